@@ -1,0 +1,32 @@
+#pragma once
+// The keys archives and data are read with: ten index-key rows and ten whole-entry-key rows
+// (32 bytes each) and the four 8-character data keys. Built-in defaults; a key file beside the
+// archives may replace any of them.
+#include <array>
+#include <string>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+inline constexpr char kArchiveKeyFileName[] = "archive-keys.txt";
+inline constexpr u32 kArchiveKeyLength = 32;
+
+enum DataKeySlot { kScriptDataKey = 0, kSoundDataKey = 1, kPictureDataKey = 2, kArchiveDataKey = 3 };
+
+struct ArchiveKeys {
+    using KeyRow = std::array<u8, kArchiveKeyLength>;
+    std::array<KeyRow, 10> indexKeys{};
+    std::array<KeyRow, 10> entryKeys{};
+    std::array<std::string, 4> dataKeys;
+
+    static ArchiveKeys Defaults();
+
+    // Reads overrides from a text file of "name TAB value" lines: "indexKey0".."indexKey9" and
+    // "entryKey0".."entryKey9" with 64 hexadecimal digits, "scriptKey", "soundKey",
+    // "pictureKey" and "archiveKey" with 8 printable characters. A missing file changes nothing
+    // and succeeds; a malformed one changes nothing, fails and says why in `error`.
+    bool LoadOverrides(const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace vosk

@@ -1,0 +1,51 @@
+#pragma once
+// The abstract reader of game data: sources (archives or folders, numbered 0 to 9) are mounted
+// first, then one entry at a time is opened by name and read sequentially with seeks.
+// A reader is used by one thread at a time.
+#include <memory>
+#include <string>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+
+    // Closes everything, then mounts `base` as source 0.
+    virtual bool Open(const char* base) = 0;
+    // Mounts one source under number 0 to 9.
+    virtual bool AddSource(const char* name, u32 number) = 0;
+    // Closes the open entry, then every source.
+    virtual bool CloseSources() = 0;
+    // Opens one entry; the previous one is closed first.
+    virtual bool OpenEntry(const char* name) = 0;
+    // Storage mode of the open entry: 0 stored, 1 zlib-compressed.
+    virtual u32 GetEntryMode() = 0;
+    // Bytes copied from the current position; 0 at the end; -1 on failure.
+    virtual i32 Read(void* buffer, u32 count) = 0;
+    virtual bool Seek(u32 position) = 0;
+    virtual bool CloseEntry() = 0;
+    virtual bool Close() = 0;
+    // Size of the open entry as Read delivers it.
+    virtual u32 GetSize() = 0;
+    // A new reader of the same class over the same sources, with no entry open.
+    virtual std::unique_ptr<FileReader> Clone() = 0;
+    // Name of the open entry as the reader resolved it.
+    virtual const std::string& GetName() const = 0;
+
+    i32 ReadData(void* buffer, u32 count) { return Read(buffer, count); }
+
+    bool OpenEntry(const std::string& name) { return OpenEntry(name.c_str()); }
+};
+
+// A picture name may carry its filter list in front, "[...]name.png"; the file itself is stored
+// under the bare name. Returns the text after the first "]" when the name starts with "[".
+std::string StripFilterPrefix(const std::string& name);
+
+// Archive names compare after folding ASCII capitals; a cp932 lead byte (0x81-0x9F, 0xE0-0xEF)
+// takes the next byte with it unchanged. A lead byte at the very end ends the name.
+std::string FoldArchiveName(const std::string& name);
+
+}  // namespace vosk

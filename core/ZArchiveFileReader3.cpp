@@ -1,0 +1,342 @@
+#include "core/ZArchiveFileReader3.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Rc4.h"
+
+namespace vosk {
+namespace {
+
+u32 LoadU32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
+
+constexpr u32 kEntryFixedBytes = 24;  // six u32 after the name
+
+}  // namespace
+
+ZArchiveFileReader3::ZArchiveFileReader3(const char* base) {
+    std::memset(&inflate_, 0, sizeof inflate_);
+    AllocMemBlock(kPazInflateInputLength, input_, kMemNew);
+    if (base) Open(base);
+}
+
+ZArchiveFileReader3::~ZArchiveFileReader3() { CloseSources(); }
+
+bool ZArchiveFileReader3::Open(const char* base) {
+    Close();
+    base_ = base ? base : "";
+    if (!AddSource(base_.c_str(), 0)) return false;
+    for (u32 n = 1; n <= 9; ++n) AddSource((base_ + std::to_string(n)).c_str(), n);
+    return true;
+}
+
+bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
+    if (!name || number > 9) return false;
+    const std::string fileName = std::string(name) + ".paz";
+    auto file = std::make_unique<FReader>();
+    if (!file->Open(fileName)) return false;
+    std::vector<std::pair<std::string, PazEntry>> entries;
+    if (!ReadIndex(*file, number, entries)) {
+        // A damaged base archive leaves nothing mounted; a damaged patch is skipped whole, so
+        // none of its entries override the base.
+        if (number == 0) CloseSources();
+        return false;
+    }
+    MergeIndex(entries, number);
+    archives_[number].clear();
+    const u64 fileSize = file->GetSize();
+    archives_[number].push_back({std::move(file), 0, fileSize});
+    OpenVolumes(fileName, number);
+    ready_ = true;
+    return true;
+}
+
+bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
+                                    std::vector<std::pair<std::string, PazEntry>>& entries) {
+    const u64 fileSize = file.GetSize();
+    u8 head[kPazHeaderLength + 4];
+    if (file.ReadAt(0, head, sizeof head) != static_cast<i32>(sizeof head)) return false;
+    const u32 length = LoadU32(head + kPazHeaderLength);
+    if (length > fileSize - sizeof head || length < 4) return false;
+    MemBlock index;
+    if (!AllocMemBlock(length, index, kMemNew)) return false;
+    if (file.ReadAt(sizeof head, index.pointer, length) != static_cast<i32>(length)) return false;
+    const BlowfishEncryptionKey* key = indexKeys_[KeySlot(number)];
+    if (key && !BlowfishDecryptInPlace(key, &index)) return false;
+
+    const u8* data = index.pointer;
+    const u32 count = LoadU32(data);
+    u32 at = 4;
+    if (MemBlock* table = byteTables_[KeySlot(number)].get()) {
+        if (length - at < 256) return false;
+        std::memcpy(table->pointer, data + at, 256);
+        at += 256;
+    }
+    // Each entry takes at least a NUL and six words, so the count is bounded by the length.
+    if (count > (length - at) / (kEntryFixedBytes + 1)) return false;
+    entries.reserve(count);
+    for (u32 e = 0; e < count; ++e) {
+        const u8* nameStart = data + at;
+        const u8* nul = static_cast<const u8*>(std::memchr(nameStart, 0, length - at));
+        if (!nul) return false;
+        const u32 nameLength = static_cast<u32>(nul - nameStart);
+        at += nameLength + 1;
+        if (length - at < kEntryFixedBytes) return false;
+        const u8* f = data + at;
+        at += kEntryFixedBytes;
+        PazEntry entry;
+        entry.archive = static_cast<i32>(number);
+        entry.offset = LoadU32(f) | (u64(LoadU32(f + 4)) << 32);
+        entry.size = LoadU32(f + 8);
+        entry.compressedLength = LoadU32(f + 12);
+        entry.storedLength = LoadU32(f + 16);
+        entry.mode = static_cast<u16>(LoadU32(f + 20) & 0xFFFF);
+        entries.emplace_back(FoldArchiveName(std::string(reinterpret_cast<const char*>(nameStart), nameLength)),
+                             entry);
+    }
+    return true;
+}
+
+// Within the base archive the first entry of a name wins; a patch overrides the base and lower
+// patches, and within a patch the last entry of a name wins.
+void ZArchiveFileReader3::MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number) {
+    for (auto& [name, entry] : entries) {
+        auto found = index_.find(name);
+        if (found == index_.end()) {
+            index_.emplace(std::move(name), entry);
+        } else if (number != 0 && found->second.archive <= static_cast<i32>(number)) {
+            found->second = entry;
+        }
+    }
+}
+
+void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
+    VolumeList& volumes = archives_[number];
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        auto file = std::make_unique<FReader>();
+        if (!file->Open(fileName + letter)) break;
+        const Volume& last = volumes.back();
+        const u64 size = file->GetSize();
+        volumes.push_back({std::move(file), last.start + last.size, size});
+    }
+}
+
+bool ZArchiveFileReader3::CloseSources() {
+    CloseEntry();
+    for (auto& volumes : archives_) volumes.clear();
+    index_.clear();
+    base_.clear();
+    ready_ = false;
+    return true;
+}
+
+const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, u64 offset) const {
+    if (archive < 0 || archive > 9) return nullptr;
+    for (const Volume& v : archives_[archive]) {
+        if (offset >= v.start && offset - v.start < v.size) return &v;
+    }
+    return nullptr;
+}
+
+bool ZArchiveFileReader3::OpenEntry(const char* name) {
+    CloseEntry();
+    if (!ready_ || !name) return false;
+    std::string folded = StripFilterPrefix(FoldArchiveName(name));
+    const auto found = index_.find(folded);
+    if (found == index_.end()) return false;
+    const PazEntry& e = found->second;
+
+    const BlowfishEncryptionKey* wholeKey = entryKeys_[KeySlot(e.archive)];
+    const MemBlock* table = byteTables_[KeySlot(e.archive)].get();
+    // Bytes the entry occupies in its volume; an index pointing past the data is refused here.
+    const u64 extent = (wholeKey || e.mode == 1) ? e.storedLength : e.size;
+    const Volume* volume = FindVolume(e.archive, e.offset);
+    if (extent == 0 && !volume && !archives_[e.archive].empty()) volume = &archives_[e.archive].front();
+    if (!volume || e.offset - volume->start + extent > volume->size) return false;
+    if (wholeKey && (e.mode == 1 ? e.compressedLength : e.size) > e.storedLength) return false;
+
+    entry_ = e;
+    entryName_ = std::move(folded);
+    volume_ = volume;
+    fileOffset_ = e.offset - volume->start;
+    entryOpen_ = true;
+    if (wholeKey) {
+        if (!LoadWholeEntry(*wholeKey)) {
+            CloseEntry();
+            return false;
+        }
+    } else if (table && e.mode == 0) {
+        BuildKeyStream(*table);
+    }
+    if (!Seek(0)) {
+        CloseEntry();
+        return false;
+    }
+    return true;
+}
+
+bool ZArchiveFileReader3::LoadWholeEntry(const BlowfishEncryptionKey& key) {
+    whole_ = std::make_unique<MemBlock>();
+    const u32 length = entry_.storedLength;
+    if (length && !AllocMemBlock(length, *whole_, kMemNew)) return false;
+    if (length && volume_->file->ReadAt(fileOffset_, whole_->pointer, length) != static_cast<i32>(length)) {
+        return false;
+    }
+    return BlowfishDecryptInPlace(key, whole_->pointer, length);
+}
+
+void ZArchiveFileReader3::BuildKeyStream(const MemBlock& table) {
+    const std::string text = MakeEntryKeyText(entryName_, entry_.size, streamKey_);
+    u8 key[256];
+    for (u32 i = 0; i < 256; ++i) {
+        key[i] = static_cast<u8>(text[i % text.size()] ^ table.pointer[i]);
+    }
+    Rc4State state;
+    Rc4Init(&state, key, 256);
+    keyStream_ = std::make_unique<MemBlock>(kPazKeyStreamLength, kMemNew);
+    Rc4KeyStream(&state, keyStream_->pointer, kPazKeyStreamLength);
+}
+
+bool ZArchiveFileReader3::CloseEntry() {
+    if (inflateReady_) inflateEnd(&inflate_);
+    inflateReady_ = false;
+    whole_.reset();
+    keyStream_.reset();
+    entry_ = PazEntry{};
+    entryName_.clear();
+    entryOpen_ = false;
+    position_ = 0;
+    volume_ = nullptr;
+    fileOffset_ = 0;
+    compressedFed_ = 0;
+    inflateFailed_ = false;
+    streamEnded_ = false;
+    return true;
+}
+
+bool ZArchiveFileReader3::ResetInflate() {
+    if (inflateReady_) inflateEnd(&inflate_);
+    std::memset(&inflate_, 0, sizeof inflate_);
+    inflateReady_ = inflateInit(&inflate_) == Z_OK;
+    compressedFed_ = 0;
+    position_ = 0;
+    inflateFailed_ = false;
+    streamEnded_ = false;
+    return inflateReady_;
+}
+
+bool ZArchiveFileReader3::Seek(u32 position) {
+    if (!ready_) return false;
+    if (!entryOpen_) return position == 0;
+    if (entry_.mode != 1) {
+        position_ = position;
+        return true;
+    }
+    // A compressed stream can only be walked forwards: restart it when the target lies behind.
+    if (position == 0 || position < position_ || inflateFailed_) {
+        if (!ResetInflate()) return false;
+    }
+    return SkipInflated(position - position_);
+}
+
+bool ZArchiveFileReader3::SkipInflated(u32 count) {
+    u8 scratch[4096];
+    while (count) {
+        const i32 n = ReadInflated(scratch, std::min<u32>(count, sizeof scratch));
+        if (n <= 0) return false;
+        count -= static_cast<u32>(n);
+    }
+    return true;
+}
+
+i32 ZArchiveFileReader3::Read(void* buffer, u32 count) {
+    if (!ready_) return -1;
+    if (!entryOpen_) return 0;
+    u8* out = static_cast<u8*>(buffer);
+    switch (entry_.mode) {
+        case 0: return ReadStored(out, count);
+        case 1: return ReadInflated(out, count);
+        default: return 0;
+    }
+}
+
+i32 ZArchiveFileReader3::ReadStored(u8* out, u32 count) {
+    if (position_ >= entry_.size) return 0;
+    const u32 n = std::min(count, entry_.size - position_);
+    if (whole_) {
+        std::memcpy(out, whole_->pointer + position_, n);
+    } else {
+        const i32 got = volume_->file->ReadAt(fileOffset_ + position_, out, n);
+        if (got < 0) return -1;
+        if (keyStream_) {
+            XorWithKeyStream(out, static_cast<u32>(got), keyStream_->pointer, kPazKeyStreamLength, position_);
+        }
+        position_ += static_cast<u32>(got);
+        return got;
+    }
+    position_ += n;
+    return static_cast<i32>(n);
+}
+
+bool ZArchiveFileReader3::RefillInflateInput() {
+    const u32 available = whole_ ? entry_.compressedLength : entry_.storedLength;
+    if (compressedFed_ >= available) return false;
+    const u32 n = std::min(kPazInflateInputLength, available - compressedFed_);
+    if (whole_) {
+        inflate_.next_in = whole_->pointer + compressedFed_;
+    } else {
+        if (volume_->file->ReadAt(fileOffset_ + compressedFed_, input_.pointer, n) != static_cast<i32>(n)) {
+            return false;
+        }
+        inflate_.next_in = input_.pointer;
+    }
+    inflate_.avail_in = n;
+    compressedFed_ += n;
+    return true;
+}
+
+// A failure after some bytes were produced hands those bytes over first and reports -1 on the
+// next call; the end of the stream reads as 0.
+i32 ZArchiveFileReader3::ReadInflated(u8* out, u32 count) {
+    if (inflateFailed_ || !inflateReady_) return -1;
+    inflate_.next_out = out;
+    inflate_.avail_out = count;
+    while (inflate_.avail_out && !streamEnded_) {
+        if (inflate_.avail_in == 0 && !RefillInflateInput()) {
+            inflateFailed_ = true;  // the stream ran out before its end
+            break;
+        }
+        const int result = inflate(&inflate_, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            streamEnded_ = true;
+        } else if (result != Z_OK && result != Z_BUF_ERROR) {
+            inflateFailed_ = true;
+            break;
+        }
+    }
+    const u32 produced = count - inflate_.avail_out;
+    position_ += produced;
+    if (produced == 0 && inflateFailed_) return -1;
+    return static_cast<i32>(produced);
+}
+
+std::unique_ptr<FileReader> ZArchiveFileReader3::Clone() {
+    auto clone = std::make_unique<ZArchiveFileReader3>();
+    clone->indexKeys_ = indexKeys_;
+    clone->entryKeys_ = entryKeys_;
+    clone->streamKey_ = streamKey_;
+    if (HasByteTables()) {
+        clone->byteTables_[0] = std::make_unique<MemBlock>(256, kMemNew);
+        clone->byteTables_[1] = std::make_unique<MemBlock>(256, kMemNew);
+    }
+    if (!base_.empty()) clone->Open(base_.c_str());
+    return clone;
+}
+
+void ZArchiveFileReader3::CreateByteTables() {
+    byteTables_[0] = std::make_unique<MemBlock>(256, kMemNew);
+    byteTables_[1] = std::make_unique<MemBlock>(256, kMemNew);
+    entryKeys_[0] = nullptr;
+}
+
+}  // namespace vosk

@@ -1,0 +1,70 @@
+#pragma once
+// Whole files written and read as one zlib stream behind a 4-byte zero word. They serve the
+// files the engine itself writes: read flags, name sets and saved games.
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+
+#include "core/FileHandle.h"
+#include "core/MemBlock.h"
+
+namespace vosk {
+
+class zwrapper {
+public:
+    zwrapper();
+    virtual ~zwrapper() = default;
+    zwrapper(const zwrapper&) = delete;
+    zwrapper& operator=(const zwrapper&) = delete;
+
+protected:
+    z_stream stream_;
+    std::unique_ptr<MemBlock> buffer_;
+    bool streamReady_ = false;
+};
+
+class ZDeflator : public zwrapper {
+public:
+    explicit ZDeflator(u32 bufferSize = 1024);
+    ~ZDeflator() override;
+
+    void Init(u32 bufferSize);
+    // Creates or truncates the file and writes the header word.
+    bool Open(const char* name);
+    bool Write(const void* data, u32 length);
+    bool Flush(bool finish);
+    // Finishes the stream (when anything was written) and closes the file.
+    bool Close();
+    bool WriteRaw(const void* data, u32 length);
+
+private:
+    bool AbortAndClose();
+
+    FWriter file_;
+    bool wroteSomething_ = false;
+};
+
+class ZInflator : public zwrapper {
+public:
+    explicit ZInflator(u32 bufferSize = 1024);
+    ~ZInflator() override;
+
+    void Init(u32 bufferSize);
+    bool Open(const std::string& name);
+    // Bytes produced (at most one refill of the input per call); 0 at the end or on error.
+    int Read(void* destination, u32 count);
+    // Characters up to a NUL or line feed (not stored); returns the count including the
+    // terminator, or -1 at the end or on error (a last unterminated line is left in `line`).
+    int ReadLine(std::string& line);
+    bool Close();
+    i32 ReadRaw(void* destination, u32 count);
+
+private:
+    // One inflate step into `count` bytes at `destination`; -1 on error, else bytes produced.
+    int InflateStep(void* destination, u32 count);
+
+    FReader file_;
+};
+
+}  // namespace vosk
