@@ -67,8 +67,10 @@ bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
     const u8* data = index.pointer;
     const u32 count = LoadU32(data);
     u32 at = 4;
-    if (MemBlock* table = byteTables_[KeySlot(number)].get()) {
+    std::unique_ptr<MemBlock> table;
+    if (hasByteTables_) {
         if (length - at < 256) return false;
+        table = std::make_unique<MemBlock>(256, kMemNew);
         std::memcpy(table->pointer, data + at, 256);
         at += 256;
     }
@@ -94,6 +96,7 @@ bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
         entries.emplace_back(FoldArchiveName(std::string(reinterpret_cast<const char*>(nameStart), nameLength)),
                              entry);
     }
+    byteTables_[number] = std::move(table);
     return true;
 }
 
@@ -124,6 +127,7 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
 bool ZArchiveFileReader3::CloseSources() {
     CloseEntry();
     for (auto& volumes : archives_) volumes.clear();
+    for (auto& table : byteTables_) table.reset();
     index_.clear();
     base_.clear();
     ready_ = false;
@@ -147,7 +151,7 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
     const PazEntry& e = found->second;
 
     const BlowfishEncryptionKey* wholeKey = entryKeys_[KeySlot(e.archive)];
-    const MemBlock* table = byteTables_[KeySlot(e.archive)].get();
+    const MemBlock* table = byteTables_[e.archive].get();
     // Bytes the entry occupies in its volume; an index pointing past the data is refused here.
     const u64 extent = (wholeKey || e.mode == 1) ? e.storedLength : e.size;
     const Volume* volume = FindVolume(e.archive, e.offset);
@@ -325,17 +329,13 @@ std::unique_ptr<FileReader> ZArchiveFileReader3::Clone() {
     clone->indexKeys_ = indexKeys_;
     clone->entryKeys_ = entryKeys_;
     clone->streamKey_ = streamKey_;
-    if (HasByteTables()) {
-        clone->byteTables_[0] = std::make_unique<MemBlock>(256, kMemNew);
-        clone->byteTables_[1] = std::make_unique<MemBlock>(256, kMemNew);
-    }
+    clone->hasByteTables_ = hasByteTables_;
     if (!base_.empty()) clone->Open(base_.c_str());
     return clone;
 }
 
 void ZArchiveFileReader3::CreateByteTables() {
-    byteTables_[0] = std::make_unique<MemBlock>(256, kMemNew);
-    byteTables_[1] = std::make_unique<MemBlock>(256, kMemNew);
+    hasByteTables_ = true;
     entryKeys_[0] = nullptr;
 }
 

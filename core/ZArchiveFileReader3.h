@@ -59,7 +59,7 @@ public:
     // Gives the reader byte tables (filled from each index as it loads) and drops the
     // whole-entry key of archive 0.
     void CreateByteTables();
-    bool HasByteTables() const { return byteTables_[0] != nullptr; }
+    bool HasByteTables() const { return hasByteTables_; }
 
     // The reader does not own its keys; they must outlive it.
     void SetIndexKey(const BlowfishEncryptionKey* key) { indexKeys_[0] = key; }
@@ -117,7 +117,9 @@ private:
 
     std::array<const BlowfishEncryptionKey*, 2> indexKeys_{};
     std::array<const BlowfishEncryptionKey*, 2> entryKeys_{};
-    std::array<std::unique_ptr<MemBlock>, 2> byteTables_;
+    // One table per archive: each patch brings its own in its index.
+    bool hasByteTables_ = false;
+    std::array<std::unique_ptr<MemBlock>, 10> byteTables_;
     std::string streamKey_;
 };
 
