@@ -1,0 +1,10 @@
+#include "core/DummyFileReader.h"
+
+namespace vosk {
+
+bool DummyFileReader::OpenEntry(const char* name) {
+    Close();
+    return Open(name);
+}
+
+}  // namespace vosk
