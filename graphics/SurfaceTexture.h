@@ -1,0 +1,42 @@
+#pragma once
+// The seam between an ImageSurface and pixels that live on the graphics device. In software mode
+// (no provider installed) surfaces keep their pixels in memory and never see this interface; the
+// device side installs a provider when it presents through textures, and every later
+// ImageSurface::Create then stores its pixels in textures made by it.
+#include <memory>
+
+#include "core/Types.h"
+#include "graphics/Rect.h"
+
+namespace vosk {
+
+// One 32-bit (0xAARRGGBB) picture held by the device with a CPU-side copy.
+class SurfaceTexture {
+public:
+    virtual ~SurfaceTexture() = default;
+
+    virtual i32 Width() const = 0;
+    virtual i32 Height() const = 0;
+    // Maps the CPU copy for reading and writing; stays mapped until Unlock. Null on failure.
+    virtual u8* Lock(i32* pitch) = 0;
+    virtual void Unlock() = 0;
+    virtual bool IsLocked() const = 0;
+    // Fills the rectangle (already clipped) with alpha << 24 | pixel-order colour on the device.
+    virtual void Fill(const Rect& rect, u32 pixel) = 0;
+};
+
+class SurfaceTextureProvider {
+public:
+    virtual ~SurfaceTextureProvider() = default;
+    // A texture of exactly width x height; null on failure. The caller owns it.
+    virtual std::unique_ptr<SurfaceTexture> CreateTexture(i32 width, i32 height) = 0;
+    // A texture holding a copy of `source`'s pixels; null on failure. The caller owns it.
+    virtual std::unique_ptr<SurfaceTexture> CopyTexture(SurfaceTexture& source) = 0;
+};
+
+// The provider surfaces are created with; null (the default) means software mode. The provider
+// is owned by the display device and must outlive every surface created while it was installed.
+void SetSurfaceTextureProvider(SurfaceTextureProvider* provider);
+SurfaceTextureProvider* GetSurfaceTextureProvider();
+
+}  // namespace vosk
