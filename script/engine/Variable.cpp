@@ -1,0 +1,232 @@
+#include "script/engine/Variable.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "core/FileHandle.h"
+#include "core/FileReplacement.h"
+#include "core/Rc4.h"
+#include "script/engine/HexDouble.h"
+
+namespace vosk {
+
+Variable g_SystemVariables;
+Variable g_GameVariables;
+
+namespace {
+
+// "system.dat" is enciphered with this fixed key so that files of the released game stay
+// readable; it only keeps the file from being read as plain text.
+constexpr char kSystemDataKey[] = "qelmar";
+constexpr char kBeginBlock[] = "<begin variables>";
+constexpr char kEndBlock[] = "<end variables>";
+
+void StartCipher(Rc4State& state) {
+    Rc4Init(&state, reinterpret_cast<const u8*>(kSystemDataKey), sizeof kSystemDataKey - 1);
+}
+
+// atoi's reading (leading blanks, a sign, digits up to the first other byte, 0 without digits),
+// saturated instead of undefined when the number does not fit.
+i32 ParseInt(const std::string& text) {
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<i32>(value);
+}
+
+bool ReadWholeFile(FReader& file, std::vector<u8>& bytes) {
+    const u32 size = file.GetSize();
+    bytes.resize(size);
+    u32 done = 0;
+    while (done < size) {
+        const i32 n = file.Read(bytes.data() + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<u32>(n);
+    }
+    bytes.resize(done);
+    return done == size;
+}
+
+}  // namespace
+
+Variable::Variable(const std::string& folder, const std::string& fileName) {
+    SetFilePath(folder, fileName);
+}
+
+Variable::~Variable() {
+    if (keptInFile_ && dirty_) SaveFile();
+}
+
+void Variable::SetFilePath(const std::string& folder, const std::string& fileName) {
+    filePath_ = folder;
+    if (!filePath_.empty() && filePath_.back() != '/') filePath_ += '/';
+    filePath_ += fileName;
+}
+
+bool Variable::Exists(const std::string& name) const {
+    return vars_.count(name) != 0;
+}
+
+int Variable::Get(const std::string& name, std::string& value) const {
+    const auto it = vars_.find(name);
+    if (it == vars_.end()) {
+        value.clear();
+        return -1;
+    }
+    value = it->second;
+    return 0;
+}
+
+int Variable::GetInt(const std::string& name, i32& value) const {
+    const auto it = vars_.find(name);
+    value = it == vars_.end() ? 0 : ParseInt(it->second);
+    return it == vars_.end() ? -1 : 0;
+}
+
+int Variable::GetDouble(const std::string& name, double& value) const {
+    const auto it = vars_.find(name);
+    value = it == vars_.end() ? 0.0 : HexToDouble(it->second);
+    return it == vars_.end() ? -1 : 0;
+}
+
+void Variable::Set(const std::string& name, const std::string& value, bool notify) {
+    vars_.erase(name);
+    if (!value.empty()) {
+        if (notify) NotifyChanged(name, value);
+        vars_.emplace(name, value);
+    }
+    dirty_ = true;
+}
+
+void Variable::SetInt(const std::string& name, i32 value, bool notify) {
+    Set(name, std::to_string(value), notify);
+}
+
+void Variable::SetDouble(const std::string& name, double value) {
+    Set(name, DoubleToHex(value), true);
+}
+
+// Removals mark the store changed too: otherwise a deleted global would come back from the
+// old file at the next start.
+void Variable::Remove(const std::string& name, bool notify) {
+    const auto it = vars_.find(name);
+    if (it == vars_.end()) return;
+    if (notify) NotifyRemoved(name);
+    vars_.erase(name);
+    dirty_ = true;
+}
+
+void Variable::EraseByPrefix(const std::string& prefix) {
+    if (prefix.empty()) return;
+    for (auto it = vars_.lower_bound(prefix); it != vars_.end();) {
+        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+        it = vars_.erase(it);
+        dirty_ = true;
+    }
+}
+
+void Variable::Clear() {
+    if (vars_.empty()) return;
+    vars_.clear();
+    dirty_ = true;
+}
+
+bool Variable::WriteText(VariableLineWriter& stream) const {
+    if (!stream.WriteLine(kBeginBlock)) return false;
+    for (const auto& [name, value] : vars_) {
+        if (!stream.WriteLine(name + '\t' + value)) return false;
+    }
+    return stream.WriteLine(kEndBlock);
+}
+
+bool Variable::ReadText(VariableLineReader& stream) {
+    std::string line;
+    if (!stream.ReadLine(line) || line != kBeginBlock) return true;
+    while (stream.ReadLine(line) && line != kEndBlock) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        Set(line.substr(0, tab), line.substr(tab + 1), true);
+    }
+    return true;
+}
+
+int Variable::LoadFile() {
+    FReader file;
+    if (filePath_.empty() || !file.Open(filePath_)) return -1;
+    std::vector<u8> bytes;
+    const bool whole = ReadWholeFile(file, bytes);
+    if (bytes.empty() && whole) return 0;
+    // Shorter than its header word: not a store file at all.
+    if (bytes.size() < 4) return -1;
+    Clear();
+    const u32 header = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24;
+    if (header != 0 || !whole) return -1;
+
+    u8* body = bytes.data() + 4;
+    const u32 bodySize = static_cast<u32>(bytes.size() - 4);
+    if (enciphered_) {
+        Rc4State state;
+        StartCipher(state);
+        Rc4Crypt(&state, body, bodySize);
+    }
+
+    int count = 0;
+    std::string name, value;
+    bool inValue = false;
+    for (u32 i = 0; i < bodySize; ++i) {
+        const char c = static_cast<char>(body[i]);
+        if (c == '\t') {
+            inValue = true;  // a second TAB on the line is dropped
+        } else if (c == '\n') {
+            if (!name.empty() && !value.empty()) {
+                Set(name, value, true);
+                ++count;
+            }
+            name.clear();
+            value.clear();
+            inValue = false;
+        } else {
+            (inValue ? value : name) += c;
+        }
+    }
+    return count;
+}
+
+int Variable::SaveFile() {
+    if (!dirty_) return 0;
+    if (filePath_.empty()) return -1;
+    FileReplacement replacement(filePath_);
+    FWriter file;
+    if (replacement.TempPath().empty() || !file.Open(replacement.TempPath(), false)) return -1;
+
+    const u8 header[4] = {0, 0, 0, 0};
+    if (file.Write(header, 4) != 4) return -1;
+    Rc4State state;
+    StartCipher(state);
+    int count = 0;
+    for (const auto& [name, value] : vars_) {
+        std::string line = name + '\t' + value + '\n';
+        auto* bytes = reinterpret_cast<u8*>(line.data());
+        const auto size = static_cast<u32>(line.size());
+        if (enciphered_) Rc4Crypt(&state, bytes, size);
+        if (file.Write(bytes, size) != static_cast<i32>(size)) return -1;
+        ++count;
+    }
+    file.Close();
+    if (!replacement.Commit()) return -1;
+    dirty_ = false;
+    return count;
+}
+
+void Variable::NotifyRemoved(const std::string& name) {
+    if (listener_) listener_->OnVariableRemoved(*this, name);
+}
+
+void Variable::NotifyChanged(const std::string& name, const std::string& value) {
+    if (listener_) listener_->OnVariableChanged(*this, name, value);
+}
+
+}  // namespace vosk
