@@ -40,7 +40,8 @@ bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
             return false;
         }
         Rc4State state;
-        Rc4Init(&state, reinterpret_cast<const u8*>(keyText_.c_str()), static_cast<i32>(keyText_.size()));
+        Rc4Init(&state, reinterpret_cast<const u8*>(keyText_.c_str()),
+                static_cast<i32>(keyText_.size()));
         Rc4KeyStream(&state, keyStream_->pointer, size_);
     }
     return true;

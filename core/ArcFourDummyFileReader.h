@@ -9,7 +9,7 @@
 namespace vosk {
 
 class ArcFourDummyFileReader : public FileReader {
-public:
+  public:
     explicit ArcFourDummyFileReader(const char* name = nullptr);
     ~ArcFourDummyFileReader() override = default;
 
@@ -32,7 +32,7 @@ public:
 
     const std::string& GetKeyText() const { return keyText_; }
 
-private:
+  private:
     std::string sourceName_;
     std::string entryName_;
     std::string keyText_;

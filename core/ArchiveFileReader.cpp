@@ -7,7 +7,9 @@
 namespace vosk {
 namespace {
 
-u32 LoadU32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
+u32 LoadU32(const u8* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24);
+}
 
 bool ReadU32(FReader& file, u64 offset, u32& value) {
     u8 b[4];
@@ -66,7 +68,8 @@ bool PakFileReaderBase::Seek(u32 position) {
     return true;
 }
 
-bool ArchiveFileReader::LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) {
+bool ArchiveFileReader::LoadIndex(FReader& file, u64 fileSize,
+                                  std::map<std::string, Place>& index) {
     u32 count = 0;
     if (!ReadU32(file, 0, count)) return false;
     u64 at = 4;
@@ -74,12 +77,14 @@ bool ArchiveFileReader::LoadIndex(FReader& file, u64 fileSize, std::map<std::str
     std::vector<u8> record;
     for (u32 e = 0; e < count; ++e) {
         u32 length = 0;
-        if (!ReadU32(file, at, length) || !ReadBytes(file, at + 4, fileSize, length, record)) return false;
+        if (!ReadU32(file, at, length) || !ReadBytes(file, at + 4, fileSize, length, record))
+            return false;
         at += 4 + u64(length);
         const auto nul = std::find(record.begin(), record.end(), u8{0});
         if (nul == record.end() || record.end() - nul < 9) return false;
         const u8* fields = &*nul + 1;
-        entries.push_back({std::string(record.begin(), nul), {LoadU32(fields), LoadU32(fields + 4)}});
+        entries.push_back(
+            {std::string(record.begin(), nul), {LoadU32(fields), LoadU32(fields + 4)}});
     }
     for (auto& [name, place] : entries) {
         place.offset += at;  // offsets count from the end of the index
@@ -88,10 +93,12 @@ bool ArchiveFileReader::LoadIndex(FReader& file, u64 fileSize, std::map<std::str
     return true;
 }
 
-bool ArchiveFileReader2::LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) {
+bool ArchiveFileReader2::LoadIndex(FReader& file, u64 fileSize,
+                                   std::map<std::string, Place>& index) {
     u32 length = 0;
     std::vector<u8> data;
-    if (!ReadU32(file, 0, length) || length < 4 || !ReadBytes(file, 4, fileSize, length, data)) return false;
+    if (!ReadU32(file, 0, length) || length < 4 || !ReadBytes(file, 4, fileSize, length, data))
+        return false;
     const u32 count = LoadU32(data.data());
     size_t at = 4;
     for (u32 e = 0; e < count; ++e) {

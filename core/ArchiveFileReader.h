@@ -10,7 +10,7 @@ namespace vosk {
 
 // Shared by both ".pak" formats: the index by exact name and the open entry's place.
 class PakFileReaderBase : public FileReader {
-public:
+  public:
     ~PakFileReaderBase() override { CloseSources(); }
 
     bool Open(const char* base) override;
@@ -26,7 +26,7 @@ public:
     u32 GetSize() override { return file_.IsOpen() ? entry_.size : 0; }
     const std::string& GetName() const override { return name_; }
 
-protected:
+  protected:
     struct Place {
         u64 offset = 0;
         u32 size = 0;
@@ -34,7 +34,7 @@ protected:
     // Fills the index from the open file; false when it is damaged.
     virtual bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) = 0;
 
-private:
+  private:
     FReader file_;
     std::map<std::string, Place> index_;
     Place entry_;
@@ -45,20 +45,20 @@ private:
 // Count, then per entry a length-prefixed record: name, NUL, offset, size; offsets count from
 // the end of the index.
 class ArchiveFileReader : public PakFileReaderBase {
-public:
+  public:
     std::unique_ptr<FileReader> Clone() override { return std::make_unique<ArchiveFileReader>(); }
 
-protected:
+  protected:
     bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) override;
 };
 
 // Index length, then count and per entry a name, NUL and six words (offset from the start of the
 // file first, size third).
 class ArchiveFileReader2 : public PakFileReaderBase {
-public:
+  public:
     std::unique_ptr<FileReader> Clone() override { return std::make_unique<ArchiveFileReader2>(); }
 
-protected:
+  protected:
     bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) override;
 };
 

@@ -12,7 +12,12 @@ namespace vosk {
 inline constexpr char kArchiveKeyFileName[] = "archive-keys.txt";
 inline constexpr u32 kArchiveKeyLength = 32;
 
-enum DataKeySlot { kScriptDataKey = 0, kSoundDataKey = 1, kPictureDataKey = 2, kArchiveDataKey = 3 };
+enum DataKeySlot {
+    kScriptDataKey = 0,
+    kSoundDataKey = 1,
+    kPictureDataKey = 2,
+    kArchiveDataKey = 3
+};
 
 struct ArchiveKeys {
     using KeyRow = std::array<u8, kArchiveKeyLength>;

@@ -3,8 +3,8 @@
 namespace vosk {
 
 const char* ArchiveKindName(int kind) {
-    static const char* const kNames[kArchiveKindCount] = {"scr", "bg",  "bg",    "st", "sys",
-                                                          "bgm", "voice", "se", "se",  "mov"};
+    static const char* const kNames[kArchiveKindCount] = {"scr", "bg",    "bg", "st", "sys",
+                                                          "bgm", "voice", "se", "se", "mov"};
     return (kind >= 0 && kind < kArchiveKindCount) ? kNames[kind] : nullptr;
 }
 
@@ -14,12 +14,16 @@ int ArchiveKeyRow(int kind) {
     return kind;
 }
 
-bool ArchiveKindHasByteTables(int kind) { return kind == kArchiveMov; }
+bool ArchiveKindHasByteTables(int kind) {
+    return kind == kArchiveMov;
+}
 
 ArchiveSet::ArchiveSet() = default;
 
 // Readers go before the keys they point at.
-ArchiveSet::~ArchiveSet() { Close(); }
+ArchiveSet::~ArchiveSet() {
+    Close();
+}
 
 bool ArchiveSet::Open(const std::string& folder, const ArchiveKeys& keys) {
     Close();
@@ -36,7 +40,8 @@ bool ArchiveSet::Open(const std::string& folder, const ArchiveKeys& keys) {
             reader->SetEntryKey(&entryKeys_[kind]);
         }
         reader->SetStreamKey(keys_.dataKeys[kArchiveDataKey]);
-        const std::string base = folder.empty() ? ArchiveKindName(kind) : folder + "/" + ArchiveKindName(kind);
+        const std::string base =
+            folder.empty() ? ArchiveKindName(kind) : folder + "/" + ArchiveKindName(kind);
         if (!reader->Open(base.c_str())) {
             failedKind_ = kind;
             Close();

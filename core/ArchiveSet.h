@@ -33,7 +33,7 @@ int ArchiveKeyRow(int kind);
 bool ArchiveKindHasByteTables(int kind);
 
 class ArchiveSet {
-public:
+  public:
     ArchiveSet();
     ~ArchiveSet();
 
@@ -47,7 +47,7 @@ public:
     ZArchiveFileReader3* Get(int kind);
     const ArchiveKeys& Keys() const { return keys_; }
 
-private:
+  private:
     ArchiveKeys keys_;
     std::array<BlowfishEncryptionKey, kArchiveKindCount> indexKeys_;
     std::array<BlowfishEncryptionKey, kArchiveKindCount> entryKeys_;

@@ -9,7 +9,7 @@ namespace {
 
 // The expanded key; rebuilt for every call so nothing is shared between threads.
 class BlowfishSchedule {
-public:
+  public:
     explicit BlowfishSchedule(const BlowfishEncryptionKey& key) {
         std::memcpy(p_, blowfish_tables::kInitialP, sizeof p_);
         std::memcpy(s_, blowfish_tables::kInitialS, sizeof s_);
@@ -80,9 +80,10 @@ public:
         }
     }
 
-private:
+  private:
     u32 F(u32 x) const {
-        return ((s_[0][x >> 24] + s_[1][(x >> 16) & 0xFF]) ^ s_[2][(x >> 8) & 0xFF]) + s_[3][x & 0xFF];
+        return ((s_[0][x >> 24] + s_[1][(x >> 16) & 0xFF]) ^ s_[2][(x >> 8) & 0xFF]) +
+               s_[3][x & 0xFF];
     }
     static u32 LoadLe(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
     static void StoreLe(u8* p, u32 v) {

@@ -8,7 +8,7 @@
 namespace vosk {
 
 class BlowfishEncryptionKey {
-public:
+  public:
     virtual ~BlowfishEncryptionKey() = default;
 
     // Ignored when `bytes` is null or `length` < 1; the bytes are wiped when released.
@@ -18,7 +18,7 @@ public:
     virtual u8 GetBytes(i32 index) const;
     virtual const MemBlock* GetBlock() const { return block_.get(); }
 
-private:
+  private:
     i32 length_ = 0;
     std::unique_ptr<MemBlock> block_;
 };

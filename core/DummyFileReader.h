@@ -5,7 +5,7 @@
 namespace vosk {
 
 class DummyFileReader : public ArcFourDummyFileReader {
-public:
+  public:
     using ArcFourDummyFileReader::ArcFourDummyFileReader;
 
     bool Load(FileReader* source) { return ArcFourDummyFileReader::Load(source, nullptr); }

@@ -30,14 +30,18 @@ i64 fileHandle::Tell() {
     return pos == static_cast<off_t>(-1) ? -1 : static_cast<i64>(pos);
 }
 
-bool fileHandle::Open(const std::string&) { return true; }
+bool fileHandle::Open(const std::string&) {
+    return true;
+}
 
 void fileHandle::Close() {
     if (IsOpen()) ::close(fd_);
     fd_ = kNoHandle;
 }
 
-bool fileHandle::IsOpen() const { return fd_ >= 0; }
+bool fileHandle::IsOpen() const {
+    return fd_ >= 0;
+}
 
 u32 fileHandle::GetSize() {
     struct stat st {};
@@ -45,7 +49,9 @@ u32 fileHandle::GetSize() {
     return static_cast<u32>(static_cast<u64>(st.st_size));
 }
 
-FReader::~FReader() { Close(); }
+FReader::~FReader() {
+    Close();
+}
 
 bool FReader::Open(const std::string& name) {
     name_ = name;
@@ -88,7 +94,7 @@ bool FReader::GetFileTime(u32* year, u32* month, u32* day, u32* dayOfWeek, u32* 
                           u32* second) {
     struct stat st {};
     if (!IsOpen() || fstat(fd_, &st) != 0) return false;
-    std::tm local {};
+    std::tm local{};
     const time_t t = st.st_mtim.tv_sec;
     if (!localtime_r(&t, &local)) return false;
     auto put = [](u32* out, int v) {
@@ -113,7 +119,9 @@ bool FReader::GetFileTimes(timespec* creation, timespec* lastAccess, timespec* l
     return true;
 }
 
-FWriter::~FWriter() { Close(); }
+FWriter::~FWriter() {
+    Close();
+}
 
 bool FWriter::Open(std::string name, bool append) {
     name_ = std::move(name);

@@ -10,7 +10,7 @@
 namespace vosk {
 
 class fileHandle {
-public:
+  public:
     fileHandle() = default;
     virtual ~fileHandle() = default;
     fileHandle(const fileHandle&) = delete;
@@ -30,7 +30,7 @@ public:
 
     const std::string& GetFileName() const { return name_; }
 
-protected:
+  protected:
     static constexpr int kNoHandle = -2;       // never opened, or closed
     static constexpr int kInvalidHandle = -1;  // the last open failed
 
@@ -39,7 +39,7 @@ protected:
 };
 
 class FReader : public fileHandle {
-public:
+  public:
     ~FReader() override;
     using fileHandle::Open;
     bool Open(const std::string& name) override;
@@ -55,7 +55,7 @@ public:
 };
 
 class FWriter : public fileHandle {
-public:
+  public:
     ~FWriter() override;
     using fileHandle::Open;
     // Creates (or truncates) the file; with `append` keeps it and writes at its end.

@@ -10,7 +10,7 @@
 namespace vosk {
 
 class FileReader {
-public:
+  public:
     virtual ~FileReader() = default;
 
     // Closes everything, then mounts `base` as source 0.

@@ -41,33 +41,52 @@ void CountRelease(i32 kind) {
 
 void* Obtain(i32 kind, u32 size) {
     switch (kind) {
-        case kMemHeap1: return g_heap1.Allocate(size);
-        case kMemHeap2: return g_heap2.Allocate(size);
-        case kMemNew: return new (std::nothrow) u8[size];
+        case kMemHeap1:
+            return g_heap1.Allocate(size);
+        case kMemHeap2:
+            return g_heap2.Allocate(size);
+        case kMemNew:
+            return new (std::nothrow) u8[size];
         case kMemMalloc:
-        case kMemGlobal: return std::malloc(size);
+        case kMemGlobal:
+            return std::malloc(size);
         case kMemVirtual: {
-            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* p =
+                mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             return p == MAP_FAILED ? nullptr : p;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
 void GiveBack(i32 kind, u8* p, u32 size) {
     switch (kind) {
-        case kMemHeap1: g_heap1.Free(p); break;
-        case kMemHeap2: g_heap2.Free(p); break;
-        case kMemNew: delete[] p; break;
+        case kMemHeap1:
+            g_heap1.Free(p);
+            break;
+        case kMemHeap2:
+            g_heap2.Free(p);
+            break;
+        case kMemNew:
+            delete[] p;
+            break;
         case kMemMalloc:
-        case kMemGlobal: std::free(p); break;
-        case kMemVirtual: munmap(p, size); break;
-        default: break;
+        case kMemGlobal:
+            std::free(p);
+            break;
+        case kMemVirtual:
+            munmap(p, size);
+            break;
+        default:
+            break;
     }
 }
 
 // Heaps and virtual memory hand out zero pages; the runtime allocators do not.
-bool NeedsClearing(i32 kind) { return kind == kMemNew || kind == kMemMalloc || kind == kMemGlobal; }
+bool NeedsClearing(i32 kind) {
+    return kind == kMemNew || kind == kMemMalloc || kind == kMemGlobal;
+}
 
 void Clear(MemBlock& b) {
     b.kind = kMemNone;
@@ -77,9 +96,13 @@ void Clear(MemBlock& b) {
 
 }  // namespace
 
-MemBlock::MemBlock(u32 size, i32 kind) { AllocMemBlock(size, *this, kind); }
+MemBlock::MemBlock(u32 size, i32 kind) {
+    AllocMemBlock(size, *this, kind);
+}
 
-MemBlock::~MemBlock() { FreeMemBlock(*this); }
+MemBlock::~MemBlock() {
+    FreeMemBlock(*this);
+}
 
 MemBlock::MemBlock(MemBlock&& other) noexcept
     : kind(std::exchange(other.kind, kMemNone)),
@@ -133,9 +156,13 @@ void FreeMemBlock(MemBlock& block) {
     Clear(block);
 }
 
-void DeleteMemBlock(MemBlock* block) { delete block; }
+void DeleteMemBlock(MemBlock* block) {
+    delete block;
+}
 
-std::unique_ptr<MemBlock> NewHeapMemBlock(u32 size) { return std::make_unique<MemBlock>(size, kMemHeap1); }
+std::unique_ptr<MemBlock> NewHeapMemBlock(u32 size) {
+    return std::make_unique<MemBlock>(size, kMemHeap1);
+}
 
 void CopyMemBlock(const MemBlock* source, MemBlock& target) {
     if (!source) return;
@@ -143,8 +170,12 @@ void CopyMemBlock(const MemBlock* source, MemBlock& target) {
     if (source->size) std::memcpy(target.pointer, source->pointer, source->size);
 }
 
-bool AllocHeapBlock(MemBlock& block, u32 size) { return AllocMemBlock(size, block, kMemHeap1) != nullptr; }
+bool AllocHeapBlock(MemBlock& block, u32 size) {
+    return AllocMemBlock(size, block, kMemHeap1) != nullptr;
+}
 
-u32 MemBlockCompactionCount() { return g_compactions; }
+u32 MemBlockCompactionCount() {
+    return g_compactions;
+}
 
 }  // namespace vosk

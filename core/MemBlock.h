@@ -20,7 +20,7 @@ enum MemKind : i32 {
 };
 
 class MemBlock {
-public:
+  public:
     MemBlock() = default;
     MemBlock(u32 size, i32 kind);
     ~MemBlock();

@@ -46,7 +46,8 @@ std::string MakeEntryKeyText(const std::string& entryName, u32 size, const std::
     return entryName + " " + hex + " " + dataKey;
 }
 
-void XorWithKeyStream(u8* data, u32 count, const u8* keyStream, u32 streamLength, u64 streamOffset) {
+void XorWithKeyStream(u8* data, u32 count, const u8* keyStream, u32 streamLength,
+                      u64 streamOffset) {
     u32 at = static_cast<u32>(streamOffset % streamLength);
     while (count) {
         const u32 run = std::min(count, streamLength - at);

@@ -28,7 +28,9 @@ StandardFileReader::StandardFileReader(const char* baseFolder) {
     }
 }
 
-StandardFileReader::~StandardFileReader() { CloseSources(); }
+StandardFileReader::~StandardFileReader() {
+    CloseSources();
+}
 
 bool StandardFileReader::Open(const char* base) {
     CloseSources();
@@ -70,14 +72,18 @@ i32 StandardFileReader::Read(void* buffer, u32 count) {
     return entry_.Read(buffer, count);
 }
 
-bool StandardFileReader::Seek(u32 position) { return entry_.Seek(position); }
+bool StandardFileReader::Seek(u32 position) {
+    return entry_.Seek(position);
+}
 
 bool StandardFileReader::CloseEntry() {
     entry_.Close();
     return true;
 }
 
-u32 StandardFileReader::GetSize() { return entry_.IsOpen() ? entry_.GetSize() : 0; }
+u32 StandardFileReader::GetSize() {
+    return entry_.IsOpen() ? entry_.GetSize() : 0;
+}
 
 std::unique_ptr<FileReader> StandardFileReader::Clone() {
     auto clone = std::make_unique<StandardFileReader>(sources_[0].c_str());

@@ -8,7 +8,7 @@
 namespace vosk {
 
 class StandardFileReader : public FileReader {
-public:
+  public:
     explicit StandardFileReader(const char* baseFolder = nullptr);
     ~StandardFileReader() override;
 
@@ -26,7 +26,7 @@ public:
     std::unique_ptr<FileReader> Clone() override;
     const std::string& GetName() const override { return name_; }
 
-private:
+  private:
     FReader entry_;
     std::array<std::string, 10> sources_;
     std::string name_;

@@ -8,7 +8,9 @@
 namespace vosk {
 namespace {
 
-u32 LoadU32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24); }
+u32 LoadU32(const u8* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24);
+}
 
 constexpr u32 kEntryFixedBytes = 24;  // six u32 after the name
 
@@ -20,7 +22,9 @@ ZArchiveFileReader3::ZArchiveFileReader3(const char* base) {
     if (base) Open(base);
 }
 
-ZArchiveFileReader3::~ZArchiveFileReader3() { CloseSources(); }
+ZArchiveFileReader3::~ZArchiveFileReader3() {
+    CloseSources();
+}
 
 bool ZArchiveFileReader3::Open(const char* base) {
     Close();
@@ -93,8 +97,9 @@ bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
         entry.compressedLength = LoadU32(f + 12);
         entry.storedLength = LoadU32(f + 16);
         entry.mode = static_cast<u16>(LoadU32(f + 20) & 0xFFFF);
-        entries.emplace_back(FoldArchiveName(std::string(reinterpret_cast<const char*>(nameStart), nameLength)),
-                             entry);
+        entries.emplace_back(
+            FoldArchiveName(std::string(reinterpret_cast<const char*>(nameStart), nameLength)),
+            entry);
     }
     byteTables_[number] = std::move(table);
     return true;
@@ -102,7 +107,8 @@ bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
 
 // Within the base archive the first entry of a name wins; a patch overrides the base and lower
 // patches, and within a patch the last entry of a name wins.
-void ZArchiveFileReader3::MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number) {
+void ZArchiveFileReader3::MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries,
+                                     u32 number) {
     for (auto& [name, entry] : entries) {
         auto found = index_.find(name);
         if (found == index_.end()) {
@@ -155,7 +161,8 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
     // Bytes the entry occupies in its volume; an index pointing past the data is refused here.
     const u64 extent = (wholeKey || e.mode == 1) ? e.storedLength : e.size;
     const Volume* volume = FindVolume(e.archive, e.offset);
-    if (extent == 0 && !volume && !archives_[e.archive].empty()) volume = &archives_[e.archive].front();
+    if (extent == 0 && !volume && !archives_[e.archive].empty())
+        volume = &archives_[e.archive].front();
     if (!volume || e.offset - volume->start + extent > volume->size) return false;
     if (wholeKey && (e.mode == 1 ? e.compressedLength : e.size) > e.storedLength) return false;
 
@@ -183,7 +190,8 @@ bool ZArchiveFileReader3::LoadWholeEntry(const BlowfishEncryptionKey& key) {
     whole_ = std::make_unique<MemBlock>();
     const u32 length = entry_.storedLength;
     if (length && !AllocMemBlock(length, *whole_, kMemNew)) return false;
-    if (length && volume_->file->ReadAt(fileOffset_, whole_->pointer, length) != static_cast<i32>(length)) {
+    if (length &&
+        volume_->file->ReadAt(fileOffset_, whole_->pointer, length) != static_cast<i32>(length)) {
         return false;
     }
     return BlowfishDecryptInPlace(key, whole_->pointer, length);
@@ -258,9 +266,12 @@ i32 ZArchiveFileReader3::Read(void* buffer, u32 count) {
     if (!entryOpen_) return 0;
     u8* out = static_cast<u8*>(buffer);
     switch (entry_.mode) {
-        case 0: return ReadStored(out, count);
-        case 1: return ReadInflated(out, count);
-        default: return 0;
+        case 0:
+            return ReadStored(out, count);
+        case 1:
+            return ReadInflated(out, count);
+        default:
+            return 0;
     }
 }
 
@@ -273,7 +284,8 @@ i32 ZArchiveFileReader3::ReadStored(u8* out, u32 count) {
         const i32 got = volume_->file->ReadAt(fileOffset_ + position_, out, n);
         if (got < 0) return -1;
         if (keyStream_) {
-            XorWithKeyStream(out, static_cast<u32>(got), keyStream_->pointer, kPazKeyStreamLength, position_);
+            XorWithKeyStream(out, static_cast<u32>(got), keyStream_->pointer, kPazKeyStreamLength,
+                             position_);
         }
         position_ += static_cast<u32>(got);
         return got;
@@ -289,7 +301,8 @@ bool ZArchiveFileReader3::RefillInflateInput() {
     if (whole_) {
         inflate_.next_in = whole_->pointer + compressedFed_;
     } else {
-        if (volume_->file->ReadAt(fileOffset_ + compressedFed_, input_.pointer, n) != static_cast<i32>(n)) {
+        if (volume_->file->ReadAt(fileOffset_ + compressedFed_, input_.pointer, n) !=
+            static_cast<i32>(n)) {
             return false;
         }
         inflate_.next_in = input_.pointer;

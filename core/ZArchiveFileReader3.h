@@ -34,7 +34,7 @@ inline constexpr u32 kPazKeyStreamLength = 65536;
 inline constexpr u32 kPazInflateInputLength = 4096;
 
 class ZArchiveFileReader3 : public FileReader {
-public:
+  public:
     explicit ZArchiveFileReader3(const char* base = nullptr);
     ~ZArchiveFileReader3() override;
 
@@ -72,7 +72,7 @@ public:
     bool IsReady() const { return ready_; }
     const std::map<std::string, PazEntry>& Entries() const { return index_; }
 
-private:
+  private:
     struct Volume {
         std::unique_ptr<FReader> file;
         u64 start = 0;
@@ -81,7 +81,8 @@ private:
     using VolumeList = std::vector<Volume>;
 
     static int KeySlot(i32 archive) { return archive == 0 ? 0 : 1; }
-    bool ReadIndex(FReader& file, u32 number, std::vector<std::pair<std::string, PazEntry>>& entries);
+    bool ReadIndex(FReader& file, u32 number,
+                   std::vector<std::pair<std::string, PazEntry>>& entries);
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
     const Volume* FindVolume(i32 archive, u64 offset) const;

@@ -4,17 +4,23 @@
 
 namespace vosk {
 
-zwrapper::zwrapper() { std::memset(&stream_, 0, sizeof stream_); }
+zwrapper::zwrapper() {
+    std::memset(&stream_, 0, sizeof stream_);
+}
 
-ZDeflator::ZDeflator(u32 bufferSize) { Init(bufferSize); }
+ZDeflator::ZDeflator(u32 bufferSize) {
+    Init(bufferSize);
+}
 
-ZDeflator::~ZDeflator() { Close(); }
+ZDeflator::~ZDeflator() {
+    Close();
+}
 
 void ZDeflator::Init(u32 bufferSize) {
     if (streamReady_) deflateEnd(&stream_);
     std::memset(&stream_, 0, sizeof stream_);
-    streamReady_ =
-        deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    streamReady_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8,
+                                Z_DEFAULT_STRATEGY) == Z_OK;
     buffer_ = std::make_unique<MemBlock>(bufferSize, kMemNew);
     if (buffer_->empty()) buffer_.reset();
 }
@@ -86,9 +92,13 @@ bool ZDeflator::WriteRaw(const void* data, u32 length) {
     return file_.Write(data, length) == static_cast<i32>(length);
 }
 
-ZInflator::ZInflator(u32 bufferSize) { Init(bufferSize); }
+ZInflator::ZInflator(u32 bufferSize) {
+    Init(bufferSize);
+}
 
-ZInflator::~ZInflator() { Close(); }
+ZInflator::~ZInflator() {
+    Close();
+}
 
 void ZInflator::Init(u32 bufferSize) {
     if (streamReady_) inflateEnd(&stream_);
@@ -157,6 +167,8 @@ bool ZInflator::Close() {
     return ended;
 }
 
-i32 ZInflator::ReadRaw(void* destination, u32 count) { return file_.Read(destination, count); }
+i32 ZInflator::ReadRaw(void* destination, u32 count) {
+    return file_.Read(destination, count);
+}
 
 }  // namespace vosk

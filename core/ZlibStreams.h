@@ -12,20 +12,20 @@
 namespace vosk {
 
 class zwrapper {
-public:
+  public:
     zwrapper();
     virtual ~zwrapper() = default;
     zwrapper(const zwrapper&) = delete;
     zwrapper& operator=(const zwrapper&) = delete;
 
-protected:
+  protected:
     z_stream stream_;
     std::unique_ptr<MemBlock> buffer_;
     bool streamReady_ = false;
 };
 
 class ZDeflator : public zwrapper {
-public:
+  public:
     explicit ZDeflator(u32 bufferSize = 1024);
     ~ZDeflator() override;
 
@@ -38,7 +38,7 @@ public:
     bool Close();
     bool WriteRaw(const void* data, u32 length);
 
-private:
+  private:
     bool AbortAndClose();
 
     FWriter file_;
@@ -46,7 +46,7 @@ private:
 };
 
 class ZInflator : public zwrapper {
-public:
+  public:
     explicit ZInflator(u32 bufferSize = 1024);
     ~ZInflator() override;
 
@@ -60,7 +60,7 @@ public:
     bool Close();
     i32 ReadRaw(void* destination, u32 count);
 
-private:
+  private:
     // One inflate step into `count` bytes at `destination`; -1 on error, else bytes produced.
     int InflateStep(void* destination, u32 count);
 

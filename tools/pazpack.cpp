@@ -1,11 +1,11 @@
 // pazpack: writes a ".paz" archive from the files of a folder, keyed as the engine reads it.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <algorithm>
 #include <string>
 
 #include "core/ArchiveSet.h"
@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         std::cerr << "pazpack: " << error << "\n";
         return 1;
     }
-    paz::ArchiveLayout layout = plain ? paz::ArchiveLayout{} : paz::LayoutForKind(kind, patch, keys);
+    paz::ArchiveLayout layout =
+        plain ? paz::ArchiveLayout{} : paz::LayoutForKind(kind, patch, keys);
     layout.volumeSize = volumeSize;
     paz::PazWriter writer(layout);
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
         std::string name = fs::relative(item.path(), folder).generic_string();
         std::replace(name.begin(), name.end(), '/', '\\');
         std::ifstream in(item.path(), std::ios::binary);
-        std::vector<u8> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<u8> data((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
         paz::EntryOptions options;
         if (!plain) options.dataKey = paz::DataKeyForEntry(kind, name, keys);
         options.compress = compress && MayCompress(name, options.dataKey);

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<u8> FromHex(const std::string& hex) {
     std::vector<u8> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<u8>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<u8>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -33,7 +34,9 @@ MemBlock BlockOf(const std::vector<u8>& bytes) {
     return block;
 }
 
-std::vector<u8> BytesOf(const MemBlock& b) { return std::vector<u8>(b.pointer, b.pointer + b.size); }
+std::vector<u8> BytesOf(const MemBlock& b) {
+    return std::vector<u8>(b.pointer, b.pointer + b.size);
+}
 
 struct BlowfishVector {
     const char* key;
@@ -139,7 +142,8 @@ TEST_P(Rc4Vectors, MatchesPublishedOutput) {
 INSTANTIATE_TEST_SUITE_P(Published, Rc4Vectors,
                          ::testing::Values(Rc4Vector{"Key", "Plaintext", "BBF316E8D940AF0AD3"},
                                            Rc4Vector{"Wiki", "pedia", "1021BF0420"},
-                                           Rc4Vector{"Secret", "Attack at dawn", "45A01F645FC35B383552544B9BF5"}));
+                                           Rc4Vector{"Secret", "Attack at dawn",
+                                                     "45A01F645FC35B383552544B9BF5"}));
 
 TEST(Rc4, ZeroLengthTakesTheKeysStringLengthAndPiecesEqualOneCall) {
     const char* key = "Secret";

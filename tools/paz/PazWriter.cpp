@@ -57,7 +57,8 @@ void XorEntryKeyStream(std::vector<u8>& data, const std::string& foldedName, u32
     Rc4Init(&state, key, 256);
     std::vector<u8> stream(kPazKeyStreamLength);
     Rc4KeyStream(&state, stream.data(), kPazKeyStreamLength);
-    XorWithKeyStream(data.data(), static_cast<u32>(data.size()), stream.data(), kPazKeyStreamLength, 0);
+    XorWithKeyStream(data.data(), static_cast<u32>(data.size()), stream.data(), kPazKeyStreamLength,
+                     0);
 }
 
 struct PackedEntry {
@@ -71,7 +72,8 @@ struct PackedEntry {
 
 bool WriteFile(const std::string& path, const std::vector<u8>& bytes, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         if (error) *error = "cannot write " + path;
@@ -96,7 +98,8 @@ bool PazWriter::Write(const std::string& base, std::string* error) const {
         p.foldedName = FoldArchiveName(e.name);
         std::vector<u8> delivered = e.data;
         if (e.options.dataKey) {
-            Rc4Wrap(delivered, MakeEntryKeyText(p.foldedName, static_cast<u32>(delivered.size()), *e.options.dataKey));
+            Rc4Wrap(delivered, MakeEntryKeyText(p.foldedName, static_cast<u32>(delivered.size()),
+                                                *e.options.dataKey));
         }
         p.size = static_cast<u32>(delivered.size());
         p.mode = e.options.compress ? 1 : 0;
@@ -105,14 +108,16 @@ bool PazWriter::Write(const std::string& base, std::string* error) const {
         if (layout_.entryKey) {
             BlowfishEncipher(p.stored, *layout_.entryKey);
         } else if (layout_.byteTable && p.mode == 0) {
-            XorEntryKeyStream(p.stored, p.foldedName, p.size, layout_.streamKey, *layout_.byteTable);
+            XorEntryKeyStream(p.stored, p.foldedName, p.size, layout_.streamKey,
+                              *layout_.byteTable);
         }
         packed.push_back(std::move(p));
     }
 
     // The index: count, optional byte table, then name, offset, sizes and mode per entry.
     u32 indexLength = 4 + (layout_.byteTable ? 256 : 0);
-    for (const PackedEntry& p : packed) indexLength += static_cast<u32>(p.foldedName.size()) + 1 + 24;
+    for (const PackedEntry& p : packed)
+        indexLength += static_cast<u32>(p.foldedName.size()) + 1 + 24;
     if (layout_.indexKey) indexLength = (indexLength + 7) & ~7u;
 
     // Lay the data out over the files: an entry never straddles two volumes.
@@ -134,7 +139,8 @@ bool PazWriter::Write(const std::string& base, std::string* error) const {
 
     std::vector<u8> index;
     PutU32(index, static_cast<u32>(packed.size()));
-    if (layout_.byteTable) index.insert(index.end(), layout_.byteTable->begin(), layout_.byteTable->end());
+    if (layout_.byteTable)
+        index.insert(index.end(), layout_.byteTable->begin(), layout_.byteTable->end());
     for (const PackedEntry& p : packed) {
         index.insert(index.end(), p.foldedName.begin(), p.foldedName.end());
         index.push_back(0);
@@ -154,7 +160,8 @@ bool PazWriter::Write(const std::string& base, std::string* error) const {
     head.insert(head.end(), index.begin(), index.end());
     files.resize(placed.size());
     for (size_t f = 0; f < placed.size(); ++f) {
-        for (const PackedEntry* p : placed[f]) files[f].insert(files[f].end(), p->stored.begin(), p->stored.end());
+        for (const PackedEntry* p : placed[f])
+            files[f].insert(files[f].end(), p->stored.begin(), p->stored.end());
     }
 
     const std::string fileName = base + ".paz";
@@ -184,7 +191,8 @@ ArchiveLayout LayoutForKind(int kind, int archiveNumber, const ArchiveKeys& keys
     return layout;
 }
 
-std::optional<std::string> DataKeyForEntry(int kind, const std::string& name, const ArchiveKeys& keys) {
+std::optional<std::string> DataKeyForEntry(int kind, const std::string& name,
+                                           const ArchiveKeys& keys) {
     auto endsWith = [&](const char* suffix) {
         const std::string folded = FoldArchiveName(name);
         const size_t n = std::strlen(suffix);
@@ -192,7 +200,8 @@ std::optional<std::string> DataKeyForEntry(int kind, const std::string& name, co
     };
     if (endsWith(".png")) return keys.dataKeys[kPictureDataKey];
     if (kind == kArchiveScr && endsWith(".sc")) return keys.dataKeys[kScriptDataKey];
-    const bool soundKind = kind == kArchiveBgm || kind == kArchiveVoice || kind == kArchiveSe || kind == kArchiveSe2;
+    const bool soundKind =
+        kind == kArchiveBgm || kind == kArchiveVoice || kind == kArchiveSe || kind == kArchiveSe2;
     if (soundKind && (endsWith(".ogg") || endsWith(".wav") || endsWith(".saf"))) {
         return keys.dataKeys[kSoundDataKey];
     }

@@ -13,8 +13,8 @@ namespace vosk::paz {
 
 // How one archive file (base or patch) is laid out and keyed.
 struct ArchiveLayout {
-    std::optional<ArchiveKeys::KeyRow> indexKey;  // Blowfish key of the index
-    std::optional<ArchiveKeys::KeyRow> entryKey;  // Blowfish key every entry is enciphered with
+    std::optional<ArchiveKeys::KeyRow> indexKey;   // Blowfish key of the index
+    std::optional<ArchiveKeys::KeyRow> entryKey;   // Blowfish key every entry is enciphered with
     std::optional<std::array<u8, 256>> byteTable;  // stored entries get per-entry key streams
     std::string streamKey;                         // the data key those key streams are made with
     u64 volumeSize = 0;                            // split data into volumes "A", "B"... (0: never)
@@ -28,14 +28,14 @@ struct EntryOptions {
 };
 
 class PazWriter {
-public:
+  public:
     explicit PazWriter(ArchiveLayout layout = {});
 
     void Add(const std::string& name, std::vector<u8> data, EntryOptions options = {});
     // Writes `base` + ".paz" (and its volumes). False with a reason on failure.
     bool Write(const std::string& base, std::string* error = nullptr) const;
 
-private:
+  private:
     struct Entry {
         std::string name;
         std::vector<u8> data;
@@ -51,6 +51,7 @@ ArchiveLayout LayoutForKind(int kind, int archiveNumber, const ArchiveKeys& keys
 
 // The data key an entry of a kind is RC4-wrapped with, by its extension: scripts (".sc") in
 // "scr", sounds (".ogg", ".wav", ".saf") in "bgm", "voice" and "se", pictures (".png") anywhere.
-std::optional<std::string> DataKeyForEntry(int kind, const std::string& name, const ArchiveKeys& keys);
+std::optional<std::string> DataKeyForEntry(int kind, const std::string& name,
+                                           const ArchiveKeys& keys);
 
 }  // namespace vosk::paz
