@@ -1,0 +1,153 @@
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/TextCodec.h"
+
+namespace vosk {
+namespace {
+
+std::mutex g_boxMutex;
+MessageBoxHandler g_handler;
+SDL_Window* g_parent = nullptr;
+
+struct ButtonSpec {
+    int answer;
+    const char* label;
+};
+
+std::vector<ButtonSpec> ButtonsOf(u32 flags) {
+    switch (flags & kMbButtonMask) {
+        case kMbOkCancel:
+            return {{kIdOk, "OK"}, {kIdCancel, "Cancel"}};
+        case kMbAbortRetryIgnore:
+            return {{kIdAbort, "Abort"}, {kIdRetry, "Retry"}, {kIdIgnore, "Ignore"}};
+        case kMbYesNoCancel:
+            return {{kIdYes, "Yes"}, {kIdNo, "No"}, {kIdCancel, "Cancel"}};
+        case kMbYesNo:
+            return {{kIdYes, "Yes"}, {kIdNo, "No"}};
+        case kMbRetryCancel:
+            return {{kIdRetry, "Retry"}, {kIdCancel, "Cancel"}};
+        default:
+            return {{kIdOk, "OK"}};
+    }
+}
+
+size_t DefaultIndex(u32 flags, size_t buttonCount) {
+    size_t index = 0;
+    if ((flags & kMbDefButtonMask) == kMbDefButton2) index = 1;
+    if ((flags & kMbDefButtonMask) == kMbDefButton3) index = 2;
+    return index < buttonCount ? index : 0;
+}
+
+// The answer when the box is closed without a button: Cancel where there is one, OK for a
+// box with OK alone, else the default button.
+int CloseAnswer(u32 flags) {
+    for (const auto& b : ButtonsOf(flags)) {
+        if (b.answer == kIdCancel) return kIdCancel;
+    }
+    if ((flags & kMbButtonMask) == kMbOk) return kIdOk;
+    return MessageBoxDefaultAnswer(flags);
+}
+
+bool IsHeadlessDriver(const char* name) {
+    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
+}
+
+Uint32 IconOf(u32 flags) {
+    switch (flags & kMbIconMask) {
+        case kMbIconHand:
+            return SDL_MESSAGEBOX_ERROR;
+        case kMbIconExclamation:
+            return SDL_MESSAGEBOX_WARNING;
+        case kMbIconAsterisk:
+        case kMbIconQuestion:
+            return SDL_MESSAGEBOX_INFORMATION;
+        default:
+            return 0;
+    }
+}
+
+// -1 when the system could not show the box.
+int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
+    const std::string text = Cp932ToUtf8Lossy(request.text);
+    const std::string caption = Cp932ToUtf8Lossy(request.caption);
+    const auto specs = ButtonsOf(request.flags);
+    const size_t defaultIndex = DefaultIndex(request.flags, specs.size());
+    const int closeAnswer = CloseAnswer(request.flags);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        Uint32 buttonFlags = 0;
+        if (i == defaultIndex) buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (specs[i].answer == closeAnswer) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({buttonFlags, specs[i].answer, specs[i].label});
+    }
+    SDL_MessageBoxData data{};
+    data.flags = IconOf(request.flags);
+    data.window = parent;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
+    return pressed < 0 ? closeAnswer : pressed;
+}
+
+}  // namespace
+
+int MessageBoxDefaultAnswer(u32 flags) {
+    const auto specs = ButtonsOf(flags);
+    return specs[DefaultIndex(flags, specs.size())].answer;
+}
+
+void SetMessageBoxParent(SDL_Window* window) {
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    g_parent = window;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    g_handler = std::move(handler);
+}
+
+bool MessageBoxHasDisplay() {
+    if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int WriteMessageBoxToStderr(const MessageBoxRequest& request) {
+    const std::string line =
+        Cp932ToUtf8Lossy(request.caption) + ": " + Cp932ToUtf8Lossy(request.text) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return MessageBoxDefaultAnswer(request.flags);
+}
+
+int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags) {
+    const MessageBoxRequest request{text, caption, flags};
+    MessageBoxHandler handler;
+    SDL_Window* parent = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_boxMutex);
+        handler = g_handler;
+        parent = g_parent;
+    }
+    if (handler) return handler(request);
+    if (MessageBoxHasDisplay()) {
+        const int answer = ShowSystemBox(request, parent);
+        if (answer >= 0) return answer;
+    }
+    return WriteMessageBoxToStderr(request);
+}
+
+}  // namespace vosk

@@ -1,0 +1,16 @@
+#pragma once
+// Conversions between the engine's cp932 byte strings and the UTF-8 that the system libraries
+// (SDL, fontconfig) speak.
+#include <string>
+
+namespace vosk {
+
+// False (and `out` empty) when the text holds a sequence the source encoding does not have or
+// the target encoding cannot express.
+bool Cp932ToUtf8(const std::string& in, std::string& out);
+bool Utf8ToCp932(const std::string& in, std::string& out);
+
+// Best effort for display: bytes that do not convert become "?".
+std::string Cp932ToUtf8Lossy(const std::string& in);
+
+}  // namespace vosk
