@@ -1,0 +1,183 @@
+#include "core/TickClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vosk {
+
+std::recursive_mutex& GlobalLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void SaturatingSubtract(std::atomic<u32>& counter, u32 units) {
+    u32 current = counter.load();
+    while (!counter.compare_exchange_weak(current, current < units ? 0 : current - units)) {
+    }
+}
+
+TickClock::TickClock(Drive drive, TickTimerCaps caps) : caps_(caps), drive_(drive) {
+    // Touching the process-wide lock first makes it outlive the process clock at exit, so the
+    // last tick never finds it destroyed.
+    GlobalLock();
+}
+
+TickClock::~TickClock() {
+    Stop();
+}
+
+u32 TickClock::ChoosePeriod(const TickTimerCaps& caps) {
+    const u32 period = std::max(caps.minPeriod, kUnitMs);
+    return period < caps.maxPeriod ? period : caps.maxPeriod;
+}
+
+void TickClock::Start() {
+    msPerTick = static_cast<double>(unit_);
+    StopTimer();
+    ResetCounters(ChoosePeriod(caps_));
+    if (period_ == 0) return;  // a device without a usable period: the clock stays stopped
+    active_ = true;
+    if (drive_ == Drive::Timer) {
+        stopRequested_ = false;
+        timer_ = std::thread([this] { RunTimer(); });
+    }
+}
+
+void TickClock::Stop() {
+    StopTimer();
+}
+
+void TickClock::SetDrive(Drive drive) {
+    StopTimer();
+    drive_ = drive;
+}
+
+void TickClock::StopTimer() {
+    if (timer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(timerMutex_);
+            stopRequested_ = true;
+        }
+        timerWake_.notify_all();
+        timer_.join();
+    }
+    active_ = false;
+}
+
+void TickClock::ResetCounters(u32 period) {
+    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    accumulator_ = 0;
+    period_ = period;
+    totalTicks = 0;
+    totalTicks2 = 0;
+    for (std::atomic<u32>* counter :
+         {&effectTicks, &panelModeTicks, &finderTicks, &rotateBgTicks, &rotateFgTicks,
+          &scriptTimerTicks, &bgmTicks, &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks,
+          &idleCountdown, &messageCountdown, &waitCountdown}) {
+        *counter = 0;
+    }
+}
+
+// Ticks on deadlines a whole period apart, so time does not drift with the wake-up latency.
+void TickClock::RunTimer() {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::milliseconds(period_);
+    // Periods missed while the process stood still (a debugger, a stopped job) are dropped
+    // rather than replayed in one burst.
+    const auto maxBacklog = std::chrono::seconds(1);
+    auto next = Clock::now();
+    std::unique_lock<std::mutex> lock(timerMutex_);
+    for (;;) {
+        next += step;
+        if (timerWake_.wait_until(lock, next, [this] { return stopRequested_; })) return;
+        lock.unlock();
+        OnTick();
+        lock.lock();
+        const auto now = Clock::now();
+        if (now - next > maxBacklog) next = now;
+    }
+}
+
+void TickClock::OnTick() {
+    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    if (!active_) return;
+    accumulator_ += period_;
+    if (accumulator_ < unit_) return;
+    const u32 n = accumulator_ / unit_;
+    totalTicks += n;
+    for (std::atomic<u32>* counter : {&gameTicks, &effectTicks, &panelModeTicks, &finderTicks,
+                                      &rotateBgTicks, &rotateFgTicks, &scriptTimerTicks, &bgmTicks,
+                                      &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks}) {
+        counter->fetch_add(n);
+    }
+    SaturatingSubtract(waitCountdown, n);
+    SaturatingSubtract(messageCountdown, n);
+    SaturatingSubtract(idleCountdown, n);
+    totalTicks2 += n;
+    accumulator_ %= unit_;
+}
+
+void TickClock::SetMessageCountdown(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    messageCountdown = value;
+}
+
+void TickClock::SetWaitCountdown(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    waitCountdown = value;
+}
+
+void TickClock::ResetBgmTicks() {
+    std::lock_guard<std::mutex> guard(lock_);
+    bgmTicks = 0;
+}
+
+void TickClock::SetScriptTimerTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    scriptTimerTicks = value;
+}
+
+void TickClock::SetRotateFgTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    rotateFgTicks = value;
+}
+
+void TickClock::SetRotateBgTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    rotateBgTicks = value;
+}
+
+void TickClock::SetFinderTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    finderTicks = value;
+}
+
+void TickClock::SetPanelModeTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    panelModeTicks = value;
+}
+
+void TickClock::SetEffectTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    effectTicks = value;
+}
+
+void TickClock::SetTotalTicks(u32 value) {
+    std::lock_guard<std::mutex> guard(lock_);
+    totalTicks = value;
+}
+
+TickClock& GetTickClock() {
+    static TickClock clock;
+    return clock;
+}
+
+void StartTickClock() {
+    GetTickClock().Start();
+}
+
+void StopTickClock() {
+    GetTickClock().Stop();
+}
+
+}  // namespace vosk

@@ -1,0 +1,132 @@
+#pragma once
+// The game clock. Every wait, timer, fade and animation reads one of its counters, in units of
+// 10 ms: up-counters that a part resets to 0 to time something from now, and down-counters that
+// a part sets to the number of units to wait and that stop at 0. A timer thread on the
+// monotonic clock advances them; there is no other frame pacing.
+//
+// Readers take no lock: each counter is one atomic 32-bit word. Writers store into them
+// directly; the script timer and the rotation steps hold the clock's own lock around their
+// stores (Lock()). The tick itself runs under the process-wide lock (GlobalLock()).
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+// The process-wide critical section: taken by the clock's tick, the sound feeder threads, the
+// sound channel table and the music room. Recursive, as the sections it stands for were.
+std::recursive_mutex& GlobalLock();
+
+// The timer device's limits in milliseconds; the clock's period is chosen from them at each
+// start. A steady-clock thread can keep any period, so the defaults leave the choice to the unit.
+struct TickTimerCaps {
+    u32 minPeriod = 1;
+    u32 maxPeriod = 1000000;
+};
+
+class TickClock {
+  public:
+    // Timer: Start runs a thread that ticks every period. Manual: Start only resets and marks
+    // the clock running; whoever owns it calls OnTick (tests, tools that step time by hand).
+    enum class Drive { Timer, Manual };
+
+    static constexpr u32 kUnitMs = 10;
+    // Set into idleCountdown on every mouse move: 3 s.
+    static constexpr u32 kIdleUnits = 300;
+
+    // Builds a stopped clock; nothing ticks until Start.
+    explicit TickClock(Drive drive = Drive::Timer, TickTimerCaps caps = {});
+    ~TickClock();
+    TickClock(const TickClock&) = delete;
+    TickClock& operator=(const TickClock&) = delete;
+
+    // (Re)starts: every counter but gameTicks goes back to 0. A clock whose caps allow no
+    // period stays stopped.
+    void Start();
+    // Stops and joins the timer thread; the counters keep their values.
+    void Stop();
+    bool IsActive() const { return active_; }
+    Drive GetDrive() const { return drive_; }
+    // Stops the clock when it runs, then takes the new drive (Start it again to run).
+    void SetDrive(Drive drive);
+
+    // One timer period elapsed: the whole units it completes are added to every up-counter and
+    // taken from every down-counter (which stop at 0). Does nothing while the clock is stopped.
+    void OnTick();
+    // Milliseconds per callback, fixed at the last start: min(max(minimum, 10), maximum).
+    u32 GetPeriod() const { return period_; }
+    static u32 ChoosePeriod(const TickTimerCaps& caps);
+
+    // The clock's own lock.
+    std::mutex& Lock() { return lock_; }
+
+    // Setters that hold the clock's own lock around their store.
+    void SetMessageCountdown(u32 value);
+    void SetWaitCountdown(u32 value);
+    void ResetBgmTicks();
+    void SetScriptTimerTicks(u32 value);
+    void SetRotateFgTicks(u32 value);
+    void SetRotateBgTicks(u32 value);
+    void SetFinderTicks(u32 value);
+    void SetPanelModeTicks(u32 value);
+    void SetEffectTicks(u32 value);
+    void SetTotalTicks(u32 value);
+
+    // Units since the last start: the animations' "now" and the animated-picture timing's.
+    std::atomic<u32> totalTicks{0};
+    std::atomic<u32> totalTicks2{0};
+    // Milliseconds per unit, for timing that works in milliseconds.
+    std::atomic<double> msPerTick{10.0};
+
+    // Up-counters; gameTicks is never reset, not even by a restart.
+    std::atomic<u32> gameTicks{0};
+    std::atomic<u32> effectTicks{0};
+    std::atomic<u32> panelModeTicks{0};
+    std::atomic<u32> finderTicks{0};
+    std::atomic<u32> rotateBgTicks{0};
+    std::atomic<u32> rotateFgTicks{0};
+    std::atomic<u32> scriptTimerTicks{0};
+    std::atomic<u32> bgmTicks{0};
+    std::atomic<u32> gameMenuTicks{0};
+    std::atomic<u32> panelTicks{0};
+    std::atomic<u32> textTicks{0};
+    std::atomic<u32> transitionTicks{0};
+
+    // Down-counters.
+    std::atomic<u32> waitCountdown{0};
+    std::atomic<u32> messageCountdown{0};
+    std::atomic<u32> idleCountdown{0};
+
+  private:
+    void ResetCounters(u32 period);
+    void RunTimer();
+    void StopTimer();
+
+    const TickTimerCaps caps_;
+    Drive drive_;
+    const u32 unit_ = kUnitMs;
+    u32 accumulator_ = 0;  // guarded by GlobalLock()
+    u32 period_ = 0;       // guarded by GlobalLock()
+    std::atomic<bool> active_{false};
+
+    std::mutex lock_;
+
+    std::thread timer_;
+    std::mutex timerMutex_;
+    std::condition_variable timerWake_;
+    bool stopRequested_ = false;  // guarded by timerMutex_
+};
+
+// Subtracts `units` from the counter, stopping at 0, without losing a store that another
+// thread makes meanwhile.
+void SaturatingSubtract(std::atomic<u32>& counter, u32 units);
+
+// The clock of the process. Built stopped on first use; start-up starts it.
+TickClock& GetTickClock();
+void StartTickClock();
+void StopTickClock();
+
+}  // namespace vosk
