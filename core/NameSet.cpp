@@ -1,0 +1,73 @@
+#include "core/NameSet.h"
+
+#include "core/FileReplacement.h"
+#include "core/SjisText.h"
+#include "core/ZlibStreams.h"
+
+namespace vosk {
+
+NameSet g_SeenPictures;
+
+namespace {
+constexpr unsigned kStreamBufferSize = 1024;
+}
+
+NameSet::NameSet(const std::string& fileName) {
+    SetFileName(fileName);
+}
+
+NameSet::~NameSet() {
+    if (saveOnExit_) Save();
+}
+
+std::string NameSet::Key(const std::string& name) const {
+    return lowerCase_ ? ToLowerSjis(name) : name;
+}
+
+void NameSet::Add(const std::string& name) {
+    if (name.empty()) return;
+    names_.insert(Key(name));
+}
+
+void NameSet::AddFileName(const std::string& path) {
+    const auto slash = path.find_last_of('\\');
+    Add(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+bool NameSet::Contains(const std::string& name) const {
+    return !name.empty() && names_.count(Key(name)) != 0;
+}
+
+bool NameSet::Erase(const std::string& name) {
+    return !name.empty() && names_.erase(name) != 0;
+}
+
+void NameSet::SetFileName(const std::string& fileName) {
+    fileName_ = fileName;
+    saveOnExit_ = !fileName_.empty();
+}
+
+bool NameSet::Load() {
+    if (fileName_.empty()) return false;
+    ZInflator reader(kStreamBufferSize);
+    if (!reader.Open(fileName_)) return false;
+    std::string line;
+    while (reader.ReadLine(line) >= 0) Add(line);
+    return reader.Close();
+}
+
+bool NameSet::Save() const {
+    if (fileName_.empty() || names_.empty()) return false;
+    FileReplacement replacement(fileName_);
+    if (replacement.TempPath().empty()) return false;
+    ZDeflator writer(kStreamBufferSize);
+    if (!writer.Open(replacement.TempPath().c_str())) return false;
+    for (const auto& name : names_) {
+        const std::string line = name + '\n';
+        if (!writer.Write(line.data(), static_cast<unsigned>(line.size()))) return false;
+    }
+    if (!writer.Close()) return false;
+    return replacement.Commit();
+}
+
+}  // namespace vosk
