@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the archive reader as a ".paz" file (unkeyed, or with the keys of the
+// "voice" or "mov" reader) and reads every entry it lists, in pieces and with seeks.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/ArcFourDummyFileReader.h"
+#include "core/ArchiveSet.h"
+#include "core/ZArchiveFileReader3.h"
+
+using namespace vosk;
+
+namespace {
+
+std::string ScratchBase() {
+    static const std::string base = "/tmp/vosk-fuzz-archive-" + std::to_string(getpid());
+    return base;
+}
+
+void Exercise(ZArchiveFileReader3& reader) {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : reader.Entries()) names.push_back(name);
+    u8 buffer[777];
+    for (const std::string& name : names) {
+        if (!reader.OpenEntry(name)) continue;
+        for (int i = 0; i < 64 && reader.Read(buffer, sizeof buffer) > 0; ++i) {
+        }
+        reader.Seek(reader.GetSize() / 2);
+        reader.Read(buffer, sizeof buffer);
+        reader.Seek(0);
+        ArcFourDummyFileReader wrapped;
+        if (reader.GetSize() < (1u << 20) && wrapped.Load(&reader, "Lp2vXw7n")) wrapped.Read(buffer, sizeof buffer);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const int mode = data[0] % 3;
+    const std::string base = ScratchBase();
+    if (FILE* f = std::fopen((base + ".paz").c_str(), "wb")) {
+        std::fwrite(data + 1, 1, size - 1, f);
+        std::fclose(f);
+    }
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    const int kind = mode == 1 ? kArchiveVoice : kArchiveMov;
+    BlowfishEncryptionKey indexKey, entryKey;
+    indexKey.SetKey(keys.indexKeys[kind].data(), kArchiveKeyLength);
+    entryKey.SetKey(keys.entryKeys[kind].data(), kArchiveKeyLength);
+    ZArchiveFileReader3 reader;
+    if (mode == 1) {
+        reader.SetIndexKey(&indexKey);
+        reader.SetEntryKey(&entryKey);
+    } else if (mode == 2) {
+        reader.CreateByteTables();
+        reader.SetStreamKey(keys.dataKeys[kArchiveDataKey]);
+    }
+    if (reader.Open(base.c_str())) Exercise(reader);
+    return 0;
+}
