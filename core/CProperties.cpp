@@ -143,7 +143,7 @@ bool Inflate(const std::vector<u8>& data, std::vector<u8>* text) {
     if (data.size() < 4) return false;
     const u32 length = GetLe32(data.data());
     if (u64(length) > (data.size() - 4) * kMaxInflateRatio + 64) return false;
-    text->assign(length, 0);
+    text->assign(size_t(length) + 1, 0);  // never a null output pointer, which zlib refuses
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
     stream.next_in = const_cast<Bytef*>(data.data() + 4);
@@ -153,6 +153,7 @@ bool Inflate(const std::vector<u8>& data, std::vector<u8>* text) {
     const int result = inflate(&stream, Z_FINISH);
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
+    text->resize(length);
     return result == Z_STREAM_END && produced == length;
 }
 
