@@ -1,0 +1,204 @@
+#include "script/engine/ScriptPool.h"
+
+#include <algorithm>
+
+#include "core/ArcFourDummyFileReader.h"
+#include "script/engine/ScriptTokenizer.h"
+
+namespace vosk {
+
+namespace {
+
+// The ".tbr" name of a script: its entry name without the extension.
+std::string ReadFlagsName(const std::string& entryName) {
+    const size_t dot = entryName.rfind('.');
+    return (dot == std::string::npos ? entryName : entryName.substr(0, dot)) + ".tbr";
+}
+
+}  // namespace
+
+ScriptPool::ScriptPool(ScriptPoolSetup setup) : setup_(std::move(setup)), keywords_(setup_.engine) {
+    stageKindId_ = keywords_.KindIdOf(kStageKeyword);
+    messageKindId_ = keywords_.KindIdOf(kMessageKeyword);
+}
+
+ScriptPool::~ScriptPool() {
+    Clear();
+}
+
+void ScriptPool::Clear() {
+    SaveReadFlags();
+    for (auto& statement : statements_) statement->AfterLoad(this);
+    statements_.clear();
+}
+
+bool ScriptPool::Open(const std::string& name, bool include) {
+    return OpenFromReader(setup_.scripts, name, include);
+}
+
+bool ScriptPool::OpenFromReader(FileReader* reader, const std::string& name, bool include) {
+    if (!reader || IsBeingLoaded(name) || !reader->OpenEntry(name)) return false;
+    const bool loaded = LoadScript(reader, include);
+    reader->CloseEntry();
+    return loaded;
+}
+
+bool ScriptPool::IsBeingLoaded(const std::string& name) const {
+    const std::string folded = FoldArchiveName(name);
+    return std::find(loading_.begin(), loading_.end(), folded) != loading_.end();
+}
+
+bool ScriptPool::LoadScript(FileReader* reader, bool include) {
+    if (!reader) return false;
+    const std::string entryName = reader->GetName();
+    if (!include) scriptName_ = entryName;
+    const u32 size = reader->GetSize();
+    if (size < 1) return false;
+
+    ArcFourDummyFileReader deciphered("scr");
+    if (!deciphered.Load(reader, setup_.scriptKey.c_str())) return false;
+    std::string text(size, '\0');
+    u32 got = 0;
+    while (got < size) {
+        const i32 n = deciphered.Read(text.data() + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<u32>(n);
+    }
+    deciphered.Close();
+
+    // Only the main script has read flags; its includes keep the path it set.
+    if (readFlags_.GetPath().empty()) {
+        readFlags_.SetPath(setup_.saveFolder + ReadFlagsName(entryName));
+        readFlags_.Load();
+    }
+
+    loading_.push_back(FoldArchiveName(entryName));
+    ParseText(text);
+    loading_.pop_back();
+    return true;
+}
+
+void ScriptPool::ParseText(std::string_view text) {
+    // Lines end at LF and NUL; a CR is dropped wherever it stands.
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n' || c == '\0') {
+            ParseRawLine(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    ParseRawLine(line);
+}
+
+void ScriptPool::ParseRawLine(std::string_view line) {
+    std::vector<std::string> expanded;
+    if (macros_.ExpandLine(line, expanded)) {
+        ParseLines(expanded);
+    } else {
+        ParseLine(line);
+    }
+}
+
+bool ScriptPool::ParseLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (!ParseLine(line)) return false;
+    }
+    return true;
+}
+
+bool ScriptPool::ParseLine(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    if (!line.empty() && line[0] == ';') {
+        auto comment = keywords_.Comment().CreateInstance();
+        comment->Parse({std::string(line)});
+        statements_.push_back(std::move(comment));
+        return true;
+    }
+    const ScriptLinePrefix prefix = ReadScriptLinePrefix(line);
+    std::vector<std::string> words =
+        SplitScriptWords(line.substr(prefix.length), DoubleByteMode::kMap);
+    if (words.empty()) return true;
+    const CommandBase* prototype = keywords_.Find(words[0]);
+    if (!prototype) return false;
+
+    auto statement = prototype->CreateInstance();
+    statement->SetTag(prefix.tag);
+    statement->SetKeyword(words[0]);
+    statement->SetBangFlag(prefix.bangFlag);
+    statement->SetPool(this);
+    words.erase(words.begin());
+    statement->Parse(words);
+    CommandBase* added = statement.get();
+    statements_.push_back(std::move(statement));
+    const i32 index = GetStatementCount() - 1;
+    added->OnLoad(this);
+    if (added->GetKindId() == stageKindId_) LinkStage(index);
+    return true;
+}
+
+void ScriptPool::LinkStage(i32 index) {
+    if (lastStageIndex_ >= 0) statements_[lastStageIndex_]->SetNextStageIndex(index);
+    lastStageIndex_ = index;
+}
+
+CommandBase* ScriptPool::GetStatement(i32 index) const {
+    if (index < 0 || index >= GetStatementCount()) return nullptr;
+    return statements_[index].get();
+}
+
+i32 ScriptPool::FindLabel(const std::string& name) const {
+    const auto it = labels_.find(name);
+    return it == labels_.end() ? -1 : it->second;
+}
+
+void ScriptPool::AddLabel(const std::string& name) {
+    const i32 index = GetStatementCount() - 1;
+    if (index < 0) return;
+    labels_[name] = index;
+}
+
+bool ScriptPool::EraseLabel(const std::string& name) {
+    return labels_.erase(name) > 0;
+}
+
+bool ScriptPool::IsMessageStatement(const CommandBase* statement) const {
+    return statement && statement->GetKindId() == messageKindId_;
+}
+
+i32 ScriptPool::FindNextMessageId(i32 start) const {
+    if (start < 0) return -1;
+    for (i32 i = start; i < GetStatementCount(); ++i) {
+        if (IsMessageStatement(statements_[i].get())) return statements_[i]->GetMessageId();
+    }
+    return -1;
+}
+
+i32 ScriptPool::FindByMessageId(i32 id) const {
+    if (id < 0) return -1;
+    for (i32 i = 0; i < GetStatementCount(); ++i) {
+        if (statements_[i]->GetMessageId() == id) return i;
+    }
+    return -1;
+}
+
+i32 ScriptPool::FindStageBefore(i32 start) const {
+    if (start < 0 || start >= GetStatementCount()) return -1;
+    for (i32 i = start; i >= 0; --i) {
+        if (statements_[i]->GetKindId() == stageKindId_) return i;
+    }
+    return -1;
+}
+
+bool ScriptPool::VerifyAll() const {
+    bool all = true;
+    for (const auto& statement : statements_) all = statement->Verify() && all;
+    return all;
+}
+
+void ScriptPool::ReportStatementError(const std::string& text) const {
+    if (setup_.errorBox) setup_.errorBox(text);
+}
+
+}  // namespace vosk

@@ -1,0 +1,22 @@
+#include "script/statements/CommandMessage.h"
+
+namespace vosk {
+
+bool CommandMessage::Parse(const TokenList& tokens) {
+    CommandBase::Parse(tokens);
+    if (tokens.size() < 4) return true;
+    SetMessageId(ParseIntToken(tokens[0], 0));
+    SetVoice(tokens[1]);
+    SetSpeakerName(tokens[2]);
+    // Runs of blanks on the line arrive as empty words; they collapse into one blank.
+    std::string text;
+    for (size_t i = 3; i < tokens.size(); ++i) {
+        if (tokens[i].empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += tokens[i];
+    }
+    SetText(text);
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,13 @@
+#pragma once
+// The ".overlay" statement. Its own arguments and its run are not built yet: it keeps its words
+// and does nothing when executed.
+#include "script/statements/CommandBase.h"
+
+namespace vosk {
+
+class CommandOverlay : public Command<CommandOverlay> {
+  public:
+    using Command::Command;
+};
+
+}  // namespace vosk

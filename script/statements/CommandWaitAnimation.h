@@ -1,0 +1,13 @@
+#pragma once
+// The ".waitAnimation" statement. Its own arguments and its run are not built yet: it keeps its
+// words and does nothing when executed.
+#include "script/statements/CommandBase.h"
+
+namespace vosk {
+
+class CommandWaitAnimation : public Command<CommandWaitAnimation> {
+  public:
+    using Command::Command;
+};
+
+}  // namespace vosk
