@@ -1,0 +1,35 @@
+#pragma once
+// The face names of the installed outline font families, as cp932 names, for the choice of the
+// message font.
+#include <string>
+#include <vector>
+
+#include "platform/FontFaces.h"
+
+namespace vosk {
+
+class FontFamilyList {
+  public:
+    // Lists the installed families: proportional outline families only, in name order, names
+    // beginning with "@" and names that cp932 cannot write left out.
+    void Build();
+    // The same over a given list of faces.
+    void BuildFrom(const std::vector<InstalledFontFace>& faces);
+
+    int Count() const { return static_cast<int>(names_.size()); }
+    // The name at `index`, an empty text outside the list.
+    const std::string& GetName(int index) const;
+    void Clear() { names_.clear(); }
+
+    bool ProportionalOnly() const { return proportionalOnly_; }
+    const std::vector<std::string>& Names() const { return names_; }
+
+  private:
+    bool proportionalOnly_ = true;
+    std::vector<std::string> names_;
+};
+
+// The index of the first name equal to `name` byte for byte, or -1.
+int FindFont(const FontFamilyList& list, const std::string& name);
+
+}  // namespace vosk
