@@ -31,7 +31,7 @@ struct PazEntry {
 
 inline constexpr u32 kPazHeaderLength = 32;
 inline constexpr u32 kPazKeyStreamLength = 65536;
-inline constexpr u32 kPazInflateInputLength = 4096;
+inline constexpr u32 kPazInflateInputLength = 65536;
 
 class ZArchiveFileReader3 : public FileReader {
   public:

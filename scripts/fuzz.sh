@@ -11,5 +11,5 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" --target "$target"
 corpus="$build/corpus-$target"
 mkdir -p "$corpus"
-if [ -x "$build/tools/paz-seeds" ]; then "$build/tools/paz-seeds" "$corpus"; fi
+"$top/scripts/fuzz-seeds.sh" "$corpus"
 "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 "$corpus"

@@ -186,7 +186,8 @@ TEST(ZlibStreams, RoundTripOfManyBuffers) {
         ZDeflator out;
         ASSERT_TRUE(out.Open((dir / "z").c_str()));
         for (size_t at = 0; at < text.size(); at += 999) {
-            ASSERT_TRUE(out.Write(text.data() + at, static_cast<u32>(std::min<size_t>(999, text.size() - at))));
+            ASSERT_TRUE(out.Write(text.data() + at,
+                                  static_cast<u32>(std::min<size_t>(999, text.size() - at))));
         }
         ASSERT_TRUE(out.Close());
     }

@@ -7,7 +7,9 @@
 namespace vosk {
 namespace {
 
-bool AllZero(const MemBlock& b) { return std::all_of(b.pointer, b.pointer + b.size, [](u8 v) { return v == 0; }); }
+bool AllZero(const MemBlock& b) {
+    return std::all_of(b.pointer, b.pointer + b.size, [](u8 v) { return v == 0; });
+}
 
 TEST(MemBlock, FreshMemoryIsZeroForEveryKind) {
     for (i32 kind = kMemHeap1; kind <= kMemVirtual; ++kind) {
@@ -21,8 +23,9 @@ TEST(MemBlock, FreshMemoryIsZeroForEveryKind) {
 
 TEST(MemBlock, SameKindAndSizeIsReused) {
     // Heaps and virtual memory hand back the old contents; the runtime allocators clear them.
-    const std::pair<i32, bool> cases[] = {{kMemHeap1, true}, {kMemHeap2, true}, {kMemNew, false},
-                                          {kMemMalloc, false}, {kMemGlobal, false}, {kMemVirtual, true}};
+    const std::pair<i32, bool> cases[] = {{kMemHeap1, true},   {kMemHeap2, true},
+                                          {kMemNew, false},    {kMemMalloc, false},
+                                          {kMemGlobal, false}, {kMemVirtual, true}};
     for (const auto& [kind, keepsContents] : cases) {
         MemBlock block;
         u8* first = AllocMemBlock(64, block, kind);

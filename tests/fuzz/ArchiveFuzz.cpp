@@ -30,7 +30,8 @@ void Exercise(ZArchiveFileReader3& reader) {
         reader.Read(buffer, sizeof buffer);
         reader.Seek(0);
         ArcFourDummyFileReader wrapped;
-        if (reader.GetSize() < (1u << 20) && wrapped.Load(&reader, "Lp2vXw7n")) wrapped.Read(buffer, sizeof buffer);
+        if (reader.GetSize() < (1u << 20) && wrapped.Load(&reader, "Lp2vXw7n"))
+            wrapped.Read(buffer, sizeof buffer);
     }
 }
 
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         reader.SetIndexKey(&indexKey);
         reader.SetEntryKey(&entryKey);
     } else if (mode == 2) {
+        reader.SetIndexKey(&indexKey);
         reader.CreateByteTables();
         reader.SetStreamKey(keys.dataKeys[kArchiveDataKey]);
     }
