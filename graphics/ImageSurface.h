@@ -24,7 +24,7 @@ namespace vosk {
 class SqzAnimation;
 
 class ImageSurface {
-public:
+  public:
     static constexpr i32 kScreenWidth = 1024;
     static constexpr i32 kScreenHeight = 640;
 
@@ -134,7 +134,7 @@ public:
     SurfaceTexture* CurrentTexture() const;
     bool UsesTextures() const { return texture_ != nullptr; }
 
-private:
+  private:
     bool ShowsSecondBuffer() const { return sqz_ && (flipCount_ & 1); }
     u8* ShownPixels() const;
     u8* TexturePixelAddress(i32 x, i32 y, bool surfaceBounds) const;

@@ -1,0 +1,24 @@
+#pragma once
+// Turning picture files into surfaces: PNG entries of the archives (RC4-enciphered under a key
+// made per entry while the picture key is set), with their filter prefix applied and their
+// ".sqz" side file attached, and plain PNG files of the file system (the save thumbnails).
+#include <string>
+
+#include "core/FileReader.h"
+
+namespace vosk {
+
+class ImageSurface;
+
+// Opens `name` in the picture archive of `slot` (0-9) and loads it; the surface takes the name
+// (and so its filters) on success and an empty name otherwise. A slot of 10 or more, or a
+// missing entry, leaves a screen-size 32-bit surface; a negative slot creates nothing.
+bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
+                            bool withAlpha);
+// Loads the reader's open entry. withAlpha false makes every pixel opaque (a palette's
+// transparency stays). Looks for the ".sqz" side file afterwards.
+bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha);
+// Loads a PNG file, alpha dropped. The surface takes the path as its name first.
+bool LoadPng(ImageSurface* surface, const std::string& path);
+
+}  // namespace vosk
