@@ -1,11 +1,25 @@
 #include "graphics/GraphicsClock.h"
 
-#include "graphics/ManualGraphicsClock.h"
+#include <atomic>
+
+#include "core/TickClock.h"
 
 namespace vosk {
 namespace {
 
-ManualGraphicsClock g_builtInClock;
+std::atomic<u32> g_screenFrame{0};
+
+// The game clock's animation total and the presenter's frame count.
+class GameGraphicsClock : public GraphicsClock {
+  public:
+    u32 Ticks() const override { return GetTickClock().totalTicks.load(std::memory_order_relaxed); }
+    double MsPerTick() const override {
+        return GetTickClock().msPerTick.load(std::memory_order_relaxed);
+    }
+    u32 ScreenFrame() const override { return g_screenFrame.load(std::memory_order_relaxed); }
+};
+
+GameGraphicsClock g_builtInClock;
 GraphicsClock* g_clock = &g_builtInClock;
 
 }  // namespace
@@ -16,6 +30,10 @@ GraphicsClock& GetGraphicsClock() {
 
 void SetGraphicsClock(GraphicsClock* clock) {
     g_clock = clock ? clock : &g_builtInClock;
+}
+
+void AdvanceScreenFrame() {
+    g_screenFrame.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace vosk
