@@ -1,0 +1,225 @@
+#include "shell/Parameters.h"
+
+#include "script/engine/Variable.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kPictureWidth = 1024;
+constexpr i32 kPictureHeight = 640;
+constexpr i32 kMaximisedMode = 3;
+
+std::string JoinFolder(const std::string& folder, const char* name) {
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+// Centred on the screen; C++ division truncates toward zero as the placement expects.
+void Centre(const DesktopMetrics& desktop, WindowPlacement* placement) {
+    placement->x = (desktop.screenWidth - placement->width) / 2;
+    placement->y = (desktop.screenHeight - placement->height) / 2;
+}
+
+}  // namespace
+
+WindowPlacement DefaultWindowPlacement(const DesktopMetrics& desktop) {
+    WindowPlacement placement;
+    placement.width = kPictureWidth + 2 * desktop.frameWidth;
+    placement.height = kPictureHeight + desktop.captionHeight + 2 * desktop.frameHeight;
+    Centre(desktop, &placement);
+    if (placement.x < 0 || placement.y < 0) {
+        placement.width /= 2;
+        placement.height /= 2;
+        Centre(desktop, &placement);
+        placement.mode = kMaximisedMode;
+    }
+    return placement;
+}
+
+bool IsEnabledByVariable(const Variable& store, const std::string& name, bool setting) {
+    i32 value = 0;
+    if (store.GetInt("_" + name, value) != 0) return setting;
+    return value != 0;
+}
+
+bool IsEnabledByVariable(const std::string& name, bool setting) {
+    return IsEnabledByVariable(g_GameVariables, name, setting);
+}
+
+// One stored setting: an integer or a boolean member, its key and its default.
+struct Parameters::Setting {
+    const char* key;
+    i32 Parameters::*number;
+    bool Parameters::*flag;
+    i32 fallback;
+};
+
+#define VOSK_INT(key, member, fallback) \
+    { key, &Parameters::member, nullptr, fallback }
+#define VOSK_BOOL(key, member, fallback) \
+    { key, nullptr, &Parameters::member, fallback }
+
+// In the order the settings have always been read and written; "fontname" (a string) stands
+// between messageSpeedAutoPlay and playMode, and the window keys follow the table.
+const Parameters::Setting Parameters::kSettings[] = {
+    VOSK_INT("messageSpeedTBR", messageSpeedTBR_, 16),
+    VOSK_INT("messageSpeedRead", messageSpeedRead_, 16),
+    VOSK_INT("messageSpeedAutoPlay", messageSpeedAutoPlay_, 12),
+    VOSK_BOOL("playMode", playMode_, true),
+    VOSK_INT("screenMode", screenMode_, 0),
+    VOSK_BOOL("screenEffect", screenEffect_, true),
+    VOSK_BOOL("animation", animation_, true),
+    VOSK_BOOL("shadow", shadow_, true),
+    VOSK_BOOL("skipShowing", skipShowing_, true),
+    VOSK_BOOL("backlogVoicePlayback", backlogVoicePlayback_, true),
+    VOSK_BOOL("stopVoiceAtNext", stopVoiceAtNext_, false),
+    VOSK_BOOL("progressInBackground", progressInBackground_, false),
+    VOSK_INT("volumeBGM", volumeBGM_, 50),
+    VOSK_INT("volumeVoice", volumeVoice_, 50),
+    VOSK_INT("volumeSE", volumeSE_, 50),
+    VOSK_BOOL("muteBGM", muteBGM_, false),
+    VOSK_BOOL("muteVoice", muteVoice_, false),
+    VOSK_BOOL("muteSE", muteSE_, false),
+    VOSK_INT("quickSaveFileNumber", quickSaveFileNumber_, 1),
+    VOSK_INT("lastSavePageNumber", lastSavePageNumber_, 0),
+    VOSK_INT("fullScreenMode", fullScreenMode_, -1),
+    VOSK_BOOL("setWindowPriority", setWindowPriority_, false),
+    VOSK_INT("autoSaveCycle", autoSaveCycle_, 200),
+    VOSK_INT("autoSaveBacklogLimit", autoSaveBacklogLimit_, 100),
+    VOSK_INT("bgCacheCount", bgCacheCount_, 3),
+    VOSK_INT("stCacheCount", stCacheCount_, 10),
+    VOSK_INT("effectDrawInterval", effectDrawInterval_, 10),
+    VOSK_INT("transitionDrawInterval", transitionDrawInterval_, 5),
+    VOSK_INT("scrollDrawInterval", scrollDrawInterval_, 2),
+    VOSK_INT("shakeDrawInterval", shakeDrawInterval_, 3),
+    VOSK_BOOL("joystickUsage", joystickUsage_, true),
+    VOSK_BOOL("bltOnce", bltOnce_, true),
+    VOSK_BOOL("cursorControl", cursorControl_, false),
+    VOSK_BOOL("cls", cls_, false),
+    VOSK_BOOL("stretchAcc", stretchAcc_, true),
+    VOSK_BOOL("stretchAA", stretchAA_, true),
+};
+
+#undef VOSK_INT
+#undef VOSK_BOOL
+
+namespace {
+
+struct WindowKey {
+    const char* key;
+    i32 Parameters::*member;
+    i32 WindowPlacement::*fallback;
+};
+
+const WindowKey kWindowKeys[] = {
+    {"windowXpos", &Parameters::windowXpos, &WindowPlacement::x},
+    {"windowYpos", &Parameters::windowYpos, &WindowPlacement::y},
+    {"windowWidth", &Parameters::windowWidth, &WindowPlacement::width},
+    {"windowHeight", &Parameters::windowHeight, &WindowPlacement::height},
+    {"windowMode", &Parameters::windowMode, &WindowPlacement::mode},
+};
+
+constexpr const char* kFontNameKey = "fontname";
+
+}  // namespace
+
+Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desktop,
+                       const Variable* gameVariables)
+    : desktop_(desktop), gameVariables_(gameVariables) {
+    for (const char* name : kVoiceSwitchNames) voiceSwitches_[name] = true;
+    store_.SetFileName(JoinFolder(saveFolder, kFileName));
+    Load();
+}
+
+Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desktop)
+    : Parameters(saveFolder, desktop, &g_GameVariables) {}
+
+Parameters::~Parameters() {
+    Save();
+}
+
+bool Parameters::Load() {
+    // A missing or unreadable file is no error: every absent key takes its default.
+    store_.Load();
+    for (const Setting& s : kSettings) {
+        if (s.number) {
+            if (!store_.GetInt(s.key, &(this->*s.number))) this->*s.number = s.fallback;
+        } else if (!store_.GetBool(s.key, &(this->*s.flag))) {
+            this->*s.flag = s.fallback != 0;
+        }
+    }
+    if (!store_.Get(kFontNameKey, &fontname_)) fontname_ = kDefaultFontName;
+    const WindowPlacement placement = DefaultWindowPlacement(desktop_);
+    for (const WindowKey& w : kWindowKeys) {
+        if (!store_.GetInt(w.key, &(this->*w.member))) this->*w.member = placement.*w.fallback;
+    }
+    for (const char* name : kVoiceSwitchNames) {
+        bool on = true;
+        if (!store_.GetBool(name, &on)) on = true;
+        voiceSwitches_[name] = on;
+    }
+    return true;
+}
+
+bool Parameters::Save() {
+    for (const Setting& s : kSettings) {
+        if (s.number) {
+            store_.SetInt(s.key, this->*s.number);
+        } else {
+            store_.SetBool(s.key, this->*s.flag);
+        }
+    }
+    store_.SetString(kFontNameKey, fontname_.c_str());
+    for (const WindowKey& w : kWindowKeys) store_.SetInt(w.key, this->*w.member);
+    for (const auto& [name, on] : voiceSwitches_) store_.SetBool(name, on);
+    return store_.Save();
+}
+
+bool Parameters::SetScreenMode(i32 mode) {
+    screenMode_ = mode;
+    return Save();
+}
+
+bool Parameters::GetScreenEffect() const {
+    if (!gameVariables_) return screenEffect_;
+    return IsEnabledByVariable(*gameVariables_, "screenEffect", screenEffect_);
+}
+
+bool Parameters::GetFlag(const char* name) const {
+    return GetFlagByName(name ? name : "");
+}
+
+bool Parameters::GetFlagByName(const std::string& name) const {
+    const auto it = voiceSwitches_.find(name);
+    return it != voiceSwitches_.end() ? it->second : voiceSwitches_.at("etc");
+}
+
+bool Parameters::SetFlag(const char* name, bool on) {
+    return SetFlagByName(name ? name : "", on);
+}
+
+bool Parameters::SetFlagByName(const std::string& name, bool on) {
+    const auto it = voiceSwitches_.find(name);
+    if (it == voiceSwitches_.end()) return false;
+    it->second = on;
+    return true;
+}
+
+i32 Parameters::GetQuickSaveFileNumber() {
+    if (quickSaveFileNumber_ == 0) quickSaveFileNumber_ = 1;
+    return quickSaveFileNumber_;
+}
+
+bool Parameters::NextQuickSaveFileNumber() {
+    // Widened so that a number edited into the file as the largest integer cannot overflow.
+    const i32 next = static_cast<i32>((i64(quickSaveFileNumber_) + 1) % 10);
+    quickSaveFileNumber_ = next == 0 ? 1 : next;
+    return Save();
+}
+
+bool Parameters::SetLastSavePageNumber(i32 page) {
+    lastSavePageNumber_ = page;
+    return Save();
+}
+
+}  // namespace vosk
