@@ -269,13 +269,20 @@ bool CProperties::Load() {
     return Encoded() ? LoadEncoded() : LoadPlain();
 }
 
-// The file was once written in a text mode that stores line ends as CR LF.
+// The file was once written in a text mode that stores every LF as CR LF, line ends and any
+// LF inside a value alike; reading turns CR LF back into LF.
 std::string CProperties::PlainText() const {
     std::string text;
+    const auto append = [&text](const std::string& part) {
+        for (const char c : part) {
+            if (c == '\n') text += '\r';
+            text += c;
+        }
+    };
     for (const auto& [key, value] : values_) {
-        text += key;
+        append(key);
         text += '\t';
-        text += value;
+        append(value);
         text += "\r\n";
     }
     return text;

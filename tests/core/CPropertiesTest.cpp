@@ -210,6 +210,9 @@ TEST_F(PropertiesFile, PlainSaveWritesSortedCrLfLines) {
     store.SetInt("a", 1);
     ASSERT_TRUE(store.Save());
     EXPECT_EQ(File(), ToBytes("a\t1\r\nb\t2\r\n"));
+    store.Set("c", "x\ny");  // every LF is stored as CR LF
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(File(), ToBytes("a\t1\r\nb\t2\r\nc\tx\r\ny\r\n"));
 }
 
 TEST_F(PropertiesFile, PlainRoundTrip) {
