@@ -1,7 +1,6 @@
 #include "script/engine/ReadFlags.h"
 
-#include <cstdio>
-
+#include "core/FileReplacement.h"
 #include "core/ZlibStreams.h"
 
 namespace vosk {
@@ -58,18 +57,16 @@ bool ReadFlags::Load() {
 bool ReadFlags::Save() {
     if (path_.empty()) return false;
     if (!dirty_) return true;
-    const std::string temporary = path_ + ".tmp";
+    FileReplacement replacement(path_);
+    if (replacement.TempPath().empty()) return false;
     bool written = false;
     {
         ZDeflator deflator(kStreamBufferSize);
-        written = deflator.Open(temporary.c_str());
+        written = deflator.Open(replacement.TempPath().c_str());
         written = written && deflator.Write(bits_.data(), kReadFlagBytes);
         written = deflator.Close() && written;
     }
-    if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
+    if (!written || !replacement.Commit()) return false;
     dirty_ = false;
     return true;
 }
