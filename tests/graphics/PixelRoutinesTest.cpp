@@ -1,0 +1,185 @@
+// Every SIMD layer of the pixel routines against the scalar layer, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/CpuFeatures.h"
+#include "graphics/PixelRoutines.h"
+
+namespace vosk {
+namespace {
+
+struct RoutineCase {
+    const char* name;
+    BinaryPixelRoutine PixelRoutines::*routine;
+};
+
+const RoutineCase kRoutines[] = {
+    {"screenBlend", &PixelRoutines::screenBlend_8888_8888},
+    {"overlayBlend", &PixelRoutines::overlayBlend_8888_8888},
+    {"multiplyBlend", &PixelRoutines::multiplyBlend_8888_8888},
+    {"addBlend", &PixelRoutines::addBlend_8888_8888},
+    {"alphaOver", &PixelRoutines::alphaOver_8888_8888},
+    {"alphaOverKeepAlpha", &PixelRoutines::alphaOverKeepAlpha_8888_8888},
+    {"alphaOverScaled", &PixelRoutines::alphaOverScaled_8888_8888},
+    {"alphaTest", &PixelRoutines::alphaTest_8888_8888},
+    {"maxOpacity", &PixelRoutines::maxOpacity_8888_8888},
+};
+
+const PixelRoutines& Scalar() {
+    return *PixelRoutinesFor(SimdLevel::Scalar);
+}
+
+std::vector<SimdLevel> FastLevels() {
+    std::vector<SimdLevel> levels;
+    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2}) {
+        if (PixelRoutinesFor(level)) levels.push_back(level);
+    }
+    return levels;
+}
+
+// Runs a routine of the given layer and of the scalar layer on copies of the same destination.
+std::vector<u32> RunOn(const PixelRoutines& layer, BinaryPixelRoutine PixelRoutines::*routine,
+                       std::vector<u32> dst, const std::vector<u32>& src, int width, int height,
+                       int dstStride, int srcStride, int dstOffset, int srcOffset, int opacity) {
+    (layer.*routine)(reinterpret_cast<u8*>(dst.data() + dstOffset), dstStride * 4,
+                     reinterpret_cast<const u8*>(src.data() + srcOffset), srcStride * 4, width,
+                     height, opacity);
+    return dst;
+}
+
+// All source and destination channel values under every source alpha: in each pass of 65536
+// pixels blue runs over (S, D) = (i & 255, i >> 8), green over the swapped pair, red over a
+// scramble, and the destination alpha over every value. One test per routine, so they run side by
+// side.
+class ExhaustiveChannels : public testing::TestWithParam<RoutineCase> {};
+
+TEST_P(ExhaustiveChannels, EveryLayerMatchesScalar) {
+    const RoutineCase& c = GetParam();
+    std::vector<u32> src(65536), dst(65536), expected(65536), actual(65536);
+    for (int opacity : {255, 128}) {
+        for (u32 sa = 0; sa < 256; ++sa) {
+            for (u32 i = 0; i < 65536; ++i) {
+                const u32 lo = i & 255, hi = i >> 8;
+                src[i] = sa << 24 | ((i * 7) & 255) << 16 | hi << 8 | lo;
+                dst[i] = hi << 24 | ((i * 13 + sa) & 255) << 16 | lo << 8 | hi;
+            }
+            expected = dst;
+            (Scalar().*c.routine)(reinterpret_cast<u8*>(expected.data()), 1024,
+                                  reinterpret_cast<const u8*>(src.data()), 1024, 256, 256, opacity);
+            for (SimdLevel level : FastLevels()) {
+                actual = dst;
+                (PixelRoutinesFor(level)->*c.routine)(reinterpret_cast<u8*>(actual.data()), 1024,
+                                                      reinterpret_cast<const u8*>(src.data()), 1024,
+                                                      256, 256, opacity);
+                if (expected == actual) continue;
+                for (u32 i = 0; i < 65536; ++i) {
+                    ASSERT_EQ(expected[i], actual[i])
+                        << SimdLevelName(level) << " " << c.name << " opacity " << opacity
+                        << " source " << std::hex << src[i] << " destination " << dst[i];
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PixelRoutines, ExhaustiveChannels, testing::ValuesIn(kRoutines),
+                         [](const testing::TestParamInfo<RoutineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every opacity (and a few outside the range) with every source alpha.
+TEST(PixelRoutines, EveryLayerMatchesScalarOverAllOpacities) {
+    std::mt19937 rng(1234);
+    std::vector<u32> src(4096), dst(4096);
+    for (int opacity = -2; opacity <= 300; ++opacity) {
+        for (u32 i = 0; i < 4096; ++i) {
+            src[i] = (i & 255) << 24 | (rng() & 0xffffff);
+            dst[i] = rng();
+        }
+        for (SimdLevel level : FastLevels()) {
+            const PixelRoutines& layer = *PixelRoutinesFor(level);
+            for (const RoutineCase& c : kRoutines) {
+                ASSERT_EQ(RunOn(Scalar(), c.routine, dst, src, 64, 64, 64, 64, 0, 0, opacity),
+                          RunOn(layer, c.routine, dst, src, 64, 64, 64, 64, 0, 0, opacity))
+                    << SimdLevelName(level) << " " << c.name << " opacity " << opacity;
+            }
+        }
+    }
+}
+
+// Random rectangles of every width from 1 to 67 at every start offset of the destination and
+// source within a vector, with padded rows: the whole buffer, padding included, must match.
+TEST(PixelRoutines, EveryLayerMatchesScalarOverWidthsAndOffsets) {
+    std::mt19937 rng(42);
+    const int height = 3;
+    for (SimdLevel level : FastLevels()) {
+        const PixelRoutines& layer = *PixelRoutinesFor(level);
+        for (int width = 1; width <= 67; ++width) {
+            const int stride = width + 9;
+            std::vector<u32> src(stride * (height + 1)), dst(stride * (height + 1));
+            for (int dstOffset = 0; dstOffset < 8; ++dstOffset) {
+                for (int srcOffset = 0; srcOffset < 8; ++srcOffset) {
+                    for (u32& p : src) p = rng() % 4 == 0 ? rng() & 0x00ffffffu : rng();
+                    for (u32& p : dst) p = rng();
+                    const int opacity = static_cast<int>(rng() % 260);
+                    for (const RoutineCase& c : kRoutines) {
+                        ASSERT_EQ(RunOn(Scalar(), c.routine, dst, src, width, height, stride,
+                                        stride, dstOffset, srcOffset, opacity),
+                                  RunOn(layer, c.routine, dst, src, width, height, stride, stride,
+                                        dstOffset, srcOffset, opacity))
+                            << SimdLevelName(level) << " " << c.name << " width " << width
+                            << " offsets " << dstOffset << "," << srcOffset;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A destination that is not even 4-byte aligned still gives the same bytes.
+TEST(PixelRoutines, UnalignedDestinationMatchesScalar) {
+    std::mt19937 rng(7);
+    std::vector<u8> src(4 * 40 + 3), dst(4 * 40 + 3);
+    for (u8& b : src) b = static_cast<u8>(rng());
+    for (u8& b : dst) b = static_cast<u8>(rng());
+    for (SimdLevel level : FastLevels()) {
+        for (const RoutineCase& c : kRoutines) {
+            std::vector<u8> expected = dst, actual = dst;
+            (Scalar().*c.routine)(expected.data() + 1, 0, src.data() + 3, 0, 40, 1, 200);
+            (PixelRoutinesFor(level)->*c.routine)(actual.data() + 1, 0, src.data() + 3, 0, 40, 1,
+                                                  200);
+            EXPECT_EQ(expected, actual) << SimdLevelName(level) << " " << c.name;
+        }
+    }
+}
+
+TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
+    for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+        const PixelRoutines* layer = PixelRoutinesFor(level);
+        if (!layer) continue;
+        EXPECT_EQ(layer->level, level);
+        for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
+    }
+    EXPECT_NE(PixelRoutinesFor(SimdLevel::Scalar), nullptr);
+    EXPECT_LE(ActivePixelRoutines().level, DetectedSimdLevel());
+}
+
+TEST(CpuFeatures, ParsesTheLayerSwitch) {
+    const struct {
+        const char* text;
+        std::optional<SimdLevel> level;
+    } cases[] = {{"off", SimdLevel::Scalar}, {"scalar", SimdLevel::Scalar},
+                 {"sse2", SimdLevel::Sse2},  {"avx2", SimdLevel::Avx2},
+                 {"fast", std::nullopt},     {"", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(ParseSimdLevel(c.text), c.level) << c.text;
+    for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+        EXPECT_EQ(ParseSimdLevel(SimdLevelName(level)), level);
+    }
+}
+
+}  // namespace
+}  // namespace vosk
