@@ -1,0 +1,100 @@
+#include "shell/SaveFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../support/ScopedEnv.h"
+#include "../support/TempDir.h"
+#include "script/engine/Variable.h"
+#include "shell/ScriptFlags.h"
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SaveFolderTest, ChoosesDocumentsOrBesideTheProgram) {
+    EXPECT_EQ(ChooseSaveFolder("/opt/vosk/", "/home/u/Documents/"),
+              "/home/u/Documents/orvane/vosk (English edition)/");
+    EXPECT_EQ(ChooseSaveFolder("/opt/vosk/", ""), "/opt/vosk/save/");
+}
+
+TEST(SaveFolderTest, MakesNestedFoldersAndWriteTests) {
+    test::TempDir dir;
+    const std::string folder = dir / "a/b c/d/";
+    EXPECT_TRUE(MakeSureFolderExists(folder));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(MakeSureFolderExists(folder));  // already there
+    EXPECT_TRUE(TestSaveFolderWritable(folder));
+    EXPECT_FALSE(fs::exists(folder + "test.tst"));
+    EXPECT_FALSE(TestSaveFolderWritable(dir / "missing/"));
+
+    dir.Write("file", "x");
+    EXPECT_FALSE(MakeSureFolderExists(dir / "file/sub/"));
+    EXPECT_FALSE(MakeSureFolderExists(""));
+}
+
+class SaveFolderEnvTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = {g_ProgramPath, g_ProgramFolder, g_SaveFolder};
+        fs::create_directories(dir_ / "home");
+        env_.Set("HOME", dir_ / "home");
+        env_.Set("XDG_CONFIG_HOME", dir_ / "config");
+    }
+    void TearDown() override {
+        g_ProgramPath = saved_[0];
+        g_ProgramFolder = saved_[1];
+        g_SaveFolder = saved_[2];
+    }
+
+    test::TempDir dir_;
+    test::ScopedEnv env_;
+    std::vector<std::string> saved_;
+};
+
+TEST_F(SaveFolderEnvTest, DocumentsBasedSaveFolderIsCreated) {
+    dir_.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    std::string out;
+    ASSERT_TRUE(GetDocumentsSaveFolder(out));
+    const std::string expected = dir_.path() + "/home/Docs/orvane/vosk (English edition)/";
+    EXPECT_EQ(out, expected);
+
+    ASSERT_TRUE(InitSaveFolder());
+    EXPECT_EQ(g_SaveFolder, expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_FALSE(fs::exists(expected + "test.tst"));
+    EXPECT_EQ(g_ProgramFolder, fs::canonical("/proc/self/exe").parent_path().string() + "/");
+    EXPECT_EQ(g_ProgramPath, fs::canonical("/proc/self/exe").string());
+}
+
+TEST_F(SaveFolderEnvTest, WithoutDocumentsTheFolderIsBesideTheProgram) {
+    std::string out = "stale";
+    EXPECT_FALSE(GetDocumentsSaveFolder(out));
+    EXPECT_EQ(out, "");
+    const std::string beside = fs::canonical("/proc/self/exe").parent_path().string() + "/save/";
+    const bool existed = fs::exists(beside);
+    EXPECT_TRUE(InitSaveFolder());
+    EXPECT_EQ(g_SaveFolder, beside);
+    EXPECT_TRUE(fs::is_directory(beside));
+    if (!existed) fs::remove(beside);
+}
+
+TEST(ScriptFlagsTest, ReadTheGameStore) {
+    g_GameVariables.Clear();
+    EXPECT_FALSE(ExitFromEventExists());
+    EXPECT_FALSE(ProhibitSaveLoadExists());
+    EXPECT_EQ(GetExitFromEvent(), -1);
+    g_GameVariables.Set("exitFromEvent", "abc", false);
+    EXPECT_TRUE(ExitFromEventExists());
+    EXPECT_EQ(GetExitFromEvent(), 0);
+    g_GameVariables.Set("exitFromEvent", "12", false);
+    EXPECT_EQ(GetExitFromEvent(), 12);
+    g_GameVariables.Set("prohibitSaveLoad", "1", false);
+    EXPECT_TRUE(ProhibitSaveLoadExists());
+    g_GameVariables.Clear();
+}
+
+}  // namespace
+}  // namespace vosk
