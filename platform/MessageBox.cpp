@@ -118,7 +118,7 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 bool MessageBoxHasDisplay() {
-    if (IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+    if (IsHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER))) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
