@@ -57,10 +57,6 @@ void AudioBuffer::Play(bool looping) {
     if (!playing_) gainPrimed_ = false;
     playing_ = true;
     looping_ = looping;
-    if (!notifyFrames_.empty()) {
-        notified_ = true;
-        notifyCv_.notify_all();
-    }
 }
 
 void AudioBuffer::Stop() {

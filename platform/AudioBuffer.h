@@ -66,8 +66,8 @@ class AudioBuffer {
     void SetFrequency(u32 hz);
     u32 GetFrequency() const;
 
-    // Byte offsets whose crossing by the play cursor is signalled to WaitForNotify. Starting
-    // playback counts as a crossing.
+    // Byte offsets whose crossing by the play cursor is signalled to WaitForNotify (the cursor
+    // reaching an offset, not resting on it when playback starts).
     void SetNotifyPositions(const std::vector<u32>& offsets);
     // Waits for a notification or a Wake, whichever comes first; each is consumed by the wait
     // that reports it (a wake first).

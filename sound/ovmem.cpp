@@ -1,0 +1,242 @@
+#include "sound/ovmem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
+#include "core/FileReader.h"
+
+namespace vosk {
+namespace {
+
+// Consecutive failed chunks after which a stream counts as ended rather than damaged in places.
+constexpr u32 kMaxErrorRun = 64;
+constexpr u32 kProbeBytes = 1024;
+
+void CopyInfo(const vorbis_info& vi, VorbisStreamInfo* out) {
+    out->version = vi.version;
+    out->channels = vi.channels;
+    out->rate = static_cast<i32>(vi.rate);
+    out->bitrateUpper = static_cast<i32>(vi.bitrate_upper);
+    out->bitrateNominal = static_cast<i32>(vi.bitrate_nominal);
+    out->bitrateLower = static_cast<i32>(vi.bitrate_lower);
+    out->bitrateWindow = static_cast<i32>(vi.bitrate_window);
+    out->codecSetup = 0;
+}
+
+}  // namespace
+
+bool ProbeVorbisStream(FileReader* reader, VorbisStreamInfo* info) {
+    if (!reader || reader->GetSize() == 0) return false;
+    reader->Seek(0);
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, kProbeBytes);
+    const i32 got = buffer ? reader->Read(buffer, kProbeBytes) : -1;
+    ogg_sync_wrote(&sync, std::max(got, 0));
+    bool ok = false;
+    ogg_page page;
+    if (ogg_sync_pageout(&sync, &page) == 1) {
+        ogg_stream_state stream;
+        ogg_stream_init(&stream, ogg_page_serialno(&page));
+        vorbis_info vi;
+        vorbis_info_init(&vi);
+        vorbis_comment vc;
+        vorbis_comment_init(&vc);
+        ogg_packet packet;
+        if (ogg_stream_pagein(&stream, &page) == 0 && ogg_stream_packetout(&stream, &packet) == 1 &&
+            vorbis_synthesis_headerin(&vi, &vc, &packet) == 0) {
+            ok = true;
+            if (info) CopyInfo(vi, info);
+        }
+        vorbis_comment_clear(&vc);
+        vorbis_info_clear(&vi);
+        ogg_stream_clear(&stream);
+    }
+    ogg_sync_clear(&sync);
+    reader->Seek(0);
+    return ok;
+}
+
+ovmem::~ovmem() {
+    Close();
+}
+
+void ovmem::Close() {
+    if (open_) ov_clear(&file_);
+    open_ = false;
+    data_.clear();
+    data_.shrink_to_fit();
+    position_ = 0;
+}
+
+bool ovmem::Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* record) {
+    Close();
+    if (!reader) return false;
+    name_ = reader->GetName();
+    reader->Seek(0);
+    const u32 size = reader->GetSize();
+    if (size == 0) return false;
+    data_.resize(size);
+    u32 got = 0;
+    while (got < size) {
+        const i32 n = reader->Read(data_.data() + got, size - got);
+        if (n <= 0) break;
+        got += static_cast<u32>(n);
+    }
+    if (got < size) {
+        Close();
+        return false;
+    }
+    position_ = 0;
+    const ov_callbacks callbacks{ReadCallback, SeekCallback, CloseCallback, TellCallback};
+    if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) != 0) {
+        data_.clear();
+        return false;
+    }
+    open_ = true;
+    const vorbis_info* vi = ov_info(&file_, -1);
+    if (!vi || vi->channels < 1) {
+        Close();
+        return false;
+    }
+    CopyInfo(*vi, &info_);
+    loopEnabled_ = loopEnabled;
+    loopEnd_ = ~u64{0};
+    loopStart_ = 0;
+    lapped_ = false;
+    if (record) {
+        loopEnd_ = static_cast<u32>(record->loopEnd);
+        loopStart_ = static_cast<u32>(record->loopStart);
+        lapped_ = record->lapped != 0;
+    }
+    bytesSinceJump_ = 0;
+    errorRun_ = 0;
+    return true;
+}
+
+i64 ovmem::PcmTell() {
+    return open_ ? ov_pcm_tell(&file_) : -1;
+}
+
+ovmem::Chunk ovmem::DecodeChunk(u8* out, u32 capacity, const std::atomic<bool>* stop) {
+    Chunk chunk;
+    if (!open_ || !out) {
+        chunk.endOfData = true;
+        return chunk;
+    }
+    const u32 frameSize = static_cast<u32>(info_.channels) * 2;
+    for (;;) {
+        u32 want = capacity - capacity % frameSize;
+        bool jump = false;
+        if (loopEnabled_) {
+            const i64 tell = ov_pcm_tell(&file_);
+            const u64 pos = tell < 0 ? 0 : static_cast<u64>(tell);
+            if (pos <= loopEnd_ && pos + want / frameSize > loopEnd_) {
+                want = static_cast<u32>(loopEnd_ - pos) * frameSize;
+                jump = true;
+            }
+        }
+        u32 got = 0;
+        while (got < want && !(stop && stop->load())) {
+            int section = 0;
+            const long n = ov_read(&file_, reinterpret_cast<char*>(out + got),
+                                   static_cast<int>(want - got), 0, 2, 1, &section);
+            if (n < 0) {
+                chunk.error = true;
+                break;
+            }
+            if (n == 0) {
+                chunk.endOfData = true;
+                jump = loopEnabled_;
+                break;
+            }
+            got += static_cast<u32>(n);
+        }
+        if (chunk.error) {
+            // The damaged chunk is dropped; a long run of them ends the sound.
+            got = 0;
+            if (++errorRun_ >= kMaxErrorRun) {
+                loopEnabled_ = false;
+                chunk.endOfData = true;
+                return chunk;
+            }
+        } else {
+            errorRun_ = 0;
+        }
+        bytesSinceJump_ += got;
+        chunk.bytes = got;
+        if (jump && loopEnabled_) {
+            if (JumpToLoopStart()) {
+                chunk.jumped = true;
+            } else if (!chunk.endOfData && !chunk.error && got == 0) {
+                continue;  // the loop is gone: play on past its end in this same chunk
+            }
+        }
+        return chunk;
+    }
+}
+
+bool ovmem::JumpToLoopStart() {
+    // Nothing heard since the last jump (or the start): the loop would replay nothing forever.
+    if (bytesSinceJump_ == 0) {
+        loopEnabled_ = false;
+        return false;
+    }
+    const auto target = static_cast<ogg_int64_t>(loopStart_);
+    const int result = lapped_ ? ov_pcm_seek_lap(&file_, target) : ov_pcm_seek(&file_, target);
+    if (result != 0) {
+        loopEnabled_ = false;
+        return false;
+    }
+    bytesSinceJump_ = 0;
+    return true;
+}
+
+size_t ovmem::ReadCallback(void* ptr, size_t size, size_t count, void* source) {
+    auto* self = static_cast<ovmem*>(source);
+    if (size == 0 || self->position_ >= self->data_.size()) return 0;
+    const size_t items = std::min(count, (self->data_.size() - self->position_) / size);
+    std::memcpy(ptr, self->data_.data() + self->position_, items * size);
+    self->position_ += static_cast<u32>(items * size);
+    return items;
+}
+
+int ovmem::SeekCallback(void* source, ogg_int64_t offset, int whence) {
+    auto* self = static_cast<ovmem*>(source);
+    const auto size = static_cast<ogg_int64_t>(self->data_.size());
+    ogg_int64_t target = 0;
+    switch (whence) {
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = self->position_ + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return -1;
+    }
+    if (target < 0) return -1;
+    if (target > size) {
+        self->position_ = static_cast<u32>(size);
+        return -1;
+    }
+    self->position_ = static_cast<u32>(target);
+    return 0;
+}
+
+int ovmem::CloseCallback(void*) {
+    return 0;
+}
+
+long ovmem::TellCallback(void* source) {
+    return static_cast<long>(static_cast<ovmem*>(source)->position_);
+}
+
+}  // namespace vosk
