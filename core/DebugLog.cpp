@@ -27,9 +27,10 @@ struct DebugState {
     u64 elapsed = 0;
 };
 
+// Never destroyed: destructors of other globals may still log while the program exits.
 DebugState& State() {
-    static DebugState state;
-    return state;
+    static DebugState* state = new DebugState;
+    return *state;
 }
 
 std::string FormatText(const char* format, va_list args) {

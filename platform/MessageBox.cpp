@@ -13,9 +13,17 @@
 namespace vosk {
 namespace {
 
-std::mutex g_boxMutex;
-MessageBoxHandler g_handler;
-SDL_Window* g_parent = nullptr;
+struct BoxState {
+    std::mutex mutex;
+    MessageBoxHandler handler;
+    SDL_Window* parent = nullptr;
+};
+
+// Never destroyed: a destructor of another global may still ask a question at exit.
+BoxState& Boxes() {
+    static BoxState* state = new BoxState;
+    return *state;
+}
 
 struct ButtonSpec {
     int answer;
@@ -108,13 +116,15 @@ int MessageBoxDefaultAnswer(u32 flags) {
 }
 
 void SetMessageBoxParent(SDL_Window* window) {
-    std::lock_guard<std::mutex> lock(g_boxMutex);
-    g_parent = window;
+    auto& boxes = Boxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.parent = window;
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard<std::mutex> lock(g_boxMutex);
-    g_handler = std::move(handler);
+    auto& boxes = Boxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.handler = std::move(handler);
 }
 
 bool MessageBoxHasDisplay() {
@@ -138,9 +148,10 @@ int ShowMessageBox(const std::string& text, const std::string& caption, u32 flag
     MessageBoxHandler handler;
     SDL_Window* parent = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_boxMutex);
-        handler = g_handler;
-        parent = g_parent;
+        auto& boxes = Boxes();
+        std::lock_guard<std::mutex> lock(boxes.mutex);
+        handler = boxes.handler;
+        parent = boxes.parent;
     }
     if (handler) return handler(request);
     if (MessageBoxHasDisplay()) {
