@@ -28,6 +28,9 @@ TEST(OsUtilitiesTest, TestFileWritableFailsWithoutAFolder) {
     EXPECT_EQ(TestFileWritable((dir / "missing/test.tst").c_str()), -1);
     EXPECT_EQ(TestFileWritable(""), -1);
     EXPECT_EQ(TestFileWritable(nullptr), -1);
+    // A file system that refuses new files even to the superuser.
+    EXPECT_EQ(TestFileWritable("/proc/vosk-write-test.tst"), -1);
+    EXPECT_FALSE(std::filesystem::exists("/proc/vosk-write-test.tst"));
 }
 
 TEST(OsUtilitiesTest, TestFileWritableFailsInAReadOnlyFolder) {
