@@ -1,6 +1,7 @@
 #include "graphics/PngWriter.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -134,7 +135,9 @@ bool SaveSurfacePng(const ImageSurface* surface, const std::string& path) {
     if (!writer.Open(path, false)) return false;
     const bool ok = WritePicture(*surface, writer);
     writer.Close();
-    if (!ok) std::remove(path.c_str());
+    // A cut-off thumbnail is worse than none; only ever remove a plain file we made.
+    struct stat st {};
+    if (!ok && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
     return ok;
 }
 
