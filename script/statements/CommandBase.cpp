@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/MessageBox.h"
 #include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptPool.h"
 
 namespace vosk {
+
+void ShowScriptErrorBox(const std::string& text) {
+    ShowMessageBox(text, kScriptErrorCaption, kMbOk);
+}
 
 bool CommandBase::Parse(const TokenList& tokens) {
     tokens_ = tokens;

@@ -16,6 +16,14 @@ class ScriptPool;
 
 using TokenList = std::vector<std::string>;
 
+// Caption of the script error box, "スクリプトエラー" in cp932.
+inline constexpr char kScriptErrorCaption[] =
+    "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x47\x83\x89\x81\x5b";
+
+// The box a statement's error is shown in: OK only, over the main window. The engine hands it
+// to its pools while it runs no script yet.
+void ShowScriptErrorBox(const std::string& text);
+
 class CommandBase {
   public:
     explicit CommandBase(ScriptEngine* engine) : engine_(engine) {}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/MessageBox.h"
 #include "script/engine/KeywordTable.h"
 #include "script/engine/ScriptPool.h"
 #include "script/statements/CommandMessage.h"
@@ -63,6 +64,20 @@ TEST(CommandBase, ErrorsGoToThePoolsBoxWhole) {
     const KeywordTable table(nullptr);
     table.Find(".wait")->CreateInstance()->ReportError("x");
     EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST(CommandBase, TheErrorBoxIsAnOkBoxWithTheScriptErrorCaption) {
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return int{kIdOk};
+    });
+    ShowScriptErrorBox("line 3: bad");
+    SetMessageBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "line 3: bad");
+    EXPECT_EQ(boxes[0].caption, "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x47\x83\x89\x81\x5b");
+    EXPECT_EQ(boxes[0].flags & kMbButtonMask, kMbOk);
 }
 
 struct IntCase {

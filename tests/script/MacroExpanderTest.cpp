@@ -112,6 +112,16 @@ TEST(MacroExpander, DefineKeepsTheFirstDefinitionAndFinishRemoves) {
     EXPECT_TRUE(macros.Defines().empty());
 }
 
+TEST(MacroExpander, LongGeneratedLinesAreKeptWhole) {
+    ScriptingHelper macros;
+    Expand(macros, "@define a 100 0 0");
+    const std::string file(300, 'f');
+    const std::string word(200, 'w');
+    EXPECT_EQ(Expand(macros, "@load a " + file)[1], ".char load -110 " + file);
+    EXPECT_EQ(Expand(macros, "@move a 1 2 " + word)[1],
+              ".char move -100 1 2 " + word + " * 100 on -1");
+}
+
 TEST(MacroExpander, FindDefineResolvesBareAtAndDoubleAtNames) {
     ScriptingHelper macros;
     Expand(macros, "@define a 100 0 0");
