@@ -98,6 +98,11 @@ bool ParseDataKey(const std::string& text, std::string& key) {
 bool ApplyLine(const std::string& name, const std::string& value, ArchiveKeys& keys) {
     static const char* const kDataKeyNames[4] = {"scriptKey", "soundKey", "pictureKey",
                                                  "archiveKey"};
+    if (name == "variableFileKey") {
+        if (value.empty() || value.size() > 32) return false;
+        keys.variableFileKey = value;
+        return true;
+    }
     for (int slot = 0; slot < 4; ++slot) {
         if (name == kDataKeyNames[slot]) return ParseDataKey(value, keys.dataKeys[slot]);
     }
@@ -119,6 +124,7 @@ ArchiveKeys ArchiveKeys::Defaults() {
     keys.indexKeys = kDefaultIndexKeys;
     keys.entryKeys = kDefaultEntryKeys;
     keys.dataKeys = {"Qm4tRz8k", "Lp2vXw7n", "Hd9sKc3e", "Bt6yNf1u"};
+    keys.variableFileKey = kDefaultVariableFileKey;
     return keys;
 }
 

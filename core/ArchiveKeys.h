@@ -12,6 +12,9 @@ namespace vosk {
 inline constexpr char kArchiveKeyFileName[] = "archive-keys.txt";
 inline constexpr u32 kArchiveKeyLength = 32;
 
+// The RC4 key "system.dat" files of the released game are enciphered with.
+inline constexpr char kDefaultVariableFileKey[] = "qelmar";
+
 enum DataKeySlot {
     kScriptDataKey = 0,
     kSoundDataKey = 1,
@@ -24,13 +27,15 @@ struct ArchiveKeys {
     std::array<KeyRow, 10> indexKeys{};
     std::array<KeyRow, 10> entryKeys{};
     std::array<std::string, 4> dataKeys;
+    std::string variableFileKey;  // RC4 key of "system.dat"
 
     static ArchiveKeys Defaults();
 
     // Reads overrides from a text file of "name TAB value" lines: "indexKey0".."indexKey9" and
     // "entryKey0".."entryKey9" with 64 hexadecimal digits, "scriptKey", "soundKey",
-    // "pictureKey" and "archiveKey" with 8 printable characters. A missing file changes nothing
-    // and succeeds; a malformed one changes nothing, fails and says why in `error`.
+    // "pictureKey" and "archiveKey" with 8 printable characters, "variableFileKey" with 1 to 32. A
+    // missing file changes nothing and succeeds; a malformed one changes nothing, fails and says
+    // why in `error`.
     bool LoadOverrides(const std::string& path, std::string* error = nullptr);
 };
 

@@ -17,14 +17,11 @@ Variable g_GameVariables;
 
 namespace {
 
-// "system.dat" is enciphered with this fixed key so that files of the released game stay
-// readable; it only keeps the file from being read as plain text.
-constexpr char kSystemDataKey[] = "qelmar";
 constexpr char kBeginBlock[] = "<begin variables>";
 constexpr char kEndBlock[] = "<end variables>";
 
-void StartCipher(Rc4State& state) {
-    Rc4Init(&state, reinterpret_cast<const u8*>(kSystemDataKey), sizeof kSystemDataKey - 1);
+void StartCipher(Rc4State& state, const std::string& key) {
+    Rc4Init(&state, reinterpret_cast<const u8*>(key.data()), static_cast<i32>(key.size()));
 }
 
 // atoi's reading (leading blanks, a sign, digits up to the first other byte, 0 without digits),
@@ -169,7 +166,7 @@ int Variable::LoadFile() {
     const u32 bodySize = static_cast<u32>(bytes.size() - 4);
     if (enciphered_) {
         Rc4State state;
-        StartCipher(state);
+        StartCipher(state, cipherKey_);
         Rc4Crypt(&state, body, bodySize);
     }
 
@@ -205,7 +202,7 @@ int Variable::SaveFile() {
     const u8 header[4] = {0, 0, 0, 0};
     if (file.Write(header, 4) != 4) return -1;
     Rc4State state;
-    StartCipher(state);
+    StartCipher(state, cipherKey_);
     int count = 0;
     for (const auto& [name, value] : vars_) {
         std::string line = name + '\t' + value + '\n';

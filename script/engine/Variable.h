@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "core/ArchiveKeys.h"
 #include "core/Types.h"
 
 namespace vosk {
@@ -59,6 +60,10 @@ class Variable {
     bool IsKeptInFile() const { return keptInFile_; }
     void SetEnciphered(bool enciphered) { enciphered_ = enciphered; }
     bool IsEnciphered() const { return enciphered_; }
+    // The RC4 key of the file; start-up takes it from the archive key settings.
+    void SetCipherKey(const std::string& key) {
+        cipherKey_ = key.empty() ? kDefaultVariableFileKey : key;
+    }
     // Set by every Set and by every removal; cleared when the file was written.
     bool IsDirty() const { return dirty_; }
     // Not owned; null sends the notices nowhere.
@@ -113,6 +118,7 @@ class Variable {
     std::string filePath_;
     bool keptInFile_ = false;
     bool enciphered_ = false;
+    std::string cipherKey_ = kDefaultVariableFileKey;
     bool dirty_ = false;
     VariableListener* listener_ = nullptr;
 };

@@ -440,6 +440,7 @@ TEST(ArchiveKeys, KeyFileOverridesAndRejectsMalformedLines) {
               "# comment\r\nscriptKey\tAbCdEfGh\r\nindexKey3\t" + std::string(64, 'a') + "\n");
     ASSERT_TRUE(keys.LoadOverrides(dir / "k.txt"));
     EXPECT_EQ(keys.dataKeys[kScriptDataKey], "AbCdEfGh");
+    EXPECT_EQ(keys.variableFileKey, kDefaultVariableFileKey);
     EXPECT_EQ(keys.indexKeys[3][0], 0xAA);
 
     for (const char* bad : {"scriptKey\tshort\n", "indexKey3\tzz\n",
