@@ -1,0 +1,85 @@
+#pragma once
+// Fixtures of the sound tests: tones, Ogg Vorbis streams encoded on the spot, WAV files, an
+// in-memory entry reader, ten archives written with the packer, and a mixer pumped by hand in
+// step with a player's feeder.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "core/FileReader.h"
+#include "core/Types.h"
+#include "sound/CSoundDevice.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk::test {
+
+// Interleaved 16-bit samples.
+using Pcm = std::vector<i16>;
+
+// A sine of `hz` at `amplitude`, the same on every channel.
+Pcm SineTone(u32 frames, u32 channels, u32 rate, double hz, double amplitude);
+// A square wave of `amplitude` with a period of `period` frames.
+Pcm SquareTone(u32 frames, u32 channels, u32 period, i16 amplitude);
+// Frame i holds the value i (mod 30000) on every channel: a ramp whose samples tell positions.
+Pcm RampTone(u32 frames, u32 channels);
+
+// Encodes interleaved PCM as an Ogg Vorbis stream.
+std::vector<u8> EncodeVorbis(const Pcm& pcm, u32 channels, u32 rate, float quality = 0.5f);
+// The stream decoded whole through libvorbisfile, as 16-bit interleaved PCM.
+Pcm DecodeVorbis(const std::vector<u8>& ogg);
+
+// A 44-byte-header PCM WAV.
+std::vector<u8> MakeWav(u32 channels, u32 rate, u32 bits, const std::vector<u8>& data);
+std::vector<u8> PcmBytes(const Pcm& pcm);
+
+// One entry held in memory, as an archive reader would deliver it.
+class MemoryReader : public FileReader {
+  public:
+    MemoryReader(std::string name, std::vector<u8> data);
+    bool Open(const char*) override { return true; }
+    bool AddSource(const char*, u32) override { return true; }
+    bool CloseSources() override { return true; }
+    bool OpenEntry(const char* name) override;
+    using FileReader::OpenEntry;
+    u32 GetEntryMode() override { return 0; }
+    i32 Read(void* buffer, u32 count) override;
+    bool Seek(u32 position) override;
+    bool CloseEntry() override { return true; }
+    bool Close() override { return true; }
+    u32 GetSize() override { return static_cast<u32>(data_.size()); }
+    std::unique_ptr<FileReader> Clone() override { return nullptr; }
+    const std::string& GetName() const override { return name_; }
+
+  private:
+    std::string name_;
+    std::vector<u8> data_;
+    u32 position_ = 0;
+};
+
+// The ten archives of a game in a temporary folder, sound entries enciphered with the sound key
+// as the packer does it, opened as the engine opens them.
+class TestArchives {
+  public:
+    // kind -> (entry name -> bytes)
+    using Contents = std::map<int, std::map<std::string, std::vector<u8>>>;
+    explicit TestArchives(const Contents& contents);
+    ArchiveSet& Set() { return set_; }
+    bool IsOpen() const { return open_; }
+
+  private:
+    TempDir dir_;
+    ArchiveSet set_;
+    bool open_ = false;
+};
+
+// Pulls `frames` frames from the device's mixer.
+Pcm Pull(CSoundDevice& device, u32 frames);
+// Waits (bounded, as a guard against a hang only) until `condition` holds.
+bool Eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds bound = std::chrono::seconds(20));
+
+}  // namespace vosk::test
