@@ -24,6 +24,9 @@ struct EntryOptions {
     bool compress = false;  // zlib (mode 1) instead of stored (mode 0)
     // When set, the delivered bytes are RC4-enciphered under the per-entry key text made from
     // the folded entry name, the size and this data key (scripts, sounds and pictures).
+    // Scripts and sounds are deciphered by the RC4-wrapped entry reader, which leaves
+    // compressed entries alone: keep them stored. The picture loader deciphers whatever the
+    // archive delivers, so pictures may be compressed too.
     std::optional<std::string> dataKey;
 };
 
