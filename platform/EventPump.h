@@ -1,0 +1,55 @@
+#pragma once
+// Turns the platform's events into the main window's messages: keys become kWmKeyDown /
+// kWmSysKeyDown (with Alt held) and their releases, mouse buttons, moves and the wheel become the
+// mouse messages with client coordinates, window changes become kWmSize, kWmMove, kWmActivate,
+// kWmPaint and kWmClose, and a termination signal becomes kWmQuitSignal. Game-controller
+// arrivals and departures are counted for the joystick code. Main thread only.
+#include "core/Types.h"
+#include "platform/MessageQueue.h"
+#include "platform/PlatformWindow.h"
+
+namespace vosk {
+
+// Posted when the process is asked to end (SIGINT, SIGTERM): close without asking.
+inline constexpr u32 kWmQuitSignal = kWmApp + 2;
+
+class EventPump {
+  public:
+    EventPump(PlatformWindow& window, MessageQueue& queue) : window_(window), queue_(queue) {}
+
+    // Takes every waiting platform event and posts what it means.
+    void Pump();
+    // The modifier keys held, as the key events so far told it (platform/VirtualKeys.h).
+    u32 Modifiers() const { return modifiers_; }
+    bool IsKeyDown(int vk) const;
+    // Game controllers plugged in or out since the last call.
+    bool TakeControllerChange();
+
+  private:
+    void Post(u32 message, u64 wParam, i64 lParam);
+
+    PlatformWindow& window_;
+    MessageQueue& queue_;
+    u32 modifiers_ = 0;
+    u32 buttons_ = 0;  // 1 left, 2 right, 0x10 middle, as mouse messages carry them
+    bool controllerChange_ = false;
+};
+
+// The virtual key of a platform key code, 0 for keys the program does not know.
+int VirtualKeyFromPlatformKey(i32 keycode);
+// The platform key code of a virtual key, 0 when there is none.
+i32 PlatformKeyFromVirtualKey(int vk);
+
+// Input made up by the program itself (automation, tests): the events go through the same
+// translation as real ones. Coordinates are client coordinates of the window.
+void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down);
+// button: 1 left, 2 middle, 3 right; clicks 2 makes a double click.
+void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
+                       int clicks = 1);
+void InjectMouseMove(const PlatformWindow& window, int x, int y);
+// Positive notches roll away from the user.
+void InjectMouseWheel(const PlatformWindow& window, int notches);
+void InjectWindowClose(const PlatformWindow& window);
+void InjectQuitSignal();
+
+}  // namespace vosk

@@ -1,0 +1,279 @@
+#include "platform/PlatformWindow.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/TextCodec.h"
+
+namespace vosk {
+
+namespace {
+
+void SetError(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + SDL_GetError();
+}
+
+bool g_VideoTried = false;
+bool g_VideoReady = false;
+std::string g_VideoError;
+
+}  // namespace
+
+bool InitPlatformVideo(std::string* error) {
+    if (!g_VideoTried) {
+        g_VideoTried = true;
+        // Closing the window is a question for the program, never a quit of its own; a quit
+        // event then only comes from a termination signal.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        g_VideoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!g_VideoReady) g_VideoError = SDL_GetError();
+        // A game controller is optional.
+        if (g_VideoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    if (!g_VideoReady && error) *error = g_VideoError;
+    return g_VideoReady;
+}
+
+void QuitPlatformVideo() {
+    if (!g_VideoReady) return;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_VideoReady = false;
+    g_VideoTried = false;
+}
+
+std::vector<WindowRect> DisplayBounds() {
+    std::vector<WindowRect> result;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        result.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    return result;
+}
+
+std::vector<DisplayModeInfo> DisplayModes(int display) {
+    std::vector<DisplayModeInfo> result;
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+        result.push_back(
+            {m.w, m.h, static_cast<i32>(SDL_BITSPERPIXEL(m.format)), m.refresh_rate, m.format});
+    }
+    return result;
+}
+
+void ShowPointer(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+PlatformWindow::~PlatformWindow() {
+    Destroy();
+}
+
+bool PlatformWindow::Create(const std::string& title, int clientWidth, int clientHeight,
+                            std::string* error) {
+    Destroy();
+    const std::string utf8 = Cp932ToUtf8Lossy(title);
+    window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               clientWidth, clientHeight,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        SetError(error, "SDL_CreateWindow");
+        return false;
+    }
+    id_ = SDL_GetWindowID(window_);
+    restored_ = OuterRect();
+    return true;
+}
+
+void PlatformWindow::Destroy() {
+    if (!window_) return;
+    if (captured_) SDL_CaptureMouse(SDL_FALSE);
+    captured_ = false;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    id_ = 0;
+}
+
+void PlatformWindow::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, Cp932ToUtf8Lossy(title).c_str());
+}
+
+void PlatformWindow::Show() {
+    if (window_) SDL_ShowWindow(window_);
+}
+
+void PlatformWindow::Raise() {
+    if (window_) SDL_RaiseWindow(window_);
+}
+
+void PlatformWindow::Restore() {
+    if (window_) SDL_RestoreWindow(window_);
+}
+
+void PlatformWindow::Minimise() {
+    if (window_) SDL_MinimizeWindow(window_);
+}
+
+void PlatformWindow::Maximise() {
+    if (window_) SDL_MaximizeWindow(window_);
+}
+
+bool PlatformWindow::IsMaximised() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool PlatformWindow::IsMinimised() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool PlatformWindow::IsFullScreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool PlatformWindow::HasInputFocus() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool PlatformWindow::IsVisible() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+}
+
+WindowFrame PlatformWindow::Frame() const {
+    WindowFrame f;
+    if (window_ && SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) {
+        f = WindowFrame{};
+    }
+    return f;
+}
+
+WindowRect PlatformWindow::OuterRect() const {
+    if (!window_) return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    const WindowFrame f = Frame();
+    return {x - f.left, y - f.top, x + w + f.right, y + h + f.bottom};
+}
+
+void PlatformWindow::SetOuterRect(const WindowRect& rect) {
+    if (!window_) return;
+    const WindowFrame f = Frame();
+    const int w = rect.Width() - f.left - f.right;
+    const int h = rect.Height() - f.top - f.bottom;
+    if (w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
+    NoteGeometry();
+}
+
+WindowRect PlatformWindow::RestoredOuterRect() const {
+    if (window_ && !IsMinimised() && !IsMaximised() && !IsFullScreen()) return OuterRect();
+    return restored_;
+}
+
+void PlatformWindow::NoteGeometry() {
+    if (window_ && !IsMinimised() && !IsMaximised() && !IsFullScreen()) restored_ = OuterRect();
+}
+
+void PlatformWindow::ClientSize(int* width, int* height) const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+void PlatformWindow::SetClientSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
+    NoteGeometry();
+}
+
+void PlatformWindow::SetMinimumClientSize(int width, int height) {
+    if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+int PlatformWindow::DisplayIndex() const {
+    if (!window_) return 0;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    return index < 0 ? 0 : index;
+}
+
+bool PlatformWindow::EnterDesktopFullScreen(std::string* error) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SetError(error, "SDL_SetWindowFullscreen");
+        return false;
+    }
+    return true;
+}
+
+bool PlatformWindow::EnterFullScreenMode(const DisplayModeInfo& mode, std::string* error) {
+    if (!window_) return false;
+    SDL_DisplayMode m{};
+    m.w = mode.width;
+    m.h = mode.height;
+    m.format = mode.format;
+    m.refresh_rate = mode.refreshRate;
+    if (SDL_SetWindowDisplayMode(window_, &m) != 0) {
+        SetError(error, "SDL_SetWindowDisplayMode");
+        return false;
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+        SetError(error, "SDL_SetWindowFullscreen");
+        return false;
+    }
+    return true;
+}
+
+bool PlatformWindow::LeaveFullScreen(std::string* error) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        SetError(error, "SDL_SetWindowFullscreen");
+        return false;
+    }
+    return true;
+}
+
+void PlatformWindow::SetBordered(bool bordered) {
+    if (window_) SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void PlatformWindow::SetAlwaysOnTop(bool onTop) {
+    if (window_) SDL_SetWindowAlwaysOnTop(window_, onTop ? SDL_TRUE : SDL_FALSE);
+}
+
+bool PlatformWindow::PointerPosition(int* x, int* y) const {
+    if (!window_) return false;
+    int px = pointerX_, py = pointerY_;
+    if (!pointerKnown_) {
+        if (SDL_GetMouseFocus() != window_) return false;
+        SDL_GetMouseState(&px, &py);
+    }
+    if (x) *x = px;
+    if (y) *y = py;
+    return true;
+}
+
+void PlatformWindow::NotePointer(int x, int y) {
+    pointerKnown_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
+void PlatformWindow::WarpPointer(int x, int y) {
+    if (!window_) return;
+    SDL_WarpMouseInWindow(window_, x, y);
+    NotePointer(x, y);
+}
+
+void PlatformWindow::SetCapture(bool captured) {
+    if (!window_ || captured == captured_) return;
+    SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE);
+    captured_ = captured;
+}
+
+}  // namespace vosk

@@ -1,0 +1,127 @@
+#pragma once
+// The program's one window on SDL, with the few display queries the display-mode code needs.
+// Rectangles are outer rectangles (frame included) in desktop coordinates unless named client.
+// Main thread only.
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+struct SDL_Window;
+
+namespace vosk {
+
+struct WindowRect {
+    i32 left = 0;
+    i32 top = 0;
+    i32 right = 0;
+    i32 bottom = 0;
+    i32 Width() const { return right - left; }
+    i32 Height() const { return bottom - top; }
+    bool Intersects(const WindowRect& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    bool operator==(const WindowRect&) const = default;
+};
+
+// What the window system puts around a client area.
+struct WindowFrame {
+    i32 left = 0;
+    i32 top = 0;  // title bar included
+    i32 right = 0;
+    i32 bottom = 0;
+};
+
+struct DisplayModeInfo {
+    i32 width = 0;
+    i32 height = 0;
+    i32 bitsPerPixel = 0;
+    i32 refreshRate = 0;  // Hz; 0 when unknown
+    u32 format = 0;       // the platform's pixel format code
+    bool operator==(const DisplayModeInfo&) const = default;
+};
+
+// Starts the platform's video and event services (once; later calls answer the first result).
+// Headless runs choose the dummy driver through SDL_VIDEODRIVER.
+bool InitPlatformVideo(std::string* error = nullptr);
+void QuitPlatformVideo();
+// The desktop rectangles of the connected displays, the primary first.
+std::vector<WindowRect> DisplayBounds();
+// The display modes a display offers, as the platform lists them.
+std::vector<DisplayModeInfo> DisplayModes(int display);
+// Shows or hides the mouse pointer over the program's windows.
+void ShowPointer(bool show);
+
+class PlatformWindow {
+  public:
+    PlatformWindow() = default;
+    ~PlatformWindow();
+    PlatformWindow(const PlatformWindow&) = delete;
+    PlatformWindow& operator=(const PlatformWindow&) = delete;
+
+    // A hidden, resizable window with a client area of the given size, centred on the primary
+    // display; the title is cp932 text.
+    bool Create(const std::string& title, int clientWidth, int clientHeight,
+                std::string* error = nullptr);
+    void Destroy();
+    bool IsOpen() const { return window_ != nullptr; }
+    // The platform's window, for the presentation and the message boxes. Owned by this object.
+    SDL_Window* Native() const { return window_; }
+    u32 Id() const { return id_; }
+
+    void SetTitle(const std::string& title);
+    void Show();
+    // Brings the window in front and gives it the input focus.
+    void Raise();
+    void Restore();
+    void Minimise();
+    void Maximise();
+    bool IsMaximised() const;
+    bool IsMinimised() const;
+    bool IsFullScreen() const;
+    bool HasInputFocus() const;
+    bool IsVisible() const;
+
+    WindowFrame Frame() const;
+    WindowRect OuterRect() const;
+    void SetOuterRect(const WindowRect& rect);
+    // The outer rectangle the window has (or would have) when neither minimised, maximised nor
+    // full screen: what is stored at exit.
+    WindowRect RestoredOuterRect() const;
+    // To be called whenever the window may have moved or changed size; keeps the restored
+    // rectangle up to date.
+    void NoteGeometry();
+    void ClientSize(int* width, int* height) const;
+    void SetClientSize(int width, int height);
+    void SetMinimumClientSize(int width, int height);
+    // The display (index into DisplayBounds) that holds the window's centre.
+    int DisplayIndex() const;
+
+    // Full screen over the whole display without changing its mode.
+    bool EnterDesktopFullScreen(std::string* error);
+    // Full screen with the display switched to the mode.
+    bool EnterFullScreenMode(const DisplayModeInfo& mode, std::string* error);
+    bool LeaveFullScreen(std::string* error);
+    void SetBordered(bool bordered);
+    void SetAlwaysOnTop(bool onTop);
+
+    // The pointer in client coordinates: the last position the window's events reported, or
+    // the platform's when no event has yet.
+    bool PointerPosition(int* x, int* y) const;
+    void NotePointer(int x, int y);
+    void WarpPointer(int x, int y);
+    // The mouse capture: pointer events keep coming while a button is held outside the window.
+    void SetCapture(bool captured);
+    bool HasCapture() const { return captured_; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    u32 id_ = 0;
+    WindowRect restored_;
+    bool pointerKnown_ = false;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    bool captured_ = false;
+};
+
+}  // namespace vosk
