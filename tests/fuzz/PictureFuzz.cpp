@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/ImageSurface.h"
+#include "graphics/ManualGraphicsClock.h"
 #include "graphics/PictureArchives.h"
 #include "graphics/PictureLoader.h"
 #include "graphics/SqzAnimation.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr char kKey[] = "Hd9sKc3e";
 
-picturetest::ManualGraphicsClock& Clock() {
-    static picturetest::ManualGraphicsClock clock;
+ManualGraphicsClock& Clock() {
+    static ManualGraphicsClock clock;
     SetGraphicsClock(&clock);
     return clock;
 }
@@ -46,7 +47,7 @@ void FuzzPicture(const u8* data, size_t size, bool enciphered, bool withAlpha) {
 }
 
 void FuzzSqz(const u8* data, size_t size) {
-    picturetest::ManualGraphicsClock& clock = Clock();
+    ManualGraphicsClock& clock = Clock();
     picturetest::MemoryReader reader;
     reader.Put("a.png", SmallPicture());
     reader.Put("a.sqz", std::vector<u8>(data, data + size));
