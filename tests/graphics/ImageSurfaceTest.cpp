@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/graphics/FakeTexture.h"
+
 namespace vosk {
 namespace {
 
@@ -210,59 +212,12 @@ TEST(ImageSurface, CopyFromMakesAStillCopyWithNameAndFilters) {
     EXPECT_FALSE(copy.CopyFrom(nullptr));
 }
 
-// A texture whose CPU copy has a wider pitch than its rows, as device textures may.
-class FakeTexture : public SurfaceTexture {
-  public:
-    FakeTexture(i32 w, i32 h) : w_(w), h_(h), pitch_(w * 4 + 12), bytes_(pitch_ * h, 0) {}
-    i32 Width() const override { return w_; }
-    i32 Height() const override { return h_; }
-    u8* Lock(i32* pitch) override {
-        locked_ = true;
-        *pitch = pitch_;
-        return bytes_.data();
-    }
-    void Unlock() override { locked_ = false; }
-    bool IsLocked() const override { return locked_; }
-    void Fill(const Rect& rect, u32 pixel) override {
-        ++fills;
-        lastFill = rect;
-        lastPixel = pixel;
-    }
-    int fills = 0;
-    Rect lastFill;
-    u32 lastPixel = 0;
-
-  private:
-    i32 w_, h_, pitch_;
-    std::vector<u8> bytes_;
-    bool locked_ = false;
-};
-
-class FakeProvider : public SurfaceTextureProvider {
-  public:
-    std::unique_ptr<SurfaceTexture> CreateTexture(i32 w, i32 h) override {
-        auto t = std::make_unique<FakeTexture>(w, h);
-        last = t.get();
-        return t;
-    }
-    std::unique_ptr<SurfaceTexture> CopyTexture(SurfaceTexture& source) override {
-        return CreateTexture(source.Width(), source.Height());
-    }
-    FakeTexture* last = nullptr;
-};
-
-class ScopedProvider {
-  public:
-    explicit ScopedProvider(SurfaceTextureProvider* p) { SetSurfaceTextureProvider(p); }
-    ~ScopedProvider() { SetSurfaceTextureProvider(nullptr); }
-};
-
 TEST(ImageSurface, WithATextureProviderPixelsLiveInTheTexture) {
-    FakeProvider provider;
-    ScopedProvider scoped(&provider);
+    picturetest::FakeTextureProvider provider;
+    picturetest::ScopedTextureProvider scoped(&provider);
     ImageSurface s(4, 3, 32);
     ASSERT_TRUE(s.UsesTextures());
-    FakeTexture* texture = provider.last;
+    picturetest::FakeTexture* texture = provider.last;
     ASSERT_EQ(s.CurrentTexture(), texture);
     u8* a = s.PixelAddress(1, 2);
     ASSERT_NE(a, nullptr);
@@ -283,6 +238,17 @@ TEST(ImageSurface, WithATextureProviderPixelsLiveInTheTexture) {
     ImageSurface grey(4, 3, 8);
     EXPECT_FALSE(grey.UsesTextures());
     EXPECT_EQ(grey.GetPitch(), 4);
+    // A copy of a texture surface is a texture copy of its shown frame.
+    s.SetName("t");
+    ImageSurface copy;
+    ASSERT_TRUE(copy.CopyFrom(&s));
+    EXPECT_TRUE(copy.UsesTextures());
+    EXPECT_NE(copy.CurrentTexture(), s.CurrentTexture());
+    EXPECT_EQ(copy.GetPixel(3, 2), 0xFFFF0000u);
+    EXPECT_EQ(copy.GetName(), "t");
+    // Clear zeroes the texture's rows.
+    s.Clear();
+    EXPECT_EQ(s.GetPixel(3, 2), 0u);
 }
 
 }  // namespace

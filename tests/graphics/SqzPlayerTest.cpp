@@ -9,6 +9,7 @@
 #include "graphics/ImageSurface.h"
 #include "graphics/PictureLoader.h"
 #include "graphics/SqzAnimation.h"
+#include "tests/graphics/FakeTexture.h"
 #include "tests/graphics/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
@@ -316,6 +317,23 @@ TEST_F(SqzPlayerTest, CreateAndReleaseStopTheWorkerFirst) {
     ASSERT_TRUE(reader.OpenEntry("big.png"));
     ASSERT_TRUE(LoadPicture(s, &reader, true));
     delete s;
+}
+
+TEST_F(SqzPlayerTest, TexturesHoldBothBuffersWithTheirOwnPitch) {
+    picturetest::FakeTextureProvider provider;
+    picturetest::ScopedTextureProvider scoped(&provider);
+    ImageSurface s;
+    ASSERT_TRUE(Load(s, MakeSqz(SolidFrames(3, kW * kH), -1)));
+    ASSERT_TRUE(s.UsesTextures());
+    SurfaceTexture* first = s.CurrentTexture();
+    EXPECT_EQ(Shown(s), kPngColour);
+    EXPECT_EQ(WaitSqzDecode(s, 2), 2);
+    EXPECT_NE(s.CurrentTexture(), first);
+    EXPECT_FALSE(s.CurrentTexture()->IsLocked());  // the worker unlocked it when done
+    EXPECT_EQ(Shown(s), FrameColour(2));
+    EXPECT_EQ(WaitSqzDecode(s, 0), 0);
+    EXPECT_EQ(s.CurrentTexture(), first);
+    EXPECT_EQ(Shown(s), FrameColour(0));
 }
 
 TEST_F(SqzPlayerTest, CopyFromTakesTheShownFrameOnly) {
