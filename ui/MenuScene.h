@@ -1,0 +1,96 @@
+#pragma once
+// What the menu scenes (the title, the extras menu, the picture gallery and the added edition's
+// menu) share: one full-screen picture on a layer of priority 50 that fades in when the scene
+// machine starts the scene and fades out when it finishes it, a transparent screen-size overlay
+// on a layer of priority 70 into which the buttons draw their hover and pressed images (cut from
+// the hover picture), a widget manager, and the hand-over to the next scene through the pending
+// slot.
+//
+// Fades read the environment's tick counter: opacity = ticks x 10, full after 26 ticks.
+#include <string>
+
+#include "graphics/ImageSurface.h"
+#include "graphics/LayerEntry.h"
+#include "graphics/Rect.h"
+#include "shell/Scene.h"
+#include "ui/GUIManager.h"
+#include "ui/MenuSceneEnvironment.h"
+
+namespace vosk {
+
+class GUIComponent;
+
+class MenuScene : public Scene {
+  public:
+    static constexpr i32 kPicturePriority = 50;
+    static constexpr i32 kOverlayPriority = 70;
+
+    explicit MenuScene(MenuSceneEnvironment env);
+    // Takes both layers out of the layer manager.
+    ~MenuScene() override;
+
+    // The opening fade; true once the picture is fully opaque.
+    bool Start() override;
+    // The closing fade: the overlay is baked into the picture and hidden, then the picture fades
+    // out; true once it is transparent and the fade channel (if any) has ended.
+    bool Finish() override;
+    // Pointer input goes to the widget manager.
+    void OnMouse(int x, int y, int state, int move) override;
+    GUIManager* GetGUIManager() override { return &gui_; }
+
+    bool IsReady() const { return ready_; }
+    const ImageSurface& Picture() const { return picture_; }
+    const ImageSurface& Overlay() const { return overlay_; }
+    const LayerEntry& PictureLayer() const { return pictureLayer_; }
+    const LayerEntry& OverlayLayer() const { return overlayLayer_; }
+    int GetFadeChannel() const { return fadeChannel_; }
+
+  protected:
+    // Loads the picture and its hover picture from the interface archive into the scene and the
+    // hover surface, lists both layers and makes the scene the handler of its widgets. False
+    // (nothing listed) when the picture cannot be loaded; a missing hover picture becomes opaque
+    // red, so the buttons still show.
+    bool BuildPictures(const std::string& pictureName, const std::string& hoverName,
+                       ImageSurface& hover);
+    // Cuts the button's rectangle (screen coordinates, right and bottom exclusive) out of the
+    // hover picture into `image`, binds the button to the overlay with no normal image and that
+    // cut as hover and pressed image, names it and lists it last.
+    void AddButton(GUIComponent& button, ImageSurface& image, const std::string& name,
+                   const Rect& area, const ImageSurface& hover);
+    // Binds the widget manager, draws every button and marks the scene ready.
+    void FinishBuild();
+    // Stores a new scene for the target as the pending one, when the slot is empty and the
+    // target has a scene. True when the slot is (now) filled.
+    bool RequestScene(MenuTarget target);
+    // At the end of the opening fade, give the widgets the pointer's position so that a button
+    // already under it shows hovered (every menu but the title).
+    void SetHoverAtOpen(bool hover) { hoverAtOpen_ = hover; }
+    void SetFadeChannel(int channel) { fadeChannel_ = channel; }
+
+    const MenuSceneEnvironment& Env() const { return env_; }
+    CLayerManager& Layers() const { return *layers_; }
+    std::atomic<u32>& FadeTicks() const { return *fadeTicks_; }
+    GUIManager& Gui() { return gui_; }
+
+  private:
+    i32 FadeAlpha() const;
+    void SetPictureOpacity(i32 alpha);
+    bool FadeSoundDone();
+
+    MenuSceneEnvironment env_;
+    CLayerManager* layers_;
+    std::atomic<u32>* fadeTicks_;
+    bool phaseStart_ = false;
+    bool ready_ = false;
+    bool hoverAtOpen_ = false;
+    int fadeChannel_ = -1;
+    ImageSurface picture_;
+    ImageSurface overlay_;
+    // After the surfaces, so that the layers leave the compositor before the pictures go.
+    LayerEntry pictureLayer_;
+    LayerEntry overlayLayer_;
+    // Before the buttons of derived scenes, which leave it when they are destroyed.
+    GUIManager gui_;
+};
+
+}  // namespace vosk

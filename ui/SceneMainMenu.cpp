@@ -1,0 +1,119 @@
+#include "ui/SceneMainMenu.h"
+
+#include "script/engine/Variable.h"
+#include "shell/SystemParameters.h"
+#include "ui/StartScriptName.h"
+
+namespace vosk {
+namespace {
+
+struct ButtonSpec {
+    const char* name;
+    Rect area;  // screen coordinates, right and bottom exclusive
+};
+
+// From the top of the right edge down, in the order of SceneMainMenu::Choice.
+constexpr std::array<ButtonSpec, 6> kButtons = {{
+    {"NewGame", {850, 100, 1024, 128}},
+    {"LoadGame", {850, 128, 1024, 157}},
+    {"System", {850, 157, 1024, 186}},
+    {"Memories", {850, 186, 1024, 214}},
+    {"Lumbra", {850, 214, 1024, 242}},
+    {"Exit", {850, 242, 1024, 268}},
+}};
+
+bool IsSet(const Variable* store, const char* name) {
+    i32 value = 0;
+    if (store) store->GetInt(name, value);
+    return value != 0;
+}
+
+}  // namespace
+
+SceneMainMenu::SceneMainMenu() : SceneMainMenu(ProcessMenuEnvironment()) {}
+
+SceneMainMenu::SceneMainMenu(MenuSceneEnvironment env) : MenuScene(std::move(env)) {
+    Build();
+}
+
+SceneMainMenu::~SceneMainMenu() {
+    for (GUIComponent& button : buttons_) Gui().Remove(&button);
+}
+
+size_t SceneMainMenu::ButtonIndex(Choice choice) {
+    return static_cast<size_t>(choice == kNone ? 0 : choice - 1);
+}
+
+void SceneMainMenu::Build() {
+    const Variable* variables = Env().systemVariables ? Env().systemVariables : &g_SystemVariables;
+    const bool ending = IsSet(variables, "vosk_D001");
+    digit_ = ending ? 2 : IsSet(variables, "vosk_B006") ? 1 : 0;
+    if (digit_ == 2 && IsSet(variables, "vosk_H001") && IsSet(variables, "vosk_H002") &&
+        IsSet(variables, "vosk_H003") && IsSet(variables, "vosk_H004") && Env().parameters) {
+        Env().parameters->SetCls(true);  // not saved here
+    }
+    const std::string picture = "topmenu" + std::to_string(digit_);
+
+    // The title starts no music of its own; whatever still plays fades away.
+    for (int channel = 0; channel < 10; ++channel) {
+        if (Env().isChannelOccupied && Env().isChannelOccupied(channel) && Env().fadeOutChannel)
+            Env().fadeOutChannel(channel, 1, 2);
+    }
+    std::string* startScript = Env().startScriptName;
+    (startScript ? *startScript : gStartScriptName) = kStartScript;
+    if (Env().hideEffectLayer) Env().hideEffectLayer();
+
+    ImageSurface hover;
+    if (!BuildPictures(picture + ".png", picture + "over.png", hover)) return;
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        AddButton(buttons_[i], images_[i], kButtons[i].name, kButtons[i].area, hover);
+    }
+    Button(kMemories).SetEnabled(ending);
+    Button(kLumbra).SetEnabled(false);
+    chosen_ = kNone;
+    SetFadeChannel(-1);
+    FinishBuild();
+}
+
+void SceneMainMenu::OnButton(const std::string& name) {
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        if (name == kButtons[i].name) {
+            chosen_ = static_cast<i32>(i) + 1;
+            return;
+        }
+    }
+}
+
+bool SceneMainMenu::Update() {
+    if (!IsReady()) return false;
+    switch (chosen_) {
+        case kNone:
+            return true;
+        case kExit:
+            return false;
+        case kNewGame:
+            // Only while the slot is free, as every other choice.
+            if (!Env().hasPendingScene || !Env().hasPendingScene()) {
+                std::string* startScript = Env().startScriptName;
+                (startScript ? *startScript : gStartScriptName) = kStartScript;
+            }
+            RequestScene(MenuTarget::Game);
+            return true;
+        case kLoadGame:
+            RequestScene(MenuTarget::Load);
+            return true;
+        case kSystem:
+            RequestScene(MenuTarget::Config);
+            return true;
+        case kMemories:
+            RequestScene(MenuTarget::Memories);
+            return true;
+        case kLumbra:
+            RequestScene(MenuTarget::Append);
+            return true;
+        default:
+            return true;
+    }
+}
+
+}  // namespace vosk

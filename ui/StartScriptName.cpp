@@ -1,0 +1,7 @@
+#include "ui/StartScriptName.h"
+
+namespace vosk {
+
+std::string gStartScriptName;
+
+}  // namespace vosk
