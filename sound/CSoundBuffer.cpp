@@ -234,9 +234,13 @@ void CSoundBuffer::Wake() {
 }
 
 bool CSoundBuffer::IsFedLocked() const {
-    if (!created_ || stopped_) return true;
+    if (!created_ || stopped_ || paused_) return true;
     if (!started_) return false;
-    return writeSegment_ == static_cast<i32>(output_->GetPlayCursor() / kSegmentSize);
+    // The writer may fill up to the segment the cursor is in. Until the cursor first leaves
+    // segment 0 that limit is still the start's: the segment before 0.
+    i32 limit = static_cast<i32>(output_->GetPlayCursor() / kSegmentSize);
+    if (lastSeenPlaySegment_ < 0 && limit == 0) limit = playSegment_;
+    return writeSegment_ == limit;
 }
 
 void CSoundBuffer::NotifyFed() {

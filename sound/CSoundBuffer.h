@@ -78,9 +78,9 @@ class CSoundBuffer {
     void SetDrainCountdown(i32 bytes) { drainCountdown_ = bytes; }
     i32 GetDrainCountdown() const { return drainCountdown_; }
 
-    // Waits until the feeder has filled every segment up to the play cursor, or the buffer has
-    // stopped or was never started and released: after that, pulling one segment from the mixer
-    // hears exactly the written stream. For callers that pump the mixer by hand.
+    // Waits until the feeder has written every segment it may write before the cursor moves on
+    // (or the buffer is paused, stopped or released): pulling up to one segment from the mixer
+    // then hears exactly the written stream. For callers that pump the mixer by hand.
     bool WaitUntilFed(std::chrono::milliseconds bound);
 
     AudioBuffer* Output() { return output_.get(); }
@@ -110,8 +110,8 @@ class CSoundBuffer {
 
     // Feeder-side state.
     std::atomic<i32> writeSegment_{0};
-    i32 playSegment_ = kSegmentCount - 1;
-    i32 lastSeenPlaySegment_ = -1;
+    std::atomic<i32> playSegment_{kSegmentCount - 1};
+    std::atomic<i32> lastSeenPlaySegment_{-1};
     i32 bytesInSegment_ = 0;
     i32 bytesLeftInSegment_ = kSegmentSize;
     i32 freeSegments_ = 0;

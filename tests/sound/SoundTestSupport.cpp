@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <thread>
 
 #include "core/ArchiveKeys.h"
@@ -17,8 +18,8 @@ namespace vosk::test {
 Pcm SineTone(u32 frames, u32 channels, u32 rate, double hz, double amplitude) {
     Pcm pcm(static_cast<size_t>(frames) * channels);
     for (u32 i = 0; i < frames; ++i) {
-        const auto v =
-            static_cast<i16>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
+        const auto v = static_cast<i16>(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate)));
         for (u32 c = 0; c < channels; ++c) pcm[static_cast<size_t>(i) * channels + c] = v;
     }
     return pcm;
@@ -250,6 +251,19 @@ TestArchives::TestArchives(const Contents& contents) {
 Pcm Pull(CSoundDevice& device, u32 frames) {
     Pcm out(static_cast<size_t>(frames) * 2);
     device.Mixer().Mix(out.data(), frames);
+    return out;
+}
+
+Pcm PumpInStep(CSoundDevice& device, CVorbisPlayer& player, u32 frames) {
+    constexpr u32 kPeriod = 1024;
+    Pcm out;
+    out.reserve(static_cast<size_t>(frames) * 2);
+    for (u32 done = 0; done < frames; done += kPeriod) {
+        if (CSoundBuffer* buffer = player.GetBuffer())
+            buffer->WaitUntilFed(std::chrono::seconds(20));
+        const Pcm part = Pull(device, std::min(kPeriod, frames - done));
+        out.insert(out.end(), part.begin(), part.end());
+    }
     return out;
 }
 

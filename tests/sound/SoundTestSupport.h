@@ -13,6 +13,7 @@
 #include "core/FileReader.h"
 #include "core/Types.h"
 #include "sound/CSoundDevice.h"
+#include "sound/CVorbisPlayer.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk::test {
@@ -78,6 +79,9 @@ class TestArchives {
 
 // Pulls `frames` frames from the device's mixer.
 Pcm Pull(CSoundDevice& device, u32 frames);
+// Pulls `frames` frames a short period at a time, each time after the player's feeder has filled
+// its buffer up to the cursor: what comes out is exactly the stream the player wrote.
+Pcm PumpInStep(CSoundDevice& device, CVorbisPlayer& player, u32 frames);
 // Waits (bounded, as a guard against a hang only) until `condition` holds.
 bool Eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds bound = std::chrono::seconds(20));
