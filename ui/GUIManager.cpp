@@ -97,6 +97,12 @@ void GUIManager::Leave(GUIComponent* component, i32 state) {
     component->SetState(GUIComponent::kStateNormal);
 }
 
+bool GUIManager::Enter(GUIComponent* component) {
+    if (component->IsSlider()) component->SetKnobActive(true);
+    if (handler_) handler_->OnButtonEnter(component->GetName());
+    return IsListed(component);
+}
+
 bool GUIManager::OnMouse(i32 x, i32 y, bool down) {
     focused_ = nullptr;
     const GUIComponent* justReleased = nullptr;
@@ -130,15 +136,10 @@ bool GUIManager::OnMouse(i32 x, i32 y, bool down) {
         }
         result = true;
         // A component never placed enters like a normal one, so that enter and leave pair up.
-        if (state == GUIComponent::kStateNormal || state == GUIComponent::kStateNew) {
-            if (c->IsSlider()) {
-                // A slider is entered only on its knob.
-                if (!c->HitTestKnob(x, y)) continue;
-                c->SetKnobActive(true);
-            }
-            if (handler_) handler_->OnButtonEnter(c->GetName());
-            if (!IsListed(c)) continue;
-        }
+        const bool entering =
+            state == GUIComponent::kStateNormal || state == GUIComponent::kStateNew;
+        // A slider is entered only on its knob; hit elsewhere it is left untouched.
+        if (entering && c->IsSlider() && !c->HitTestKnob(x, y)) continue;
         if (!press) {
             if (state == GUIComponent::kStatePressed && !justReleased) {
                 if (handler_) handler_->OnButton(c->GetName());
@@ -146,15 +147,19 @@ bool GUIManager::OnMouse(i32 x, i32 y, bool down) {
             }
             const bool offKnob =
                 state == GUIComponent::kStateHover && c->IsSlider() && !c->HitTestKnob(x, y);
+            // Only the first hit component is hovered. One lying under it is not entered
+            // either, so that it does not report an enter on every move.
             if (offKnob || focused_) {
                 Leave(c, state);
                 continue;
             }
+            if (entering && !Enter(c)) continue;
             c->SetState(GUIComponent::kStateHover);
             focused_ = c;
         } else {
+            if (c->IsSlider() && !c->HitTestKnob(x, y)) continue;
+            if (entering && !Enter(c)) continue;
             if (c->IsSlider()) {
-                if (!c->HitTestKnob(x, y)) continue;
                 if (GUIPointer* pointer = Pointer()) pointer->Capture();
                 captured_ = c;
                 c->BeginDrag(x, y);

@@ -78,6 +78,9 @@ class GUIManager {
   private:
     GUIPointer* Pointer() const;
     bool IsListed(const GUIComponent* component) const;
+    // The pointer came onto the component (a slider's knob becomes active); false when the
+    // handler dropped the component meanwhile.
+    bool Enter(GUIComponent* component);
     // The component leaves the hover or pressed state (reported) and shows its normal picture.
     void Leave(GUIComponent* component, i32 state);
     // Where Enter presses a component: 8 pixels inside its bottom-right corner, in game
