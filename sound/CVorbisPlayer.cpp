@@ -122,7 +122,10 @@ void CVorbisPlayer::FeedLoop() {
         if (chunk.endOfData) {
             if (loop_ && currentReader_ == mainReader_ && loopReader_) {
                 currentReader_ = loopReader_;
-                if (decoder_.Open(loopReader_, true, hasLoopFileLoop_ ? &loopFileLoop_ : nullptr)) {
+                // The buffer keeps the main file's format: a loop file in another one would
+                // play as noise.
+                if (decoder_.Open(loopReader_, true, hasLoopFileLoop_ ? &loopFileLoop_ : nullptr) &&
+                    decoder_.Info().channels == channels_ && decoder_.Info().rate == rate_) {
                     continue;
                 }
                 error_ = kErrorNoDecoder;
@@ -252,6 +255,7 @@ void CVorbisPlayer::FadeVolumeTo(i32 target, i32 interval) {
     if (!buffer_->Fade().RampTo(to, buffer_->GetVolumePercent())) return;
     fadeInterval_ = interval;
     fadeActive_ = true;
+    buffer_->Wake();
 }
 
 void CVorbisPlayer::FinishFade() {
