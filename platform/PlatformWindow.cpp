@@ -71,6 +71,20 @@ void ShowPointer(bool show) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+bool IsShiftHeld() {
+    SDL_PumpEvents();
+    return (SDL_GetModState() & KMOD_SHIFT) != 0;
+}
+
+void AllowScreenSaver(bool allow) {
+    if (allow == (SDL_IsScreenSaverEnabled() == SDL_TRUE)) return;
+    if (allow) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+}
+
 PlatformWindow::~PlatformWindow() {
     Destroy();
 }

@@ -51,6 +51,10 @@ std::vector<WindowRect> DisplayBounds();
 std::vector<DisplayModeInfo> DisplayModes(int display);
 // Shows or hides the mouse pointer over the program's windows.
 void ShowPointer(bool show);
+// Whether a Shift key is held right now.
+bool IsShiftHeld();
+// Lets the screen saver and display power-off run, or keeps them off.
+void AllowScreenSaver(bool allow);
 
 class PlatformWindow {
   public:

@@ -1,0 +1,302 @@
+#include "shell/Application.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "core/ArchiveKeys.h"
+#include "core/DebugLog.h"
+#include "core/NameSet.h"
+#include "core/StringTable.h"
+#include "core/TickClock.h"
+#include "graphics/CLayerManager.h"
+#include "graphics/ImageSurface.h"
+#include "graphics/LayerEntry.h"
+#include "graphics/PictureArchives.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
+#include "platform/PopupMenu.h"
+#include "platform/SingleInstance.h"
+#include "platform/WindowTimers.h"
+#include "script/engine/Variable.h"
+#include "shell/ArchiveAccess.h"
+#include "shell/Automation.h"
+#include "shell/DisplayMode.h"
+#include "shell/FontFamilyList.h"
+#include "shell/JoystickInput.h"
+#include "shell/MainLoop.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
+#include "shell/Parameters.h"
+#include "shell/ParametersAccess.h"
+#include "shell/PrimaryVolume.h"
+#include "shell/RenderSetup.h"
+#include "shell/SaveFolder.h"
+#include "shell/SceneFactory.h"
+#include "shell/SceneMachine.h"
+#include "shell/ScreenLayout.h"
+#include "shell/ShellState.h"
+#include "shell/SpeakerNames.h"
+#include "sound/CSoundDevice.h"
+#include "sound/SoundChannelTable.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int kPictureWidth = 1024;
+constexpr int kPictureHeight = 640;
+constexpr u32 kWindowTimerId = 1;
+constexpr u32 kWindowTimerMs = 100;
+
+// Passes the variable stores' change notices on to the current scene.
+class SceneVariableListener : public VariableListener {
+  public:
+    void OnVariableChanged(Variable& store, const std::string& name,
+                           const std::string& value) override {
+        if (Scene* scene = GetCurrentScene()) scene->OnVariableChanged(store, name, value);
+    }
+    void OnVariableRemoved(Variable& store, const std::string& name) override {
+        if (Scene* scene = GetCurrentScene()) scene->OnVariableRemoved(store, name);
+    }
+};
+
+DesktopMetrics ReadDesktopMetrics() {
+    DesktopMetrics metrics;
+    const std::vector<WindowRect> displays = DisplayBounds();
+    if (!displays.empty()) {
+        metrics.screenWidth = displays.front().Width();
+        metrics.screenHeight = displays.front().Height();
+    }
+    return metrics;
+}
+
+// The objects that live from start-up to exit, in the order they are built; they go in the
+// reverse order. What other parts reach globally is published in ShellServices while it lives.
+struct AppObjects {
+    AppObjects() : pump(window, GetMessageQueue()), timers(GetMessageQueue()) {}
+
+    std::string defaultFontName = Parameters::kDefaultFontName;
+    FontFamilyList fonts;
+    SceneVariableListener variableListener;
+    RenderSetup render;
+    std::unique_ptr<Parameters> parameters;
+    DisplayMode displayMode;
+    JoystickInput joystick;
+    SingleInstance instance;
+    PlatformWindow window;
+    std::unique_ptr<PlatformDisplayBackend> displayBackend;
+    EventPump pump;
+    WindowTimers timers;
+};
+
+// A failed step of the start-up road: its message, then the end with exit code 0.
+int Fail(u32 id, u32 flags) {
+    ShowStringTableMessage(id, flags);
+    return 0;
+}
+
+bool IsFolder(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+bool CheckSaveFolder() {
+    if (!IsFolder(g_SaveFolder) && !MakeSureFolderExists(g_SaveFolder)) return false;
+    // Written once, whether the folder was there or had to be made.
+    return TestSaveFolderWritable(g_SaveFolder);
+}
+
+void LoadSystemVariables() {
+    g_SystemVariables.SetKeptInFile(true);
+    g_SystemVariables.SetEnciphered(true);
+    g_SystemVariables.SetFilePath(g_SaveFolder, "system.dat");
+    g_SystemVariables.LoadFile();
+    if (!g_SystemVariables.Exists("EYE_SEQ_DEFAULT"))
+        g_SystemVariables.SetInt("EYE_SEQ_DEFAULT", 3);
+    g_SystemVariables.EraseByPrefix("StandOriginTopLeft");
+}
+
+bool OpenArchives(const std::string& folder) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    std::string error;
+    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
+        WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
+    }
+    if (!GetArchives().Open(folder, keys)) return false;
+    for (int kind = 0; kind < kArchiveKindCount; ++kind) {
+        SetPictureArchiveReader(kind, GetArchiveReader(kind));
+    }
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    GlobalSoundChannels().SetSources(SoundSourcesFromArchives(GetArchives()));
+    return true;
+}
+
+bool CreateMainWindow(PlatformWindow& window) {
+    std::string error;
+    if (!window.Create(g_Shell.title, kPictureWidth, kPictureHeight, &error)) {
+        WriteDebugLog("%s\n", error.c_str());
+        return false;
+    }
+    const std::vector<WindowRect> displays = DisplayBounds();
+    if (!displays.empty() &&
+        (displays.front().Width() < kPictureWidth || displays.front().Height() < kPictureHeight)) {
+        if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
+    }
+    window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
+    SetMessageBoxParent(window.Native());
+    SetPopupMenuParent(window.Native());
+    return true;
+}
+
+// The saved window placement, unless Shift is held; a rectangle that lies on no display is
+// brought onto one.
+int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
+    if (shiftHeld) return DisplayMode::kWindow;
+    const WindowRect saved{parameters.windowXpos, parameters.windowYpos,
+                           parameters.windowXpos + parameters.windowWidth,
+                           parameters.windowYpos + parameters.windowHeight};
+    if (saved.Width() > 0 && saved.Height() > 0) {
+        window.SetOuterRect(DisplayMode::KeepOnDisplays(saved, DisplayBounds()));
+    }
+    return parameters.windowMode;
+}
+
+void Unpublish() {
+    Services() = ShellServices{};
+    SetParameters(nullptr);
+    SetMessageBoxParent(nullptr);
+    SetPopupMenuParent(nullptr);
+}
+
+int Run(const ApplicationOptions& options, AppObjects& app, Automation* automation) {
+    // A second copy asks the first to come forward and ends before it builds anything the first
+    // copy keeps in files.
+    g_Shell.title = LoadStringText(kStrTitle);
+    switch (app.instance.Acquire(kInstanceName)) {
+        case SingleInstance::Result::kFirst:
+            break;
+        case SingleInstance::Result::kOtherRaised:
+            return 0;
+        case SingleInstance::Result::kOtherSilent:
+        case SingleInstance::Result::kDenied:
+            return Fail(kStrAlreadyRunning, kMbIconExclamation);
+    }
+    Services().instance = &app.instance;
+
+    // The long-lived objects of the start, in their order.
+    InitScreenLayout(5);
+    app.fonts.Build();
+    g_SystemVariables.SetListener(&app.variableListener);
+    g_GameVariables.SetListener(&app.variableListener);
+    StartTickClock();
+    InitSaveFolder();
+    const std::string gameFolder =
+        options.gameFolder.empty() ? g_ProgramFolder : options.gameFolder;
+    std::string videoError;
+    const bool video = InitPlatformVideo(&videoError);
+    app.parameters = std::make_unique<Parameters>(g_SaveFolder, ReadDesktopMetrics());
+    SetParameters(app.parameters.get());
+    Services().parameters = app.parameters.get();
+
+    // The main function.
+    if (chdir(g_ProgramFolder.c_str()) != 0)
+        WriteDebugLog("chdir %s failed\n", g_ProgramFolder.c_str());
+    g_Shell.className = LoadStringText(kStrWindowClass);
+    g_Shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
+    LoadSystemVariables();
+    if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
+    if (!OpenArchives(gameFolder)) return Fail(kStrArchiveMissing, kMbIconHand);
+    for (const std::string& word : options.words) {
+        if (word == "-dd") g_Shell.directDrawOnly = true;
+    }
+    if (!video) {
+        WriteDebugLog("%s\n", videoError.c_str());
+        return Fail(kStrRenderDeviceFailed, kMbIconHand);
+    }
+    if (!CreateMainWindow(app.window)) return 0;
+    Services().window = &app.window;
+    Services().pump = &app.pump;
+    Services().accelerators = &MainAccelerators();
+    g_SeenPictures.SetFileName(g_SaveFolder + "cgv.dat");
+    g_SeenPictures.SetLowerCase(true);
+    g_SeenPictures.SetSaveOnExit(!g_SeenPictures.GetFileName().empty());
+    g_SeenPictures.Load();
+
+    CSoundDevice& sound = GlobalSoundDevice();
+    sound.Init();
+    sound.StartSilentBuffer();
+    Services().sound = &sound;
+    GlobalSoundChannels().SetFinishListener([](int channel) {
+        if (Scene* scene = GetCurrentScene()) scene->OnVoiceFinished(channel);
+    });
+    app.timers.Set(kWindowTimerId, kWindowTimerMs);
+    Services().timers = &app.timers;
+
+    if (!app.render.Init(app.window, g_Shell.directDrawOnly)) {
+        app.timers.Kill(kWindowTimerId);
+        return Fail(kStrRenderDeviceFailed, kMbIconHand);
+    }
+    Services().device = app.render.Device();
+    app.displayBackend = std::make_unique<PlatformDisplayBackend>(app.window);
+    app.displayMode.Attach(app.displayBackend.get(), app.render.Device());
+    Services().displayMode = &app.displayMode;
+
+    if (FileReader* sys = GetArchiveReader(kArchiveSys)) LoadSpeakerIndex(*sys);
+    const bool shiftHeld = IsShiftHeld();
+    const int mode = RestoreWindowPlacement(app.window, *app.parameters, shiftHeld);
+    app.window.Show();
+    g_Shell.active = true;
+    app.displayMode.SetDisplayMode(mode);
+    app.render.Device()->UpdateViewport();
+    BuildSpeakerNameTable();
+    if (app.parameters->GetJoystickUsage() && app.joystick.Start(&GetMessageQueue())) {
+        Services().joystick = &app.joystick;
+    }
+
+    GetSceneMachine().ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
+    int exitCode = RunMainLoop(automation, app.render.Screen());
+    ShutdownApp();
+    app.timers.Kill(kWindowTimerId);
+    app.joystick.Stop();
+    if (automation && automation->LimitReached()) exitCode = Automation::kLimitExitCode;
+    return exitCode;
+}
+
+}  // namespace
+
+ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
+    ApplicationOptions options;
+    for (int i = 1; i < argc; ++i) options.words.emplace_back(argv[i]);
+    return options;
+}
+
+int RunApplication(const ApplicationOptions& options) {
+    g_Shell = ShellState{};
+    std::unique_ptr<Automation> automation = Automation::FromEnvironment();
+    if (automation) automation->Install();
+    int exitCode = 0;
+    {
+        AppObjects app;
+        exitCode = Run(options, app, automation.get());
+        // The scenes go before the objects they draw with.
+        GetSceneMachine().DeleteAll();
+        GlobalSoundChannels().StopAllSoundChannels(true);
+        GlobalSoundChannels().FreeSoundChannels();
+        g_SystemVariables.SaveFile();
+        g_SystemVariables.SetListener(nullptr);
+        g_GameVariables.SetListener(nullptr);
+        Unpublish();
+        app.render.Release();
+        app.window.Destroy();
+    }
+    RestorePrimaryVolume();
+    GlobalSoundDevice().StopSilentBuffer();
+    GlobalSoundDevice().Shutdown();
+    StopTickClock();
+    if (automation) automation->Uninstall();
+    QuitPlatformVideo();
+    return exitCode;
+}
+
+}  // namespace vosk

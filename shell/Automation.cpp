@@ -1,0 +1,304 @@
+#include "shell/Automation.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "graphics/PngWriter.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
+#include "platform/PopupMenu.h"
+#include "platform/VirtualKeys.h"
+#include "shell/MainWindow.h"
+
+namespace vosk {
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+bool ParseNumber(const std::string& text, u64* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (!end || *end != '\0') return false;
+    *value = v;
+    return true;
+}
+
+bool ParseInt(const std::string& text, int* value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (!end || *end != '\0') return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// A key's name: letters, digits, f1 to f12 and a few named keys.
+int KeyOfName(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return kVkA + (name[0] - 'a');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return kVk0 + (name[0] - '0');
+    if (name.size() >= 2 && name[0] == 'f') {
+        int n = 0;
+        if (ParseInt(name.substr(1), &n) && n >= 1 && n <= 12) return kVkF1 + n - 1;
+    }
+    static const struct {
+        const char* name;
+        int vk;
+    } kNames[] = {
+        {"return", kVkReturn}, {"enter", kVkReturn},  {"escape", kVkEscape}, {"esc", kVkEscape},
+        {"space", kVkSpace},   {"tab", kVkTab},       {"back", kVkBack},     {"up", kVkUp},
+        {"down", kVkDown},     {"left", kVkLeft},     {"right", kVkRight},   {"apps", kVkApps},
+        {"pageup", kVkPrior},  {"pagedown", kVkNext}, {"home", kVkHome},     {"end", kVkEnd},
+        {"ctrl", kVkControl},  {"shift", kVkShift},   {"alt", kVkMenu}};
+    for (const auto& k : kNames) {
+        if (name == k.name) return k.vk;
+    }
+    return 0;
+}
+
+// "ctrl+shift+alt+y": the key and the modifiers held with it.
+bool ParseKey(const std::string& spec, int* vk, u32* modifiers) {
+    *modifiers = 0;
+    std::string rest = Lower(spec);
+    for (;;) {
+        const size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+        const std::string part = rest.substr(0, plus);
+        if (part == "ctrl") {
+            *modifiers |= kModControl;
+        } else if (part == "shift") {
+            *modifiers |= kModShift;
+        } else if (part == "alt") {
+            *modifiers |= kModAlt;
+        } else {
+            return false;
+        }
+        rest = rest.substr(plus + 1);
+    }
+    *vk = KeyOfName(rest);
+    return *vk != 0;
+}
+
+bool ParseAnswer(const std::string& word, int* answer) {
+    const std::string w = Lower(word);
+    if (w == "yes")
+        *answer = kIdYes;
+    else if (w == "no")
+        *answer = kIdNo;
+    else if (w == "ok")
+        *answer = kIdOk;
+    else if (w == "cancel")
+        *answer = kIdCancel;
+    else
+        return false;
+    return true;
+}
+
+struct Arity {
+    const char* verb;
+    size_t args;  // SIZE_MAX: the rest of the line
+};
+
+constexpr size_t kRestOfLine = static_cast<size_t>(-1);
+
+constexpr Arity kVerbs[] = {
+    {"wait", 1},  {"waitfile", 1}, {"touch", 1}, {"move", 2},           {"down", 2}, {"up", 2},
+    {"click", 2}, {"rclick", 2},   {"key", 1},   {"answer", 1},         {"menu", 1}, {"shot", 1},
+    {"close", 0}, {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
+};
+
+void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
+    // The modifier keys go down first, as a person presses them.
+    u32 held = 0;
+    for (const auto& [bit, key] : {std::pair{kModControl, kVkControl},
+                                   std::pair{kModShift, kVkShift}, std::pair{kModAlt, kVkMenu}}) {
+        if (!(modifiers & bit)) continue;
+        held |= bit;
+        InjectKey(window, key, held, true);
+    }
+    InjectKey(window, vk, modifiers, true);
+    InjectKey(window, vk, modifiers, false);
+    for (const auto& [bit, key] : {std::pair{kModAlt, kVkMenu}, std::pair{kModShift, kVkShift},
+                                   std::pair{kModControl, kVkControl}}) {
+        if (!(modifiers & bit)) continue;
+        held &= ~bit;
+        InjectKey(window, key, held, false);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Automation> Automation::FromEnvironment() {
+    const char* path = std::getenv(kEnvironmentVariable);
+    if (!path || !*path) return nullptr;
+    auto automation = std::make_unique<Automation>();
+    std::ifstream in(path);
+    std::string error = "cannot be read";
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !automation->Parse(text.str(), &error)) {
+        std::fprintf(stderr, "vosk: automation script %s: %s\n", path, error.c_str());
+        automation->commands_.clear();
+        automation->limit_ = 1;
+    }
+    return automation;
+}
+
+bool Automation::Parse(const std::string& text, std::string* error) {
+    commands_.clear();
+    next_ = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t hash = line.find('#');
+        const std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+        std::istringstream words(body);
+        Command command;
+        command.line = number;
+        if (!(words >> command.verb)) continue;
+        const Arity* arity = nullptr;
+        for (const Arity& a : kVerbs) {
+            if (command.verb == a.verb) arity = &a;
+        }
+        bool ok = arity != nullptr;
+        if (ok && arity->args == kRestOfLine) {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            command.args.push_back(rest);
+        } else if (ok) {
+            std::string word;
+            while (words >> word) command.args.push_back(word);
+            ok = command.args.size() == arity->args;
+        }
+        if (!ok) {
+            if (error) *error = "line " + std::to_string(number) + ": " + line;
+            commands_.clear();
+            return false;
+        }
+        if (command.verb == "limit") {
+            if (!ParseNumber(command.args[0], &limit_)) {
+                if (error) *error = "line " + std::to_string(number) + ": " + line;
+                return false;
+            }
+            continue;
+        }
+        commands_.push_back(std::move(command));
+    }
+    return true;
+}
+
+int Automation::AnswerBox(const std::string& caption, const std::string& text, u32 flags) {
+    MessageBoxRequest request{text, caption, flags};
+    const int fallback = WriteMessageBoxToStderr(request);
+    if (boxAnswers_.empty()) return fallback;
+    const int answer = boxAnswers_.front();
+    boxAnswers_.pop_front();
+    return answer;
+}
+
+void Automation::Install() {
+    SetMessageBoxHandler(
+        [this](const MessageBoxRequest& r) { return AnswerBox(r.caption, r.text, r.flags); });
+    SetPopupMenuChooser([this](const PopupMenu&, int, int) -> u32 {
+        if (menuAnswers_.empty()) return 0;
+        const u32 command = menuAnswers_.front();
+        menuAnswers_.pop_front();
+        return command;
+    });
+}
+
+void Automation::Uninstall() {
+    SetMessageBoxHandler({});
+    SetPopupMenuChooser({});
+}
+
+void Automation::Step(PlatformWindow* window, const ImageSurface* screen) {
+    ++passes_;
+    if (limit_ != 0 && passes_ >= limit_) limitReached_ = true;
+    while (next_ < commands_.size()) {
+        if (!Run(commands_[next_], window, screen)) return;
+        ++next_;
+        waiting_ = false;
+    }
+}
+
+bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* screen) {
+    const auto arg = [&c](size_t i) { return i < c.args.size() ? c.args[i] : std::string(); };
+    const auto point = [&](int* x, int* y) {
+        if (!ParseInt(arg(0), x) || !ParseInt(arg(1), y)) return false;
+        GameToClient(x, y);
+        return true;
+    };
+    int x = 0, y = 0;
+    if (c.verb == "wait") {
+        u64 n = 0;
+        ParseNumber(arg(0), &n);
+        if (!waiting_) {
+            waiting_ = true;
+            waitUntil_ = passes_ + n;
+        }
+        return passes_ >= waitUntil_;
+    }
+    if (c.verb == "waitfile") return FileExists(arg(0));
+    if (c.verb == "touch") {
+        std::ofstream(arg(0)).flush();
+    } else if (c.verb == "echo") {
+        std::fprintf(stderr, "%s\n", arg(0).c_str());
+    } else if (c.verb == "answer") {
+        int answer = 0;
+        if (ParseAnswer(arg(0), &answer)) boxAnswers_.push_back(answer);
+    } else if (c.verb == "menu") {
+        u64 id = 0;
+        if (ParseNumber(arg(0), &id)) menuAnswers_.push_back(static_cast<u32>(id));
+    } else if (c.verb == "shot") {
+        if (!screen || !SaveSurfacePng(screen, arg(0))) {
+            std::fprintf(stderr, "vosk: automation: no picture written to %s\n", arg(0).c_str());
+        }
+    } else if (c.verb == "signal") {
+        InjectQuitSignal();
+    } else if (!window) {
+        // Input needs the window; without one the command is dropped.
+    } else if (c.verb == "close") {
+        InjectWindowClose(*window);
+    } else if (c.verb == "key") {
+        int vk = 0;
+        u32 modifiers = 0;
+        if (ParseKey(arg(0), &vk, &modifiers)) PressKeys(*window, vk, modifiers);
+    } else if (point(&x, &y)) {
+        if (c.verb == "move") {
+            InjectMouseMove(*window, x, y);
+        } else if (c.verb == "down" || c.verb == "click") {
+            InjectMouseMove(*window, x, y);
+            InjectMouseButton(*window, 1, x, y, true);
+            if (c.verb == "click") InjectMouseButton(*window, 1, x, y, false);
+        } else if (c.verb == "up") {
+            InjectMouseButton(*window, 1, x, y, false);
+        } else if (c.verb == "rclick") {
+            InjectMouseMove(*window, x, y);
+            InjectMouseButton(*window, 3, x, y, true);
+            InjectMouseButton(*window, 3, x, y, false);
+        }
+    }
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,82 @@
+#pragma once
+// A script of made-up input for runs without a person: end-to-end tests and demonstrations. The
+// main loop runs one step of it per pass, before the window's messages are taken; input goes in
+// as platform events, so it takes the same road as real input. Named by the environment variable
+// VOSK_AUTOMATION (a file), it is read once at start.
+//
+// One command per line, "#" starts a comment. Waiting commands hold the script until they are
+// met; every other command runs at once and the script goes on to the next line.
+//   wait N             let N passes of the main loop go by
+//   waitfile PATH      wait until the file exists
+//   touch PATH         create the file (empty)
+//   move X Y           pointer to the game point (X, Y)
+//   down X Y / up X Y  left button pressed / released at the game point
+//   click X Y          left button pressed and released at the game point
+//   rclick X Y         right button pressed and released at the game point
+//   key SPEC           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
+//   answer WORD        the next message box is answered yes, no, ok or cancel
+//   menu ID            the next popup menu chooses the command ID (decimal or 0x hexadecimal)
+//   shot PATH          write the composed picture as a PNG file
+//   close              the window's close button
+//   signal             a termination signal
+//   limit N            end the run (in order, exit code 3) once N passes have gone by
+//   echo TEXT          TEXT on standard error
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+class ImageSurface;
+class PlatformWindow;
+
+class Automation {
+  public:
+    static constexpr const char* kEnvironmentVariable = "VOSK_AUTOMATION";
+    static constexpr int kLimitExitCode = 3;
+
+    // Null when the variable is not set. A script that cannot be read or parsed is reported on
+    // standard error and gives an automation that ends the run at once (exit code 3).
+    static std::unique_ptr<Automation> FromEnvironment();
+    // False, with the line's number and text in `error`, for a command it does not know.
+    bool Parse(const std::string& text, std::string* error);
+
+    // Installs the answering of message boxes and popup menus from the script.
+    void Install();
+    // Takes the answering out again.
+    void Uninstall();
+    // One pass: runs commands until one waits. The window takes the input; the screen is what a
+    // "shot" writes (either may be null).
+    void Step(PlatformWindow* window, const ImageSurface* screen);
+    // The pass limit was reached: the run is to end in order.
+    bool LimitReached() const { return limitReached_; }
+    bool Finished() const { return next_ >= commands_.size(); }
+    u64 Passes() const { return passes_; }
+
+  private:
+    struct Command {
+        std::string verb;
+        std::vector<std::string> args;
+        int line = 0;
+    };
+
+    // False while the command waits.
+    bool Run(Command& command, PlatformWindow* window, const ImageSurface* screen);
+    int AnswerBox(const std::string& caption, const std::string& text, u32 flags);
+
+    std::vector<Command> commands_;
+    size_t next_ = 0;
+    u64 passes_ = 0;
+    u64 waitUntil_ = 0;
+    bool waiting_ = false;
+    u64 limit_ = 0;
+    bool limitReached_ = false;
+    std::deque<int> boxAnswers_;
+    std::deque<u32> menuAnswers_;
+};
+
+}  // namespace vosk

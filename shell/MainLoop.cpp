@@ -1,0 +1,94 @@
+#include "shell/MainLoop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/AcceleratorTable.h"
+#include "platform/EventPump.h"
+#include "platform/MessageQueue.h"
+#include "platform/PlatformWindow.h"
+#include "platform/SingleInstance.h"
+#include "platform/VirtualKeys.h"
+#include "platform/WindowTimers.h"
+#include "shell/Automation.h"
+#include "shell/JoystickInput.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowProc.h"
+#include "shell/RenderDevice.h"
+#include "shell/SceneMachine.h"
+#include "shell/ShellState.h"
+#include "sound/SoundChannelTable.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int kPassesPerSleep = 100;
+
+void Dispatch(const WindowMessage& m) {
+    if (m.message == kWmSysKeyDown && m.wParam == static_cast<u64>(kVkF4) &&
+        (m.modifiers & kModAlt)) {
+        PostMainMessage(kWmClose);
+        return;
+    }
+    if (const AcceleratorTable* table = Services().accelerators) {
+        if (const auto command = table->Translate(m)) {
+            WindowMessage c;
+            c.message = kWmCommand;
+            c.wParam = *command;
+            c.modifiers = m.modifiers;
+            MainWindowProc(c);
+            return;
+        }
+    }
+    MainWindowProc(m);
+}
+
+}  // namespace
+
+bool PumpMessages(int* exitCode) {
+    ShellServices& s = Services();
+    MessageQueue& queue = GetMessageQueue();
+    if (s.pump) s.pump->Pump();
+    if (s.timers) s.timers->Poll();
+    if (s.instance && s.instance->PollRaiseRequests()) queue.Post(kWmRaiseRequest);
+    if (s.joystick) {
+        if (s.pump && s.pump->TakeControllerChange()) s.joystick->OnControllersChanged();
+        s.joystick->Poll();
+    }
+    WindowMessage m;
+    while (queue.Peek(&m, true)) {
+        if (m.message == kWmQuit) {
+            if (exitCode) *exitCode = static_cast<int>(static_cast<i64>(m.wParam));
+            return false;
+        }
+        Dispatch(m);
+    }
+    return true;
+}
+
+int RunMainLoop(Automation* automation, const ImageSurface* screen) {
+    SceneMachine& machine = GetSceneMachine();
+    int exitCode = 0;
+    int passesToSleep = kPassesPerSleep;
+    for (;;) {
+        if (g_Shell.quitRequested) PostMainMessage(kWmClose);
+        if (!machine.RunFrame()) break;
+        if (RenderDevice* device = Services().device) device->UpdateScreen();
+        UpdateSoundChannels();
+        if (automation) {
+            automation->Step(Services().window, screen);
+            if (automation->LimitReached()) g_Shell.quitRequested = true;
+        }
+        if (!PumpMessages(&exitCode)) break;
+        UpdateCursorVisibility();
+        if (Scene* scene = machine.Current()) AllowScreenSaver(scene->AllowScreenSaver());
+        if (--passesToSleep < 1) {
+            passesToSleep = kPassesPerSleep;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace vosk

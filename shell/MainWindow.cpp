@@ -1,0 +1,68 @@
+#include "shell/MainWindow.h"
+
+#include "platform/MessageQueue.h"
+#include "platform/PlatformWindow.h"
+#include "shell/DisplayMode.h"
+
+namespace vosk {
+
+ShellServices& Services() {
+    static ShellServices services;
+    return services;
+}
+
+MessageQueue& GetMessageQueue() {
+    static MessageQueue queue;
+    return queue;
+}
+
+void PostMainMessage(u32 message, u64 wParam, i64 lParam) {
+    GetMessageQueue().Post(message, wParam, lParam);
+}
+
+bool GetCursorClientPos(int* x, int* y) {
+    PlatformWindow* window = Services().window;
+    return window && window->PointerPosition(x, y);
+}
+
+bool SetCursorClientPos(int x, int y) {
+    PlatformWindow* window = Services().window;
+    if (!window) return false;
+    window->WarpPointer(x, y);
+    return true;
+}
+
+bool GetCursorGamePos(int* x, int* y) {
+    int cx = 0, cy = 0;
+    if (!GetCursorClientPos(&cx, &cy)) return false;
+    ClientToGame(&cx, &cy);
+    const DisplayMode* mode = Services().displayMode;
+    const PictureViewport v = mode ? mode->Viewport() : PictureViewport{};
+    *x = cx - v.offsetX;
+    *y = cy - v.offsetY;
+    return true;
+}
+
+void SetMouseCapture(bool captured) {
+    if (PlatformWindow* window = Services().window) window->SetCapture(captured);
+}
+
+bool HasMouseCapture() {
+    const PlatformWindow* window = Services().window;
+    return window && window->HasCapture();
+}
+
+bool ClientToGame(int* x, int* y) {
+    const DisplayMode* mode = Services().displayMode;
+    return mode && mode->ClientToGame(x, y);
+}
+
+void GameToClient(int* x, int* y) {
+    const DisplayMode* mode = Services().displayMode;
+    if (mode && mode->GamePointToClient(x, y)) return;
+    const PictureViewport v = mode ? mode->Viewport() : PictureViewport{};
+    *x += v.offsetX;
+    *y += v.offsetY;
+}
+
+}  // namespace vosk

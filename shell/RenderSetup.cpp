@@ -1,0 +1,79 @@
+#include "shell/RenderSetup.h"
+
+#include "graphics/CLayerManager.h"
+#include "shell/ScreenLayout.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr i32 kEffectLayerPriority = 930000;
+
+}  // namespace
+
+ImageSurface& GetScreenSurface() {
+    static ImageSurface surface;
+    return surface;
+}
+
+ImageSurface& GetTransitionSurface(int index) {
+    static ImageSurface surfaces[2];
+    return surfaces[index & 1];
+}
+
+ImageSurface& GetBlankSurface() {
+    static ImageSurface surface;
+    return surface;
+}
+
+LayerEntry& GetGlobalEffectLayer() {
+    static LayerEntry layer;
+    return layer;
+}
+
+bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
+    Release();
+    device_ = MakeRenderDevice();
+    if (!device_ || !device_->Init(&window, directDrawOnly)) {
+        device_.reset();
+        return false;
+    }
+    InitScreenLayout(8);
+    const i32 w = g_ScreenLayout.screenWidth;
+    const i32 h = g_ScreenLayout.screenHeight;
+    GetScreenSurface().Create(w, h, 32);
+    GetTransitionSurface(0).Create(w, h, 32);
+    GetTransitionSurface(1).Create(w, h, 32);
+    GetBlankSurface().Create(1, 1, 32);
+    GetBlankSurface().Clear();
+
+    CLayerManager& layers = GetLayerManager();
+    LayerEntry& effect = GetGlobalEffectLayer();
+    effect.Init();
+    effect.priority = kEffectLayerPriority;
+    effect.visible = true;
+    layers.AddLayer(&effect);
+    layers.SetDirtyList(&GetDirtyRectList());
+    device_->Attach(&layers, &GetScreenSurface());
+    layers.InvalidateAll();
+    return true;
+}
+
+void RenderSetup::Release() {
+    if (!device_) return;
+    CLayerManager& layers = GetLayerManager();
+    layers.RemoveLayer(&GetGlobalEffectLayer());
+    device_->Attach(nullptr, nullptr);
+    device_->Release();
+    device_.reset();
+    GetScreenSurface().Release();
+    GetTransitionSurface(0).Release();
+    GetTransitionSurface(1).Release();
+    GetBlankSurface().Release();
+}
+
+ImageSurface* RenderSetup::Screen() const {
+    return device_ ? &GetScreenSurface() : nullptr;
+}
+
+}  // namespace vosk

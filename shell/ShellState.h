@@ -1,0 +1,56 @@
+#pragma once
+// The state the shell keeps for the whole run: the flags of the main window and the exit road,
+// the texts of the window, and the hooks through which the shell reaches the movie player.
+// Main thread only.
+#include <functional>
+#include <string>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+struct ShellState {
+    // The window is active; mouse input is ignored while it is not.
+    bool active = false;
+    // Ctrl was down when the window was last activated (the engine's skip key reads it).
+    bool ctrlAtActivation = false;
+    // The popup menu is being tracked.
+    bool popupOpen = false;
+    // Closing has been confirmed, or "Exit Program" was chosen.
+    bool closing = false;
+    bool notMinimised = true;
+    // The exit routine has stored the window placement.
+    bool exitSaved = false;
+    // A close that had to wait (a movie was playing, or a termination signal came): the main
+    // loop posts the close again and it goes through without asking.
+    bool quitRequested = false;
+    bool cursorHidden = false;
+    // Another program held the "tolnskip" lock at start: the engine's skip aid is on.
+    bool skipAidSeen = false;
+    // "-dd" on the command line: the render device presents without its device layer.
+    bool directDrawOnly = false;
+    // The window title (string 103), the class name (string 111), the version label.
+    std::string title;
+    std::string className;
+    std::string versionLabel = "Ver.1.00";
+    // The exit code of the run: the wParam of the quit message that ended the main loop.
+    int exitCode = 0;
+};
+
+extern ShellState g_Shell;
+
+// The script that the next game scene starts; the menu scenes set it.
+extern std::string g_StartScriptName;
+
+// What the shell asks of the movie player. Empty hooks answer "no movie".
+struct MovieHooks {
+    std::function<bool()> isPlaying;
+    std::function<void()> stop;
+    std::function<void()> updateVideoWindow;
+};
+
+MovieHooks& GetMovieHooks();
+bool IsMoviePlaying();
+void StopMovie();
+
+}  // namespace vosk
