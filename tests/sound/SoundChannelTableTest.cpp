@@ -240,17 +240,18 @@ TEST_F(SoundChannelTableTest, FadeOutAllStopsEveryChannelOnItsOwn) {
     ASSERT_GE(b, 0);
     table.FadeOutAllChannels();
     EXPECT_EQ(table.Player(a)->GetState(), CVorbisPlayer::kFadingOut);
-    for (int tick = 0;
-         tick < 200 && !(table.Player(a)->IsFinished() && table.Player(b)->IsFinished());
-         tick += 2) {
-        const i32 before = table.Player(a)->GetBuffer()->Fade().Current();
-        ASSERT_TRUE(test::Eventually([&] {
-            return table.Player(a)->GetBuffer()->Fade().Current() < before ||
-                   table.Player(a)->IsFinished();
-        }));
+    const auto done = [&](int i) { return table.Player(i)->IsFinished(); };
+    const auto level = [&](int i) { return table.Player(i)->GetBuffer()->Fade().Current(); };
+    // One percent every two ticks: silent, and so stopped, within 200 ticks.
+    for (int tick = 0; tick <= 200 && !(done(a) && done(b)); tick += 2) {
+        const i32 beforeA = level(a);
+        const i32 beforeB = level(b);
         clock.effectTicks += 2;
+        ASSERT_TRUE(test::Eventually([&] {
+            return (done(a) || level(a) < beforeA) && (done(b) || level(b) < beforeB);
+        })) << tick;
     }
-    ASSERT_TRUE(test::Eventually([&] { return table.Player(b)->IsFinished(); }));
+    ASSERT_TRUE(test::Eventually([&] { return done(a) && done(b); }));
     table.UpdateSoundChannels();
     EXPECT_EQ(finished, (std::vector<int>{a, b}));
 }
