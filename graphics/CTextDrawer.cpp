@@ -57,8 +57,6 @@ void CTextDrawer::SetFont(i32 mainSize, i32 rubySize) {
     mainFont_.SetHeight(mainSize);
     rubyFont_.SetHeight(rubySize);
     SetLinePitch(mainSize + rubySize);
-    const i32 side = (std::max(mainSize, rubySize) + 16) & ~15;
-    if (side > 0) scratch_.Create(side, side, 32);
 }
 
 void CTextDrawer::FontSizeUp() {

@@ -7,7 +7,7 @@
 // cursor and tells the compositor which rectangles changed.
 //
 // The text is single-byte cp1252 text, read byte by byte; a NUL ends it. The drawer owns its
-// text, scratch surface and two fonts; the canvas, background, strips, layer manager, layer,
+// text and two fonts; the canvas, background, strips, layer manager, layer,
 // engine and clock belong to the caller and must outlive their use. Main thread only.
 //
 // Escapes (with escapes on): "\n" new line; "\N" new line that is no step of its own; "\+" and
@@ -147,7 +147,16 @@ class CTextDrawer {
     bool DrawIcon(u32 index, i32& advance);
     bool DrawRuby(i32 baseX, i32 baseLineY);
     void CompositeMask(const u8* mask, i32 width, i32 height, i32 x, i32 y);
-    void FillScratch(const u8* mask, i32 stride, i32 width, i32 height, u32 colour);
+    // The visible part of a mask: `width` x `height` of rows `stride` bytes apart, of which the
+    // first `blendWidth` bytes may be blended (the padding is 0).
+    struct MaskArea {
+        const u8* mask = nullptr;
+        i32 stride = 0;
+        i32 width = 0;
+        i32 height = 0;
+        i32 blendWidth = 0;
+    };
+    void BlendMask(const MaskArea& area, i32 x, i32 y, u32 colour);
 
     bool prepared_ = false;
     std::string text_;
@@ -158,7 +167,6 @@ class CTextDrawer {
     ImageSurface* background_ = nullptr;
     ImageSurface* waitStrip_ = nullptr;
     ImageSurface* iconStrip_ = nullptr;
-    ImageSurface scratch_;
     Rect clip_;
     u32 color_ = 0xFFFFFF;
     u32 colorPixel_ = 0xFFFFFF;

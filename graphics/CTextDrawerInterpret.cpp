@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/TickClock.h"
-#include "graphics/AlphaBlit.h"
 #include "graphics/CTextDrawer.h"
+#include "graphics/MaskBlend.h"
 #include "graphics/MessageText.h"
 #include "graphics/TextEscapeTarget.h"
 
@@ -282,35 +282,41 @@ bool CTextDrawer::DrawRuby(i32 baseX, i32 baseLineY) {
     return closed;
 }
 
+// The mask in the current colour alpha-blended onto the canvas (the shadow first, in black,
+// 2 pixels right and down), with the alpha blit's arithmetic: every pixel whose mask byte a is
+// not 0 becomes AlphaOver(a << 24 | colour, canvas pixel); the others are left as they are,
+// which is what blending a transparent pixel does.
 void CTextDrawer::CompositeMask(const u8* mask, i32 width, i32 height, i32 x, i32 y) {
-    if (!canvas_ || width <= 0 || height <= 0) return;
-    if (scratch_.GetWidth() < width + 2 || scratch_.GetHeight() < height + 2)
-        scratch_.Create(width + 2, height + 2, 32);
+    if (!canvas_ || !canvas_->IsReady() || canvas_->GetBitsPerPixel() != 32 || width <= 0 ||
+        height <= 0)
+        return;
     if (x >= clip_.right || y >= clip_.bottom) return;
-    const i32 visibleWidth = std::min(width, clip_.right - x);
-    const i32 visibleHeight = std::min(height, clip_.bottom - y);
-    const i32 stride = (width + 3) & ~3;
-    const Rect source{0, 0, visibleWidth, visibleHeight};
-    if (shadow_) {
-        FillScratch(mask, stride, visibleWidth, visibleHeight, 0);
-        const Point at{x + 2, y + 2};
-        AlphaBlit(canvas_, &scratch_, &source, &at);
-    }
-    FillScratch(mask, stride, visibleWidth, visibleHeight, colorPixel_);
-    const Point at{x, y};
-    AlphaBlit(canvas_, &scratch_, &source, &at);
+    MaskArea area;
+    area.mask = mask;
+    area.stride = (width + 3) & ~3;
+    area.width = std::min(width, clip_.right - x);
+    area.height = std::min(height, clip_.bottom - y);
+    // Uncut rows may take in the row padding: its bytes are 0 and leave pixels as they are.
+    area.blendWidth = area.width == width ? area.stride : area.width;
+    if (shadow_) BlendMask(area, x + 2, y + 2, 0);
+    BlendMask(area, x, y, colorPixel_);
     const i32 grow = shadow_ ? 2 : 0;
-    Invalidate(Rect{x, y, x + visibleWidth + grow, y + visibleHeight + grow});
+    Invalidate(Rect{x, y, x + area.width + grow, y + area.height + grow});
 }
 
-// Every pixel of the area: alpha from the mask, colour where the mask is not 0 (transparent
-// black elsewhere).
-void CTextDrawer::FillScratch(const u8* mask, i32 stride, i32 width, i32 height, u32 colour) {
-    for (i32 row = 0; row < height; ++row) {
-        u32* out = reinterpret_cast<u32*>(scratch_.PixelAddress(0, row));
-        const u8* in = mask + static_cast<size_t>(row) * stride;
-        for (i32 col = 0; col < width; ++col)
-            out[col] = in[col] ? (static_cast<u32>(in[col]) << 24 | colour) : 0;
+void CTextDrawer::BlendMask(const MaskArea& area, i32 x, i32 y, u32 colour) {
+    const i32 canvasWidth = canvas_->GetWidth();
+    const i32 left = std::max(x, 0);
+    const i32 right = std::min(x + area.width, canvasWidth);
+    const i32 top = std::max(y, 0);
+    const i32 bottom = std::min(y + area.height, canvas_->GetHeight());
+    if (left >= right) return;
+    const i32 count = std::min(x + area.blendWidth, canvasWidth) - left;
+    for (i32 row = top; row < bottom; ++row) {
+        u8* out = canvas_->PixelAddress(left, row);
+        if (!out) return;
+        BlendMaskRow(out, area.mask + static_cast<size_t>(row - y) * area.stride + (left - x),
+                     count, colour);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "graphics/CLayerManager.h"
 #include "graphics/DirtyRectList.h"
 #include "graphics/LayerEntry.h"
+#include "graphics/MaskBlend.h"
 #include "graphics/MessageText.h"
+#include "graphics/PixelOps.h"
 #include "tests/graphics/TextFixtures.h"
 
 namespace vosk {
@@ -78,6 +80,10 @@ struct EscapeCase {
     i32 line;
     bool ink;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EscapeTest : public TextDrawerTest, public ::testing::WithParamInterface<EscapeCase> {};
 
@@ -335,6 +341,10 @@ struct BreakCase {
     bool shadow;
     i32 line;  // of the cursor once the text is drawn
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineBreakTest : public TextDrawerTest, public ::testing::WithParamInterface<BreakCase> {};
 
@@ -631,6 +641,19 @@ TEST_F(WaitMarkTest, NothingWithoutAStripOrACanvas) {
     EXPECT_FALSE(bare.AnimateWaitMark(0));
 }
 
+TEST_F(TextDrawerTest, AClipLargerThanTheCanvasDrawsOnlyOnTheCanvas) {
+    ImageSurface small;
+    ASSERT_TRUE(small.Create(37, 30, 32));
+    small.Clear();
+    const Rect clip{-20, -20, 500, 500};
+    drawer.SetCanvas(&small, &clip);
+    drawer.SetStartPos(-8, -25);
+    Draw("W{abcdef}W\nWWW\n#1WW", false);
+    EXPECT_FALSE(AllTransparent(small));
+    drawer.SetStartPos(25, 20);
+    Draw("Wj", false);
+}
+
 TEST_F(TextDrawerTest, ResetClearsTheClipAreaOrTheWholeCanvas) {
     const Rect clip{10, 10, 100, 100};
     drawer.SetCanvas(&canvas, &clip);
@@ -720,6 +743,39 @@ TEST_F(TextDrawerTest, SkipPagesStartsAfterTheGivenPageEnds) {
     drawer.SkipPages(5);
     EXPECT_FALSE(drawer.InterpretText(true, true, &advance, true));
     EXPECT_EQ(advance, 0);
+}
+
+// Every alpha, every colour byte against every destination byte, in each lane.
+TEST(MaskBlendTest, MatchesTheAlphaBlitArithmetic) {
+    for (u32 a = 0; a < 256; ++a) {
+        for (u32 s = 0; s < 256; s += 5) {
+            for (u32 d = 0; d < 256; ++d) {
+                const u32 colour = s << 16 | (255 - s) << 8 | (s ^ 0x5A);
+                const u32 dst = (d ^ 0x33) << 24 | d << 16 | (255 - d) << 8 | (d * 7 & 0xFF);
+                ASSERT_EQ(BlendMaskPixel(colour, a, dst), pixel::AlphaOver(a << 24 | colour, dst))
+                    << a << " " << s << " " << d;
+            }
+        }
+    }
+}
+
+// Rows of every length from every start, with runs of empty mask bytes, against the reference.
+TEST(MaskBlendTest, RowsMatchThePixelByPixelReference) {
+    u32 seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (i32 count = 0; count < 40; ++count) {
+        for (i32 offset = 0; offset < 4; ++offset) {
+            std::vector<u8> mask(static_cast<size_t>(count + offset));
+            for (u8& m : mask) m = (next() % 3 == 0) ? 0 : static_cast<u8>(next());
+            std::vector<u8> fast(mask.size() * 4 + 4);
+            for (u8& b : fast) b = static_cast<u8>(next());
+            std::vector<u8> slow = fast;
+            const u32 colour = next() & 0xFFFFFF;
+            BlendMaskRow(fast.data() + 4 * offset, mask.data() + offset, count, colour);
+            BlendMaskRowScalar(slow.data() + 4 * offset, mask.data() + offset, count, colour);
+            ASSERT_EQ(fast, slow) << count << " from " << offset;
+        }
+    }
 }
 
 TEST(MessageTextTest, SubCommandsMoveToTheFront) {
