@@ -10,6 +10,7 @@ namespace {
 
 struct OverKernel {
     static constexpr bool kSkipTransparent = true;
+    bool HasOpaquePath() const { return true; }
     VOSK_AVX2 static __m256i Half(__m256i s16, __m256i d16) {
         return LerpX16u16(s16, d16, BroadcastAlphaX16u16(s16));
     }
@@ -17,11 +18,13 @@ struct OverKernel {
         return PackX32u8(Half(LowPixelsX16u16(s), LowPixelsX16u16(d)),
                          Half(HighPixelsX16u16(s), HighPixelsX16u16(d)));
     }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i d) const { return LerpOpaqueX32u8(s, d); }
     u32 Pixel(u32 s, u32 d) const { return pixel::AlphaOver(s, d); }
 };
 
 struct OverKeepAlphaKernel {
     static constexpr bool kSkipTransparent = true;
+    bool HasOpaquePath() const { return true; }
     VOSK_AVX2 static __m256i Half(__m256i s16, __m256i d16) {
         const __m256i a = _mm256_andnot_si256(AlphaLanesX16u16(), BroadcastAlphaX16u16(s16));
         return LerpX16u16(s16, d16, a);
@@ -30,33 +33,53 @@ struct OverKeepAlphaKernel {
         return PackX32u8(Half(LowPixelsX16u16(s), LowPixelsX16u16(d)),
                          Half(HighPixelsX16u16(s), HighPixelsX16u16(d)));
     }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i d) const {
+        return Select(Set32(0xff000000u), d, LerpOpaqueX32u8(s, d));
+    }
     u32 Pixel(u32 s, u32 d) const { return pixel::AlphaOverKeepAlpha(s, d); }
 };
 
-// The alpha lane is weighted by 1, so no group is skipped (see the SSE2 layer).
+// The alpha lane is weighted by 1, so transparent groups still lower the destination alpha
+// (see the SSE2 layer).
 struct OverScaledKernel {
     static constexpr bool kSkipTransparent = false;
     int opacity;
     __m256i opacity16;
-    VOSK_AVX2 __m256i Half(__m256i s16, __m256i d16) const {
-        const __m256i a = Div255X16u16(_mm256_mullo_epi16(BroadcastAlphaX16u16(s16), opacity16));
-        const __m256i alphaOne = _mm256_set1_epi64x(0x0001000000000000ll);
-        return LerpX16u16(s16, d16, Select(AlphaLanesX16u16(), alphaOne, a));
-    }
+    bool HasOpaquePath() const { return true; }
     VOSK_AVX2 __m256i Vector(__m256i s, __m256i d) const {
-        return PackX32u8(Half(LowPixelsX16u16(s), LowPixelsX16u16(d)),
-                         Half(HighPixelsX16u16(s), HighPixelsX16u16(d)));
+        // a for the eight pixels at once, then spread into the weights (a, a, a, 1).
+        const __m256i a = Div255X16u16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacity16));
+        const __m256i pairs = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i colourLanes = _mm256_set1_epi64x(0x0000ffffffffffffll);
+        const __m256i alphaOne = _mm256_set1_epi64x(0x0001000000000000ll);
+        const __m256i lo = _mm256_or_si256(
+            _mm256_and_si256(_mm256_unpacklo_epi32(pairs, pairs), colourLanes), alphaOne);
+        const __m256i hi = _mm256_or_si256(
+            _mm256_and_si256(_mm256_unpackhi_epi32(pairs, pairs), colourLanes), alphaOne);
+        return PackX32u8(LerpX16u16(LowPixelsX16u16(s), LowPixelsX16u16(d), lo),
+                         LerpX16u16(HighPixelsX16u16(s), HighPixelsX16u16(d), hi));
+    }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i d) const {
+        const __m256i weights = _mm256_or_si256(_mm256_andnot_si256(AlphaLanesX16u16(), opacity16),
+                                                _mm256_set1_epi64x(0x0001000000000000ll));
+        return PackX32u8(LerpX16u16(LowPixelsX16u16(s), LowPixelsX16u16(d), weights),
+                         LerpX16u16(HighPixelsX16u16(s), HighPixelsX16u16(d), weights));
+    }
+    VOSK_AVX2 __m256i Transparent(__m256i d) const {
+        return _mm256_subs_epu8(d, Set32(0x01000000u));
     }
     u32 Pixel(u32 s, u32 d) const { return pixel::AlphaOverScaled(s, d, opacity); }
 };
 
 struct TestKernel {
     static constexpr bool kSkipTransparent = true;
+    bool HasOpaquePath() const { return true; }
     VOSK_AVX2 __m256i Vector(__m256i s, __m256i d) const {
         const __m256i clear =
             _mm256_cmpeq_epi32(_mm256_and_si256(s, Set32(0xff000000u)), _mm256_setzero_si256());
         return Select(clear, d, s);
     }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i) const { return s; }
     u32 Pixel(u32 s, u32 d) const { return pixel::AlphaTest(s, d); }
 };
 
@@ -64,18 +87,16 @@ struct MaxOpacityKernel {
     static constexpr bool kSkipTransparent = true;
     int opacity;
     __m256i opacity16;
+    bool HasOpaquePath() const { return opacity == 255; }
     VOSK_AVX2 __m256i Vector(__m256i s, __m256i d) const {
-        const __m256i alpha = _mm256_srli_epi32(s, 24);
-        const __m256i v = Div255X16u16(_mm256_mullo_epi16(alpha, opacity16));
+        const __m256i v = Div255X16u16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacity16));
         const __m256i candidate =
             _mm256_or_si256(_mm256_and_si256(s, Set32(0x00ffffffu)), _mm256_slli_epi32(v, 24));
-        // candidate > d as unsigned: max(candidate, d) differs from d.
-        const __m256i larger = _mm256_xor_si256(
-            _mm256_cmpeq_epi32(_mm256_max_epu32(candidate, d), d), Set32(0xffffffffu));
-        const __m256i take =
-            _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), larger);
-        return Select(take, candidate, d);
+        // A candidate whose alpha is 0 is never taken; else the larger as unsigned values.
+        const __m256i none = _mm256_cmpeq_epi32(v, _mm256_setzero_si256());
+        return Select(none, d, _mm256_max_epu32(candidate, d));
     }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i d) const { return _mm256_max_epu32(s, d); }
     u32 Pixel(u32 s, u32 d) const { return pixel::MaxOpacity(s, d, opacity); }
 };
 

@@ -69,8 +69,18 @@ VOSK_AVX2 inline bool AllTransparentX8u32(__m256i s) {
     return _mm256_testz_si256(s, Set32(0xff000000u)) != 0;
 }
 
+VOSK_AVX2 inline bool AllOpaqueX8u32(__m256i s) {
+    return _mm256_testc_si256(s, Set32(0xff000000u)) != 0;
+}
+
+// D + floor((S - D) * 255 / 256) on every byte: S where S <= D, else S - 1.
+VOSK_AVX2 inline __m256i LerpOpaqueX32u8(__m256i s, __m256i d) {
+    return _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), _mm256_min_epu8(s, d));
+}
+
 // Runs a kernel over a rectangle: single pixels until the destination is 32-byte aligned, eight at
-// a time through the body, single pixels for the rest (see sse2::RunRows).
+// a time through the body, single pixels for the rest, with the same shortcuts for transparent and
+// opaque groups (see sse2::RunRows).
 template <typename Kernel>
 VOSK_AVX2 void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, const u8* src,
                        std::ptrdiff_t srcPitch, int width, int height) {
@@ -84,7 +94,16 @@ VOSK_AVX2 void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, c
         }
         for (; x + 8 <= width; x += 8) {
             const __m256i s = Load8(src + 4 * x);
-            if (Kernel::kSkipTransparent && AllTransparentX8u32(s)) continue;
+            if (AllTransparentX8u32(s)) {
+                if constexpr (!Kernel::kSkipTransparent) {
+                    Store8(dst + 4 * x, kernel.Transparent(Load8(dst + 4 * x)));
+                }
+                continue;
+            }
+            if (kernel.HasOpaquePath() && AllOpaqueX8u32(s)) {
+                Store8(dst + 4 * x, kernel.Opaque(s, Load8(dst + 4 * x)));
+                continue;
+            }
             Store8(dst + 4 * x, kernel.Vector(s, Load8(dst + 4 * x)));
         }
         for (; x < width; ++x) {

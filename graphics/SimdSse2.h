@@ -68,10 +68,23 @@ inline bool AllTransparentX4u32(__m128i s) {
     return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff;
 }
 
+// True when all four pixels have alpha 255.
+inline bool AllOpaqueX4u32(__m128i s) {
+    const int bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(-1)));
+    return (bytes & 0x8888) == 0x8888;
+}
+
+// D + floor((S - D) * 255 / 256) on every byte: S where S <= D, else S - 1.
+inline __m128i LerpOpaqueX16u8(__m128i s, __m128i d) {
+    return _mm_max_epu8(_mm_subs_epu8(s, _mm_set1_epi8(1)), _mm_min_epu8(s, d));
+}
+
 // Runs a kernel over a rectangle: single pixels until the destination is 16-byte aligned, four at a
 // time through the body, single pixels for the rest. Kernel::Vector(s, d) maps four pixels,
-// Kernel::Pixel(s, d) one; with Kernel::kSkipTransparent, groups of four fully transparent source
-// pixels are left alone.
+// Kernel::Pixel(s, d) one. Groups of four fully transparent source pixels are left alone with
+// Kernel::kSkipTransparent, else mapped by Kernel::Transparent(d); and while
+// Kernel::HasOpaquePath() holds, groups of four opaque source pixels go through the cheaper
+// Kernel::Opaque(s, d).
 template <typename Kernel>
 void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, const u8* src,
              std::ptrdiff_t srcPitch, int width, int height) {
@@ -85,7 +98,16 @@ void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, const u8* s
         }
         for (; x + 4 <= width; x += 4) {
             const __m128i s = Load4(src + 4 * x);
-            if (Kernel::kSkipTransparent && AllTransparentX4u32(s)) continue;
+            if (AllTransparentX4u32(s)) {
+                if constexpr (!Kernel::kSkipTransparent) {
+                    Store4(dst + 4 * x, kernel.Transparent(Load4(dst + 4 * x)));
+                }
+                continue;
+            }
+            if (kernel.HasOpaquePath() && AllOpaqueX4u32(s)) {
+                Store4(dst + 4 * x, kernel.Opaque(s, Load4(dst + 4 * x)));
+                continue;
+            }
             Store4(dst + 4 * x, kernel.Vector(s, Load4(dst + 4 * x)));
         }
         for (; x < width; ++x) {
