@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "shell/SceneMachine.h"
+
 namespace vosk {
 
 namespace {
@@ -46,6 +48,26 @@ std::unique_ptr<Scene> MakeScene(SceneKind kind) {
 std::unique_ptr<SystemPanel> MakePanel(PanelKind kind) {
     const auto it = PanelMakers().find(kind);
     return it != PanelMakers().end() ? it->second() : nullptr;
+}
+
+namespace {
+
+bool OpenPanel(PanelKind kind) {
+    SceneMachine& machine = GetSceneMachine();
+    if (machine.Panel()) return false;
+    return machine.OpenPanel(MakePanel(kind));
+}
+
+}  // namespace
+
+bool OpenLoadPanel() {
+    return OpenPanel(PanelKind::kLoad);
+}
+bool OpenSavePanel() {
+    return OpenPanel(PanelKind::kSave);
+}
+bool OpenConfigPanel() {
+    return OpenPanel(PanelKind::kConfig);
 }
 
 }  // namespace vosk

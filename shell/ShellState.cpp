@@ -3,7 +3,6 @@
 namespace vosk {
 
 ShellState g_Shell;
-std::string g_StartScriptName;
 
 MovieHooks& GetMovieHooks() {
     static MovieHooks hooks;

@@ -39,9 +39,6 @@ struct ShellState {
 
 extern ShellState g_Shell;
 
-// The script that the next game scene starts; the menu scenes set it.
-extern std::string g_StartScriptName;
-
 // What the shell asks of the movie player. Empty hooks answer "no movie".
 struct MovieHooks {
     std::function<bool()> isPlaying;
