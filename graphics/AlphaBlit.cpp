@@ -89,7 +89,8 @@ int OpacityBlitClipped(ImageSurface* dst, const ImageSurface* src, i32 x, i32 y,
 }
 
 int Blit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, i32 x, i32 y) {
-    if (!src || !dst || !dst->IsReady() || !src->IsReady()) return 0;
+    if (!src || !dst || !dst->IsReady()) return 0;
+    if (!src->IsReady()) return 1;  // an empty source: nothing to copy
     if (src->GetBitsPerPixel() != dst->GetBitsPerPixel()) return 0;
     if (x < 0 || y < 0 || x >= dst->GetWidth() || y >= dst->GetHeight()) return 0;
     Rect r = WholeOf(*src);

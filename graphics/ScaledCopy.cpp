@@ -141,6 +141,11 @@ void RotateBlit(ImageSurface* dst, const ImageSurface* src, Point destPivot, Poi
     }
 }
 
+void RotateScreenBlit(ImageSurface* screen, const ImageSurface* second, Point destPivot,
+                      Point sourcePivot, double angle) {
+    RotateBlit(screen, second, destPivot, sourcePivot, 0xff000000u, angle);
+}
+
 void StretchBlit(ImageSurface* dst, const ImageSurface* src, const Rect& dstRect,
                  const Rect& srcRect) {
     if (!Drawable32(dst) || !Drawable32(src)) return;

@@ -25,6 +25,11 @@ void ScaledCopyIfAny(ImageSurface* dst, const ImageSurface* src);
 void RotateBlit(ImageSurface* dst, const ImageSurface* src, Point destPivot, Point sourcePivot,
                 u32 fill, double angle);
 
+// RotateBlit of the second screen picture into the first with opaque black around it. The screen
+// pictures belong to the shell, which passes them in.
+void RotateScreenBlit(ImageSurface* screen, const ImageSurface* second, Point destPivot,
+                      Point sourcePivot, double angle);
+
 // Enlarges the source rectangle onto the destination rectangle (each destination column and row
 // advances the source by at most one pixel; a larger source rectangle gives its first columns and
 // rows). Nothing is drawn unless both rectangles lie inside their surfaces.

@@ -256,8 +256,9 @@ TEST(Blit, CopiesRowsAndRefuses) {
     EXPECT_EQ(Blit(&dst, &src, nullptr, 6, 0), 0);
     EXPECT_EQ(Blit(&dst, &src, nullptr, 0, 5), 0);
     EXPECT_EQ(Blit(&dst, nullptr, nullptr, 0, 0), 0);
-    EXPECT_EQ(Blit(&dst, &notReady, nullptr, 0, 0), 0);
-    EXPECT_EQ(Blit(&dst, &grey, nullptr, 0, 0), 0);  // different depths
+    EXPECT_EQ(Blit(&notReady, &src, nullptr, 0, 0), 0);
+    EXPECT_EQ(Blit(&dst, &notReady, nullptr, 0, 0), 1);  // nothing to copy
+    EXPECT_EQ(Blit(&dst, &grey, nullptr, 0, 0), 0);      // different depths
     EXPECT_EQ(Get(dst, 0, 0), 0xdeadbeefu);
     // A rectangle with a negative left is taken from 0, and the copy is cut at the right edge.
     const Rect r{-3, 1, 9, 3};

@@ -125,6 +125,14 @@ TEST(RotateBlit, QuarterTurn) {
     }
 }
 
+TEST(RotateBlit, ScreenRotationFillsOpaqueBlack) {
+    ImageSurface second(2, 2, 32), screen(3, 3, 32);
+    Number(second);
+    RotateScreenBlit(&screen, &second, {0, 0}, {0, 0}, 0.0);
+    EXPECT_EQ(Get(screen, 1, 1), Numbered(1, 1));
+    EXPECT_EQ(Get(screen, 2, 2), 0xff000000u);
+}
+
 // The incremental sums give what the closed formula gives at every pixel.
 TEST(RotateBlit, MatchesTheClosedFormula) {
     ImageSurface src(23, 17, 32), dst(31, 29, 32);
