@@ -1,13 +1,14 @@
 #pragma once
-// Where the menu scenes find the scenes they switch to. The screens arrive one by one: each
-// registers a maker for its target, and a target without a maker yields no scene, so the menu
-// entry that leads there does nothing (the menu stays where it is) until its screen exists.
-#include <functional>
+// Where the menu scenes find the scenes their entries lead to. The menus the shell itself
+// returns to (title, extras, scene memories, added edition) come from the shell's scene makers
+// (shell/SceneFactory.h); the others (the game scene, the load and configuration scenes) are
+// registered here. A target without a maker yields no scene, so the entry that leads there does
+// nothing (the menu stays where it is) until that screen exists.
 #include <memory>
 
-namespace vosk {
+#include "shell/SceneFactory.h"
 
-class Scene;
+namespace vosk {
 
 enum class MenuTarget {
     Title,          // the title menu
@@ -19,11 +20,10 @@ enum class MenuTarget {
     Reminiscences,  // the scene-memory menu
 };
 
-using SceneMaker = std::function<std::unique_ptr<Scene>()>;
-
-// Replaces the target's maker; an empty maker removes it. Main thread only.
-void RegisterSceneMaker(MenuTarget target, SceneMaker maker);
-// A new scene for the target, or null when nothing makes it yet. The title makes itself.
+// For the targets the shell knows this registers with the shell. An empty maker removes the
+// registration. Main thread only.
+void RegisterMenuTargetMaker(MenuTarget target, SceneMaker maker);
+// A new scene for the target, or null when nothing makes it yet.
 std::unique_ptr<Scene> MakeMenuTargetScene(MenuTarget target);
 
 }  // namespace vosk
