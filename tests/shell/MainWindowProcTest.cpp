@@ -1,0 +1,340 @@
+#include "shell/MainWindowProc.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
+#include "script/engine/Variable.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuCommands.h"
+#include "shell/Parameters.h"
+#include "shell/ParametersAccess.h"
+#include "shell/SceneFactory.h"
+#include "shell/SceneMachine.h"
+#include "shell/ShellState.h"
+#include "tests/shell/RecordingScene.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk {
+namespace {
+
+using test::CallLog;
+using test::RecordingPanel;
+using test::RecordingScene;
+
+WindowMessage Msg(u32 message, u64 wParam = 0, i64 lParam = 0, u32 modifiers = 0) {
+    WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.modifiers = modifiers;
+    return m;
+}
+
+class MainWindowProcTest : public ::testing::Test {
+  protected:
+    MainWindowProcTest() : parameters(folder.path() + "/", DesktopMetrics{}) {
+        Reset();
+        g_Shell.active = true;
+        SetParameters(&parameters);
+        Services().parameters = &parameters;
+        SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            if (answers.empty()) return MessageBoxDefaultAnswer(r.flags);
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        SetPopupMenuChooser([this](const PopupMenu& menu, int x, int y) {
+            menus.push_back(std::to_string(x) + "," + std::to_string(y));
+            lastMenuHasExit = menu.Find(kCmdExit) != nullptr;
+            return menuChoice;
+        });
+        auto scene = std::make_unique<RecordingScene>(&log, "scene");
+        current = scene.get();
+        GetSceneMachine().SetPendingScene(std::move(scene));
+        GetSceneMachine().RunFrame();
+        log.clear();
+    }
+    ~MainWindowProcTest() override {
+        Reset();
+        SetParameters(nullptr);
+        SetMessageBoxHandler({});
+        SetPopupMenuChooser({});
+        RegisterSceneMaker(SceneKind::kMainMenu, {});
+        RegisterSceneMaker(SceneKind::kReminiscences, {});
+        g_GameVariables.Clear();
+    }
+    static void Reset() {
+        GetSceneMachine().DeleteAll();
+        GetMessageQueue().Clear();
+        g_Shell = ShellState{};
+        Services() = ShellServices{};
+    }
+    RecordingPanel* OpenPanel() {
+        auto panel = std::make_unique<RecordingPanel>(&log);
+        RecordingPanel* raw = panel.get();
+        GetSceneMachine().OpenPanel(std::move(panel));
+        return raw;
+    }
+    std::vector<WindowMessage> Queued() {
+        std::vector<WindowMessage> out;
+        WindowMessage m;
+        while (GetMessageQueue().Peek(&m, true)) out.push_back(m);
+        return out;
+    }
+
+    test::TempDir folder;
+    Parameters parameters;
+    CallLog log;
+    RecordingScene* current = nullptr;
+    std::vector<std::string> boxes;
+    std::deque<int> answers;
+    std::vector<std::string> menus;
+    bool lastMenuHasExit = false;
+    u32 menuChoice = 0;
+};
+
+TEST_F(MainWindowProcTest, KeyReleaseGoesToThePanelFirst) {
+    RecordingPanel* panel = OpenPanel();
+    MainWindowProc(Msg(kWmKeyUp, kVkReturn));
+    panel->takeKeys = true;
+    MainWindowProc(Msg(kWmKeyUp, kVkEscape));
+    MainWindowProc(Msg(kWmKeyDown, kVkSpace));
+    EXPECT_EQ(log, (CallLog{"panel key 13", "scene keyup 13", "panel key 27", "scene keydown 32"}));
+}
+
+TEST_F(MainWindowProcTest, DeclinedRightClickOpensThePopupMenuAndPostsTheChoice) {
+    menuChoice = kCmdAbout;
+    OpenPanel();
+    MainWindowProc(Msg(kWmRButtonUp, 0, PackPoint(30, 40)));
+    EXPECT_EQ(log, (CallLog{"scene rightclick", "panel rightclick"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"30,40"}));
+    EXPECT_TRUE(lastMenuHasExit);
+    const auto queued = Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, kWmCommand);
+    EXPECT_EQ(queued[0].wParam, kCmdAbout);
+}
+
+TEST_F(MainWindowProcTest, RightClickTakenByTheSceneOpensNoMenu) {
+    current->takeRightClick = true;
+    MainWindowProc(Msg(kWmRButtonUp, 0, PackPoint(1, 1)));
+    EXPECT_TRUE(menus.empty());
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(MainWindowProcTest, MenuKeyOpensThePopupAtTheCentreWithoutAPointer) {
+    MainWindowProc(Msg(kWmKeyUp, kVkApps));
+    EXPECT_EQ(menus, (std::vector<std::string>{"512,320"}));
+}
+
+TEST_F(MainWindowProcTest, CloseAnsweredNoKeepsRunning) {
+    answers = {kIdNo};
+    MainWindowProc(Msg(kWmClose));
+    EXPECT_FALSE(g_Shell.closing);
+    EXPECT_EQ(GetCurrentScene(), current);
+    EXPECT_TRUE(Queued().empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Are you sure you want to exit?");
+}
+
+TEST_F(MainWindowProcTest, HeadlessCloseTakesTheDefaultNo) {
+    MainWindowProc(Msg(kWmClose));
+    EXPECT_FALSE(g_Shell.closing);
+    EXPECT_EQ(GetCurrentScene(), current);
+}
+
+TEST_F(MainWindowProcTest, ConfirmedCloseShutsDownInOrder) {
+    answers = {kIdYes};
+    MainWindowProc(Msg(kWmClose));
+    EXPECT_TRUE(g_Shell.closing);
+    EXPECT_TRUE(g_Shell.exitSaved);
+    EXPECT_EQ(GetCurrentScene(), nullptr);
+    EXPECT_EQ(log, (CallLog{"scene finish", "scene delete"}));
+    const auto queued = Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, kWmQuit);
+}
+
+TEST_F(MainWindowProcTest, WaitingCloseGoesThroughWithoutAsking) {
+    g_Shell.quitRequested = true;
+    MainWindowProc(Msg(kWmClose));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(GetCurrentScene(), nullptr);
+}
+
+TEST_F(MainWindowProcTest, ExitCommandAsksThroughTheClose) {
+    MainWindowProc(Msg(kWmCommand, kCmdExit));
+    EXPECT_TRUE(g_Shell.closing);
+    const auto queued = Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].message, kWmClose);
+}
+
+TEST_F(MainWindowProcTest, SceneCommandsByName) {
+    const std::pair<u32, const char*> cases[] = {
+        {kCmdSave, "save"},
+        {kCmdQuickSave, "qsave"},
+        {kCmdLoad, "load"},
+        {kCmdConfig, "config"},
+        {kCmdAutoPlay, "auto"},
+        {kCmdSkip, "skip"},
+        {kCmdHideMessage, "hideMessage"},
+    };
+    for (const auto& [id, name] : cases) {
+        log.clear();
+        MainWindowProc(Msg(kWmCommand, id));
+        EXPECT_EQ(log, (CallLog{std::string("scene command ") + name})) << name;
+    }
+}
+
+TEST_F(MainWindowProcTest, ProhibitedSaveLoadLeavesConfigAlone) {
+    g_GameVariables.Set("prohibitSaveLoad", "1", false);
+    for (u32 id : {kCmdSave, kCmdQuickSave, kCmdLoad}) MainWindowProc(Msg(kWmCommand, id));
+    EXPECT_TRUE(log.empty());
+    MainWindowProc(Msg(kWmCommand, kCmdConfig));
+    EXPECT_EQ(log, (CallLog{"scene command config"}));
+    log.clear();
+    OpenPanel();
+    MainWindowProc(Msg(kWmCommand, kCmdConfig));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainWindowProcTest, ReturnToMenuChoosesTheSceneByGameVariables) {
+    CallLog made;
+    RegisterSceneMaker(SceneKind::kMainMenu, [&made] {
+        made.push_back("title");
+        return std::make_unique<Scene>();
+    });
+    RegisterSceneMaker(SceneKind::kReminiscences, [&made] {
+        made.push_back("reminiscences");
+        return std::make_unique<Scene>();
+    });
+    answers = {kIdNo, kIdYes, kIdYes};
+    MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
+    EXPECT_TRUE(made.empty());
+    g_GameVariables.SetInt("exitFromEvent", 1, false);
+    MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
+    EXPECT_TRUE(HasPendingScene());
+    // Only while no scene is pending.
+    MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
+    EXPECT_EQ(made, (CallLog{"reminiscences"}));
+}
+
+TEST_F(MainWindowProcTest, StretchSwitchesFlipAndSave) {
+    const bool acc = parameters.GetStretchAcc();
+    MainWindowProc(Msg(kWmCommand, kCmdStretchAcc));
+    EXPECT_NE(parameters.GetStretchAcc(), acc);
+    Parameters reread(folder.path() + "/", DesktopMetrics{});
+    EXPECT_EQ(reread.GetStretchAcc(), !acc);
+}
+
+TEST_F(MainWindowProcTest, MouseGoesToThePanelFirstAndOnlyWhileActive) {
+    RecordingPanel* panel = OpenPanel();
+    MainWindowProc(Msg(kWmLButtonDown, 1, PackPoint(10, 20)));
+    panel->takeMouse = true;
+    MainWindowProc(Msg(kWmLButtonUp, 0, PackPoint(11, 21)));
+    g_Shell.active = false;
+    MainWindowProc(Msg(kWmLButtonDoubleClick, 1, PackPoint(12, 22)));
+    EXPECT_EQ(log,
+              (CallLog{"panel mouse 10 20 1 0", "scene mouse 10 20 1 0", "panel mouse 11 21 0 0"}));
+}
+
+TEST_F(MainWindowProcTest, WheelAndScrollReachTheScene) {
+    MainWindowProc(
+        Msg(kWmMouseWheel, static_cast<u64>(static_cast<u16>(-240)) << 16, PackPoint(5, 6)));
+    MainWindowProc(Msg(kWmVScroll, kSbPageUp));
+    MainWindowProc(Msg(kWmVScroll, kSbLineDown));
+    MainWindowProc(Msg(kWmMButtonUp));
+    EXPECT_EQ(log, (CallLog{"scene wheel 5 6 -240", "scene wheel 0 0 120", "scene wheel 0 0 -120",
+                            "scene middleclick"}));
+}
+
+TEST_F(MainWindowProcTest, ActivationIsTold) {
+    MainWindowProc(Msg(kWmActivate, kActivateInactive));
+    EXPECT_FALSE(g_Shell.active);
+    MainWindowProc(Msg(kWmActivate, kActivateActive, 0, kModControl));
+    EXPECT_TRUE(g_Shell.active);
+    EXPECT_TRUE(g_Shell.ctrlAtActivation);
+    EXPECT_EQ(log, (CallLog{"scene inactive", "scene active"}));
+}
+
+TEST_F(MainWindowProcTest, ScreenSaverBlockedOutsideWindowMode) {
+    EXPECT_EQ(MainWindowProc(Msg(kWmSysCommand, kScScreenSave)), 0);
+    parameters.SetScreenMode(2);
+    EXPECT_EQ(MainWindowProc(Msg(kWmSysCommand, kScScreenSave)), 1);
+    EXPECT_EQ(MainWindowProc(Msg(kWmSysCommand, kScMonitorPower, 2)), 1);
+    EXPECT_EQ(MainWindowProc(Msg(kWmSysCommand, kScMonitorPower, -1)), 0);
+}
+
+TEST_F(MainWindowProcTest, PopupMenuListsTheWindowEntries) {
+    const auto menu = BuildPopupMenu();
+    EXPECT_TRUE(menu->IsChoosable(kCmdFullScreen));
+    EXPECT_TRUE(menu->IsChoosable(kCmdStretchAcc));
+    EXPECT_TRUE(menu->IsChoosable(kCmdAbout));
+    EXPECT_TRUE(menu->IsChoosable(kCmdExit));
+    ASSERT_NE(menu->Find(kCmdStretchAA), nullptr);
+    EXPECT_EQ(menu->Find(kCmdStretchAA)->greyed, !parameters.GetStretchAcc());
+    OpenPanel();
+    const auto withPanel = BuildPopupMenu();
+    EXPECT_EQ(withPanel->Find(kCmdFullScreen), nullptr);
+    EXPECT_TRUE(withPanel->IsChoosable(kCmdExit));
+}
+
+TEST(AcceleratorTest, KeysBecomeCommands) {
+    struct Case {
+        u32 message;
+        int vk;
+        u32 modifiers;
+        u32 command;  // 0: none
+    };
+    const u32 all = kModControl | kModShift | kModAlt;
+    const Case cases[] = {
+        {kWmSysKeyDown, 'S', kModAlt, kCmdSave},
+        {kWmSysKeyDown, 'Q', kModAlt, kCmdQuickSave},
+        {kWmSysKeyDown, 'L', kModAlt, kCmdLoad},
+        {kWmSysKeyDown, 'C', kModAlt, kCmdConfig},
+        {kWmSysKeyDown, 'K', kModAlt, kCmdSkip},
+        {kWmSysKeyDown, kVkReturn, kModAlt, kCmdFullScreenToggle},
+        {kWmSysKeyDown, kVkReturn, kModAlt | kModShift, kCmdFullScreen},
+        {kWmSysKeyDown, 'Y', all, kCmdStretchAcc},
+        {kWmSysKeyDown, 'M', all, kCmdReturnToMenu},
+        {kWmKeyDown, kVkF1, 0, kCmdHelp},
+        {kWmKeyDown, 'S', 0, 0},
+        {kWmKeyDown, 'S', kModControl, 0},
+        {kWmSysKeyDown, kVkF4, kModAlt, 0},
+        {kWmKeyUp, kVkF1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto command = MainAccelerators().Translate(Msg(c.message, c.vk, 0, c.modifiers));
+        EXPECT_EQ(command.value_or(0), c.command) << std::hex << c.vk;
+    }
+}
+
+TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
+    const WindowFrame frame{4, 24, 4, 4};
+    struct Case {
+        int edge;
+        WindowRect in, out;
+    };
+    const Case cases[] = {
+        {kEdgeRight, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
+        {kEdgeLeft, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
+        {kEdgeBottom, {10, 10, 1000, 678}, {10, 10, 1042, 678}},
+        {kEdgeTopLeft, {0, 0, 1000, 668}, {-32, 0, 1000, 668}},
+        {kEdgeBottomLeft, {0, 0, 1000, 668}, {-32, 0, 1000, 668}},
+        {0, {0, 0, 5, 5}, {0, 0, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        WindowRect r = c.in;
+        KeepAspectWhileSizing(c.edge, &r, frame);
+        EXPECT_EQ(r, c.out) << c.edge;
+    }
+}
+
+}  // namespace
+}  // namespace vosk
