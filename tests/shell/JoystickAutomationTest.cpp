@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
+#include "shell/Automation.h"
+#include "shell/JoystickInput.h"
+
+namespace vosk {
+namespace {
+
+std::vector<std::pair<u32, int>> Drain(MessageQueue& queue) {
+    std::vector<std::pair<u32, int>> out;
+    WindowMessage m;
+    while (queue.Peek(&m, true)) out.emplace_back(m.message, static_cast<int>(m.wParam));
+    return out;
+}
+
+TEST(JoystickInputTest, ChangedBitsBecomeKeysInTheirOrder) {
+    const auto down = JoystickInput::Transitions(0, kJoyButton1 | kJoyLeft | kJoyUp);
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(down[0].wParam, static_cast<u64>(kVkUp));
+    EXPECT_EQ(down[1].wParam, static_cast<u64>(kVkLeft));
+    EXPECT_EQ(down[2].wParam, static_cast<u64>(kVkReturn));
+    for (const auto& m : down) EXPECT_EQ(m.message, kWmKeyDown);
+    // Buttons 4 to 6 are kept but never reported.
+    EXPECT_TRUE(JoystickInput::Transitions(0, kJoyButton4 | kJoyButton6).empty());
+    const auto up = JoystickInput::Transitions(kJoyButton2 | kJoyButton3, kJoyButton3);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_EQ(up[0].message, kWmKeyUp);
+    EXPECT_EQ(up[0].wParam, static_cast<u64>(kVkSpace));
+}
+
+TEST(JoystickInputTest, AStickHeldLeftPressesOnceAndReleasesOnStop) {
+    MessageQueue queue;
+    u32 state = kJoyLeft;
+    JoystickInput joystick;
+    ASSERT_TRUE(joystick.Start(&queue, [&state] { return state; }));
+    joystick.Poll();
+    joystick.Poll();
+    EXPECT_EQ(Drain(queue), (std::vector<std::pair<u32, int>>{{kWmKeyDown, kVkLeft}}));
+    state = 0;
+    joystick.Poll();
+    EXPECT_EQ(Drain(queue), (std::vector<std::pair<u32, int>>{{kWmKeyUp, kVkLeft}}));
+    state = kJoyButton3;
+    joystick.SetEnabled(false);
+    joystick.Poll();
+    EXPECT_TRUE(queue.Empty());
+    joystick.SetEnabled(true);
+    joystick.Poll();
+    joystick.Stop();
+    EXPECT_EQ(Drain(queue),
+              (std::vector<std::pair<u32, int>>{{kWmKeyDown, kVkEscape}, {kWmKeyUp, kVkEscape}}));
+    EXPECT_FALSE(joystick.IsRunning());
+}
+
+TEST(JoystickInputTest, NoControllerNoStart) {
+    MessageQueue queue;
+    JoystickInput joystick;
+    EXPECT_FALSE(joystick.Start(&queue));
+    EXPECT_FALSE(joystick.IsRunning());
+}
+
+TEST(AutomationTest, ScriptsParseOrSayWhichLineIsWrong) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"# comment only\n\nwait 3\nclick 900 255  # Exit\nkey alt+f4\nanswer yes\n", true, ""},
+        {"limit 100\necho hello there\nshot /tmp/x.png\nmenu 0x801e\n", true, ""},
+        {"wait\n", false, "line 1: wait"},
+        {"wait 1\njump 3\n", false, "line 2: jump 3"},
+        {"click 1\n", false, "line 1: click 1"},
+        {"limit many\n", false, "line 1: limit many"},
+    };
+    for (const Case& c : cases) {
+        Automation automation;
+        std::string error;
+        EXPECT_EQ(automation.Parse(c.text, &error), c.ok) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(AutomationTest, WaitsHoldTheScriptAndTheLimitEndsTheRun) {
+    Automation automation;
+    ASSERT_TRUE(automation.Parse("limit 5\nwait 2\necho done\n", nullptr));
+    automation.Step(nullptr, nullptr);
+    automation.Step(nullptr, nullptr);
+    EXPECT_FALSE(automation.Finished());
+    automation.Step(nullptr, nullptr);
+    EXPECT_TRUE(automation.Finished());
+    EXPECT_FALSE(automation.LimitReached());
+    automation.Step(nullptr, nullptr);
+    automation.Step(nullptr, nullptr);
+    EXPECT_TRUE(automation.LimitReached());
+}
+
+}  // namespace
+}  // namespace vosk
