@@ -233,7 +233,7 @@ void CSoundBuffer::Wake() {
     if (output_) output_->Wake();
 }
 
-bool CSoundBuffer::IsFedLocked() const {
+bool CSoundBuffer::IsFed() const {
     if (!created_ || stopped_ || paused_) return true;
     if (!started_) return false;
     // The writer may fill up to the segment the cursor is in. Until the cursor first leaves
@@ -250,7 +250,7 @@ void CSoundBuffer::NotifyFed() {
 
 bool CSoundBuffer::WaitUntilFed(std::chrono::milliseconds bound) {
     std::unique_lock lock(fedMutex_);
-    return fedCv_.wait_for(lock, bound, [this] { return IsFedLocked(); });
+    return fedCv_.wait_for(lock, bound, [this] { return IsFed(); });
 }
 
 }  // namespace vosk

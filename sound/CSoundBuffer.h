@@ -82,6 +82,8 @@ class CSoundBuffer {
     // (or the buffer is paused, stopped or released): pulling up to one segment from the mixer
     // then hears exactly the written stream. For callers that pump the mixer by hand.
     bool WaitUntilFed(std::chrono::milliseconds bound);
+    // The same condition, asked without waiting.
+    bool IsFed() const;
 
     AudioBuffer* Output() { return output_.get(); }
 
@@ -89,7 +91,6 @@ class CSoundBuffer {
     void ApplyVolume();
     void MeasureHeard(const u8* heard, u32 length);
     void CompleteSegment();
-    bool IsFedLocked() const;
     void NotifyFed();
 
     std::unique_ptr<AudioBuffer> output_;
