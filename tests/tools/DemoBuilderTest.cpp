@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/ArcFourDummyFileReader.h"
+#include "core/ArchiveSet.h"
+#include "graphics/ImageSurface.h"
+#include "graphics/PictureArchives.h"
+#include "graphics/PictureLoader.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk {
+namespace {
+
+const char* const kArchiveFiles[] = {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"};
+
+int DemoBuilder(const std::string& arguments) {
+    const std::string command = std::string(DEMO_BUILDER_PATH) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<u8> ReadAll(FileReader& reader) {
+    std::vector<u8> out(reader.GetSize());
+    u32 at = 0;
+    i32 n;
+    while (at < out.size() &&
+           (n = reader.Read(out.data() + at, static_cast<u32>(out.size() - at))) > 0)
+        at += static_cast<u32>(n);
+    out.resize(at);
+    return out;
+}
+
+// One demo game for the whole suite: building it takes a moment.
+class DemoGameTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir;
+        built_ = DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (*dir_ / "game")) == 0;
+        archives_ = new ArchiveSet;
+        opened_ = built_ && archives_->Open(*dir_ / "game", ArchiveKeys::Defaults());
+    }
+    static void TearDownTestSuite() {
+        delete archives_;
+        delete dir_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(built_);
+        ASSERT_TRUE(opened_) << "failed kind " << archives_->FailedKind();
+        SetPictureArchiveReader(kArchiveSys, archives_->Get(kArchiveSys));
+        SetPictureKey(archives_->Keys().dataKeys[kPictureDataKey]);
+    }
+    void TearDown() override {
+        SetPictureArchiveReader(kArchiveSys, nullptr);
+        SetPictureKey("");
+    }
+
+    // An entry as the engine's wrapped-entry reader delivers it.
+    static std::vector<u8> Unwrapped(int kind, const std::string& name, int keySlot) {
+        ZArchiveFileReader3* reader = archives_->Get(kind);
+        if (!reader->OpenEntry(name)) return {};
+        ArcFourDummyFileReader wrapped;
+        const std::string& key = archives_->Keys().dataKeys[keySlot];
+        const bool loaded = wrapped.Load(reader, key.c_str());
+        reader->CloseEntry();
+        return loaded ? ReadAll(wrapped) : std::vector<u8>{};
+    }
+
+    static test::TempDir* dir_;
+    static ArchiveSet* archives_;
+    static bool built_;
+    static bool opened_;
+};
+test::TempDir* DemoGameTest::dir_ = nullptr;
+ArchiveSet* DemoGameTest::archives_ = nullptr;
+bool DemoGameTest::built_ = false;
+bool DemoGameTest::opened_ = false;
+
+TEST_F(DemoGameTest, EveryTitlePictureDecodesAtScreenSize) {
+    for (int digit = 0; digit < 3; ++digit) {
+        for (const char* suffix : {".png", "over.png"}) {
+            const std::string name = "topmenu" + std::to_string(digit) + suffix;
+            ImageSurface picture;
+            ASSERT_TRUE(LoadPictureFromArchive(&picture, kArchiveSys, name, true)) << name;
+            EXPECT_EQ(picture.GetWidth(), 1024) << name;
+            EXPECT_EQ(picture.GetHeight(), 640) << name;
+            EXPECT_EQ(picture.GetBitsPerPixel(), 32) << name;
+            EXPECT_EQ(picture.GetPixel(500, 600) >> 24, 0xFFu) << name;  // opaque
+        }
+    }
+}
+
+TEST_F(DemoGameTest, HoverPicturesDifferOnlyWhereTheButtonsAre) {
+    ImageSurface picture, hover;
+    ASSERT_TRUE(LoadPictureFromArchive(&picture, kArchiveSys, "topmenu0.png", true));
+    ASSERT_TRUE(LoadPictureFromArchive(&hover, kArchiveSys, "topmenu0over.png", true));
+    struct Point {
+        i32 x, y;
+        bool differs;
+    };
+    for (const Point& p :
+         {Point{852, 114, true}, Point{900, 255, true}, Point{900, 200, false},
+          Point{100, 100, false}, Point{849, 114, false}, Point{1000, 300, false}}) {
+        EXPECT_EQ(picture.GetPixel(p.x, p.y) != hover.GetPixel(p.x, p.y), p.differs)
+            << p.x << "," << p.y;
+    }
+}
+
+TEST_F(DemoGameTest, TheInterfacePicturesOfTheGameSceneArePresent) {
+    for (const char* name : {"backlogGauge.png", "ball.png"}) {
+        ImageSurface picture;
+        EXPECT_TRUE(LoadPictureFromArchive(&picture, kArchiveSys, name, true)) << name;
+    }
+    ImageSurface background;
+    SetPictureArchiveReader(kArchiveBg, archives_->Get(kArchiveBg));
+    EXPECT_TRUE(LoadPictureFromArchive(&background, kArchiveBg, "harbour.png", true));
+    SetPictureArchiveReader(kArchiveBg, nullptr);
+}
+
+TEST_F(DemoGameTest, TheFirstScriptIsTheSourceText) {
+    const std::filesystem::path source = std::filesystem::path(DEMO_SOURCE_DIR) / "scr/test.sc";
+    std::ifstream in(source, std::ios::binary);
+    const std::vector<u8> text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(Unwrapped(kArchiveScr, "test.sc", kScriptDataKey), text);
+}
+
+TEST_F(DemoGameTest, SpeakerNamesEndTheirLinesWithCarriageReturns) {
+    ZArchiveFileReader3* sys = archives_->Get(kArchiveSys);
+    ASSERT_TRUE(sys->OpenEntry("names.txt"));
+    const std::vector<u8> names = ReadAll(*sys);
+    sys->CloseEntry();
+    const std::string text(names.begin(), names.end());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("\rMira\r"), std::string::npos);
+    EXPECT_EQ(text.back(), '\r');
+}
+
+// Vorbis over a buffer in memory.
+struct MemoryFile {
+    const std::vector<u8>* data;
+    size_t at = 0;
+};
+
+size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
+    auto* file = static_cast<MemoryFile*>(source);
+    const size_t n = std::min(size * count, file->data->size() - file->at);
+    std::memcpy(out, file->data->data() + file->at, n);
+    file->at += n;
+    return size ? n / size : 0;
+}
+
+TEST_F(DemoGameTest, SoundsDecodeAsTheChannelTableReadsThem) {
+    struct Case {
+        int kind;
+        const char* name;
+        long rate;
+        int channels;
+    };
+    for (const Case& c :
+         {Case{kArchiveBgm, "theme.ogg", 44100, 2}, Case{kArchiveVoice, "v0001.ogg", 22050, 1},
+          Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
+        const std::vector<u8> data = Unwrapped(c.kind, c.name, kSoundDataKey);
+        ASSERT_FALSE(data.empty()) << c.name;
+        MemoryFile file{&data};
+        OggVorbis_File vf;
+        ASSERT_EQ(
+            ov_open_callbacks(&file, &vf, nullptr, 0, {MemoryRead, nullptr, nullptr, nullptr}), 0)
+            << c.name;
+        const vorbis_info* info = ov_info(&vf, -1);
+        EXPECT_EQ(info->rate, c.rate) << c.name;
+        EXPECT_EQ(info->channels, c.channels) << c.name;
+        char pcm[4096];
+        int section = 0;
+        long total = 0, got;
+        while ((got = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section)) > 0) total += got;
+        EXPECT_GT(total, c.rate / 2) << c.name;
+        ov_clear(&vf);
+    }
+    // The click is a plain 16-bit WAV.
+    const std::vector<u8> click = Unwrapped(kArchiveSe, "click.wav", kSoundDataKey);
+    ASSERT_GT(click.size(), 44u);
+    EXPECT_EQ(std::string(click.begin(), click.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(click.begin() + 8, click.begin() + 12), "WAVE");
+}
+
+TEST_F(DemoGameTest, TheSecondReadersOfBgAndSeShareTheirArchives) {
+    EXPECT_TRUE(archives_->Get(kArchiveBg2)->OpenEntry("harbour.png"));
+    EXPECT_TRUE(archives_->Get(kArchiveSe2)->OpenEntry("click.wav"));
+    EXPECT_TRUE(archives_->Get(kArchiveMov)->OpenEntry("readme.txt"));
+}
+
+TEST(DemoBuilder, TheSameSourcesGiveTheSameBytes) {
+    test::TempDir dir;
+    ASSERT_EQ(DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (dir / "a")), 0);
+    ASSERT_EQ(DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (dir / "b")), 0);
+    for (const char* base : kArchiveFiles) {
+        const std::string name = std::string(base) + ".paz";
+        const std::vector<u8> first = dir.Read("a/" + name);
+        EXPECT_FALSE(first.empty()) << name;
+        EXPECT_EQ(first, dir.Read("b/" + name)) << name;
+    }
+}
+
+TEST(DemoBuilder, SourceFilesReplaceDrawnEntries) {
+    test::TempDir dir;
+    dir.Write("src/sys/topmenu0.png", std::string("not a picture"));
+    dir.Write("src/scr/other.sc", std::string(".end\n"));
+    ASSERT_EQ(DemoBuilder((dir / "src") + " " + (dir / "out")), 0);
+    ArchiveSet archives;
+    ASSERT_TRUE(archives.Open(dir / "out", ArchiveKeys::Defaults()));
+    ASSERT_TRUE(archives.Get(kArchiveSys)->OpenEntry("topmenu0.png"));
+    EXPECT_EQ(archives.Get(kArchiveSys)->GetSize(), 13u);
+    EXPECT_TRUE(archives.Get(kArchiveSys)->OpenEntry("topmenu1.png"));
+    EXPECT_TRUE(archives.Get(kArchiveScr)->OpenEntry("other.sc"));
+    EXPECT_FALSE(archives.Get(kArchiveScr)->OpenEntry("test.sc"));
+}
+
+TEST(DemoBuilder, BadArgumentsAndFoldersFailCleanly) {
+    test::TempDir dir;
+    dir.Write("file", std::string("x"));
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"", 2}, Case{"one", 2}, Case{"--bogus a b", 2},
+          Case{dir / "missing" + " " + (dir / "out"), 1},
+          Case{std::string(DEMO_SOURCE_DIR) + " " + (dir / "file/out"), 1},
+          Case{"--keys " + (dir / "file") + " " + DEMO_SOURCE_DIR + " " + (dir / "out"), 1}}) {
+        EXPECT_EQ(DemoBuilder(c.arguments), c.status) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace vosk

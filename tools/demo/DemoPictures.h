@@ -1,0 +1,20 @@
+#pragma once
+// The demo game's pictures, drawn by the builder and returned as PNG files.
+#include <vector>
+
+#include "core/Types.h"
+
+namespace vosk::demo {
+
+// The title picture of progress `digit` (0 night, 1 dawn, 2 day), 1024 x 640, or its hover
+// picture: the same with every button highlighted.
+std::vector<u8> TitlePicture(int digit, bool hover);
+// A harbour town at dusk, 1024 x 640.
+std::vector<u8> HarbourBackground();
+// A standing figure on a transparent ground, 400 x 600.
+std::vector<u8> StandingFigure();
+// The backlog's scroll gauge (18 x 144) and its knob (18 x 18).
+std::vector<u8> BacklogGauge();
+std::vector<u8> BacklogKnob();
+
+}  // namespace vosk::demo
