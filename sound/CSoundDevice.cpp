@@ -71,4 +71,8 @@ CSoundDevice& GlobalSoundDevice() {
     return device;
 }
 
+void StartSilentBuffer() {
+    GlobalSoundDevice().StartSilentBuffer();
+}
+
 }  // namespace vosk

@@ -63,5 +63,7 @@ class CSoundDevice {
 
 // The device of the process, built on first use.
 CSoundDevice& GlobalSoundDevice();
+// The process device's silent keep-alive buffer, started by start-up right after Init.
+void StartSilentBuffer();
 
 }  // namespace vosk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -80,7 +81,12 @@ bool ovmem::Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* reco
     reader->Seek(0);
     const u32 size = reader->GetSize();
     if (size == 0) return false;
-    data_.resize(size);
+    try {
+        data_.resize(size);
+    } catch (const std::bad_alloc&) {
+        Close();
+        return false;
+    }
     u32 got = 0;
     while (got < size) {
         const i32 n = reader->Read(data_.data() + got, size - got);
