@@ -29,6 +29,9 @@ constexpr d3dStageSetup kDiffuseTimesTexture = {d3dTextureOp::Modulate, d3dTextu
 constexpr d3dStageSetup kWeightAgainstFactor = {
     d3dTextureOp::BlendCurrentAlpha, d3dTextureArg::Current, d3dTextureArg::TFactor,
     d3dTextureOp::SelectArg1,        d3dTextureArg::Current, d3dTextureArg::TFactor};
+constexpr d3dStageSetup kTextureOnly = {d3dTextureOp::SelectArg1, d3dTextureArg::Texture,
+                                        d3dTextureArg::Diffuse,   d3dTextureOp::SelectArg1,
+                                        d3dTextureArg::Texture,   d3dTextureArg::Diffuse};
 constexpr d3dStageSetup kRestoredStage0 = {d3dTextureOp::Modulate, d3dTextureArg::Texture,
                                            d3dTextureArg::Diffuse, d3dTextureOp::SelectArg1,
                                            d3dTextureArg::Texture, d3dTextureArg::Diffuse};
@@ -56,16 +59,13 @@ bool SetModeStates(d3dDevice& device, const LayerEntry& layer) {
             SetBlendOps(device, d3dBlendOp::Add);
             return true;
         case kBlendOverlay:
-            // The weighted colour overlays the destination; the destination alpha is kept.
-            device.SetRenderState(d3dRenderState::TextureFactor, kBlack);
-            SetStage(device, 0, kDiffuseTimesTexture);
-            SetStage(device, 1, kWeightAgainstFactor);
+            // The device's own overlay blend takes the texel as it is and the opacity from the
+            // blend factor, as the software blend does.
+            SetStage(device, 0, kTextureOnly);
+            DisableStage(device, 1);
             SetBlend(device, true, d3dBlend::One, d3dBlend::Zero);
-            device.SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Overlay));
-            device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
-            device.SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::Zero));
-            device.SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
-            device.SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
+            SetBlendOps(device, d3dBlendOp::Overlay);
+            device.SetRenderState(d3dRenderState::BlendFactor, WhiteWithAlpha(layer.opacity));
             return true;
         case kBlendMultiply:
             device.SetRenderState(d3dRenderState::TextureFactor, kWhite);

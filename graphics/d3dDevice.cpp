@@ -56,6 +56,7 @@ void d3dDevice::ResetStates() {
     set(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::Zero));
     set(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
     set(d3dRenderState::TextureFactor, 0xFFFFFFFFu);
+    set(d3dRenderState::BlendFactor, 0xFFFFFFFFu);
     inScene_ = false;
 }
 

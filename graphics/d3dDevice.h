@@ -59,9 +59,11 @@ enum class d3dBlend : u32 {
     DestColor,
     InvDestColor,
 };
-// Overlay is a blend of this device's own: the source colour (already weighted by its alpha)
-// overlays the destination as the software compositor's overlay blend does; factors are not
-// used, like Min and Max.
+// Overlay is a blend of this device's own, the software compositor's overlay blend: with
+// a = floor(source alpha x blend-factor alpha / 255), a pixel with a = 0 is left as it is;
+// otherwise each colour m = floor(source colour x a / 255) gives 2 x m x dest / 256 below 128 and
+// 255 - (255 - dest) x (511 - 2m) / 256 from 128 on, and the destination alpha is kept. It
+// uses no factors and no separate alpha blend.
 enum class d3dBlendOp : u32 { Add, Subtract, RevSubtract, Min, Max, Overlay };
 enum class d3dRenderState : u32 {
     AlphaBlendEnable,
@@ -73,6 +75,7 @@ enum class d3dRenderState : u32 {
     DestBlendAlpha,
     BlendOpAlpha,
     TextureFactor,
+    BlendFactor,
 };
 enum class d3dFilter { None, Point, Linear };
 enum class d3dPrimitive { TriangleStrip };
@@ -194,7 +197,7 @@ class d3dDevice {
     d3dTexture* renderTarget_ = nullptr;
     std::array<d3dTexture*, kStages> textures_{};
     std::array<Stage, kStages> stages_{};
-    std::array<u32, 9> renderStates_{};
+    std::array<u32, 10> renderStates_{};
     bool inScene_ = false;
     bool lost_ = false;
     bool fastPaths_ = true;

@@ -92,9 +92,26 @@ u32 ApplyBlend(d3dBlendOp op, u32 sc, u32 fs, u32 dc, u32 fd) {
         case d3dBlendOp::Max:
             return std::max(sc, dc);
         case d3dBlendOp::Overlay:
-            return sc < 128 ? (dc * sc) >> 7 : 255 - (((255 - dc) * (511 - 2 * sc)) >> 8);
+            break;
     }
     return sc;
+}
+
+// floor(x / 255) for 0 <= x <= 65535.
+inline u32 Div255Floor(u32 x) {
+    return (x * 0x8081u) >> 23;
+}
+
+u32 OverlayPixel(u32 s, u32 d, u32 weight) {
+    const u32 a = Div255Floor(AlphaOf(s) * weight);
+    if (a == 0) return d;
+    u32 out = d & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const u32 m = Div255Floor(Ch(s, shift) * a), dc = Ch(d, shift);
+        const u32 v = m < 128 ? (dc * m) >> 7 : 255 - (((255 - dc) * (511 - 2 * m)) >> 8);
+        out |= v << shift;
+    }
+    return out;
 }
 
 // Texel index for each pixel of a span: the texel under the pixel's centre, clamped.
@@ -171,6 +188,7 @@ void d3dDevice::DrawQuad(const Quad& q) {
     const auto blendOpA =
         separate ? static_cast<d3dBlendOp>(state(d3dRenderState::BlendOpAlpha)) : blendOp;
     const u32 factor = state(d3dRenderState::TextureFactor);
+    const u32 blendWeight = AlphaOf(state(d3dRenderState::BlendFactor));
     const u32 diffuse = q.diffuse;
     const i32 width = right - left;
 
@@ -281,6 +299,10 @@ void d3dDevice::DrawQuad(const Quad& q) {
                 continue;
             }
             const u32 s = current, d = to[i];
+            if (blendOp == d3dBlendOp::Overlay) {
+                to[i] = OverlayPixel(s, d, blendWeight);
+                continue;
+            }
             u32 out = 0;
             for (int shift = 0; shift < 24; shift += 8) {
                 out |= ApplyBlend(blendOp, Ch(s, shift), Factor(srcBlend, s, d, shift),

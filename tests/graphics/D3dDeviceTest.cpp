@@ -335,7 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"dest alpha", d3dBlend::DestAlpha, d3dBlend::InvDestAlpha,
                                 d3dBlendOp::Add, 0xFFFF0000u, 0x000000FFu, 0x000000FFu},
                       BlendCase{"overlay", d3dBlend::One, d3dBlend::Zero, d3dBlendOp::Overlay,
-                                0x00400000u, 0x7F80FF00u, 0x00400000u}));
+                                0xFF400000u, 0x7F80FF00u, 0x7F400000u},
+                      BlendCase{"overlay of a clear texel", d3dBlend::One, d3dBlend::Zero,
+                                d3dBlendOp::Overlay, 0x00FFFFFFu, 0x7F80FF00u, 0x7F80FF00u}));
 
 }  // namespace
 }  // namespace vosk

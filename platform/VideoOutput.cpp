@@ -1,0 +1,160 @@
+#include "platform/VideoOutput.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+namespace vosk {
+
+struct VideoOutput::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    i32 textureWidth = 0;
+    i32 textureHeight = 0;
+    std::atomic<bool> resetSeen{false};
+    bool textureStale = false;
+    VideoStats stats;
+
+    ~Impl() {
+        SDL_DelEventWatch(&Impl::Watch, this);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Runs as events enter the queue, whoever pumps them.
+    static int SDLCALL Watch(void* data, SDL_Event* event) {
+        if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+            static_cast<Impl*>(data)->resetSeen = true;
+        return 0;
+    }
+};
+
+VideoOutput::VideoOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+VideoOutput::~VideoOutput() = default;
+
+std::unique_ptr<VideoOutput> VideoOutput::Create(SDL_Window* window, std::string* error) {
+    if (!window) {
+        if (error) *error = "no window";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->window = window;
+    impl->renderer = SDL_GetRenderer(window) ? nullptr : SDL_CreateRenderer(window, -1, 0);
+    if (!impl->renderer) {
+        if (error) *error = SDL_GetRenderer(window) ? "window has a renderer" : SDL_GetError();
+        return nullptr;
+    }
+    SDL_AddEventWatch(&Impl::Watch, impl.get());
+    return std::unique_ptr<VideoOutput>(new VideoOutput(std::move(impl)));
+}
+
+void VideoOutput::ClientSize(i32* width, i32* height) const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0) w = h = 0;
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+bool VideoOutput::EnsureTexture(i32 width, i32 height, bool* fresh) {
+    if (fresh) *fresh = false;
+    if (width <= 0 || height <= 0) return false;
+    if (impl_->texture && !impl_->textureStale && impl_->textureWidth == width &&
+        impl_->textureHeight == height)
+        return true;
+    if (impl_->texture) SDL_DestroyTexture(impl_->texture);
+    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height);
+    impl_->textureStale = false;
+    if (!impl_->texture) {
+        impl_->textureWidth = impl_->textureHeight = 0;
+        return false;
+    }
+    impl_->textureWidth = width;
+    impl_->textureHeight = height;
+    ++impl_->stats.textureCreations;
+    if (fresh) *fresh = true;
+    return true;
+}
+
+i32 VideoOutput::TextureWidth() const {
+    return impl_->textureWidth;
+}
+
+i32 VideoOutput::TextureHeight() const {
+    return impl_->textureHeight;
+}
+
+bool VideoOutput::Upload(const VideoRect& rect, const u8* pixels, i32 pitch) {
+    if (!impl_->texture || !pixels || rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.w > impl_->textureWidth || rect.y + rect.h > impl_->textureHeight)
+        return false;
+    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    if (SDL_UpdateTexture(impl_->texture, &r, pixels, pitch) != 0) return false;
+    ++impl_->stats.uploads;
+    impl_->stats.pixelsUploaded += static_cast<u64>(rect.w) * static_cast<u64>(rect.h);
+    return true;
+}
+
+bool VideoOutput::Present(const VideoRect& destination, VideoFilter filter) {
+    SDL_Renderer* renderer = impl_->renderer;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    if (SDL_RenderClear(renderer) != 0) return false;
+    if (impl_->texture && destination.w > 0 && destination.h > 0) {
+        SDL_SetTextureScaleMode(impl_->texture, filter == VideoFilter::Linear
+                                                    ? SDL_ScaleModeLinear
+                                                    : SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(impl_->texture, SDL_BLENDMODE_NONE);
+        const SDL_Rect d{destination.x, destination.y, destination.w, destination.h};
+        if (SDL_RenderCopy(renderer, impl_->texture, nullptr, &d) != 0) return false;
+    }
+    SDL_RenderPresent(renderer);
+    ++impl_->stats.presents;
+    return true;
+}
+
+bool VideoOutput::PresentBlack() {
+    return Present(VideoRect{}, VideoFilter::Point);
+}
+
+bool VideoOutput::ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const {
+    i32 w = 0, h = 0;
+    ClientSize(&w, &h);
+    if (!pixels || w <= 0 || h <= 0) return false;
+    pixels->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                             w * 4) != 0)
+        return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+bool VideoOutput::TakeResetNotice() {
+    if (!impl_->resetSeen.exchange(false)) return false;
+    impl_->textureStale = true;
+    ++impl_->stats.resets;
+    return true;
+}
+
+void VideoOutput::NotifyReset() {
+    impl_->resetSeen = true;
+}
+
+const VideoStats& VideoOutput::Stats() const {
+    return impl_->stats;
+}
+
+std::string VideoOutput::RendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+}  // namespace vosk

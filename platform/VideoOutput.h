@@ -1,0 +1,81 @@
+#pragma once
+// Puts the composed picture into a window: one streaming ARGB8888 texture that the picture (or
+// parts of it) is uploaded into, drawn fitted into the window with black around it, point or
+// linear scaled. It also notices when the renderer loses its targets or its device, so the
+// caller can redraw everything. SDL stays behind this header; with the dummy or offscreen video
+// driver the same code runs without a display. Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+struct SDL_Window;
+
+namespace vosk {
+
+// x, y, width, height in pixels.
+struct VideoRect {
+    i32 x = 0;
+    i32 y = 0;
+    i32 w = 0;
+    i32 h = 0;
+    bool operator==(const VideoRect&) const = default;
+};
+
+enum class VideoFilter { Point, Linear };
+
+struct VideoStats {
+    u64 uploads = 0;  // rectangles put into the texture
+    u64 pixelsUploaded = 0;
+    u64 presents = 0;
+    u64 textureCreations = 0;
+    u64 resets = 0;  // reset notices seen
+};
+
+class VideoOutput {
+  public:
+    // A renderer on the window (not owned; it must outlive the output). Null, with the reason in
+    // `error`, when none can be made.
+    static std::unique_ptr<VideoOutput> Create(SDL_Window* window, std::string* error = nullptr);
+    ~VideoOutput();
+    VideoOutput(const VideoOutput&) = delete;
+    VideoOutput& operator=(const VideoOutput&) = delete;
+
+    // The drawable size of the window's client area in pixels.
+    void ClientSize(i32* width, i32* height) const;
+
+    // Makes the texture at this size unless it has it already (and no reset made it stale).
+    // True when it exists afterwards; `fresh` tells that its content is undefined now.
+    bool EnsureTexture(i32 width, i32 height, bool* fresh = nullptr);
+    i32 TextureWidth() const;
+    i32 TextureHeight() const;
+    // Copies a rectangle of 32-bit pixels (0xAARRGGBB, bytes blue, green, red, alpha) into the
+    // texture at the same place. `pixels` points at the rectangle's top-left pixel. The
+    // rectangle must lie inside the texture.
+    bool Upload(const VideoRect& rect, const u8* pixels, i32 pitch);
+    // Clears the window to black, draws the whole texture into `destination` (client
+    // coordinates) and shows the result.
+    bool Present(const VideoRect& destination, VideoFilter filter);
+    // Clears the window to black and shows it.
+    bool PresentBlack();
+    // The window's pixels as last presented (0xAARRGGBB rows); false when they cannot be read.
+    bool ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const;
+
+    // True once after the renderer reported lost targets or a lost device; the texture is made
+    // again on the next EnsureTexture.
+    bool TakeResetNotice();
+    // What the renderer's reset events do; tests call it to stand in for them.
+    void NotifyReset();
+
+    const VideoStats& Stats() const;
+    // The name of the renderer in use ("software", "opengl" ...).
+    std::string RendererName() const;
+
+  private:
+    struct Impl;
+    explicit VideoOutput(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vosk

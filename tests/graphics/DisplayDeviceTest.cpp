@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/CLayerManager.h"
+#include "graphics/DisplayDevice.h"
+#include "graphics/ImageSurface.h"
+#include "graphics/ManualGraphicsClock.h"
+#include "graphics/SceneHooks.h"
+#include "graphics/SoftStretch.h"
+#include "graphics/d3dResManager.h"
+#include "graphics/d3dSurface.h"
+#include "platform/PlatformWindow.h"
+#include "platform/VideoOutput.h"
+#include "tests/graphics/LayerTestSupport.h"
+
+namespace vosk {
+namespace {
+
+using layertest::MakeSurface;
+
+struct FitCase {
+    i32 cw, ch;
+    Rect expected;
+};
+
+class FitPicture : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPicture, KeepsTheAspectRatioWithinTheTolerance) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(DisplayDevice::FitPicture(c.cw, c.ch, 1024, 640), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, FitPicture,
+    ::testing::Values(FitCase{1024, 640, {0, 0, 1024, 640}}, FitCase{1280, 800, {0, 0, 1280, 800}},
+                      FitCase{1280, 1024, {0, 112, 1280, 912}},
+                      FitCase{1920, 1080, {96, 0, 1824, 1080}},
+                      FitCase{800, 600, {0, 50, 800, 550}},
+                      // 640/1030 lies within 0.01 of the picture's ratio: filled whole.
+                      FitCase{1030, 640, {0, 0, 1030, 640}},
+                      FitCase{2048, 640, {512, 0, 1536, 640}}, FitCase{0, 100, {}},
+                      FitCase{100, -1, {}}));
+
+class FakeScene : public SceneHooks {
+  public:
+    void OnPresent() override { ++presents; }
+    int presents = 0;
+};
+
+// A window on the headless video driver with the display device over it.
+class DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(InitPlatformVideo(&error)) << error;
+        SetGraphicsClock(&clock);
+        layers.SetDirtyList(&dirty);
+        display.SetSettingsSource([this] { return settings; });
+        display.SetSceneHooks(&scene);
+    }
+    void TearDown() override {
+        display.Release();
+        SetGraphicsClock(nullptr);
+    }
+
+    void Open(i32 w, i32 h, bool softwareOnly) {
+        std::string error;
+        ASSERT_TRUE(window.Create("test", w, h, &error)) << error;
+        output = VideoOutput::Create(window.Native(), &error);
+        ASSERT_NE(output, nullptr) << error;
+        ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, softwareOnly), 0);
+        screen.Create(-1, -1, 32);
+        display.Attach(&layers, &screen);
+        background = MakeSurface(1024, 640, [](i32 x, i32 y) {
+            return 0xFF000000u | static_cast<u32>(x / 64 * 16) << 16 |
+                   static_cast<u32>(y / 64 * 24) << 8 | 0x40u;
+        });
+        base.InitWithSurface(background.get());
+        base.priority = 0;
+        layers.AddLayer(&base);
+    }
+
+    std::vector<u32> Window(i32* w = nullptr, i32* h = nullptr) {
+        std::vector<u32> pixels;
+        i32 ww = 0, hh = 0;
+        EXPECT_TRUE(output->ReadPixels(&pixels, &ww, &hh));
+        if (w) *w = ww;
+        if (h) *h = hh;
+        return pixels;
+    }
+
+    ManualGraphicsClock clock;
+    DisplaySettings settings;
+    FakeScene scene;
+    DirtyRectList dirty;
+    CLayerManager layers;
+    d3dResManager resources;
+    DisplayDevice display{resources, &layers};
+    PlatformWindow window;
+    std::unique_ptr<VideoOutput> output;
+    ImageSurface screen;
+    std::unique_ptr<ImageSurface> background;
+    LayerEntry base;
+};
+
+TEST_F(DisplayTest, TheDeviceModeIsTheDefaultAndDdChoosesSoftware) {
+    Open(1024, 640, false);
+    EXPECT_EQ(display.GetPresentMode(), kPresentDevice);
+    EXPECT_EQ(layers.GetPresentMode(), kPresentDevice);
+    EXPECT_NE(dynamic_cast<d3dSurface*>(screen.CurrentTexture()), nullptr);
+    EXPECT_FALSE(display.NeedsStretch());
+    display.Release();
+    ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, true), 0);
+    EXPECT_EQ(display.GetPresentMode(), kPresentSoftware);
+    EXPECT_EQ(layers.GetDevice(), nullptr);
+    display.Attach(&layers, &screen);
+    EXPECT_FALSE(screen.UsesTextures());
+}
+
+TEST_F(DisplayTest, ADeviceWithoutTheNeededCapabilitiesFallsBackToSoftware) {
+    d3dDeviceOptions small;
+    small.caps.maxTextureWidth = 1024;
+    display.SetDeviceOptions(small);
+    Open(1024, 640, false);
+    EXPECT_EQ(display.GetPresentMode(), kPresentSoftware);
+}
+
+TEST_F(DisplayTest, InitialisingTwiceWithTheSameArgumentsKeepsTheDevice) {
+    Open(1024, 640, false);
+    d3dDevice* device = display.GetDevice();
+    EXPECT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, false), 0);
+    EXPECT_EQ(display.GetDevice(), device);
+    DisplayDevice other(resources, &layers);
+    EXPECT_NE(other.InitDisplayDevice(nullptr, true, 1024, 640, false), 0);
+    EXPECT_FALSE(other.IsReady());
+}
+
+TEST_F(DisplayTest, SoftwareModeUploadsOnlyTheDirtyRectangles) {
+    Open(1024, 640, true);
+    display.UpdateScreen(false, true);
+    const VideoStats first = output->Stats();
+    EXPECT_EQ(first.pixelsUploaded, 1024u * 640u);
+    EXPECT_EQ(display.GetFrameCount(), 1);
+
+    auto spot = MakeSurface(33, 20, [](i32, i32) { return 0xFFFF00FFu; });
+    LayerEntry l;
+    l.InitWithSurface(spot.get());
+    l.position = {101, 50};
+    layers.AddLayer(&l);
+    const Point moved{301, 400};
+    layers.SetPosition(&l, &moved, false);
+    display.UpdateScreen(false, true);
+    // Two rectangles, widened to even columns: 100..134 by 20 rows each.
+    EXPECT_EQ(output->Stats().pixelsUploaded - first.pixelsUploaded, 2u * 34u * 20u);
+    EXPECT_EQ(output->Stats().uploads - first.uploads, 2u);
+    EXPECT_EQ(dirty.Count(), 0);
+    EXPECT_FALSE(layers.IsChanged());
+
+    // Nothing changed: nothing uploaded, nothing shown, the frame still counted.
+    const VideoStats idle = output->Stats();
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(output->Stats().presents, idle.presents);
+    EXPECT_EQ(display.GetFrameCount(), 3);
+    EXPECT_EQ(clock.ScreenFrame(), 0u);  // the manual clock counts its own frames
+
+    const std::vector<u32> shown = Window();
+    EXPECT_EQ(shown[410 * 1024 + 310], 0xFFFF00FFu);
+    EXPECT_EQ(shown[60 * 1024 + 110], background->GetPixel(110, 60));
+}
+
+TEST_F(DisplayTest, BothModesShowTheSamePictureOfOpaqueLayers) {
+    std::mt19937 random(4);
+    auto picture = layertest::RandomSurface(300, 200, random, true);
+    LayerEntry l;
+    std::vector<u32> device, software;
+    for (bool softwareOnly : {false, true}) {
+        Open(1024, 640, softwareOnly);
+        auto copy = MakeSurface(300, 200, [&](i32 x, i32 y) { return picture->GetPixel(x, y); });
+        l.InitWithSurface(copy.get());
+        l.position = {700, 500};
+        layers.AddLayer(&l);
+        display.UpdateScreen(false, true);
+        (softwareOnly ? software : device) = Window();
+        layers.RemoveLayer(&l);
+        layers.RemoveLayer(&base);
+        output.reset();
+        window.Destroy();
+    }
+    ASSERT_EQ(device.size(), 1024u * 640u);
+    EXPECT_EQ(device, software);
+    EXPECT_EQ(device[639 * 1024 + 999], picture->GetPixel(299, 139) | 0xFF000000u);
+}
+
+struct LetterboxCase {
+    i32 w, h;
+    bool softwareOnly;
+};
+
+class Letterbox : public DisplayTest, public ::testing::WithParamInterface<LetterboxCase> {};
+
+TEST_P(Letterbox, BarsAreBlackAndThePictureFillsTheFittedRectangle) {
+    const LetterboxCase& c = GetParam();
+    Open(c.w, c.h, c.softwareOnly);
+    display.UpdateViewport();
+    const Rect fit = DisplayDevice::FitPicture(c.w, c.h, 1024, 640);
+    EXPECT_EQ(display.GetOutputRect(), fit);
+    display.UpdateScreen(false, true);
+    i32 w = 0, h = 0;
+    const std::vector<u32> shown = Window(&w, &h);
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(h, c.h);
+    const auto at = [&](i32 x, i32 y) { return shown[static_cast<size_t>(y) * w + x]; };
+    if (fit.top > 0) {
+        EXPECT_EQ(at(w / 2, fit.top - 1) & 0xFFFFFF, 0u);
+        EXPECT_EQ(at(w / 2, fit.bottom) & 0xFFFFFF, 0u);
+    }
+    if (fit.left > 0) {
+        EXPECT_EQ(at(fit.left - 1, h / 2) & 0xFFFFFF, 0u);
+        EXPECT_EQ(at(fit.right, h / 2) & 0xFFFFFF, 0u);
+    }
+    // Middles of the 64 x 64 blocks of the background keep their colour under any scaling.
+    for (i32 bx : {0, 7, 15})
+        for (i32 by : {0, 5, 9}) {
+            const i32 px = bx * 64 + 32, py = by * 64 + 32;
+            const i32 wx = fit.left + px * fit.Width() / 1024;
+            const i32 wy = fit.top + py * fit.Height() / 640;
+            EXPECT_EQ(at(wx, wy) & 0xFFFFFF, background->GetPixel(px, py) & 0xFFFFFF)
+                << bx << "," << by;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, Letterbox,
+                         ::testing::Values(LetterboxCase{1280, 1024, false},
+                                           LetterboxCase{1280, 1024, true},
+                                           LetterboxCase{1600, 640, false},
+                                           LetterboxCase{800, 600, true},
+                                           LetterboxCase{1280, 800, false}));
+
+TEST_F(DisplayTest, AStretchedWindowNeverShowsAStalePicture) {
+    settings.stretchAcc = false;
+    settings.stretchAA = false;
+    Open(1280, 800, true);
+    display.UpdateViewport();
+    EXPECT_TRUE(display.NeedsStretch());
+    display.UpdateScreen(false, true);
+    auto spot = MakeSurface(64, 64, [](i32, i32) { return 0xFF00FF00u; });
+    LayerEntry l;
+    l.InitWithSurface(spot.get());
+    l.position = {128, 128};
+    layers.AddLayer(&l);
+    display.UpdateScreen(false, true);
+    const std::vector<u32> shown = Window();
+    EXPECT_EQ(shown[200 * 1280 + 200], 0xFF00FF00u);  // (160, 160) scaled by 1.25
+}
+
+TEST_F(DisplayTest, TheSoftwareStretchResamplesOnlyAroundTheChanges) {
+    settings.stretchAcc = true;
+    settings.stretchAA = true;
+    Open(1280, 800, true);
+    display.UpdateViewport();
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(output->TextureWidth(), 1280);
+    const VideoStats before = output->Stats();
+    auto spot = MakeSurface(10, 10, [](i32, i32) { return 0xFFFFFFFFu; });
+    LayerEntry l;
+    l.InitWithSurface(spot.get());
+    l.position = {500, 300};
+    layers.AddLayer(&l);
+    display.UpdateScreen(false, true);
+    const u64 uploaded = output->Stats().pixelsUploaded - before.pixelsUploaded;
+    EXPECT_GT(uploaded, 0u);
+    EXPECT_LT(uploaded, 40u * 40u);
+
+    // The window shows exactly the stretch of the whole picture.
+    std::vector<u32> expected(1280 * 800);
+    StretchAverage2x2(screen.PixelAddress(0, 0), screen.GetPitch(), 1024, 640,
+                      reinterpret_cast<u8*>(expected.data()), 1280 * 4, 1280, 800,
+                      {0, 0, 1280, 800});
+    EXPECT_EQ(Window(), expected);
+}
+
+TEST(SoftStretch, AveragesFourSamplesAndCoversItsReach) {
+    const std::vector<u32> source = {0xFF000000u, 0xFF040404u, 0x00080808u, 0xFF0C0C0Cu};
+    std::vector<u32> target(8, 0);
+    // Step 0.5: target pixel t samples t / 2 and t / 2 + 0.25.
+    StretchAverage2x2(reinterpret_cast<const u8*>(source.data()), 16, 4, 1,
+                      reinterpret_cast<u8*>(target.data()), 32, 8, 1, {0, 0, 8, 1});
+    const std::vector<u32> enlarged = {0xFF000000u, 0xFF000000u, 0xFF040404u, 0xFF040404u,
+                                       0xFF080808u, 0xFF080808u, 0xFF0C0C0Cu, 0xFF0C0C0Cu};
+    EXPECT_EQ(target, enlarged);
+    // Step 2: target pixel t averages source columns 2t and 2t + 1; alpha comes out 255.
+    std::vector<u32> halved(2, 0);
+    StretchAverage2x2(reinterpret_cast<const u8*>(source.data()), 16, 4, 1,
+                      reinterpret_cast<u8*>(halved.data()), 8, 2, 1, {0, 0, 2, 1});
+    EXPECT_EQ(halved, (std::vector<u32>{0xFF020202u, 0xFF0A0A0Au}));
+    const Rect area = StretchedArea({100, 100, 110, 110}, 1024, 640, 1280, 800);
+    EXPECT_LE(area.left, 125);
+    EXPECT_GE(area.right, 138);
+    EXPECT_EQ(StretchedArea({0, 0, 1024, 640}, 1024, 640, 1280, 800), (Rect{0, 0, 1280, 800}));
+}
+
+TEST_F(DisplayTest, ADeviceLossEndsInAFullRedraw) {
+    Open(1024, 640, false);
+    auto painted = MakeSurface(50, 50, [](i32, i32) { return 0xFF000000u; });
+    LayerEntry l;
+    l.InitWithSurface(painted.get());
+    layers.AddLayer(&l);
+    display.UpdateScreen(false, true);
+    // Pixels only the device holds must survive the reset.
+    painted->SetDirectFill(false);
+    painted->Fill(nullptr, 0x0000FF, 255);
+    layers.InvalidateLayer(&l, nullptr);
+
+    d3dDevice* device = display.GetDevice();
+    device->LoseDevice();
+    EXPECT_EQ(display.UpdateScreen(false, true), kD3dErrDeviceLost);
+    EXPECT_FALSE(display.IsDeviceUsable());
+    EXPECT_EQ(display.UpdateScreen(false, true), kD3dErrDeviceNotReset);
+    EXPECT_EQ(device->Stats().resets, 1u);
+    const u64 drawn = device->Stats().pixelsDrawn;
+    EXPECT_EQ(display.UpdateScreen(false, true), 0);
+    EXPECT_TRUE(display.IsDeviceUsable());
+    EXPECT_GE(device->Stats().pixelsDrawn - drawn, 1024u * 640u);
+    const std::vector<u32> shown = Window();
+    EXPECT_EQ(shown[10 * 1024 + 10], 0xFFFF0000u);
+    EXPECT_EQ(shown[300 * 1024 + 600], background->GetPixel(600, 300));
+}
+
+TEST_F(DisplayTest, ARendererResetNoticeRedrawsEverything) {
+    Open(1024, 640, true);
+    display.UpdateScreen(false, true);
+    const VideoStats before = output->Stats();
+    output->NotifyReset();
+    const Rect small{0, 0, 4, 4};
+    layers.InvalidateRect(&small, nullptr);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(output->Stats().textureCreations - before.textureCreations, 1u);
+    EXPECT_EQ(output->Stats().pixelsUploaded - before.pixelsUploaded, 1024u * 640u);
+
+    display.Release();
+    ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, false), 0);
+    display.Attach(&layers, &screen);
+    display.UpdateScreen(false, true);
+    output->NotifyReset();
+    display.UpdateScreen(false, true);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(display.GetDevice()->Stats().resets, 1u);
+    EXPECT_TRUE(display.IsDeviceUsable());
+    EXPECT_EQ(Window()[5], background->GetPixel(5, 0));
+}
+
+TEST_F(DisplayTest, PausedFramesShowNothing) {
+    Open(1024, 640, true);
+    display.SetPaused(true);
+    EXPECT_EQ(display.UpdateScreen(true, true), 0);
+    EXPECT_EQ(output->Stats().presents, 0u);
+    EXPECT_EQ(display.GetFrameCount(), 0);
+    display.SetPaused(false);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(output->Stats().presents, 1u);
+}
+
+TEST_F(DisplayTest, ScenesHearOfEverySoftwarePresentAndBlackFill) {
+    Open(1024, 640, true);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(scene.presents, 1);
+    display.ClearTarget();
+    EXPECT_EQ(scene.presents, 2);
+    EXPECT_EQ(Window()[0] & 0xFFFFFF, 0u);
+    display.PresentFrame(false);
+    EXPECT_EQ(scene.presents, 3);
+    EXPECT_EQ(Window()[0], background->GetPixel(0, 0));
+}
+
+TEST_F(DisplayTest, AFullRedrawRecordsTheClockTime) {
+    Open(1024, 640, true);
+    clock.SetTicks(123);
+    display.UpdateScreen(true, true);
+    EXPECT_EQ(display.GetLastFullPresentMs(), 1230u);
+    clock.SetTicks(200);
+    const Rect small{0, 0, 4, 4};
+    layers.InvalidateRect(&small, nullptr);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(display.GetLastFullPresentMs(), 1230u);
+    display.UpdateScreen(true, false);
+    EXPECT_EQ(display.GetLastFullPresentMs(), 2000u);
+    EXPECT_EQ(output->Stats().presents, 2u);
+}
+
+TEST_F(DisplayTest, AScreenImageMadeBeforeTheDeviceMovesOntoIt) {
+    std::string error;
+    ASSERT_TRUE(window.Create("test", 1024, 640, &error)) << error;
+    output = VideoOutput::Create(window.Native(), &error);
+    ASSERT_NE(output, nullptr);
+    screen.Create(-1, -1, 32);
+    display.Attach(&layers, &screen);
+    EXPECT_FALSE(screen.UsesTextures());
+    ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, false), 0);
+    auto* texture = dynamic_cast<d3dSurface*>(screen.CurrentTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Device(), display.GetDevice());
+}
+
+}  // namespace
+}  // namespace vosk
