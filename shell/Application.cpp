@@ -38,6 +38,7 @@
 #include "shell/ScreenLayout.h"
 #include "shell/ShellState.h"
 #include "shell/SpeakerNames.h"
+#include "shell/WindowPointer.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
 
@@ -89,6 +90,7 @@ struct AppObjects {
     std::unique_ptr<PlatformDisplayBackend> displayBackend;
     EventPump pump;
     WindowTimers timers;
+    WindowPointer pointer;
 };
 
 // A failed step of the start-up road: its message, then the end with exit code 0.
@@ -164,6 +166,7 @@ int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters,
 
 void Unpublish() {
     Services() = ShellServices{};
+    SetGUIPointer(nullptr);
     SetParameters(nullptr);
     SetMessageBoxParent(nullptr);
     SetPopupMenuParent(nullptr);
@@ -218,6 +221,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     Services().window = &app.window;
     Services().pump = &app.pump;
     Services().accelerators = &MainAccelerators();
+    SetGUIPointer(&app.pointer);
     g_SeenPictures.SetFileName(g_SaveFolder + "cgv.dat");
     g_SeenPictures.SetLowerCase(true);
     g_SeenPictures.SetSaveOnExit(!g_SeenPictures.GetFileName().empty());
@@ -287,6 +291,9 @@ int RunApplication(const ApplicationOptions& options) {
         g_SystemVariables.SetListener(nullptr);
         g_GameVariables.SetListener(nullptr);
         Unpublish();
+        // The display goes back to window mode while the window still exists.
+        app.displayMode.SetDisplayMode(DisplayMode::kWindow);
+        app.displayMode.Attach(nullptr, nullptr);
         app.render.Release();
         app.window.Destroy();
     }

@@ -13,7 +13,9 @@
 #include "platform/PlatformWindow.h"
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WindowTimers.h"
 #include "shell/MainWindow.h"
+#include "shell/SceneMachine.h"
 
 namespace vosk {
 
@@ -118,9 +120,11 @@ struct Arity {
 constexpr size_t kRestOfLine = static_cast<size_t>(-1);
 
 constexpr Arity kVerbs[] = {
-    {"wait", 1},  {"waitfile", 1}, {"touch", 1}, {"move", 2},           {"down", 2}, {"up", 2},
-    {"click", 2}, {"rclick", 2},   {"key", 1},   {"answer", 1},         {"menu", 1}, {"shot", 1},
-    {"close", 0}, {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
+    {"wait", 1},      {"waitfile", 1}, {"touch", 1}, {"move", 2},
+    {"down", 2},      {"up", 2},       {"click", 2}, {"rclick", 2},
+    {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
+    {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
+    {"waitscene", 1}, {"timeout", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -194,11 +198,13 @@ bool Automation::Parse(const std::string& text, std::string* error) {
             commands_.clear();
             return false;
         }
-        if (command.verb == "limit") {
-            if (!ParseNumber(command.args[0], &limit_)) {
+        if (command.verb == "limit" || command.verb == "timeout") {
+            u64* target = command.verb == "limit" ? &limit_ : &timeoutMs_;
+            if (!ParseNumber(command.args[0], target)) {
                 if (error) *error = "line " + std::to_string(number) + ": " + line;
                 return false;
             }
+            if (command.verb == "timeout") timeoutMs_ *= 1000;
             continue;
         }
         commands_.push_back(std::move(command));
@@ -233,7 +239,10 @@ void Automation::Uninstall() {
 
 void Automation::Step(PlatformWindow* window, const ImageSurface* screen) {
     ++passes_;
+    const u64 now = WindowTimers::MonotonicMs();
+    if (passes_ == 1) startMs_ = now;
     if (limit_ != 0 && passes_ >= limit_) limitReached_ = true;
+    if (timeoutMs_ != 0 && now - startMs_ >= timeoutMs_) limitReached_ = true;
     while (next_ < commands_.size()) {
         if (!Run(commands_[next_], window, screen)) return;
         ++next_;
@@ -259,6 +268,12 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         return passes_ >= waitUntil_;
     }
     if (c.verb == "waitfile") return FileExists(arg(0));
+    if (c.verb == "waitscene") {
+        const SceneMachine& machine = GetSceneMachine();
+        const Scene* scene = machine.Current();
+        return scene && !machine.HasPending() && scene->IsStarted() &&
+               arg(0) == scene->GetTypeName();
+    }
     if (c.verb == "touch") {
         std::ofstream(arg(0)).flush();
     } else if (c.verb == "echo") {

@@ -8,6 +8,8 @@
 // met; every other command runs at once and the script goes on to the next line.
 //   wait N             let N passes of the main loop go by
 //   waitfile PATH      wait until the file exists
+//   waitscene TYPE     wait until the scene of that type name runs, started and with no switch
+//                      pending (after its opening fade)
 //   touch PATH         create the file (empty)
 //   move X Y           pointer to the game point (X, Y)
 //   down X Y / up X Y  left button pressed / released at the game point
@@ -20,6 +22,7 @@
 //   close              the window's close button
 //   signal             a termination signal
 //   limit N            end the run (in order, exit code 3) once N passes have gone by
+//   timeout SECONDS    the same once that many seconds have gone by
 //   echo TEXT          TEXT on standard error
 #include <deque>
 #include <functional>
@@ -74,6 +77,8 @@ class Automation {
     u64 waitUntil_ = 0;
     bool waiting_ = false;
     u64 limit_ = 0;
+    u64 timeoutMs_ = 0;
+    u64 startMs_ = 0;
     bool limitReached_ = false;
     std::deque<int> boxAnswers_;
     std::deque<u32> menuAnswers_;
