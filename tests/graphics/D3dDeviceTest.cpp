@@ -290,8 +290,12 @@ TEST_F(QuadTest, TexelsMapOneToOneForTilesOfAnySize) {
             for (i32 y = 0; y < h && y + 1 < 48; ++y)
                 for (i32 x = 0; x < w && x + 1 < 64; ++x)
                     ASSERT_EQ(target->Row(y + 1)[x + 1], static_cast<u32>(y << 8 | x));
-            if (w + 1 < 64) EXPECT_EQ(target->Row(1)[w + 1], 0xDEADBEEFu);
-            if (h + 1 < 48) EXPECT_EQ(target->Row(h + 1)[1], 0xDEADBEEFu);
+            if (w + 1 < 64) {
+                EXPECT_EQ(target->Row(1)[w + 1], 0xDEADBEEFu);
+            }
+            if (h + 1 < 48) {
+                EXPECT_EQ(target->Row(h + 1)[1], 0xDEADBEEFu);
+            }
         }
     }
 }
