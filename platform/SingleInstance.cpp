@@ -46,9 +46,11 @@ bool AskToRaise(const std::string& socketPath) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-            const ssize_t sent = send(fd, kRaiseRequest, sizeof(kRaiseRequest) - 1, MSG_NOSIGNAL);
+            // The connection itself is the request: the first copy may take it and hang up
+            // before the words arrive, which changes nothing.
+            send(fd, kRaiseRequest, sizeof(kRaiseRequest) - 1, MSG_NOSIGNAL);
             close(fd);
-            return sent == static_cast<ssize_t>(sizeof(kRaiseRequest) - 1);
+            return true;
         }
         close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/DebugLog.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "platform/EventPump.h"
@@ -182,6 +183,7 @@ void OnSizing(const WindowMessage& m) {
 }
 
 void OnRaiseRequest() {
+    DebugPrintf("vosk: a second copy was started; this one comes forward\n");
     PlatformWindow* window = Services().window;
     if (!window) return;
     if (window->IsMinimised()) window->Restore();

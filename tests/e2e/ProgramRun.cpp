@@ -1,0 +1,192 @@
+#include "tests/e2e/ProgramRun.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
+#include "graphics/ImageSurface.h"
+#include "graphics/PngWriter.h"
+#include "tools/paz/PazWriter.h"
+
+namespace vosk::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 640;
+constexpr auto kSafetyLimit = std::chrono::seconds(60);
+
+std::vector<u8> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A picture whose every pixel is known: colour bands that differ in each channel.
+void DrawPattern(ImageSurface& surface, bool hover) {
+    surface.Create(kWidth, kHeight, 32);
+    for (int y = 0; y < kHeight; ++y) {
+        u32* row = reinterpret_cast<u32*>(surface.PixelAddress(0, y));
+        for (int x = 0; x < kWidth; ++x) {
+            const u32 r = hover ? 255 : static_cast<u32>(x / 4);
+            const u32 g = static_cast<u32>((y * 255) / (kHeight - 1));
+            const u32 b = static_cast<u32>(((x / 64) % 2) ? 200 : 40);
+            row[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+std::vector<u8> PatternPng(const std::string& scratch, bool hover) {
+    ImageSurface surface;
+    DrawPattern(surface, hover);
+    const std::string path = scratch + (hover ? "/hover.png" : "/title.png");
+    SaveSurfacePng(&surface, path);
+    std::vector<u8> bytes = ReadBytes(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+}  // namespace
+
+GameFolder::GameFolder() {
+    std::string pattern = std::string(VOSK_E2E_WORK_FOLDER) + "/run-XXXXXX";
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    fs::create_directories(path_ + "/home");
+    fs::create_directories(path_ + "/runtime");
+    chmod((path_ + "/runtime").c_str(), 0700);
+    const std::string program = path_ + "/vosk";
+    // A link would not do: the program finds its folder through /proc/self/exe.
+    std::error_code ec;
+    fs::create_hard_link(VOSK_PROGRAM_PATH, program, ec);
+    if (ec) fs::copy_file(VOSK_PROGRAM_PATH, program, fs::copy_options::overwrite_existing);
+}
+
+GameFolder::~GameFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+void GameFolder::WriteArchives() {
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    for (int kind = 0; kind < kArchiveKindCount; ++kind) {
+        if (kind == kArchiveBg2 || kind == kArchiveSe2) continue;  // they share a file
+        paz::PazWriter writer(paz::LayoutForKind(kind, 0, keys));
+        if (kind == kArchiveSys) {
+            for (const char* name : {"topmenu0.png", "topmenu0over.png"}) {
+                paz::EntryOptions options;
+                options.dataKey = paz::DataKeyForEntry(kind, name, keys);
+                const bool hover = std::string(name) == "topmenu0over.png";
+                writer.Add(name, PatternPng(path_, hover), options);
+            }
+        }
+        writer.Write(path_ + "/" + ArchiveKindName(kind));
+    }
+}
+
+void GameFolder::Remove(const std::string& name) const {
+    fs::remove(path_ + "/" + name);
+}
+
+bool GameFolder::Exists(const std::string& name) const {
+    return fs::exists(path_ + "/" + name);
+}
+
+std::string GameFolder::ReadText(const std::string& name) const {
+    const std::vector<u8> bytes = ReadBytes(path_ + "/" + name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<u32> GameFolder::TitlePixels() {
+    ImageSurface surface;
+    DrawPattern(surface, false);
+    std::vector<u32> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        const u32* row = reinterpret_cast<const u32*>(surface.PixelAddress(0, y));
+        pixels.insert(pixels.end(), row, row + kWidth);
+    }
+    return pixels;
+}
+
+ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag)
+    : folder_(folder), errorsPath_(folder / (tag + ".stderr")) {
+    const std::string scriptPath = folder / (tag + ".script");
+    std::ofstream(scriptPath) << script;
+    pid_ = fork();
+    if (pid_ == 0) {
+        const std::string home = folder / "home";
+        const std::string runtime = folder / "runtime";
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
+        if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
+        const std::string program = folder / "vosk";
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+}
+
+ProgramRun::~ProgramRun() {
+    if (!done_) Wait();
+}
+
+bool ProgramRun::WaitForFile(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kSafetyLimit) {
+        if (fs::exists(path)) return true;
+        int status = 0;
+        if (!done_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+            done_ = true;
+            result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return fs::exists(path);
+        }
+        if (done_) return fs::exists(path);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+RunResult ProgramRun::Wait() {
+    if (!done_ && pid_ > 0) {
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        for (;;) {
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() - start > kSafetyLimit) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                result_.exitCode = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        done_ = true;
+    }
+    const std::vector<u8> errors = ReadBytes(errorsPath_);
+    result_.errors.assign(errors.begin(), errors.end());
+    return result_;
+}
+
+RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag) {
+    ProgramRun run(folder, script, tag);
+    return run.Wait();
+}
+
+}  // namespace vosk::test

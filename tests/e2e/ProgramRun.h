@@ -1,0 +1,68 @@
+#pragma once
+// Runs the program as a player would: a copy of the executable in a game folder of its own,
+// with the archives the test built beside it, its own home and runtime folders, headless SDL
+// drivers and an automation script; standard error is kept in a file.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace vosk::test {
+
+class GameFolder {
+  public:
+    // A fresh folder below the build folder, with the program copied in.
+    GameFolder();
+    ~GameFolder();
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+    // The eight archives, with the title's picture (a known pattern) and its hover picture in
+    // "sys" and nothing else.
+    void WriteArchives();
+    void Remove(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    std::string ReadText(const std::string& name) const;
+    // The title's picture as the archive holds it, as 32-bit pixels.
+    static std::vector<u32> TitlePixels();
+
+  private:
+    std::string path_;
+};
+
+struct RunResult {
+    int exitCode = -1;   // -1: did not end by itself (killed at the safety limit)
+    std::string errors;  // standard error
+};
+
+class ProgramRun {
+  public:
+    // Starts the program in the folder with the automation script.
+    ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Waits for the program to end (killing it after the safety limit of 60 s).
+    RunResult Wait();
+    // Whether the file has appeared before the program ended (polls while it runs).
+    bool WaitForFile(const std::string& path);
+
+  private:
+    const GameFolder& folder_;
+    std::string errorsPath_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+    RunResult result_;
+};
+
+// Runs to the end.
+RunResult RunProgram(const GameFolder& folder, const std::string& script,
+                     const std::string& tag = "run");
+
+}  // namespace vosk::test

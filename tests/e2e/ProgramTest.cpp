@@ -1,0 +1,177 @@
+// The program end to end: started headless on a game folder the tests build, driven by an
+// automation script, judged by its exit code, its messages, its files and its picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "graphics/ImageSurface.h"
+#include "graphics/PictureLoader.h"
+#include "shell/Parameters.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::ProgramRun;
+using test::RunProgram;
+using test::RunResult;
+
+// Where the title's "Exit" button lies.
+constexpr const char* kClickExit = "click 900 255\n";
+constexpr const char* kExitQuestion = "Are you sure you want to exit?";
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
+bool SameColour(u32 a, u32 b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        if (ca - cb > 1 || cb - ca > 1) return false;
+    }
+    return true;
+}
+
+std::set<std::string> KeysOf(const std::string& fileText) {
+    std::set<std::string> keys;
+    std::istringstream lines(fileText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) keys.insert(line.substr(0, tab));
+    }
+    return keys;
+}
+
+// Every key the settings object writes, from a settings file it saved itself.
+std::set<std::string> EveryParameterKey() {
+    test::TempDir folder;
+    { Parameters parameters(folder.path() + "/", DesktopMetrics{}); }
+    const std::vector<u8> bytes = folder.Read("sysparams.txt");
+    return KeysOf(std::string(bytes.begin(), bytes.end()));
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(game.Path().empty());
+        game.WriteArchives();
+    }
+    GameFolder game;
+};
+
+TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
+    const std::string shot = game / "title.png";
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nshot " + shot + "\n" + kClickExit);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kExitQuestion), 0u) << run.errors;
+
+    ImageSurface picture;
+    ASSERT_TRUE(LoadPng(&picture, shot));
+    ASSERT_EQ(picture.GetWidth(), 1024);
+    ASSERT_EQ(picture.GetHeight(), 640);
+    const std::vector<u32> expected = GameFolder::TitlePixels();
+    size_t differing = 0;
+    std::string first;
+    for (int y = 0; y < 640; ++y) {
+        const u32* row = reinterpret_cast<const u32*>(picture.PixelAddress(0, y));
+        for (int x = 0; x < 1024; ++x) {
+            const u32 want = expected[static_cast<size_t>(y) * 1024 + x] & 0xFFFFFF;
+            if (SameColour(row[x], want)) continue;
+            if (differing++ == 0) {
+                std::ostringstream where;
+                where << "(" << x << ", " << y << "): " << std::hex << (row[x] & 0xFFFFFF)
+                      << " instead of " << want;
+                first = where.str();
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at " << first;
+
+    // The settings were saved on the way out, every key of them.
+    const std::string settings = game.ReadText("save/sysparams.txt");
+    EXPECT_EQ(KeysOf(settings), EveryParameterKey());
+    EXPECT_NE(settings.find("windowMode\t0"), std::string::npos);
+}
+
+TEST_F(ProgramTest, MissingArchiveIsReportedAndEndsWithZero) {
+    game.Remove("voice.paz");
+    const RunResult run = RunProgram(game, "timeout 50\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("Some file does not installed properly."), std::string::npos)
+        << run.errors;
+}
+
+TEST_F(ProgramTest, AltF4AsksAndNoKeepsTheProgramRunning) {
+    const std::string stillRunning = game / "still-running";
+    const RunResult run = RunProgram(game,
+                                     "timeout 50\nwaitscene SceneMainMenu\n"
+                                     "key alt+f4\n"  // nobody answers: No
+                                     "wait 20\n"
+                                     "touch " +
+                                         stillRunning +
+                                         "\n"
+                                         "answer yes\n"
+                                         "key alt+f4\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kExitQuestion), 2u) << run.errors;
+    EXPECT_TRUE(game.Exists("still-running"));
+    EXPECT_TRUE(game.Exists("save/sysparams.txt"));
+}
+
+TEST_F(ProgramTest, CloseButtonAndPopupMenuExitAskFirst) {
+    RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nanswer yes\nclose\n", "close");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kExitQuestion), 1u) << run.errors;
+
+    // "Exit Program" of the right-click menu.
+    run = RunProgram(game,
+                     "timeout 50\nwaitscene SceneMainMenu\nmenu 0x801e\nanswer yes\n"
+                     "rclick 300 300\n",
+                     "menu");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kExitQuestion), 1u) << run.errors;
+}
+
+TEST_F(ProgramTest, TerminationSignalEndsInOrderWithoutAsking) {
+    const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nsignal\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kExitQuestion), 0u) << run.errors;
+    EXPECT_TRUE(game.Exists("save/sysparams.txt"));
+}
+
+TEST_F(ProgramTest, SecondCopyBringsTheFirstForwardAndEnds) {
+    const std::string ready = game / "first-ready";
+    const std::string go = game / "first-go";
+    ProgramRun first(game,
+                     "timeout 50\nwaitscene SceneMainMenu\ntouch " + ready + "\nwaitfile " + go +
+                         "\n" + kClickExit,
+                     "first");
+    ASSERT_TRUE(first.WaitForFile(ready));
+    const RunResult second = RunProgram(game, "timeout 50\n" + std::string(kClickExit), "second");
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(second.errors.find("already running"), std::string::npos) << second.errors;
+    std::ofstream(go).flush();
+    const RunResult result = first.Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.errors.find("second copy"), std::string::npos) << result.errors;
+}
+
+TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {
+    const RunResult run = RunProgram(game, "limit 50\n");
+    EXPECT_EQ(run.exitCode, 3) << run.errors;
+    EXPECT_TRUE(game.Exists("save/sysparams.txt"));
+}
+
+}  // namespace
+}  // namespace vosk
