@@ -1,6 +1,5 @@
 // Composition of the whole picture on the device layer: every qualifying layer, bottom to top,
-// copied through the temporary tile target and drawn as one quad per tile with the stage and
-// blend states of its blend mode.
+// drawn as textured quads with the stage and blend states of its blend mode.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -86,14 +85,16 @@ bool SetModeStates(d3dDevice& device, const LayerEntry& layer) {
 }
 
 // Brings pictures into the temporary target one tile at a time: from a source's render target,
-// or, for a picture kept in memory, through a staging texture of the same size.
+// or, for a picture kept in memory (or one whose render target cannot be made), through a staging
+// texture of the same size.
 class TileSource {
   public:
     TileSource(d3dDevice& device, d3dTexture& temp) : device_(device), temp_(temp) {}
 
     bool Copy(const ImageSurface& picture, const Rect& tile) {
         const Rect at{0, 0, tile.Width(), tile.Height()};
-        if (auto* texture = dynamic_cast<d3dSurface*>(picture.CurrentTexture())) {
+        auto* texture = dynamic_cast<d3dSurface*>(picture.CurrentTexture());
+        if (texture && texture->RenderTarget()) {
             return device_.StretchRect(texture->RenderTarget(), &tile, &temp_, &at,
                                        d3dFilter::Point) == kD3dOk;
         }
@@ -172,6 +173,7 @@ bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool 
     }
     device.SetFVF(kD3dFvfXyzrhwDiffuseTex1);
     const i32 n = temp.Size();
+    const d3dCaps& caps = device.GetDeviceCaps();
     for (const LayerEntry* layer : layers_) {
         ImageSurface* picture =
             QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
@@ -180,20 +182,30 @@ bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool 
         Point at = layer->position;
         if (source.Width() < 1 || source.Height() < 1) continue;
         if (!ClipToPicture(*picture, source, at)) continue;
-        if (auto* texture = dynamic_cast<d3dSurface*>(picture->CurrentTexture())) {
+        auto* texture = dynamic_cast<d3dSurface*>(picture->CurrentTexture());
+        if (texture) {
             texture->EnsureRenderTarget();
             if (texture->GetSyncState() == d3dSurface::kSystemNewer) texture->Sync();
         }
         if (!SetModeStates(device, *layer)) continue;
-        device.SetTexture(0, tempTexture);
         const u32 diffuse = WhiteWithAlpha(layer->opacity);
+        // A picture whose render target the device can sample whole is drawn straight from it;
+        // the tiles through the temporary target serve pictures kept in memory and pictures
+        // larger than the device's textures.
+        const d3dTexture* whole = texture ? texture->RenderTarget() : nullptr;
+        if (whole && whole->Width() <= caps.maxTextureWidth &&
+            whole->Height() <= caps.maxTextureHeight) {
+            device.SetTexture(0, texture->RenderTarget());
+            DrawTexelQuad(device, at.x, at.y, source, whole->Width(), whole->Height(), diffuse);
+            continue;
+        }
+        device.SetTexture(0, tempTexture);
         for (i32 x = source.left; x < source.right; x += n) {
             for (i32 y = source.top; y < source.bottom; y += n) {
                 const Rect tile{x, y, std::min(x + n, source.right),
                                 std::min(y + n, source.bottom)};
-                if ((tile.Width() < n || tile.Height() < n) &&
-                    device.ColorFill(tempTexture, nullptr, 0) != kD3dOk)
-                    DebugPrintf("CLayerManager::d3dMix() : ColroFill() failed.\n");
+                // The quad covers the tile only: whatever the temporary target holds beyond a
+                // partial tile is never drawn, so it needs no clearing.
                 if (!tiles.Copy(*picture, tile)) {
                     DebugPrintf(
                         "CLayerManager::d3dMix() : Copy Source to Temporary Surface failed.\n");

@@ -20,6 +20,24 @@ d3dResult DrawTileQuad(d3dDevice& device, i32 x, i32 y, i32 tileWidth, i32 tileH
     return device.DrawPrimitiveUP(d3dPrimitive::TriangleStrip, 2, quad, sizeof(d3dVertexTL));
 }
 
+d3dResult DrawTexelQuad(d3dDevice& device, i32 x, i32 y, const Rect& source, i32 textureWidth,
+                        i32 textureHeight, u32 diffuse) {
+    const float left = static_cast<float>(x), top = static_cast<float>(y);
+    const float right = static_cast<float>(x + source.Width());
+    const float bottom = static_cast<float>(y + source.Height());
+    const float u0 = static_cast<float>(source.left) / static_cast<float>(textureWidth);
+    const float u1 = static_cast<float>(source.right) / static_cast<float>(textureWidth);
+    const float v0 = static_cast<float>(source.top) / static_cast<float>(textureHeight);
+    const float v1 = static_cast<float>(source.bottom) / static_cast<float>(textureHeight);
+    const d3dVertexTL quad[4] = {
+        {left, top, 0.0f, 1.0f, diffuse, u0, v0},
+        {right, top, 0.0f, 1.0f, diffuse, u1, v0},
+        {left, bottom, 0.0f, 1.0f, diffuse, u0, v1},
+        {right, bottom, 0.0f, 1.0f, diffuse, u1, v1},
+    };
+    return device.DrawPrimitiveUP(d3dPrimitive::TriangleStrip, 2, quad, sizeof(d3dVertexTL));
+}
+
 void SetStage(d3dDevice& device, u32 stage, const d3dStageSetup& s) {
     device.SetTextureStageState(stage, d3dStageState::ColorOp, static_cast<u32>(s.colorOp));
     device.SetTextureStageState(stage, d3dStageState::ColorArg1, static_cast<u32>(s.colorArg1));

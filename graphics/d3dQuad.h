@@ -2,6 +2,7 @@
 // Helpers for the tile-by-tile drawing of the compositor and the texture mixing: the quad of one
 // tile and the stage and blend states set as a group.
 #include "core/Types.h"
+#include "graphics/Rect.h"
 #include "graphics/d3dDevice.h"
 
 namespace vosk {
@@ -11,6 +12,11 @@ namespace vosk {
 // tile only, so nothing beyond the tile's right and bottom edges is touched.
 d3dResult DrawTileQuad(d3dDevice& device, i32 x, i32 y, i32 tileWidth, i32 tileHeight,
                        i32 textureSize, u32 diffuse);
+
+// Draws `source` (texels of the stage-0 texture, textureWidth x textureHeight) at (x, y), one
+// texel per pixel, with the diffuse colour.
+d3dResult DrawTexelQuad(d3dDevice& device, i32 x, i32 y, const Rect& source, i32 textureWidth,
+                        i32 textureHeight, u32 diffuse);
 
 struct d3dStageSetup {
     d3dTextureOp colorOp;

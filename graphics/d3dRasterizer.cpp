@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/d3dDevice.h"
+#include "graphics/d3dOverRows.h"
 
 namespace vosk {
 namespace {
@@ -208,10 +209,17 @@ void d3dDevice::DrawQuad(const Quad& q) {
         (diffuse & 0x00FFFFFFu) == 0x00FFFFFFu;
     if (fastPaths_ && modulated) {
         const u32 opacity = AlphaOf(diffuse);
+        // One texel per pixel in both directions: whole rows at a time.
+        const bool columnsInOrder = columns.back() - columns.front() == width - 1;
+        const bool rowsInOrder = rows.back() - rows.front() == (bottom - top) - 1;
         if (!blending && opacity == 255) {
             for (i32 y = top; y < bottom; ++y) {
                 const u32* from = texture->Row(rows[static_cast<size_t>(y - top)]);
                 u32* to = target->Row(y) + left;
+                if (columnsInOrder) {
+                    std::memcpy(to, from + columns.front(), static_cast<size_t>(width) * 4);
+                    continue;
+                }
                 for (i32 i = 0; i < width; ++i) to[i] = from[columns[static_cast<size_t>(i)]];
             }
             return;
@@ -221,25 +229,20 @@ void d3dDevice::DrawQuad(const Quad& q) {
                           srcBlendA == d3dBlend::SrcAlpha && destBlendA == d3dBlend::InvSrcAlpha &&
                           blendOpA == d3dBlendOp::Add;
         if (over) {
+            const DeviceOverRows rowsOver = ActiveDeviceOverRows();
+            if (columnsInOrder && rowsInOrder) {
+                rowsOver(reinterpret_cast<u8*>(target->Row(top) + left), target->Pitch(),
+                         reinterpret_cast<const u8*>(texture->Row(rows.front()) + columns.front()),
+                         texture->Pitch(), width, bottom - top, opacity);
+                return;
+            }
+            std::vector<u32> gathered(static_cast<size_t>(width));
             for (i32 y = top; y < bottom; ++y) {
                 const u32* from = texture->Row(rows[static_cast<size_t>(y - top)]);
-                u32* to = target->Row(y) + left;
-                for (i32 i = 0; i < width; ++i) {
-                    const u32 t = from[columns[static_cast<size_t>(i)]];
-                    const u32 a = opacity == 255 ? AlphaOf(t) : Mul(AlphaOf(t), opacity);
-                    if (a == 0) continue;
-                    if (a == 255) {
-                        to[i] = t | 0xFF000000u;
-                        continue;
-                    }
-                    const u32 d = to[i];
-                    const u32 inv = 255 - a;
-                    const u32 r = Div255Round(Ch(t, 16) * a + Ch(d, 16) * inv);
-                    const u32 g = Div255Round(Ch(t, 8) * a + Ch(d, 8) * inv);
-                    const u32 b = Div255Round(Ch(t, 0) * a + Ch(d, 0) * inv);
-                    const u32 al = Div255Round(a * a + AlphaOf(d) * inv);
-                    to[i] = (al << 24) | (r << 16) | (g << 8) | b;
-                }
+                for (i32 i = 0; i < width; ++i)
+                    gathered[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)]];
+                rowsOver(reinterpret_cast<u8*>(target->Row(y) + left), 0,
+                         reinterpret_cast<const u8*>(gathered.data()), 0, width, 1, opacity);
             }
             return;
         }

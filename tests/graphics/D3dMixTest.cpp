@@ -166,7 +166,7 @@ TEST_F(D3dMixTest, AnEmptySourceRectangleDrawsNothing) {
     const u64 draws = devices.device.Stats().draws;
     ASSERT_TRUE(manager.d3dMix(&screen, true, false, true));
     EXPECT_EQ(screen.GetPixel(10, 10), background->GetPixel(10, 10));
-    EXPECT_EQ(devices.device.Stats().draws - draws, 12u);  // the background's 4 x 3 tiles
+    EXPECT_EQ(devices.device.Stats().draws - draws, 1u);  // the background alone
 }
 
 TEST_F(D3dMixTest, ComposesTheWholePictureWhateverIsDirty) {
