@@ -203,7 +203,11 @@ i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
             dirty->MarkFullScreenDirty();
             pendingFull_ = false;
         }
-        if (layers_ && layers_->IsChanged()) result = ComposeAndPresent();
+        if (layers_ && layers_->IsChanged()) {
+            // A change met while paused is shown once the pause ends, not lost with the list.
+            if (paused_) pendingFull_ = true;
+            result = ComposeAndPresent();
+        }
         if (dirty) dirty->Clear();
         if (layers_) layers_->SetChanged(false);
         CountFrame();

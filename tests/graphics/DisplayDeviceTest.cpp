@@ -363,6 +363,22 @@ TEST_F(DisplayTest, PausedFramesShowNothing) {
     EXPECT_EQ(output->Stats().presents, 1u);
 }
 
+TEST_F(DisplayTest, AChangeMadeWhilePausedAppearsAfterThePause) {
+    Open(1024, 640, false);
+    display.UpdateScreen(false, true);
+    display.SetPaused(true);
+    auto spot = MakeSurface(16, 16, [](i32, i32) { return 0xFF00FFFFu; });
+    LayerEntry l;
+    l.InitWithSurface(spot.get());
+    layers.AddLayer(&l);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(display.GetFrameCount(), 2);
+    EXPECT_NE(Window()[0], 0xFF00FFFFu);
+    display.SetPaused(false);
+    display.UpdateScreen(false, true);
+    EXPECT_EQ(Window()[0], 0xFF00FFFFu);
+}
+
 TEST_F(DisplayTest, ScenesHearOfEverySoftwarePresentAndBlackFill) {
     Open(1024, 640, true);
     display.UpdateScreen(false, true);
