@@ -60,7 +60,9 @@ bool CLayerManager::LoadLayerImage(LayerEntry* layer, FileReader* reader, const 
     ImageSurface* target = layer->GetDrawSurface();
     if (!target) return false;
     if (!reader->OpenEntry(name)) {
-        target->Create(-1, -1, 32);
+        // Black and clear, so the layer still draws; Create alone keeps the old pixels of a
+        // surface that already had the screen's size.
+        if (target->Create(-1, -1, 32)) target->Clear();
         return false;
     }
     if (!LoadPicture(target, reader, withAlpha)) return false;

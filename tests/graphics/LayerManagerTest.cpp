@@ -345,7 +345,8 @@ TEST_F(LayerManagerTest, BlendModeChangesInvalidate) {
 
 TEST_F(LayerManagerTest, LoadingAMissingPictureLeavesAnEmptyScreenSurface) {
     picturetest::MemoryReader reader;
-    ImageSurface s(4, 4, 32);
+    ImageSurface s(-1, -1, 32);
+    s.Fill(nullptr, 0xFFFFFF, 255);
     LayerEntry e;
     e.InitWithSurface(&s);
     manager.AddLayer(&e);
