@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "graphics/ImageSurface.h"
 #include "graphics/LayerDoubleBuffer.h"
 #include "graphics/LayerEntry.h"
+#include "graphics/PictureLoader.h"
 #include "graphics/SceneHooks.h"
+#include "graphics/SqzAnimation.h"
 #include "tests/graphics/LayerTestSupport.h"
 #include "tests/graphics/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
@@ -371,6 +374,32 @@ TEST_F(LayerManagerTest, LoadingAPictureCentresAndInvalidatesTheLayer) {
     EXPECT_EQ(e.position, (Point{462, 290}));
     EXPECT_GE(dirty.Count(), 1);
     EXPECT_EQ(s.GetPixel(0, 0), 0x80FF0000u);
+}
+
+TEST_F(LayerManagerTest, AnimatedPicturesInvalidateTheirLayersWhenTheyMoveOn) {
+    picturetest::ScopedManualClock time;
+    picturetest::MemoryReader reader;
+    reader.Put("anim.png", picturetest::EncodeRgbaPng(8, 6, [](u32, u32) { return 0xFF000000u; }));
+    reader.Put("anim.sqz", picturetest::MakeSqz(picturetest::SolidFrames(3, 8 * 6), 0));
+    ImageSurface animated;
+    ASSERT_TRUE(reader.OpenEntry("anim.png") && LoadPicture(&animated, &reader, true));
+    ASSERT_TRUE(animated.HasAnimation());
+    auto still = Solid(8, 6);
+    LayerEntry moving, fixed;
+    moving.InitWithSurface(&animated);
+    moving.position = {100, 50};
+    fixed.InitWithSurface(still.get());
+    manager.AddLayer(&moving);
+    manager.AddLayer(&fixed);
+    ASSERT_TRUE(animated.Animation()->WaitIdle(std::chrono::seconds(10)));
+    dirty.Clear();
+    manager.SetChanged(false);
+    EXPECT_FALSE(manager.UpdateSqzLayers());  // same screen frame: not due
+    time.clock.NextScreenFrame();
+    EXPECT_TRUE(manager.UpdateSqzLayers());
+    ASSERT_EQ(dirty.Count(), 1);
+    EXPECT_EQ(dirty.At(0), (Rect{100, 50, 108, 56}));
+    EXPECT_TRUE(manager.IsChanged());
 }
 
 // ---------------------------------------------------------------- composition
