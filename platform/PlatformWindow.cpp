@@ -95,7 +95,7 @@ bool PlatformWindow::Create(const std::string& title, int clientWidth, int clien
     const std::string utf8 = Cp932ToUtf8Lossy(title);
     window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                clientWidth, clientHeight,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         SetError(error, "SDL_CreateWindow");
         return false;

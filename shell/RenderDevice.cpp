@@ -5,6 +5,7 @@
 #include "graphics/CLayerManager.h"
 #include "graphics/ImageSurface.h"
 #include "platform/PlatformWindow.h"
+#include "shell/WindowDisplayDevice.h"
 
 namespace vosk {
 
@@ -74,7 +75,7 @@ void SetRenderDeviceMaker(RenderDeviceMaker maker) {
 
 std::unique_ptr<RenderDevice> MakeRenderDevice() {
     if (g_Maker) return g_Maker();
-    return std::make_unique<ComposeOnlyDevice>();
+    return std::make_unique<WindowDisplayDevice>();
 }
 
 }  // namespace vosk

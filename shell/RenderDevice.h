@@ -1,7 +1,7 @@
 #pragma once
 // What the shell asks of the device that puts the composed picture into the window. The display
-// device of the graphics code stands behind it; until a window can show anything (or in tools
-// that only need the composed picture) ComposeOnlyDevice composes without presenting.
+// device of the graphics code stands behind it (WindowDisplayDevice); ComposeOnlyDevice composes
+// without presenting, for tests and tools that only need the composed picture.
 #include <memory>
 
 #include "core/Types.h"
@@ -76,8 +76,7 @@ class ComposeOnlyDevice : public RenderDevice {
     bool ready_ = false;
 };
 
-// How start-up makes the render device; the default makes the display device of the graphics
-// code once it is there, else a ComposeOnlyDevice.
+// How start-up makes the render device; the default is a WindowDisplayDevice.
 using RenderDeviceMaker = std::unique_ptr<RenderDevice> (*)();
 void SetRenderDeviceMaker(RenderDeviceMaker maker);
 std::unique_ptr<RenderDevice> MakeRenderDevice();

@@ -1,6 +1,7 @@
 #include "shell/RenderSetup.h"
 
 #include "graphics/CLayerManager.h"
+#include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 
 namespace vosk {
@@ -54,6 +55,7 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     effect.visible = true;
     layers.AddLayer(&effect);
     layers.SetDirtyList(&GetDirtyRectList());
+    layers.SetSceneHooks(&GetSceneMachine());
     device_->Attach(&layers, &GetScreenSurface());
     layers.InvalidateAll();
     return true;
@@ -63,6 +65,7 @@ void RenderSetup::Release() {
     if (!device_) return;
     CLayerManager& layers = GetLayerManager();
     layers.RemoveLayer(&GetGlobalEffectLayer());
+    layers.SetSceneHooks(nullptr);
     device_->Attach(nullptr, nullptr);
     device_->Release();
     device_.reset();

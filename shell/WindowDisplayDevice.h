@@ -1,0 +1,40 @@
+#pragma once
+// The render device of the program: the graphics code's display device, presenting into the main
+// window through a video output of the platform layer.
+#include <memory>
+
+#include "shell/RenderDevice.h"
+
+namespace vosk {
+
+class DisplayDevice;
+class VideoOutput;
+
+class WindowDisplayDevice : public RenderDevice {
+  public:
+    WindowDisplayDevice();
+    ~WindowDisplayDevice() override;
+
+    bool Init(PlatformWindow* window, bool directDrawOnly) override;
+    void Release() override;
+    bool Rebuild() override;
+    bool IsReady() const override;
+    bool PresentsThroughDevice() const override;
+    void Attach(CLayerManager* layers, ImageSurface* screen) override;
+    void UpdateScreen() override;
+    void PresentFrame() override;
+    void UpdateViewport() override;
+    bool NeedsStretch() const override;
+    PictureViewport Viewport() const override;
+    void ClearTarget() override;
+
+  private:
+    DisplayDevice& display_;
+    std::unique_ptr<VideoOutput> output_;
+    PlatformWindow* window_ = nullptr;
+    bool directDrawOnly_ = false;
+    CLayerManager* layers_ = nullptr;
+    ImageSurface* screen_ = nullptr;
+};
+
+}  // namespace vosk
