@@ -190,6 +190,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     // The long-lived objects of the start, in their order.
     InitScreenLayout(5);
     app.fonts.Build();
+    Services().fonts = &app.fonts;
     g_SystemVariables.SetListener(&app.variableListener);
     g_GameVariables.SetListener(&app.variableListener);
     StartTickClock();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/TickClock.h"
+#include "graphics/CNotifyMessage.h"
 #include "platform/AcceleratorTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
@@ -76,6 +78,8 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
         if (!machine.RunFrame()) break;
         if (RenderDevice* device = Services().device) device->UpdateScreen();
         UpdateSoundChannels();
+        GetNotifyMessage().Update(
+            static_cast<i32>(GetTickClock().gameTicks.load() * TickClock::kUnitMs));
         if (automation) {
             automation->Step(Services().window, screen);
             if (automation->LimitReached()) g_Shell.quitRequested = true;

@@ -65,4 +65,12 @@ void GameToClient(int* x, int* y) {
     *y += v.offsetY;
 }
 
+bool IsClientAtNativeSize() {
+    const PlatformWindow* window = Services().window;
+    if (!window) return false;
+    int w = 0, h = 0;
+    window->ClientSize(&w, &h);
+    return w == 1024 && h == 640;
+}
+
 }  // namespace vosk

@@ -12,6 +12,7 @@ class AcceleratorTable;
 class CSoundDevice;
 class DisplayMode;
 class EventPump;
+class FontFamilyList;
 class JoystickInput;
 class MessageQueue;
 class Parameters;
@@ -32,6 +33,8 @@ struct ShellServices {
     const AcceleratorTable* accelerators = nullptr;
     Parameters* parameters = nullptr;
     CSoundDevice* sound = nullptr;
+    // The installed font families, built at start.
+    const FontFamilyList* fonts = nullptr;
 };
 
 ShellServices& Services();
@@ -53,5 +56,7 @@ bool HasMouseCapture();
 bool ClientToGame(int* x, int* y);
 // A game point to the window point a click would have to be made at.
 void GameToClient(int* x, int* y);
+// True when the window's client area is exactly the picture's size.
+bool IsClientAtNativeSize();
 
 }  // namespace vosk

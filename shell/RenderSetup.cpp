@@ -1,6 +1,7 @@
 #include "shell/RenderSetup.h"
 
 #include "graphics/CLayerManager.h"
+#include "graphics/CNotifyMessage.h"
 #include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 
@@ -58,11 +59,17 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     layers.SetSceneHooks(&GetSceneMachine());
     device_->Attach(&layers, &GetScreenSurface());
     layers.InvalidateAll();
+    CNotifyMessage& notices = GetNotifyMessage();
+    notices.SetLayerManager(&layers);
+    RenderDevice* device = device_.get();
+    notices.SetScreenRefresh([device] { device->UpdateScreen(); });
     return true;
 }
 
 void RenderSetup::Release() {
     if (!device_) return;
+    GetNotifyMessage().Clear(false);
+    GetNotifyMessage().SetScreenRefresh({});
     CLayerManager& layers = GetLayerManager();
     layers.RemoveLayer(&GetGlobalEffectLayer());
     layers.SetSceneHooks(nullptr);

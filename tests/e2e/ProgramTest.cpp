@@ -2,6 +2,7 @@
 // automation script, judged by its exit code, its messages, its files and its picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -109,6 +110,28 @@ TEST_F(ProgramTest, MissingArchiveIsReportedAndEndsWithZero) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.errors.find("Some file does not installed properly."), std::string::npos)
         << run.errors;
+}
+
+TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
+    // The documents folder holds a file where the save folder's parent would go.
+    std::filesystem::create_directories(game / "home/Documents");
+    std::ofstream(game / "home/Documents/orvane") << "in the way";
+    const RunResult run = RunProgram(game, "timeout 50\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("save directory creation failed. program will exit."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(game.Exists("save"));
+}
+
+TEST_F(ProgramTest, SaveFolderInTheDocumentsFolderIsMadeAndUsed) {
+    std::filesystem::create_directories(game / "home/Documents");
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(game.Exists("home/Documents/orvane/vosk (English edition)/sysparams.txt"));
+    EXPECT_TRUE(game.Exists("home/Documents/orvane/vosk (English edition)/system.dat"));
+    EXPECT_FALSE(game.Exists("home/Documents/orvane/vosk (English edition)/test.tst"));
 }
 
 TEST_F(ProgramTest, AltF4AsksAndNoKeepsTheProgramRunning) {
