@@ -94,6 +94,20 @@ void GameFolder::WriteArchives() {
     }
 }
 
+bool GameFolder::CopyDemoGame() {
+    const fs::path demo = VOSK_DEMO_FOLDER;
+    std::error_code ec;
+    if (!fs::is_directory(demo, ec)) return false;
+    bool any = false;
+    for (const auto& entry : fs::directory_iterator(demo, ec)) {
+        const fs::path& p = entry.path();
+        if (p.extension() != ".paz" && p.filename() != kArchiveKeyFileName) continue;
+        fs::copy_file(p, fs::path(path_) / p.filename(), fs::copy_options::overwrite_existing, ec);
+        any = any || !ec;
+    }
+    return any;
+}
+
 void GameFolder::Remove(const std::string& name) const {
     fs::remove(path_ + "/" + name);
 }

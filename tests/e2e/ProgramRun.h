@@ -25,6 +25,9 @@ class GameFolder {
     // The eight archives, with the title's picture (a known pattern) and its hover picture in
     // "sys" and nothing else.
     void WriteArchives();
+    // The demo game's archives (and key file, if any) copied in; false when the demo game has
+    // not been built.
+    bool CopyDemoGame();
     void Remove(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string ReadText(const std::string& name) const;

@@ -7,7 +7,10 @@
 #include <set>
 #include <sstream>
 
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
 #include "graphics/ImageSurface.h"
+#include "graphics/PictureArchives.h"
 #include "graphics/PictureLoader.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
@@ -102,6 +105,42 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
     const std::string settings = game.ReadText("save/sysparams.txt");
     EXPECT_EQ(KeysOf(settings), EveryParameterKey());
     EXPECT_NE(settings.find("windowMode\t0"), std::string::npos);
+}
+
+// The demo game: after the title's fade the composed picture is the demo's title picture.
+TEST(DemoGameTest, TitlePictureAfterTheFadeAndExit) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    keys.LoadOverrides(game / kArchiveKeyFileName);
+    ArchiveSet archives;
+    ASSERT_TRUE(archives.Open(game.Path(), keys));
+    SetPictureArchiveReader(kArchiveSys, archives.Get(kArchiveSys));
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    ImageSurface title;
+    const bool loaded = LoadPictureFromArchive(&title, kArchiveSys, "topmenu0.png", false);
+    SetPictureArchiveReader(kArchiveSys, nullptr);
+    SetPictureKey("");
+    ASSERT_TRUE(loaded);
+
+    const std::string shot = game / "title.png";
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nshot " + shot + "\n" + kClickExit);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ImageSurface picture;
+    ASSERT_TRUE(LoadPng(&picture, shot));
+    ASSERT_EQ(picture.GetWidth(), title.GetWidth());
+    ASSERT_EQ(picture.GetHeight(), title.GetHeight());
+    size_t differing = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const u32* got = reinterpret_cast<const u32*>(picture.PixelAddress(0, y));
+        const u32* want = reinterpret_cast<const u32*>(title.PixelAddress(0, y));
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            if (!SameColour(got[x], want[x])) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(game.Exists("save/sysparams.txt"));
 }
 
 TEST_F(ProgramTest, MissingArchiveIsReportedAndEndsWithZero) {
