@@ -78,6 +78,8 @@ DesktopMetrics ReadDesktopMetrics() {
 struct AppObjects {
     AppObjects() : pump(window, GetMessageQueue()), timers(GetMessageQueue()) {}
 
+    // First in, last out: a new copy cannot start before this one has written its files.
+    SingleInstance instance;
     std::string defaultFontName = Parameters::kDefaultFontName;
     FontFamilyList fonts;
     SceneVariableListener variableListener;
@@ -85,7 +87,6 @@ struct AppObjects {
     std::unique_ptr<Parameters> parameters;
     DisplayMode displayMode;
     JoystickInput joystick;
-    SingleInstance instance;
     PlatformWindow window;
     std::unique_ptr<PlatformDisplayBackend> displayBackend;
     EventPump pump;
@@ -255,7 +256,9 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.displayMode.SetDisplayMode(mode);
     app.render.Device()->UpdateViewport();
     BuildSpeakerNameTable();
-    if (app.parameters->GetJoystickUsage() && app.joystick.Start(&GetMessageQueue())) {
+    if (app.parameters->GetJoystickUsage()) {
+        // Started now when a controller is connected, else when one arrives.
+        app.joystick.Start(&GetMessageQueue());
         Services().joystick = &app.joystick;
     }
 

@@ -55,7 +55,13 @@ bool PumpMessages(int* exitCode) {
     if (s.timers) s.timers->Poll();
     if (s.instance && s.instance->PollRaiseRequests()) queue.Post(kWmRaiseRequest);
     if (s.joystick) {
-        if (s.pump && s.pump->TakeControllerChange()) s.joystick->OnControllersChanged();
+        if (s.pump && s.pump->TakeControllerChange()) {
+            if (s.joystick->IsRunning()) {
+                s.joystick->OnControllersChanged();
+            } else {
+                s.joystick->Start(&queue);
+            }
+        }
         s.joystick->Poll();
     }
     WindowMessage m;

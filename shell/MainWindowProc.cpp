@@ -8,7 +8,6 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
-#include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "script/engine/Variable.h"
 #include "shell/DisplayMode.h"
@@ -110,7 +109,7 @@ void OnDestroy() {
     if (IsMoviePlaying()) StopMovie();
     GetMessageQueue().PostQuit(0);
     Machine().DeleteAll();
-    if (SingleInstance* instance = Services().instance) instance->Release();
+    // The single-instance lock stays until the program has written its files at exit.
 }
 
 void OnKeyDown(const WindowMessage& m) {

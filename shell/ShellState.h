@@ -33,8 +33,6 @@ struct ShellState {
     std::string title;
     std::string className;
     std::string versionLabel = "Ver.1.00";
-    // The exit code of the run: the wParam of the quit message that ended the main loop.
-    int exitCode = 0;
 };
 
 extern ShellState g_Shell;
