@@ -116,11 +116,12 @@ bool d3dSurface::EnsureRenderTarget() {
     if (renderTarget_) return true;
     d3dDevice* device = Device();
     bool made = false;
-    if (device && device->CreateTexture(textureWidth_, textureHeight_, kD3dUsageRenderTarget,
-                                        d3dPool::Default, &renderTarget_) == kD3dOk) {
-        made = true;
-    } else {
-        WriteDebugLog("CreateTexture(RT) failed.\n");
+    // Without a device (released since this surface was made) there is nothing to fail: the
+    // system copy stays the picture, and no line is written every frame.
+    if (device) {
+        made = device->CreateTexture(textureWidth_, textureHeight_, kD3dUsageRenderTarget,
+                                     d3dPool::Default, &renderTarget_) == kD3dOk;
+        if (!made) WriteDebugLog("CreateTexture(RT) failed.\n");
     }
     syncState_ = kSystemNewer;
     if (manager_) manager_->UpdateTotals();

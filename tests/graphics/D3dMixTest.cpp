@@ -239,3 +239,30 @@ TEST_F(D3dMixTest, TheRenderTargetAndStatesAreRestored) {
 
 }  // namespace
 }  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// Pictures made on a device that has since gone keep drawing from their memory copy.
+TEST(D3dMixAfterRelease, PicturesOfAReleasedDeviceStillDraw) {
+    devicetest::ScopedDebugCapture capture;
+    auto old = std::make_unique<devicetest::ScopedDeviceSurfaces>();
+    auto picture = MakeSurface(300, 300, [](i32, i32) { return 0xFF123456u; });
+    old.reset();
+    devicetest::ScopedDeviceSurfaces fresh;
+    ImageSurface screen(-1, -1, 32);
+    DirtyRectList dirty;
+    CLayerManager manager;
+    manager.SetDirtyList(&dirty);
+    manager.SetPresentMode(kPresentDevice, &fresh.device);
+    LayerEntry l;
+    l.InitWithSurface(picture.get());
+    manager.AddLayer(&l);
+    ASSERT_TRUE(manager.ComposeFrame(&screen, true, false, true));
+    EXPECT_EQ(screen.GetPixel(299, 299), 0xFF123456u);
+    EXPECT_EQ(screen.GetPixel(300, 300), 0u);  // the cleared target
+    EXPECT_FALSE(capture.Saw("CreateTexture(RT) failed.\n"));
+}
+
+}  // namespace
+}  // namespace vosk
