@@ -2,6 +2,7 @@
 
 #include "graphics/CLayerManager.h"
 #include "graphics/CNotifyMessage.h"
+#include "graphics/LayerDoubleBuffer.h"
 #include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 
@@ -41,6 +42,7 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
         return false;
     }
     InitScreenLayout(8);
+    GetLayerDoubleBuffer().BuildLayerBuffers();
     const i32 w = g_ScreenLayout.screenWidth;
     const i32 h = g_ScreenLayout.screenHeight;
     GetScreenSurface().Create(w, h, 32);
@@ -72,6 +74,7 @@ void RenderSetup::Release() {
     GetNotifyMessage().SetScreenRefresh({});
     CLayerManager& layers = GetLayerManager();
     layers.RemoveLayer(&GetGlobalEffectLayer());
+    GetLayerDoubleBuffer().DestroyLayerBuffers();
     layers.SetSceneHooks(nullptr);
     device_->Attach(nullptr, nullptr);
     device_->Release();
