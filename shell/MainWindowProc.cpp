@@ -352,6 +352,8 @@ void DispatchMouse(int x, int y, int state, int move) {
 i64 DefaultWindowProc(const WindowMessage& m) {
     if (m.message == kWmClose) {
         MainWindowProc(WindowMessage{kWmDestroy, 0, 0, 0});
+        // What draws into the window goes before the window.
+        if (RenderDevice* device = Services().device) device->Release();
         if (PlatformWindow* window = Services().window) window->Destroy();
     }
     return 0;
