@@ -34,13 +34,13 @@ namespace {
 constexpr i32 kW = 1024;
 constexpr i32 kH = 640;
 
-struct LayerSpec {
+struct LayerShape {
     i32 width, height, x, y;
     bool opaque;
     double coverage;  // share of pixels that are not clear
 };
 
-constexpr LayerSpec kLayers[] = {
+constexpr LayerShape kLayers[] = {
     {1024, 640, 0, 0, true, 1.0},      // background
     {400, 600, 20, 40, false, 0.6},    // three characters
     {400, 600, 312, 40, false, 0.6},   //
@@ -50,26 +50,26 @@ constexpr LayerSpec kLayers[] = {
     {1024, 640, 0, 0, false, 0.05},    // effect: sparse flakes
 };
 
-std::vector<u32> LayerPixels(const LayerSpec& spec, u32 seed) {
+std::vector<u32> LayerPixels(const LayerShape& shape, u32 seed) {
     std::mt19937 rng(seed);
-    std::vector<u32> pixels(static_cast<size_t>(spec.width) * spec.height);
-    const double cx = spec.width / 2.0, cy = spec.height / 2.0;
-    for (i32 y = 0; y < spec.height; ++y) {
-        for (i32 x = 0; x < spec.width; ++x) {
+    std::vector<u32> pixels(static_cast<size_t>(shape.width) * shape.height);
+    const double cx = shape.width / 2.0, cy = shape.height / 2.0;
+    for (i32 y = 0; y < shape.height; ++y) {
+        for (i32 x = 0; x < shape.width; ++x) {
             const u32 colour = rng() & 0x00FFFFFFu;
             u32 alpha = 255;
-            if (!spec.opaque) {
-                if (spec.coverage >= 1.0) {
+            if (!shape.opaque) {
+                if (shape.coverage >= 1.0) {
                     alpha = 0x80;
-                } else if (spec.coverage > 0.5) {
+                } else if (shape.coverage > 0.5) {
                     // A soft-edged figure.
                     const double d = std::hypot((x - cx) / cx, (y - cy) / cy);
                     alpha = static_cast<u32>(std::clamp((0.9 - d) * 10.0, 0.0, 1.0) * 255);
                 } else {
-                    alpha = (rng() % 1000) < spec.coverage * 1000 ? rng() & 0xFF : 0;
+                    alpha = (rng() % 1000) < shape.coverage * 1000 ? rng() & 0xFF : 0;
                 }
             }
-            pixels[static_cast<size_t>(y) * spec.width + x] = alpha << 24 | colour;
+            pixels[static_cast<size_t>(y) * shape.width + x] = alpha << 24 | colour;
         }
     }
     return pixels;
@@ -92,17 +92,17 @@ struct Frame {
         }
         screen.Create(kW, kH, 32);
         u32 seed = 1;
-        for (const LayerSpec& spec : kLayers) {
-            pixels.push_back(LayerPixels(spec, seed++));
-            auto surface = std::make_unique<ImageSurface>(spec.width, spec.height, 32);
-            for (i32 y = 0; y < spec.height; ++y)
+        for (const LayerShape& shape : kLayers) {
+            pixels.push_back(LayerPixels(shape, seed++));
+            auto surface = std::make_unique<ImageSurface>(shape.width, shape.height, 32);
+            for (i32 y = 0; y < shape.height; ++y)
                 std::memcpy(surface->PixelAddress(0, y),
-                            pixels.back().data() + static_cast<size_t>(y) * spec.width,
-                            static_cast<size_t>(spec.width) * 4);
+                            pixels.back().data() + static_cast<size_t>(y) * shape.width,
+                            static_cast<size_t>(shape.width) * 4);
             auto layer = std::make_unique<LayerEntry>();
             layer->InitWithSurface(surface.get());
-            layer->position = {spec.x, spec.y};
-            layer->scaled = !spec.opaque;
+            layer->position = {shape.x, shape.y};
+            layer->scaled = !shape.opaque;
             layer->priority = static_cast<i32>(layers.size());
             manager.AddLayer(layer.get());
             surfaces.push_back(std::move(surface));
@@ -177,10 +177,10 @@ struct PixmanFrame {
                 v = out;
             }
             premultiplied.push_back(std::move(p));
-            const LayerSpec& spec = kLayers[i];
-            sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, spec.width, spec.height,
+            const LayerShape& shape = kLayers[i];
+            sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, shape.width, shape.height,
                                                        premultiplied.back().data(),
-                                                       spec.width * 4));
+                                                       shape.width * 4));
         }
     }
     ~PixmanFrame() {
@@ -189,10 +189,10 @@ struct PixmanFrame {
     }
     void Compose() {
         for (size_t i = 0; i < sources.size(); ++i) {
-            const LayerSpec& spec = kLayers[i];
-            pixman_image_composite32(spec.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, sources[i],
-                                     nullptr, dst, 0, 0, 0, 0, spec.x, spec.y, spec.width,
-                                     spec.height);
+            const LayerShape& shape = kLayers[i];
+            pixman_image_composite32(shape.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, sources[i],
+                                     nullptr, dst, 0, 0, 0, 0, shape.x, shape.y, shape.width,
+                                     shape.height);
         }
     }
     std::vector<u32> target;
