@@ -13,7 +13,7 @@
 #include "graphics/PictureLoader.h"
 #include "graphics/SqzAnimation.h"
 #include "graphics/SqzPlayer.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 using namespace vosk;
@@ -35,7 +35,7 @@ const std::vector<u8>& SmallPicture() {
 }
 
 void FuzzPicture(const u8* data, size_t size, bool enciphered, bool withAlpha) {
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
     std::vector<u8> bytes(data, data + size);
     SetPictureKey(enciphered ? kKey : "");
     if (enciphered) bytes = picturetest::EncipherPicture(std::move(bytes), "f.png", kKey);
@@ -48,7 +48,7 @@ void FuzzPicture(const u8* data, size_t size, bool enciphered, bool withAlpha) {
 
 void FuzzSqz(const u8* data, size_t size) {
     ManualGraphicsClock& clock = Clock();
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
     reader.Put("a.png", SmallPicture());
     reader.Put("a.sqz", std::vector<u8>(data, data + size));
     ImageSurface surface;

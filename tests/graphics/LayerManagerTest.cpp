@@ -13,7 +13,7 @@
 #include "graphics/SceneHooks.h"
 #include "graphics/SqzAnimation.h"
 #include "tests/graphics/LayerTestSupport.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {
@@ -347,7 +347,7 @@ TEST_F(LayerManagerTest, BlendModeChangesInvalidate) {
 }
 
 TEST_F(LayerManagerTest, LoadingAMissingPictureLeavesAnEmptyScreenSurface) {
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
     ImageSurface s(-1, -1, 32);
     s.Fill(nullptr, 0xFFFFFF, 255);
     LayerEntry e;
@@ -360,7 +360,7 @@ TEST_F(LayerManagerTest, LoadingAMissingPictureLeavesAnEmptyScreenSurface) {
 }
 
 TEST_F(LayerManagerTest, LoadingAPictureCentresAndInvalidatesTheLayer) {
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
     reader.Put("face.png",
                picturetest::EncodeRgbaPng(100, 60, [](u32, u32) { return 0x80FF0000u; }));
     ImageSurface s;
@@ -378,7 +378,7 @@ TEST_F(LayerManagerTest, LoadingAPictureCentresAndInvalidatesTheLayer) {
 
 TEST_F(LayerManagerTest, AnimatedPicturesInvalidateTheirLayersWhenTheyMoveOn) {
     picturetest::ScopedManualClock time;
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
     reader.Put("anim.png", picturetest::EncodeRgbaPng(8, 6, [](u32, u32) { return 0xFF000000u; }));
     reader.Put("anim.sqz", picturetest::MakeSqz(picturetest::SolidFrames(3, 8 * 6), 0));
     ImageSurface animated;

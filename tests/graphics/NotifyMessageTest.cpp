@@ -5,14 +5,14 @@
 #include "graphics/CLayerManager.h"
 #include "graphics/DirtyRectList.h"
 #include "graphics/PictureArchives.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {
 namespace {
 
 using picturetest::EncodeRgbaPng;
-using picturetest::MemoryReader;
+using test::MemoryReader;
 
 constexpr int kSysSlot = 4;
 

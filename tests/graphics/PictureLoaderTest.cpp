@@ -9,7 +9,7 @@
 
 #include "graphics/ImageSurface.h"
 #include "graphics/PictureArchives.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using picturetest::EncodePng;
 using picturetest::EncodeRgbaPng;
-using picturetest::MemoryReader;
+using test::MemoryReader;
 using picturetest::PngSpec;
 using picturetest::Rgba;
 

@@ -10,7 +10,7 @@
 
 #include "graphics/ImageSurface.h"
 #include "graphics/PictureLoader.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk {
@@ -82,7 +82,7 @@ TEST(PngWriter, EveryDepthRoundTrips) {
         const std::string path = dir / ("d" + std::to_string(c.bits) + ".png");
         ASSERT_TRUE(SaveSurfacePng(&s, path)) << c.bits;
         EXPECT_EQ(ReadHeader(path).colourType, c.colourType) << c.bits;
-        picturetest::MemoryReader reader;
+        test::MemoryReader reader;
         reader.Put("x.png", dir.Read(path.substr(dir.path().size() + 1)));
         ASSERT_TRUE(reader.OpenEntry("x.png"));
         ImageSurface back;

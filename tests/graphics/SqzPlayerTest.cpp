@@ -10,7 +10,7 @@
 #include "graphics/PictureLoader.h"
 #include "graphics/SqzAnimation.h"
 #include "tests/graphics/FakeTexture.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {
@@ -54,7 +54,7 @@ class SqzPlayerTest : public ::testing::Test {
     }
 
     picturetest::ScopedManualClock time;
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
 };
 
 TEST_F(SqzPlayerTest, TimedRateSkipsDueFramesAndCarriesTheRest) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/ImageSurface.h"
-#include "tests/graphics/MemoryReader.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {
@@ -28,7 +28,7 @@ class SurfaceCacheTest : public ::testing::Test {
         }
         return out;
     }
-    picturetest::MemoryReader reader;
+    test::MemoryReader reader;
 };
 
 TEST_F(SurfaceCacheTest, EvictsTheLeastRecentlyUsed) {

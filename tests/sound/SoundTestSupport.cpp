@@ -205,28 +205,6 @@ std::vector<u8> MakeWav(u32 channels, u32 rate, u32 bits, const std::vector<u8>&
     return out;
 }
 
-MemoryReader::MemoryReader(std::string name, std::vector<u8> data)
-    : name_(std::move(name)), data_(std::move(data)) {}
-
-bool MemoryReader::OpenEntry(const char* name) {
-    if (!name || name_ != name) return false;
-    position_ = 0;
-    return true;
-}
-
-i32 MemoryReader::Read(void* buffer, u32 count) {
-    const u32 n = std::min<u32>(count, static_cast<u32>(data_.size()) - position_);
-    std::memcpy(buffer, data_.data() + position_, n);
-    position_ += n;
-    return static_cast<i32>(n);
-}
-
-bool MemoryReader::Seek(u32 position) {
-    if (position > data_.size()) return false;
-    position_ = position;
-    return true;
-}
-
 TestArchives::TestArchives(const Contents& contents) {
     const ArchiveKeys keys = ArchiveKeys::Defaults();
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {

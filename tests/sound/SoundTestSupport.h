@@ -14,6 +14,7 @@
 #include "core/Types.h"
 #include "sound/CSoundDevice.h"
 #include "sound/CVorbisPlayer.h"
+#include "tests/support/MemoryReader.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk::test {
@@ -36,30 +37,6 @@ Pcm DecodeVorbis(const std::vector<u8>& ogg);
 // A 44-byte-header PCM WAV.
 std::vector<u8> MakeWav(u32 channels, u32 rate, u32 bits, const std::vector<u8>& data);
 std::vector<u8> PcmBytes(const Pcm& pcm);
-
-// One entry held in memory, as an archive reader would deliver it.
-class MemoryReader : public FileReader {
-  public:
-    MemoryReader(std::string name, std::vector<u8> data);
-    bool Open(const char*) override { return true; }
-    bool AddSource(const char*, u32) override { return true; }
-    bool CloseSources() override { return true; }
-    bool OpenEntry(const char* name) override;
-    using FileReader::OpenEntry;
-    u32 GetEntryMode() override { return 0; }
-    i32 Read(void* buffer, u32 count) override;
-    bool Seek(u32 position) override;
-    bool CloseEntry() override { return true; }
-    bool Close() override { return true; }
-    u32 GetSize() override { return static_cast<u32>(data_.size()); }
-    std::unique_ptr<FileReader> Clone() override { return nullptr; }
-    const std::string& GetName() const override { return name_; }
-
-  private:
-    std::string name_;
-    std::vector<u8> data_;
-    u32 position_ = 0;
-};
 
 // The ten archives of a game in a temporary folder, sound entries enciphered with the sound key
 // as the packer does it, opened as the engine opens them.

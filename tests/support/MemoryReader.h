@@ -1,6 +1,6 @@
 #pragma once
-// A FileReader over entries held in memory, for the picture tests and the picture fuzzer. Like
-// the archive readers it ignores a filter prefix in front of a name.
+// A FileReader over entries held in memory, as an archive reader would deliver them. Like the
+// archive readers it ignores a filter prefix in front of a name.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -9,10 +9,17 @@
 
 #include "core/FileReader.h"
 
-namespace vosk::picturetest {
+namespace vosk::test {
 
 class MemoryReader : public FileReader {
   public:
+    MemoryReader() = default;
+    // One entry, already open.
+    MemoryReader(const std::string& name, std::vector<u8> data) {
+        Put(name, std::move(data));
+        OpenEntry(name);
+    }
+
     void Put(const std::string& name, std::vector<u8> data) { entries_[name] = std::move(data); }
     void Remove(const std::string& name) { entries_.erase(name); }
     int OpenCount(const std::string& name) const {
@@ -66,4 +73,4 @@ class MemoryReader : public FileReader {
     size_t position_ = 0;
 };
 
-}  // namespace vosk::picturetest
+}  // namespace vosk::test
