@@ -14,6 +14,7 @@
 #include "graphics/PictureArchives.h"
 #include "graphics/PictureLoader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 namespace vosk {
 namespace {
@@ -21,20 +22,11 @@ namespace {
 const char* const kArchiveFiles[] = {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"};
 
 int DemoBuilder(const std::string& arguments) {
-    const std::string command = std::string(DEMO_BUILDER_PATH) + " " + arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunTool(DEMO_BUILDER_PATH, arguments);
 }
 
 std::vector<u8> ReadAll(FileReader& reader) {
-    std::vector<u8> out(reader.GetSize());
-    u32 at = 0;
-    i32 n;
-    while (at < out.size() &&
-           (n = reader.Read(out.data() + at, static_cast<u32>(out.size() - at))) > 0)
-        at += static_cast<u32>(n);
-    out.resize(at);
-    return out;
+    return test::ReadWholeEntry(reader);
 }
 
 // One demo game for the whole suite: building it takes a moment.

@@ -7,24 +7,17 @@
 #include "core/ArchiveSet.h"
 #include "core/Rc4.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 namespace vosk {
 namespace {
 
 int Pazpack(const std::string& arguments) {
-    const std::string command = std::string(PAZPACK_PATH) + " " + arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::RunTool(PAZPACK_PATH, arguments);
 }
 
 std::vector<u8> ReadEntry(FileReader& reader) {
-    std::vector<u8> out(reader.GetSize());
-    u32 at = 0;
-    i32 n;
-    while (at < out.size() &&
-           (n = reader.Read(out.data() + at, static_cast<u32>(out.size() - at))) > 0)
-        at += static_cast<u32>(n);
-    return out;
+    return test::ReadWholeEntry(reader);
 }
 
 std::vector<u8> Bytes(const std::string& s) {
