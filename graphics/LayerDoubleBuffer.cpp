@@ -5,7 +5,7 @@
 namespace vosk {
 namespace {
 
-struct PairSpec {
+struct PairPlan {
     int pair;
     bool screenSize;
     i32 priority;
@@ -15,7 +15,7 @@ struct PairSpec {
 
 // In the order the layers enter the manager; within equal priorities this is their drawing
 // order.
-constexpr PairSpec kBuildOrder[] = {
+constexpr PairPlan kBuildOrder[] = {
     {1, false, 942000, false, true}, {2, false, 941100, false, true},
     {5, false, 941120, false, true}, {6, false, 941000, false, true},
     {3, false, 941500, false, true}, {4, true, kDefaultLayerPriority, true, false},
@@ -39,18 +39,18 @@ void LayerDoubleBuffer::BuildLayerBuffers() {
     if (built_) return;
     current_ = 0;
     groups_ = {true, true, true};
-    for (const PairSpec& spec : kBuildOrder) {
+    for (const PairPlan& plan : kBuildOrder) {
         for (int index = 0; index < 2; ++index) {
-            ImageSurface& surface = Surface(spec.pair, index);
-            if (spec.screenSize)
+            ImageSurface& surface = Surface(plan.pair, index);
+            if (plan.screenSize)
                 surface.Create(-1, -1, 32);
             else
                 surface.Create(1, 1, 32);
-            LayerEntry& layer = Layer(spec.pair, index);
+            LayerEntry& layer = Layer(plan.pair, index);
             layer.AttachSurface(&surface, true);
-            layer.priority = spec.priority;
-            layer.visible = spec.visible;
-            layer.scaled = spec.scaled;
+            layer.priority = plan.priority;
+            layer.visible = plan.visible;
+            layer.scaled = plan.scaled;
             layer.composited = index == 0;
             manager_.AddLayer(&layer);
         }

@@ -86,15 +86,15 @@ Uint32 IconOf(u32 flags) {
 int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
     const std::string text = Cp932ToUtf8Lossy(request.text);
     const std::string caption = Cp932ToUtf8Lossy(request.caption);
-    const auto specs = ButtonsOf(request.flags);
-    const size_t defaultIndex = DefaultIndex(request.flags, specs.size());
+    const auto choices = ButtonsOf(request.flags);
+    const size_t defaultIndex = DefaultIndex(request.flags, choices.size());
     const int closeAnswer = CloseAnswer(request.flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < choices.size(); ++i) {
         Uint32 buttonFlags = 0;
         if (i == defaultIndex) buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (specs[i].answer == closeAnswer) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back({buttonFlags, specs[i].answer, specs[i].label});
+        if (choices[i].answer == closeAnswer) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({buttonFlags, choices[i].answer, choices[i].label});
     }
     SDL_MessageBoxData data{};
     data.flags = IconOf(request.flags);
@@ -111,8 +111,8 @@ int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
 }  // namespace
 
 int MessageBoxDefaultAnswer(u32 flags) {
-    const auto specs = ButtonsOf(flags);
-    return specs[DefaultIndex(flags, specs.size())].answer;
+    const auto choices = ButtonsOf(flags);
+    return choices[DefaultIndex(flags, choices.size())].answer;
 }
 
 void SetMessageBoxParent(SDL_Window* window) {

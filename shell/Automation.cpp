@@ -75,9 +75,9 @@ int KeyOfName(const std::string& name) {
 }
 
 // "ctrl+shift+alt+y": the key and the modifiers held with it.
-bool ParseKey(const std::string& spec, int* vk, u32* modifiers) {
+bool ParseKey(const std::string& keyName, int* vk, u32* modifiers) {
     *modifiers = 0;
-    std::string rest = Lower(spec);
+    std::string rest = Lower(keyName);
     for (;;) {
         const size_t plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 >= rest.size()) break;

@@ -15,7 +15,7 @@
 //   down X Y / up X Y  left button pressed / released at the game point
 //   click X Y          left button pressed and released at the game point
 //   rclick X Y         right button pressed and released at the game point
-//   key SPEC           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
+//   key NAME           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
 //   answer WORD        the next message box is answered yes, no, ok or cancel
 //   menu ID            the next popup menu chooses the command ID (decimal or 0x hexadecimal)
 //   shot PATH          write the composed picture as a PNG file

@@ -35,42 +35,42 @@ int Channels(int colourType) {
     }
 }
 
-// Packs the samples of one row at the spec's bit depth (16-bit samples big-endian).
-std::vector<u8> PackRow(const PngSpec& spec, u32 y) {
-    const int channels = Channels(spec.colourType);
-    const size_t bits = static_cast<size_t>(spec.width) * channels * spec.bitDepth;
+// Packs the samples of one row at the recipe's bit depth (16-bit samples big-endian).
+std::vector<u8> PackRow(const PngRecipe& recipe, u32 y) {
+    const int channels = Channels(recipe.colourType);
+    const size_t bits = static_cast<size_t>(recipe.width) * channels * recipe.bitDepth;
     std::vector<u8> row((bits + 7) / 8, 0);
     size_t bit = 0;
-    for (u32 x = 0; x < spec.width; ++x) {
+    for (u32 x = 0; x < recipe.width; ++x) {
         for (int c = 0; c < channels; ++c) {
-            const u32 v = spec.sample(x, y, c);
-            if (spec.bitDepth == 16) {
+            const u32 v = recipe.sample(x, y, c);
+            if (recipe.bitDepth == 16) {
                 row[bit / 8] = static_cast<u8>(v >> 8);
                 row[bit / 8 + 1] = static_cast<u8>(v);
-            } else if (spec.bitDepth == 8) {
+            } else if (recipe.bitDepth == 8) {
                 row[bit / 8] = static_cast<u8>(v);
             } else {
-                const int shift = 8 - spec.bitDepth - static_cast<int>(bit % 8);
-                row[bit / 8] |= static_cast<u8>((v & ((1u << spec.bitDepth) - 1)) << shift);
+                const int shift = 8 - recipe.bitDepth - static_cast<int>(bit % 8);
+                row[bit / 8] |= static_cast<u8>((v & ((1u << recipe.bitDepth) - 1)) << shift);
             }
-            bit += static_cast<size_t>(spec.bitDepth);
+            bit += static_cast<size_t>(recipe.bitDepth);
         }
     }
     return row;
 }
 
 // Everything with a destructor is made by the caller: libpng's error jumps back here.
-bool WritePng(png_structp png, png_infop info, const PngSpec& spec, png_colorp palette,
+bool WritePng(png_structp png, png_infop info, const PngRecipe& recipe, png_colorp palette,
               png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, recipe.width, recipe.height, recipe.bitDepth, recipe.colourType,
+                 recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, palette, static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!recipe.palette.empty())
+        png_set_PLTE(png, info, palette, static_cast<int>(recipe.palette.size()));
+    if (!recipe.paletteAlpha.empty())
+        png_set_tRNS(png, info, recipe.paletteAlpha.data(),
+                     static_cast<int>(recipe.paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -79,35 +79,35 @@ bool WritePng(png_structp png, png_infop info, const PngSpec& spec, png_colorp p
 
 }  // namespace
 
-std::vector<u8> EncodePng(const PngSpec& spec) {
+std::vector<u8> EncodePng(const PngRecipe& recipe) {
     std::vector<std::vector<u8>> rows;
-    for (u32 y = 0; y < spec.height; ++y) rows.push_back(PackRow(spec, y));
+    for (u32 y = 0; y < recipe.height; ++y) rows.push_back(PackRow(recipe, y));
     std::vector<png_bytep> pointers;
     for (auto& row : rows) pointers.push_back(row.data());
     std::vector<png_color> palette;
-    for (const Rgba& c : spec.palette) palette.push_back(png_color{c.r, c.g, c.b});
+    for (const Rgba& c : recipe.palette) palette.push_back(png_color{c.r, c.g, c.b});
     std::vector<u8> out;
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendToVector, nullptr);
-    const bool ok = WritePng(png, info, spec, palette.data(), pointers.data());
+    const bool ok = WritePng(png, info, recipe, palette.data(), pointers.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) throw std::runtime_error("test PNG could not be written");
     return out;
 }
 
 std::vector<u8> EncodeRgbaPng(u32 width, u32 height, const std::function<u32(u32, u32)>& pixel) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    spec.sample = [&](u32 x, u32 y, int c) {
+    PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    recipe.sample = [&](u32 x, u32 y, int c) {
         const u32 v = pixel(x, y);
         static constexpr int kShift[4] = {16, 8, 0, 24};  // red, green, blue, alpha
         return (v >> kShift[c]) & 0xFF;
     };
-    return EncodePng(spec);
+    return EncodePng(recipe);
 }
 
 std::vector<u8> MakeSqz(const std::vector<std::vector<u32>>& frames, i32 framesPerSecond) {

@@ -19,7 +19,7 @@ struct Rgba {
 
 // One PNG as libpng is to write it. `sample(x, y, channel)` gives the sample of each channel in
 // file order (grey / grey, alpha / red, green, blue / ... / palette index), at the bit depth.
-struct PngSpec {
+struct PngRecipe {
     u32 width = 1;
     u32 height = 1;
     int colourType = 2;  // PNG_COLOR_TYPE_*
@@ -30,7 +30,7 @@ struct PngSpec {
     std::function<u32(u32 x, u32 y, int channel)> sample;
 };
 
-std::vector<u8> EncodePng(const PngSpec& spec);
+std::vector<u8> EncodePng(const PngRecipe& recipe);
 // A 32-bit RGBA picture whose pixel (x, y) is `pixel(x, y)` as 0xAARRGGBB.
 std::vector<u8> EncodeRgbaPng(u32 width, u32 height, const std::function<u32(u32, u32)>& pixel);
 

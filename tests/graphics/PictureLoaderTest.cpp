@@ -19,7 +19,7 @@ namespace {
 using picturetest::EncodePng;
 using picturetest::EncodeRgbaPng;
 using test::MemoryReader;
-using picturetest::PngSpec;
+using picturetest::PngRecipe;
 using picturetest::Rgba;
 
 constexpr char kKey[] = "Hd9sKc3e";
@@ -55,20 +55,20 @@ struct ColourCase {
     u32 withAlpha;
 };
 
-PngSpec SpecFor(const ColourCase& c) {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colourType = c.colourType;
-    spec.bitDepth = c.bitDepth;
+PngRecipe SpecFor(const ColourCase& c) {
+    PngRecipe recipe;
+    recipe.width = 3;
+    recipe.height = 2;
+    recipe.colourType = c.colourType;
+    recipe.bitDepth = c.bitDepth;
     const u32 max = (1u << c.bitDepth) - 1;
     if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
-        spec.palette = {{10, 20, 30, 0}, {200, 100, 50, 0}};
-        if (c.withTrns) spec.paletteAlpha = {255, 64};
-        spec.sample = [](u32 x, u32, int) { return x == 1 ? 1u : 0u; };
+        recipe.palette = {{10, 20, 30, 0}, {200, 100, 50, 0}};
+        if (c.withTrns) recipe.paletteAlpha = {255, 64};
+        recipe.sample = [](u32 x, u32, int) { return x == 1 ? 1u : 0u; };
     } else {
         // Pixel (1, 0): full-scale first channel, half-scale rest, alpha a quarter; others 0.
-        spec.sample = [c, max](u32 x, u32 y, int channel) -> u32 {
+        recipe.sample = [c, max](u32 x, u32 y, int channel) -> u32 {
             if (x != 1 || y != 0) return 0;
             const bool alpha = (c.colourType == PNG_COLOR_TYPE_GRAY_ALPHA && channel == 1) ||
                                (c.colourType == PNG_COLOR_TYPE_RGB_ALPHA && channel == 3);
@@ -76,7 +76,7 @@ PngSpec SpecFor(const ColourCase& c) {
             return channel == 0 ? max : max / 2;
         };
     }
-    return spec;
+    return recipe;
 }
 
 class ColourTypes : public PictureLoaderTest, public ::testing::WithParamInterface<ColourCase> {};
@@ -129,29 +129,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PictureLoaderTest, GreyLevelsUnder8BitsSpreadOverTheByte) {
-    PngSpec spec;
-    spec.width = 4;
-    spec.colourType = PNG_COLOR_TYPE_GRAY;
-    spec.bitDepth = 2;
-    spec.sample = [](u32 x, u32, int) { return x; };
+    PngRecipe recipe;
+    recipe.width = 4;
+    recipe.colourType = PNG_COLOR_TYPE_GRAY;
+    recipe.bitDepth = 2;
+    recipe.sample = [](u32 x, u32, int) { return x; };
     ImageSurface s;
-    ASSERT_TRUE(LoadEntry(s, reader, EncodePng(spec), true));
+    ASSERT_TRUE(LoadEntry(s, reader, EncodePng(recipe), true));
     EXPECT_EQ(s.GetBitsPerPixel(), 8);
     for (i32 x = 0; x < 4; ++x) EXPECT_EQ(s.GetPixel(x, 0), 0x55u * static_cast<u32>(x));
 }
 
 TEST_F(PictureLoaderTest, InterlacedPicturesLoad) {
-    PngSpec spec;
-    spec.width = 13;
-    spec.height = 11;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.interlaced = true;
-    spec.sample = [](u32 x, u32 y, int c) { return (x * 7 + y * 13 + static_cast<u32>(c)) & 0xFF; };
+    PngRecipe recipe;
+    recipe.width = 13;
+    recipe.height = 11;
+    recipe.colourType = PNG_COLOR_TYPE_RGB;
+    recipe.interlaced = true;
+    recipe.sample = [](u32 x, u32 y, int c) { return (x * 7 + y * 13 + static_cast<u32>(c)) & 0xFF; };
     ImageSurface s;
-    ASSERT_TRUE(LoadEntry(s, reader, EncodePng(spec), false));
+    ASSERT_TRUE(LoadEntry(s, reader, EncodePng(recipe), false));
     for (u32 y = 0; y < 11; ++y)
         for (u32 x = 0; x < 13; ++x) {
-            const u32 r = spec.sample(x, y, 0), g = spec.sample(x, y, 1), b = spec.sample(x, y, 2);
+            const u32 r = recipe.sample(x, y, 0), g = recipe.sample(x, y, 1), b = recipe.sample(x, y, 2);
             ASSERT_EQ(s.GetPixel(static_cast<i32>(x), static_cast<i32>(y)),
                       0xFF000000u | r << 16 | g << 8 | b);
         }
@@ -244,11 +244,11 @@ TEST_F(PictureLoaderTest, CorruptPicturesNeverCrash) {
 TEST_F(PictureLoaderTest, OversizedHeadersFailCleanly) {
     // A valid header claiming a picture whose pixels cannot be held by one surface.
     for (auto [w, h] : {std::pair{100000u, 100000u}, std::pair{0x7FFFFFFFu, 1u}}) {
-        PngSpec spec;
-        spec.width = 1;
-        spec.colourType = PNG_COLOR_TYPE_RGB;
-        spec.sample = [](u32, u32, int) { return 0u; };
-        auto png = EncodePng(spec);
+        PngRecipe recipe;
+        recipe.width = 1;
+        recipe.colourType = PNG_COLOR_TYPE_RGB;
+        recipe.sample = [](u32, u32, int) { return 0u; };
+        auto png = EncodePng(recipe);
         // Patch width and height in IHDR (bytes 16..23) and fix its CRC.
         for (int i = 0; i < 4; ++i) {
             png[16 + i] = static_cast<u8>(w >> (24 - 8 * i));

@@ -193,12 +193,12 @@ TEST_F(SqzPlayerTest, NoSideFileOrNoAnimateGivesAStillPicture) {
 }
 
 TEST_F(SqzPlayerTest, GreyPicturesTakeNoAnimation) {
-    picturetest::PngSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.colourType = 0;
-    spec.sample = [](u32, u32, int) { return 9u; };
-    reader.Put("grey.png", picturetest::EncodePng(spec));
+    picturetest::PngRecipe recipe;
+    recipe.width = kW;
+    recipe.height = kH;
+    recipe.colourType = 0;
+    recipe.sample = [](u32, u32, int) { return 9u; };
+    reader.Put("grey.png", picturetest::EncodePng(recipe));
     reader.Put("grey.sqz", MakeSqz(SolidFrames(3, kW * kH), 0));
     ImageSurface s;
     ASSERT_TRUE(reader.OpenEntry("grey.png"));
