@@ -127,44 +127,41 @@ void TickClock::SetWaitCountdown(u32 value) {
     waitCountdown = value;
 }
 
-void TickClock::ResetBgmTicks() {
+void TickClock::StoreLocked(std::atomic<u32>& counter, u32 value) {
     std::lock_guard<std::mutex> guard(lock_);
-    bgmTicks = 0;
+    counter = value;
+}
+
+void TickClock::ResetBgmTicks() {
+    StoreLocked(bgmTicks, 0);
 }
 
 void TickClock::SetScriptTimerTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    scriptTimerTicks = value;
+    StoreLocked(scriptTimerTicks, value);
 }
 
 void TickClock::SetRotateFgTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    rotateFgTicks = value;
+    StoreLocked(rotateFgTicks, value);
 }
 
 void TickClock::SetRotateBgTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    rotateBgTicks = value;
+    StoreLocked(rotateBgTicks, value);
 }
 
 void TickClock::SetFinderTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    finderTicks = value;
+    StoreLocked(finderTicks, value);
 }
 
 void TickClock::SetPanelModeTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    panelModeTicks = value;
+    StoreLocked(panelModeTicks, value);
 }
 
 void TickClock::SetEffectTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    effectTicks = value;
+    StoreLocked(effectTicks, value);
 }
 
 void TickClock::SetTotalTicks(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    totalTicks = value;
+    StoreLocked(totalTicks, value);
 }
 
 TickClock& GetTickClock() {

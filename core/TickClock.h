@@ -101,6 +101,8 @@ class TickClock {
     std::atomic<u32> idleCountdown{0};
 
   private:
+    // A store into a counter under the clock's own lock.
+    void StoreLocked(std::atomic<u32>& counter, u32 value);
     void ResetCounters(u32 period);
     void RunTimer();
     void StopTimer();
