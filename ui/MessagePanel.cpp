@@ -234,6 +234,8 @@ void MessagePanel::SetLayerOpacity(LayerEntry* layer, i32 opacity) {
 }
 
 bool MessagePanel::CrossFadeStep(i32 step) {
+    // Without a change under way there is nothing to fade to: the shown layout stays.
+    if (!changePending_) return false;
     const i64 level = static_cast<i64>(fadeRate_) * step;
     const i32 opacity = static_cast<i32>(std::clamp<i64>(level, 0, 255));
     SetLayerOpacity(inPanelLayer_.get(), opacity);

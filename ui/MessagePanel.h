@@ -72,7 +72,7 @@ class MessagePanel : public GUIHandler {
     // it. Does nothing when no change was prepared.
     void FinishCrossFade();
     // One fade step: the incoming layers get rate x step, the current ones the rest. True while
-    // more steps are to come (step < 256 / rate).
+    // more steps are to come (step < 256 / rate); false, changing nothing, without a change.
     bool CrossFadeStep(i32 step);
     void SetHandler(MessagePanelHandler* handler);
     void SetGUIManager(GUIManager* manager) { manager_ = manager; }

@@ -293,10 +293,12 @@ TEST_F(MessagePanelTest, CrossFadeTakesRateStepsAndKeepsTheOldLayoutBeneath) {
     }
 }
 
-TEST_F(MessagePanelTest, FinishingTwiceKeepsTheLayout) {
+TEST_F(MessagePanelTest, FadingOrFinishingWithoutAChangeKeepsTheLayout) {
     MessagePanel& p = Build();
     Switch(2);
     LayerEntry* shown = p.PanelLayer();
+    EXPECT_FALSE(p.CrossFadeStep(8));
+    EXPECT_EQ(shown->opacity, 255);
     p.FinishCrossFade();
     EXPECT_EQ(p.PanelLayer(), shown);
     EXPECT_EQ(p.TextDrawer().GetCanvas(), p.PanelSurface());
