@@ -58,9 +58,9 @@ std::map<int, ArchiveContents> GeneratedContents() {
         sys[base + ".png"] = TitlePicture(digit, false);
         sys[base + "over.png"] = TitlePicture(digit, true);
     }
+    AddPanelPictures(sys);
     sys["backlogGauge.png"] = BacklogGauge();
     sys["ball.png"] = BacklogKnob();
-    AddPanelPictures(sys);
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
     contents[kArchiveSt]["figure.png"] = StandingFigure();
