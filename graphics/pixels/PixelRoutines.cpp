@@ -8,10 +8,14 @@ PixelRoutines Build(SimdLevel level) {
     PixelRoutines routines;
     scalar::AddBlendRoutines(routines);
     scalar::AddAlphaRoutines(routines);
+    scalar::AddDeviceRoutines(routines);
+    scalar::AddMaskRoutines(routines);
 #if defined(__x86_64__) || defined(__i386__)
     if (level >= SimdLevel::Sse2) {
         sse2::AddBlendRoutines(routines);
         sse2::AddAlphaRoutines(routines);
+        sse2::AddDeviceRoutines(routines);
+        sse2::AddMaskRoutines(routines);
     }
     if (level >= SimdLevel::Avx2) {
         avx2::AddBlendRoutines(routines);

@@ -27,6 +27,7 @@ const RoutineCase kRoutines[] = {
     {"alphaOverScaled", &PixelRoutines::alphaOverScaled_8888_8888},
     {"alphaTest", &PixelRoutines::alphaTest_8888_8888},
     {"maxOpacity", &PixelRoutines::maxOpacity_8888_8888},
+    {"deviceOver", &PixelRoutines::deviceOver_8888_8888},
 };
 
 const PixelRoutines& Scalar() {
@@ -157,12 +158,36 @@ TEST(PixelRoutines, UnalignedDestinationMatchesScalar) {
     }
 }
 
+// Mask rows of every length from every start, with runs of empty mask bytes.
+TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
+    std::mt19937 rng(12345);
+    for (SimdLevel level : FastLevels()) {
+        for (i32 count = 0; count < 40; ++count) {
+            for (i32 offset = 0; offset < 4; ++offset) {
+                std::vector<u8> mask(static_cast<size_t>(count + offset));
+                for (u8& m : mask) m = rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
+                std::vector<u8> expected(mask.size() * 4 + 4);
+                for (u8& b : expected) b = static_cast<u8>(rng());
+                std::vector<u8> actual = expected;
+                const u32 colour = rng() & 0xFFFFFF;
+                Scalar().maskBlend_8_8888(expected.data() + 4 * offset, mask.data() + offset, count,
+                                          colour);
+                PixelRoutinesFor(level)->maskBlend_8_8888(actual.data() + 4 * offset,
+                                                          mask.data() + offset, count, colour);
+                ASSERT_EQ(expected, actual)
+                    << SimdLevelName(level) << " " << count << " from " << offset;
+            }
+        }
+    }
+}
+
 TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
     for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
         const PixelRoutines* layer = PixelRoutinesFor(level);
         if (!layer) continue;
         EXPECT_EQ(layer->level, level);
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
+        EXPECT_NE(layer->maskBlend_8_8888, nullptr);
     }
     EXPECT_NE(PixelRoutinesFor(SimdLevel::Scalar), nullptr);
     EXPECT_LE(ActivePixelRoutines().level, DetectedSimdLevel());
