@@ -19,13 +19,17 @@ namespace vosk::bench {
 // repetitions takes minutes.
 inline constexpr double kMinTime = 0.05;
 
-// Wall time, or the processor time of every thread of the process (for work spread over
-// threads that wait on each other).
-enum class Clock { kWall, kProcessCpu };
+// The processor time of the calling thread (the default: on a busy machine it does not count
+// the time other programs hold the processor), of every thread of the process (for work spread
+// over threads that wait on each other), or wall time.
+enum class Clock { kThreadCpu, kProcessCpu, kWall };
 
 inline double Now(Clock clock) {
     timespec t{};
-    clock_gettime(clock == Clock::kWall ? CLOCK_MONOTONIC : CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock == Clock::kThreadCpu    ? CLOCK_THREAD_CPUTIME_ID
+                  : clock == Clock::kProcessCpu ? CLOCK_PROCESS_CPUTIME_ID
+                                                : CLOCK_MONOTONIC,
+                  &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -44,7 +48,7 @@ inline double Median(std::vector<double> values) {
 }
 
 struct TurnOptions {
-    Clock clock = Clock::kWall;
+    Clock clock = Clock::kThreadCpu;
     int turns = 5;
     // Runs per side and turn grow until the subject's share of a turn takes this long, so that
     // short work is not lost in the clock's granularity.

@@ -82,7 +82,7 @@ void Run(benchmark::State& state, const Timed& t, double pixels) {
     double ours = 0;
     for (auto _ : state) {
         t.reset();
-        const double s = bench::Seconds(bench::Clock::kWall, t.ours);
+        const double s = bench::Seconds(bench::Clock::kThreadCpu, t.ours);
         state.SetIterationTime(s);
         ours += s;
     }

@@ -261,7 +261,7 @@ void RunFrame(benchmark::State& state, const Shapes& shapes, bool deviceMode, bo
     const auto compose = [&] { frame.manager.ComposeFrame(&frame.screen, true, false, true); };
     for (auto _ : state) {
         markDirty();
-        state.SetIterationTime(bench::Seconds(bench::Clock::kWall, compose));
+        state.SetIterationTime(bench::Seconds(bench::Clock::kThreadCpu, compose));
     }
     std::vector<std::function<void()>> sides{compose, [&] {
                                                  std::memcpy(to.data(), from.data(), from.size());

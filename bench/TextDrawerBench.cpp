@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/BenchRatio.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/text/CTextDrawer.h"
 #include "graphics/text/GlyphCache.h"
-#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {
