@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/TextCodec.h"
 
@@ -18,6 +19,17 @@ bool g_VideoTried = false;
 bool g_VideoReady = false;
 std::string g_VideoError;
 
+// A headless driver counts only when it was asked for by name.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool headless =
+        std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    if (!headless) return true;
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen && *chosen;
+}
+
 }  // namespace
 
 bool InitPlatformVideo(std::string* error) {
@@ -29,6 +41,16 @@ bool InitPlatformVideo(std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         g_VideoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!g_VideoReady) g_VideoError = SDL_GetError();
+        if (g_VideoReady && !HasRealDisplay()) {
+            // SDL falls back to an invisible window when no display answers: a player would
+            // see nothing while the program runs on. Runs without a display ask for the
+            // dummy driver by name.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            g_VideoReady = false;
+            g_VideoError =
+                "no display found: DISPLAY or WAYLAND_DISPLAY names none that answers "
+                "(set SDL_VIDEODRIVER=dummy to run without one)";
+        }
         // A game controller is optional.
         if (g_VideoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -94,8 +116,7 @@ bool PlatformWindow::Create(const std::string& title, int clientWidth, int clien
     Destroy();
     const std::string utf8 = Cp932ToUtf8Lossy(title);
     window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               clientWidth, clientHeight,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                               clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         SetError(error, "SDL_CreateWindow");
         return false;

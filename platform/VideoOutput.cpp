@@ -46,7 +46,11 @@ std::unique_ptr<VideoOutput> VideoOutput::Create(SDL_Window* window, std::string
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
-    impl->renderer = SDL_GetRenderer(window) ? nullptr : SDL_CreateRenderer(window, -1, 0);
+    // Presenting waits for the display's refresh where the renderer can; else it is made without.
+    if (!SDL_GetRenderer(window)) {
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     if (!impl->renderer) {
         if (error) *error = SDL_GetRenderer(window) ? "window has a renderer" : SDL_GetError();
         return nullptr;

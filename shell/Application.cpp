@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "core/ArchiveKeys.h"
@@ -126,7 +127,13 @@ bool OpenArchives(const std::string& folder) {
     if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
         WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
     }
-    if (!GetArchives().Open(folder, keys)) return false;
+    if (!GetArchives().Open(folder, keys)) {
+        // The box's text names no file: standard error tells which one and where.
+        std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
+                     ArchiveKindName(GetArchives().FailedKind()),
+                     folder.empty() ? "." : folder.c_str());
+        return false;
+    }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, GetArchiveReader(kind));
     }
