@@ -154,6 +154,7 @@ bool CreateMainWindow(PlatformWindow& window) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
+    window.SetClientAspect(kPictureWidth, kPictureHeight);
     SetMessageBoxParent(window.Native());
     SetPopupMenuParent(window.Native());
     return true;
