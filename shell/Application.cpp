@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
@@ -25,6 +26,7 @@
 #include "shell/Automation.h"
 #include "shell/DisplayMode.h"
 #include "shell/FontFamilyList.h"
+#include "shell/InGameDialogs.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -255,6 +257,10 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.displayBackend = std::make_unique<PlatformDisplayBackend>(app.window);
     app.displayMode.Attach(app.displayBackend.get(), app.render.Device());
     Services().displayMode = &app.displayMode;
+    // From here on menus and questions are drawn in the game picture; without a display there
+    // is nobody to draw them for.
+    std::optional<InGameDialogs> dialogs;
+    if (MessageBoxHasDisplay()) dialogs.emplace();
 
     if (FileReader* sys = GetArchiveReader(kArchiveSys)) LoadSpeakerIndex(*sys);
     const bool shiftHeld = IsShiftHeld();
