@@ -2,7 +2,7 @@
 
 
 #include "core/TickClock.h"
-#include "graphics/CNotifyMessage.h"
+#include "graphics/text/CNotifyMessage.h"
 #include "platform/AcceleratorTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
