@@ -7,7 +7,7 @@
 // Run with any OverlayWidget.
 #include <thread>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "ui/OverlayPainter.h"
 
 namespace vosk {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
 #include "ui/OverlayPainter.h"
 

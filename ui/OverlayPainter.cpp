@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/GlyphFont.h"
 #include "graphics/Rect.h"
+#include "graphics/text/GlyphFont.h"
 
 namespace vosk {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
 

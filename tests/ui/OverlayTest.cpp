@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
 #include "ui/MenuOverlay.h"
 #include "ui/OverlayPainter.h"
