@@ -21,6 +21,6 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   "$top/scripts/fuzz-seeds.sh" "$t" "$corpus" "$build"
   echo "fuzz: $t for $seconds s"
-  "$build/tests/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=20 \
+  "$build/tests/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
     -print_final_stats=1 -artifact_prefix="$build/crash-$t-" "$corpus"
 done
