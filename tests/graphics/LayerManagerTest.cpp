@@ -418,8 +418,9 @@ class ComposeTest : public LayerManagerTest {
         manager.AddLayer(&base);
     }
 
-    // Composes the frame and checks the whole screen against the reference.
-    void ComposeAndCompare(const layertest::ReferenceRules& rules = {}) {
+    // Composes the frame and checks the whole screen against the reference; the rectangles
+    // that were composed.
+    std::vector<Rect> ComposeAndCompare(const layertest::ReferenceRules& rules = {}) {
         std::vector<u32> before = layertest::Pixels(screen);
         std::vector<Rect> areas;
         if (dirty.IsFullScreen()) {
@@ -442,10 +443,12 @@ class ComposeTest : public LayerManagerTest {
                 const u32 start = before[static_cast<size_t>(y) * 1024 + x];
                 const u32 expected =
                     inside ? layertest::ReferenceAt(order, x, y, start, rules) : start;
-                ASSERT_EQ(screen.GetPixel(x, y), expected) << "at " << x << "," << y;
+                EXPECT_EQ(screen.GetPixel(x, y), expected) << "at " << x << "," << y;
+                if (screen.GetPixel(x, y) != expected) return areas;
             }
         }
         dirty.Clear();
+        return areas;
     }
 
     ImageSurface screen;
@@ -603,11 +606,14 @@ TEST_F(ComposeTest, ANarrowDirtyRectangleIsComposedOnEvenColumns) {
 }
 
 TEST_F(ComposeTest, ASwallowedRectangleIsNotComposed) {
-    dirty.Clear();
     const Rect small{10, 10, 20, 20}, large{0, 0, 100, 100};
-    manager.InvalidateLayer(nullptr, &small);
-    manager.InvalidateLayer(nullptr, &large);
-    ComposeAndCompare();
+    for (const auto& [first, second] : {std::pair{small, large}, std::pair{large, small}}) {
+        dirty.Clear();
+        screen.Fill(nullptr, 0, 255);
+        manager.InvalidateLayer(nullptr, &first);
+        manager.InvalidateLayer(nullptr, &second);
+        EXPECT_EQ(ComposeAndCompare(), std::vector<Rect>{large});
+    }
 }
 
 TEST_F(ComposeTest, FramesComposedByTheirChangedRectanglesMatchAFullComposition) {
