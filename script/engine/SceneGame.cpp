@@ -234,7 +234,7 @@ void SceneGame::OnMouse(int x, int y, int state, int move) {
 bool SceneGame::OnMiddleClick() {
     if (!engine_) return true;
     if (engine_->IsInputLocked() && !engine_->GetShownPastState()) return true;
-    EngineMessagePanel& panel = engine_->GetMessagePanel();
+    MessagePanel& panel = engine_->GetMessagePanel();
     if (panel.SetVisible(true) || gui_.OnKeyDown(0x20)) return true;
     const i32 state = engine_->GetState();
     if (state == kStatePage || state == kStateClick) {
