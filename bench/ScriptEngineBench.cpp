@@ -76,20 +76,28 @@ BENCHMARK(BM_LoadScript_vs_DecipherAndSplit)->Unit(benchmark::kMillisecond);
 
 void BM_TypingFrame_vs_FrameMemcpy(benchmark::State& state) {
     BenchEngine f;
-    std::string page = ".message 1 * Mira ";
+    std::string page = ".panel 10\n.message 1 * Mira ";
     for (int i = 0; i < 40; ++i) page += "The lamps flicker on. ";
     f.archive.Add("page.sc", page + "\n");
     f.Build();
     f.engine->StartScriptAtLabel("page.sc");
+    // Past the panel's change into mode 10, to the typing of the page.
+    for (int i = 0; i < 1000 && f.engine->GetState() != kStateTyping; ++i) {
+        f.engine->Update();
+        f.clock.OnTick();
+    }
+    const std::string text = f.engine->GetMessageText();
     ImageSurface screen;
     screen.Create(1024, 640, 32);
-    // One frame: a tick of the clock, the engine's step (one glyph), the changed rectangles
-    // composed. The page restarts when it has typed out.
+    f.layers.ComposeFrame(&screen, true, false, false);
+    // One frame: three ticks of the clock (a glyph is due), the engine's step, the changed
+    // rectangles composed. A page that has typed out starts again.
     auto frame = [&] {
         f.clock.OnTick();
         f.clock.OnTick();
         f.clock.OnTick();
-        if (f.engine->GetState() != kStateTyping) f.engine->StartScriptAtLabel("page.sc");
+        if (f.engine->GetState() != kStateTyping)
+            f.engine->ShowMessage(1, "*", "Mira", text, false);
         f.engine->Update();
         f.layers.ComposeFrame(&screen, true, false, false);
     };
