@@ -30,7 +30,7 @@ constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "b
 
 bool ReadsAsInt(const Variable& store, const char* name, int& value) {
     std::string text;
-    if (!store.Get(name, text) || text.empty()) return false;
+    if (store.Get(name, text) != 0 || text.empty()) return false;
     return std::sscanf(text.c_str(), "%d", &value) == 1;
 }
 
