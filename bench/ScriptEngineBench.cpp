@@ -10,7 +10,7 @@
 
 #include "bench/BenchRatio.h"
 #include "core/ArcFourDummyFileReader.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "tests/script/EngineFixture.h"
 
 namespace vosk {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/CTextDrawer.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
