@@ -44,6 +44,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     static constexpr i32 kBeforeFirstStatement = -1;
     static constexpr i32 kScreenWidth = 1024;
     static constexpr i32 kScreenHeight = 640;
+    // The backlog's scroll gauge: where it stands and its layer's priority.
+    static constexpr i32 kGaugeX = 1006;
+    static constexpr i32 kGaugeY = 496;
+    static constexpr i32 kGaugePriority = 1965000;
     // The background shown until the stage records take over the stage.
     static constexpr i32 kBackdropPriority = 10;
     // The panels the engine opens (EngineEnvironment::openPanel).
@@ -213,6 +217,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void OpenPanelFromGame(int kind, bool stopSounds);
     void QuickSave();
     void ShowBackdrop(const std::string& name);
+    // The backlog gauge and its knob, and the gauge's layer (hidden).
+    void LoadBacklogGauge();
+    void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
     // Automatic saves come with the saved-game work; until then nothing is written.
     void AutoSave() {}
@@ -290,6 +297,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     i32 lastQuickSaveIndex_ = -1;
     int voiceChannel_ = -1;
     ScreenTransition transition_;
+    ImageSurface gauge_;
+    ImageSurface gaugeWork_;
+    ImageSurface gaugeBall_;
+    LayerEntry gaugeLayer_;
     ImageSurface backdrop_;
     LayerEntry backdropLayer_;
     bool initialised_ = false;

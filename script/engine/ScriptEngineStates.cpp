@@ -278,6 +278,7 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
     if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
     backlogIndex_ = backlog_.GetCount() - 1;
     backlogSnapshot_ = context_->Clone();
+    ShowBacklogGauge(true);
     if (cutin_) cutin_->SetVisible(false);
     if (Scene* scene = CurrentScene()) scene->OnCutinHidden();
     if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) ShowBacklogEntry(*entry);
@@ -323,6 +324,7 @@ bool ScriptEngine::ServeBacklogLeave(bool& again) {
     }
     returnState_ = kStateRun;
     backlogScroll_ = 0;
+    ShowBacklogGauge(false);
     if (cutin_) cutin_->SetVisible(true);
     if (Scene* scene = CurrentScene()) scene->OnCutinShown();
     again = true;
