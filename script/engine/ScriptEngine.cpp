@@ -36,6 +36,7 @@ ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
 ScriptEngine::~ScriptEngine() {
     ReleaseCaptureIfHeld();
     if (systemStore_ && systemStore_->IsKeptInFile()) systemStore_->SaveFile();
+    if (env_.saveSeenPictures) env_.saveSeenPictures();
     ReleaseSelectMenu();
     msgSubCommands_.reset();
     messagePanel_.Release();
