@@ -54,9 +54,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     env_.layers->InvalidateAll();
     context_ = std::make_unique<ScriptEngineContext>();
     messageSnapshot_.reset();
-    context_->trMethod = 0;
-    context_->trRuleFilename.clear();
-    context_->trParam = 50;
+    SetTransitionRecord(0, "", 50);
     playMode_ = kPlayNormal;
     skipAllowed_ = true;
     gui_ = gui;
