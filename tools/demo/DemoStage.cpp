@@ -67,7 +67,10 @@ std::vector<u8> Boats() {
         const i32 x = 120 + boat * 330;
         canvas.FillRect(x, kWaterline + 8, x + 180, kWaterline + 34, {20, 16, 22, 255});
         canvas.FillRect(x + 84, kWaterline - 120, x + 90, kWaterline + 8, {34, 28, 30, 255});
-        canvas.FillRect(x + 90, kWaterline - 110, x + 150, kWaterline - 20, {200, 190, 170, 150});
+        // A sail narrowing to the top of the mast.
+        for (i32 y = kWaterline - 110; y < kWaterline - 20; y += 2)
+            canvas.FillRect(x + 90, y, x + 90 + (y - kWaterline + 114) * 2 / 3, y + 2,
+                            {200, 190, 170, 150});
     }
     return canvas.EncodePng();
 }
