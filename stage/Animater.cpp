@@ -1,6 +1,6 @@
 #include "stage/Animater.h"
 
-#include "graphics/AlphaBlit.h"
+#include "graphics/pixels/AlphaBlit.h"
 
 namespace vosk {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
 #include "graphics/Point.h"
 #include "stage/AnimaterBinding.h"
 #include "stage/AnimaterServices.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "stage/Animater.h"
 #include "stage/CharacterPartHost.h"
 

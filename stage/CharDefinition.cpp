@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/DebugLog.h"
-#include "graphics/ImageAdjust.h"
-#include "graphics/ImageFXParam.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
+#include "graphics/pictures/ImageAdjust.h"
+#include "graphics/pictures/ImageFXParam.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageRecord.h"
 

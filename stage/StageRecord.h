@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Point.h"
 #include "stage/AnimaterServices.h"
 #include "stage/EyeAnimater.h"

@@ -2,7 +2,7 @@
 // layer's changes, and carrying the character layers' animators from one stage to the next.
 #include <cctype>
 
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "graphics/GraphicsClock.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageInfo.h"

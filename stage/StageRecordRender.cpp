@@ -2,10 +2,10 @@
 // quakes, offsets and rotations.
 #include <algorithm>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/ScaledCopy.h"
-#include "graphics/SqzPlayer.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/SqzPlayer.h"
 #include "stage/StageRecord.h"
 
 namespace vosk {

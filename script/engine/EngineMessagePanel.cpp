@@ -1,6 +1,6 @@
 #include "script/engine/EngineMessagePanel.h"
 
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 
 namespace vosk {
 

@@ -4,9 +4,9 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "platform/PopupMenu.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/Variable.h"

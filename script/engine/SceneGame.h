@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Rect.h"
 #include "script/engine/EngineEnvironment.h"
 #include "shell/Scene.h"

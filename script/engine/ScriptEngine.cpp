@@ -1,7 +1,7 @@
 #include "script/engine/ScriptEngine.h"
 
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"
 #include "shell/Scene.h"

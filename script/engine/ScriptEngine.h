@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/CTextDrawer.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
-#include "graphics/TextEscapeTarget.h"
+#include "graphics/text/CTextDrawer.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/text/TextEscapeTarget.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineMessagePanel.h"
 #include "script/engine/EngineState.h"

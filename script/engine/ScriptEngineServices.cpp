@@ -4,8 +4,8 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"

@@ -1,6 +1,6 @@
 // The engine's wait states: what each state waits for and where it goes next.
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "shell/Scene.h"

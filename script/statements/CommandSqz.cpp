@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/SqzPlayer.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/SqzPlayer.h"
 #include "script/engine/ScriptEngine.h"
 
 namespace vosk {

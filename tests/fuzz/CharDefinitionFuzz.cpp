@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/CrtRandom.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
-#include "graphics/PictureArchives.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
 #include "tests/support/MemoryReader.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"

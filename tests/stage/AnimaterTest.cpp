@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/CrtRandom.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "stage/AnimaterNames.h"
 #include "stage/CharDefinition.h"
 #include "stage/CharacterPartHost.h"

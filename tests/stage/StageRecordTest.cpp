@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "stage/AnimaterNames.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageText.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/StageInfo.h"
 #include "tests/support/MemoryReader.h"
