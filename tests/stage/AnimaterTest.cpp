@@ -240,7 +240,11 @@ class FakeHost : public CharacterPartHost, public CharacterPartHosts {
 TEST(AnimaterTest, CharacterPartsAreComposedIntoTheirLayer) {
     FakeHost host;
     host.main.priority = 100;
+    CLayerManager layers;
+    DirtyRectList dirty;
+    layers.SetDirtyList(&dirty);
     AnimaterServices services;
+    services.layers = &layers;
     services.partHosts = &host;
     UniAnimater mine("m", services, 101, true, true);
     mine.AddSequence("a", Solid(2, 2, 1), {});
@@ -252,6 +256,11 @@ TEST(AnimaterTest, CharacterPartsAreComposedIntoTheirLayer) {
     mine.SelectSequence("b");
     EXPECT_EQ(host.parts[mine.GetPart()], mine.FindSequence("b"));
     EXPECT_GE(host.refreshes, 1);
+    // The compositor leaves the part record itself out: it carries a serial and no look-up.
+    ImageSurface screen(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+    screen.Clear();
+    dirty.MarkFullScreenDirty();
+    EXPECT_FALSE(layers.ComposeFrame(&screen, true, false, false));
 
     UniAnimater other("o", services, 101, true, true);
     other.AddSequence("a", Solid(2, 2, 1), {});
