@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/pictures/ImageSurface.h"
-#include "graphics/layers/LayerEntry.h"
 #include "graphics/Point.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "stage/AnimaterBinding.h"
 #include "stage/AnimaterServices.h"
 

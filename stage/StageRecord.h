@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Point.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "stage/AnimaterServices.h"
 #include "stage/EyeAnimater.h"
 #include "stage/LipAnimater.h"
@@ -93,6 +93,8 @@ class StageRecord {
     // Sky, background, extra pictures and foreground of a stage text, scrolled to (x, y).
     void LoadStageImages(const std::string& text, i32 x, i32 y, bool composited);
     void LoadStagePicture(const std::string& name, i32 x, i32 y, bool composited);
+    // The picture viewer's form of LoadStagePicture: false without a target.
+    bool RenderStand(const std::string& name, i32 x, i32 y);
     // "picture" or "picture:[hue,saturation,brightness]tone".
     void LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition);
 

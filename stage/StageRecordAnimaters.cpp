@@ -2,8 +2,8 @@
 // layer's changes, and carrying the character layers' animators from one stage to the next.
 #include <cctype>
 
-#include "graphics/layers/CLayerManager.h"
 #include "graphics/GraphicsClock.h"
+#include "graphics/layers/CLayerManager.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageInfo.h"
 #include "stage/StageRecord.h"

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "core/DebugLog.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageAdjust.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SurfaceCache.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
 #include "stage/StageText.h"
@@ -247,6 +247,12 @@ void StageRecord::LoadStagePicture(const std::string& name, i32 x, i32 y, bool c
     if (!name.empty()) LoadCharDefinition(*this, request);
     RenderToSurface(x, y);
     stagePictureName_ = name;
+}
+
+bool StageRecord::RenderStand(const std::string& name, i32 x, i32 y) {
+    if (!target_) return false;
+    LoadStagePicture(name, x, y, false);
+    return true;
 }
 
 void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition) {

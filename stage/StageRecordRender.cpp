@@ -2,10 +2,10 @@
 // quakes, offsets and rotations.
 #include <algorithm>
 
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pixels/ScaledCopy.h"
 #include "graphics/pictures/SqzPlayer.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pixels/ScaledCopy.h"
 #include "stage/StageRecord.h"
 
 namespace vosk {

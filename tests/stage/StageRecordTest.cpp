@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "core/DebugLog.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "stage/AnimaterNames.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageText.h"
@@ -135,6 +136,21 @@ TEST_F(StageRecordTest, StageTextsFillTheirLayers) {
     }
 }
 
+TEST_F(StageRecordTest, MissingPicturesAreLogged) {
+    std::vector<std::string> lines;
+    SetDebugLogPath(testing::TempDir() + "stage-log.txt");
+    SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+    auto stage = MakeStage();
+    stage->LoadStageImages("nosky.png:missing.png+nofront.png", 0, 0, false);
+    stage->LoadStandImage("nostand.png", 0, 0, false);
+    SetDebugOutput({});
+    SetDebugLogPath("log.txt");
+    std::string all;
+    for (const std::string& line : lines) all += line;
+    for (const char* name : {"nosky.png", "missing.png", "nofront.png", "nostand.png"})
+        EXPECT_NE(all.find(name), std::string::npos) << name;
+}
+
 TEST_F(StageRecordTest, ComposedStageMatchesThePicturesBlittedByHand) {
     auto stage = MakeStage();
     stage->LoadStageImages("sky.png:bg.png,two.png,three.png+front.png", 100, 30, false);
@@ -191,6 +207,10 @@ TEST_F(StageRecordTest, StagePictureCopies) {
 
     stage->LoadStagePicture("missing.png", 0, 0, false);
     EXPECT_EQ(At(target, 500, 300), 0u);
+    EXPECT_TRUE(stage->RenderStand("stage.png", 2, 0));
+    EXPECT_EQ(At(target, 0, 0), Pattern(2, 0, 6, 0xFF));
+    StageRecord noTarget(nullptr, nullptr, services);
+    EXPECT_FALSE(noTarget.RenderStand("stage.png", 0, 0));
 }
 
 TEST_F(StageRecordTest, StandsArePlacedByTheirFlags) {
