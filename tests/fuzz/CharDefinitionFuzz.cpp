@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/CrtRandom.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
