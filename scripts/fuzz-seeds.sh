@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Writes seed inputs for fuzz_archive into a folder: one small archive of each keying, each
-# prefixed with the byte that tells the fuzzer which reader keys to use.
+# Writes seed inputs into a folder: for fuzz_archive one small archive of each keying, each
+# prefixed with the byte that tells the fuzzer which reader keys to use; for fuzz_chardef a small
+# character definition file (an eye frame, a frame list and an 8-bit frame) after its mode byte.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out="$1"
+# The definition file needs no tool.
+printf '\x81\x00\x01\x03\x00\x00\x00\x00\x00' > "$out/seed-chardef"
+printf 'eye \x8a\x4a\x82\xab\x96\xda\x00\x02\x00\x02\x00\x20\x00\x01\x00\x01\x00' >> "$out/seed-chardef"
+head -c 16 /dev/zero | tr '\0' '\377' >> "$out/seed-chardef"
+printf 'hair @;a:3;b(1,2):2;~\x00\x00\x00\x00\x00\x20\x00\x00\x00\x00\x00' >> "$out/seed-chardef"
+printf 'hair a\x00\x01\x00\x01\x00\x08\x00\x00\x00\x00\x00\x10' >> "$out/seed-chardef"
 pazpack="${PAZPACK:-$top/build/tools/pazpack}"
 [ -x "$pazpack" ] || { echo "fuzz-seeds: no pazpack at $pazpack (build first)"; exit 0; }
 work=$(mktemp -d)
