@@ -110,9 +110,19 @@ bool CheckSaveFolder() {
     return TestSaveFolderWritable(g_SaveFolder);
 }
 
-void LoadSystemVariables() {
+// The key file beside the archives; its bad lines are reported and skipped.
+ArchiveKeys ReadArchiveKeys(const std::string& folder) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    std::string error;
+    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error))
+        WriteDebugLog("%s\n", error.c_str());
+    return keys;
+}
+
+void LoadSystemVariables(const std::string& cipherKey) {
     g_SystemVariables.SetKeptInFile(true);
     g_SystemVariables.SetEnciphered(true);
+    g_SystemVariables.SetCipherKey(cipherKey);
     g_SystemVariables.SetFilePath(g_SaveFolder, "system.dat");
     g_SystemVariables.LoadFile();
     if (!g_SystemVariables.Exists("EYE_SEQ_DEFAULT"))
@@ -120,12 +130,7 @@ void LoadSystemVariables() {
     g_SystemVariables.EraseByPrefix("StandOriginTopLeft");
 }
 
-bool OpenArchives(const std::string& folder) {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    std::string error;
-    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
-        WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
-    }
+bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     if (!GetArchives().Open(folder, keys)) return false;
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, GetArchiveReader(kind));
@@ -209,9 +214,11 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
         WriteDebugLog("chdir %s failed\n", g_ProgramFolder.c_str());
     g_Shell.className = LoadStringText(kStrWindowClass);
     g_Shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
-    LoadSystemVariables();
+    // "system.dat" is enciphered with a key the key file may give.
+    const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
+    LoadSystemVariables(keys.variableFileKey);
     if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
-    if (!OpenArchives(gameFolder)) return Fail(kStrArchiveMissing, kMbIconHand);
+    if (!OpenArchives(gameFolder, keys)) return Fail(kStrArchiveMissing, kMbIconHand);
     for (const std::string& word : options.words) {
         if (word == "-dd") g_Shell.directDrawOnly = true;
     }
