@@ -6,6 +6,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/FileReplacement.h"
 #include "core/NameSet.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
@@ -218,6 +219,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
     LoadSystemVariables(keys.variableFileKey);
     if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
+    // The only running copy: a temporary file here is what a killed write left.
+    RemoveStaleTemporaryFiles(g_SaveFolder);
     if (!OpenArchives(gameFolder, keys)) return Fail(kStrArchiveMissing, kMbIconHand);
     for (const std::string& word : options.words) {
         if (word == "-dd") g_Shell.directDrawOnly = true;

@@ -263,6 +263,17 @@ TEST_F(ProgramTest, SystemVariablesUseTheKeyFromTheKeyFile) {
     EXPECT_TRUE(after.Exists("EYE_SEQ_DEFAULT"));  // written back by the program
 }
 
+TEST_F(ProgramTest, TemporaryFilesLeftByAKilledWriteGoAtTheNextStart) {
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/system.dat.tmpAbC123") << "half written";
+    std::ofstream(game / "save/notes.txt") << "the player's own";
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(game.Exists("save/system.dat.tmpAbC123"));
+    EXPECT_TRUE(game.Exists("save/notes.txt"));
+}
+
 TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {
     const RunResult run = RunProgram(game, "limit 50\n");
     EXPECT_EQ(run.exitCode, 3) << run.errors;
