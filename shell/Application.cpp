@@ -162,9 +162,9 @@ bool CreateMainWindow(PlatformWindow& window) {
 // brought onto one.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
     if (shiftHeld) return DisplayMode::kWindow;
-    const WindowRect saved{parameters.windowXpos, parameters.windowYpos,
-                           parameters.windowXpos + parameters.windowWidth,
-                           parameters.windowYpos + parameters.windowHeight};
+    const WindowRect saved =
+        DisplayMode::RectOfPlacement(parameters.windowXpos, parameters.windowYpos,
+                                     parameters.windowWidth, parameters.windowHeight);
     if (saved.Width() > 0 && saved.Height() > 0) {
         window.SetOuterRect(DisplayMode::KeepOnDisplays(saved, DisplayBounds()));
     }
