@@ -82,6 +82,7 @@ bool ZDeflator::AbortAndClose() {
     return false;
 }
 
+// The stream's state is let go even when no file was ever opened: zlib holds it from Init on.
 bool ZDeflator::Close() {
     bool ok = true;
     if (file_.IsOpen()) {
