@@ -2,6 +2,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/NameSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/text/CNotifyMessage.h"
@@ -49,6 +50,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &gStartScriptName;
+    env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     return env;
 }

@@ -4,9 +4,9 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "platform/PopupMenu.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/Variable.h"
@@ -30,7 +30,7 @@ constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "b
 
 bool ReadsAsInt(const Variable& store, const char* name, int& value) {
     std::string text;
-    if (!store.Get(name, text) || text.empty()) return false;
+    if (store.Get(name, text) != 0 || text.empty()) return false;
     return std::sscanf(text.c_str(), "%d", &value) == 1;
 }
 
@@ -234,7 +234,7 @@ void SceneGame::OnMouse(int x, int y, int state, int move) {
 bool SceneGame::OnMiddleClick() {
     if (!engine_) return true;
     if (engine_->IsInputLocked() && !engine_->GetShownPastState()) return true;
-    EngineMessagePanel& panel = engine_->GetMessagePanel();
+    MessagePanel& panel = engine_->GetMessagePanel();
     if (panel.SetVisible(true) || gui_.OnKeyDown(0x20)) return true;
     const i32 state = engine_->GetState();
     if (state == kStatePage || state == kStateClick) {

@@ -1,7 +1,10 @@
 #include "script/engine/ScriptEngine.h"
 
+#include "core/ArchiveSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"
 #include "shell/Scene.h"
@@ -13,14 +16,30 @@
 
 namespace vosk {
 
-ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui) : env_(std::move(env)) {
+namespace {
+
+MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
+    MessagePanelEnvironment panel;
+    panel.layers = env.layers;
+    panel.parameters = env.parameters;
+    panel.clock = env.clock;
+    return panel;
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
+    : env_(std::move(env)), messagePanel_(PanelEnvironment(env_)) {
     Init(env_.systemStore, env_.gameStore, gui);
 }
 
 ScriptEngine::~ScriptEngine() {
     ReleaseCaptureIfHeld();
     if (systemStore_ && systemStore_->IsKeptInFile()) systemStore_->SaveFile();
+    if (env_.saveSeenPictures) env_.saveSeenPictures();
     ReleaseSelectMenu();
+    msgSubCommands_.reset();
+    messagePanel_.Release();
     if (gui_ && gui_->GetHandler() == this) gui_->SetHandler(nullptr);
     // The pool goes before the context its statements may still point into.
     scriptPool_.reset();
@@ -35,9 +54,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     env_.layers->InvalidateAll();
     context_ = std::make_unique<ScriptEngineContext>();
     messageSnapshot_.reset();
-    context_->trMethod = 0;
-    context_->trRuleFilename.clear();
-    context_->trParam = 50;
+    SetTransitionRecord(0, "", 50);
     playMode_ = kPlayNormal;
     skipAllowed_ = true;
     gui_ = gui;
@@ -55,6 +72,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     messageId_ = -1;
     inBacklog_ = false;
     backlogContext_ = nullptr;
+    LoadBacklogGauge();
     voiceChannel_ = -1;
     effect_.reset();
     effectEndRequested_ = false;
@@ -71,8 +89,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     windMode_ = systemStore_->Exists("Wind");
     standOriginTopLeft_ = systemStore_->Exists("StandOriginTopLeft");
     pagesShown_ = 0;
-    const u32 fill = env_.parameters ? env_.parameters->GetMessageFillColor() : 0;
-    messagePanel_.Rebuild(env_.layers, this, env_.clock, fill);
+    messagePanel_.Rebuild(this, gui_);
     skipDisabled_ = false;
     cutin_ = std::make_unique<CutinImage>();
     lastQuickSaveIndex_ = -1;
@@ -113,6 +130,35 @@ bool ScriptEngine::Flag(bool (SystemParameters::*getter)() const, bool fallback)
     return env_.parameters ? (env_.parameters->*getter)() : fallback;
 }
 
+void ScriptEngine::LoadBacklogGauge() {
+    if (!LoadPictureFromArchive(&gauge_, kArchiveSys, "backlogGauge.png", true) ||
+        !gauge_.IsReady()) {
+        gauge_.Create(18, 144, 32);
+        gauge_.Clear();
+    }
+    gaugeWork_.Create(gauge_.GetWidth(), gauge_.GetHeight(), 32);
+    gaugeWork_.Clear();
+    Blit(&gaugeWork_, &gauge_, nullptr, 0, 0);
+    if (!LoadPictureFromArchive(&gaugeBall_, kArchiveSys, "ball.png", true) ||
+        !gaugeBall_.IsReady()) {
+        gaugeBall_.Create(kScreenWidth, kScreenHeight, 32);
+        gaugeBall_.Clear();
+    }
+    if (env_.layers->HasLayer(&gaugeLayer_)) env_.layers->RemoveLayer(&gaugeLayer_);
+    gaugeLayer_.AttachSurface(&gaugeWork_, true);
+    const Point at{kGaugeX, kGaugeY};
+    gaugeLayer_.SetPosition(&at);
+    gaugeLayer_.priority = kGaugePriority;
+    gaugeLayer_.scaled = true;
+    gaugeLayer_.visible = false;
+    env_.layers->AddLayer(&gaugeLayer_);
+}
+
+void ScriptEngine::ShowBacklogGauge(bool on) {
+    env_.layers->SetVisible(&gaugeLayer_, on);
+    env_.layers->InvalidateLayer(&gaugeLayer_, nullptr);
+}
+
 // ---- the frame step ----
 
 bool ScriptEngine::Update() {
@@ -140,6 +186,7 @@ bool ScriptEngine::RunStateLoop(bool& hold) {
     // A handler that changes the state is followed by the new state's handler in the same
     // frame; the bound only guards against two handlers handing the state back and forth.
     for (int round = 0; round < 64; ++round) {
+        if (msgSubCommands_ && msgSubCommands_->HasCommands()) msgSubCommands_->ExecuteAll(false);
         hold = charLayers_ && charLayers_->UpdateAll();
         bool again = false;
         const bool waits = ServeState(again);
@@ -233,7 +280,7 @@ void ScriptEngine::EndScript() {
     if (!windMode_) return;
     context_->bgH = context_->bgS = context_->bgV = 0;
     context_->stH = context_->stS = context_->stV = 0;
-    SetPanelMode(0, "", true);
+    SetPanelMode(0, 0, "", true);
     messagePanel_.FinishCrossFade();
     state_ = kStateRun;
 }

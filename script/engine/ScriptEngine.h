@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/text/CTextDrawer.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/text/TextEscapeTarget.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
 #include "script/engine/EngineEnvironment.h"
-#include "script/engine/EngineMessagePanel.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "stage/ScreenTransition.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
 #include "ui/GUIComponent.h"
-#include "ui/GUIHandler.h"
+#include "ui/MessagePanel.h"
+#include "ui/MessagePanelHandler.h"
+#include "ui/MsgSubCmdLayers.h"
+#include "ui/MsgSubCmdManager.h"
 
 namespace vosk {
 
@@ -35,7 +36,7 @@ class GUIManager;
 class ScreenEffect;
 class ScriptPool;
 
-class ScriptEngine : public GUIHandler, public TextEscapeTarget {
+class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
   public:
     static constexpr i32 kSelectPriority = 1980000;
     static constexpr i32 kMaxChoices = 4;
@@ -43,6 +44,10 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     static constexpr i32 kBeforeFirstStatement = -1;
     static constexpr i32 kScreenWidth = 1024;
     static constexpr i32 kScreenHeight = 640;
+    // The backlog's scroll gauge: where it stands and its layer's priority.
+    static constexpr i32 kGaugeX = 1006;
+    static constexpr i32 kGaugeY = 496;
+    static constexpr i32 kGaugePriority = 1965000;
     // The background shown until the stage records take over the stage.
     static constexpr i32 kBackdropPriority = 10;
     // The panels the engine opens (EngineEnvironment::openPanel).
@@ -88,7 +93,12 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     void WaitState22or23(bool clickEnds, i32 id);
     void WaitState25(u32 tick);
     void WaitForCharacters();
-    void SetPanelMode(i32 mode, const std::string& fileName, bool immediate);
+    // The text drawer's page end, timed pause and voice wait, as statements enter them.
+    void BeginMessage() { OnPageEscape(); }
+    void BeginPause() { OnTimedWaitEscape(); }
+    void BeginSubState() { OnVoiceWaitEscape(); }
+    // `fadeRate` below 1 is the panel's own rate.
+    void SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName, bool immediate);
 
     // Arguments and variables.
     static i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
@@ -101,6 +111,24 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     void SetStage(const std::string& bgName, i32 fgX, i32 fgY, const std::string& seenName, i32 bgX,
                   i32 bgY, const std::vector<std::string>& standNames,
                   const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
+    // The foreground picture of the stage on screen.
+    void SetForeground(const std::string& name);
+    // Three names each ("*" or empty: none): recorded, and the pictures loaded.
+    void SetScreenImage(const std::string& fg, const std::string& bg, const std::string& st);
+    void SetOverlayImage(const std::string& fg, const std::string& bg, const std::string& st);
+    // The frame picture ("*" hides it); `clear` drops the one shown.
+    void SetFrameImage(const std::string& name, bool clear);
+    // The transition the next stage change uses.
+    void SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed);
+    // Records a character layer's state in the context (a negative id: all of them).
+    void RecordCharLayer(i32 id, bool noChildren);
+    // Composes the stage into the transition's pictures; no transition runs yet.
+    void CaptureStage(bool /*force*/) {}
+    // UpdateStage, then whether a voice plays.
+    bool UpdateStageAndVoice() {
+        UpdateStage();
+        return IsVoicePlaying();
+    }
     void CommitStage(bool keepNew);
     void UpdateStage();
     void StepEffect();
@@ -142,7 +170,12 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     void OnTimedWaitEscape() override;
     void OnVoiceWaitEscape() override;
     void OnWaitFlagEscape() override {}
-    void OnSubCommand(const std::string&) override {}
+    void OnSubCommand(const std::string& text) override;
+    // MessagePanelHandler: the lip-sync speaker.
+    void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
+    // MsgSubCmdHost: the character layers come with the characters' own work; until then the
+    // message sub-commands finish without acting.
+    MsgSubCmdLayers* CharLayers(bool /*create*/) override { return nullptr; }
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }
@@ -151,7 +184,7 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     ScriptPool* GetScriptPool() const { return scriptPool_.get(); }
     ScriptEngineContext* GetContext() const { return context_.get(); }
     const ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
-    EngineMessagePanel& GetMessagePanel() { return messagePanel_; }
+    MessagePanel& GetMessagePanel() { return messagePanel_; }
     CBacklog& GetBacklog() { return backlog_; }
     CGameMenu& GetGameMenu() { return gameMenu_; }
     CutinImage* GetCutin() const { return cutin_.get(); }
@@ -197,14 +230,18 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     bool ServeBacklogLeave(bool& again);
     void ShowBacklogEntry(const CLog& entry);
     i32 TypingSpeed() const;
-    // The message's sub-commands end (none exist until the panel's sub-commands are wired).
-    void DiscardSubCommands() {}
+    // The message's sub-commands run once more with force and a fresh list starts; true when
+    // they had changed a character layer.
+    bool DiscardSubCommands();
     bool AutoAdvanceDue() const;
     void FinishTyping(bool& again);
     void UpdateGameMenuEnabling();
     void OpenPanelFromGame(int kind, bool stopSounds);
     void QuickSave();
     void ShowBackdrop(const std::string& name);
+    // The backlog gauge and its knob, and the gauge's layer (hidden).
+    void LoadBacklogGauge();
+    void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
     // Automatic saves come with the saved-game work; until then nothing is written.
     void AutoSave() {}
@@ -224,7 +261,9 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     std::unique_ptr<ScriptEngineContext> context_;
     std::unique_ptr<ScriptEngineContext> messageSnapshot_;
     std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
-    EngineMessagePanel messagePanel_;
+    MessagePanel messagePanel_;
+    std::unique_ptr<MsgSubCmdManager> msgSubCommands_;
+    std::string speakerKey_;
     CBacklog backlog_;
     CGameMenu gameMenu_;
     i32 playMode_ = kPlayNormal;
@@ -280,6 +319,14 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     i32 lastQuickSaveIndex_ = -1;
     int voiceChannel_ = -1;
     ScreenTransition transition_;
+    // The three ".screen" and three ".overlay" pictures, and the frame picture.
+    std::array<ImageSurface, 3> screenImages_;
+    std::array<ImageSurface, 3> overlayImages_;
+    ImageSurface frameImage_;
+    ImageSurface gauge_;
+    ImageSurface gaugeWork_;
+    ImageSurface gaugeBall_;
+    LayerEntry gaugeLayer_;
     ImageSurface backdrop_;
     LayerEntry backdropLayer_;
     bool initialised_ = false;

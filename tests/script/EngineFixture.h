@@ -37,6 +37,10 @@ class EngineFixture : public ::testing::Test {
         env.scriptKey = setup.scriptKey;
         env.saveFolder = setup.saveFolder;
         env.isKeyDown = [this](int vk) { return vk == kKeyControl && ctrlHeld; };
+        env.isForeground = [this] { return foreground; };
+        env.currentScene = [this] { return scene; };
+        env.ctrlLatched = [this] { return ctrlLatched; };
+        env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
@@ -70,6 +74,9 @@ class EngineFixture : public ::testing::Test {
     Variable game;
     GUIManager gui;
     bool ctrlHeld = false;
+    bool foreground = true;
+    Scene* scene = nullptr;  // the current scene, none by default
+    bool ctrlLatched = false;
     std::vector<std::string> errors;
     std::unique_ptr<ScriptEngine> engine;
 };
