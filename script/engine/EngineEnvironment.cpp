@@ -10,6 +10,7 @@
 #include "script/engine/Variable.h"
 #include "script/statements/CommandBase.h"
 #include "shell/ArchiveAccess.h"
+#include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/ParametersAccess.h"
 #include "shell/SaveFolder.h"
@@ -36,6 +37,9 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
     env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
+    env.joystickButtons = [] {
+        return Services().joystick ? Services().joystick->GetState() : 0u;
+    };
     env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
     env.openPanel = [](int kind) {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();

@@ -110,7 +110,6 @@ void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
                             const std::vector<std::string>& standNames,
                             const std::vector<i32>& standPositions,
                             const std::vector<i32>& standOffsets) {
-    (void)seenName;
     if (!effect_ || !effect_->LocksViewPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
@@ -120,7 +119,8 @@ void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
     bgY_ = bgY;
     // The stage records that show the pictures come with the stage's own work; until then the
     // background alone is shown and the change committed at once, as when effects are off.
-    ShowBackdrop(bgName);
+    // A stage text of "*" names no picture of its own: the picture recorded as seen stands in.
+    ShowBackdrop(bgName.empty() || bgName == "*" ? seenName : bgName);
     CommitStage(false);
     env_.clock->effectTicks = 0;
 }

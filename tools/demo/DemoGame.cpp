@@ -73,6 +73,8 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["nmQuickSave.png"] = QuickSaveNotice();
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
+    // The empty stage a new game starts on.
+    contents[kArchiveBg]["BLACK.png"] = BlackBackground();
     contents[kArchiveSt]["figure.png"] = StandingFigure();
     contents[kArchiveBg].merge(StageBackgroundPictures());
     contents[kArchiveSt].merge(StageStandPictures());

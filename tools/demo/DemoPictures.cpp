@@ -208,6 +208,11 @@ std::vector<u8> BacklogKnob() {
     return canvas.EncodePng();
 }
 
+std::vector<u8> BlackBackground() {
+    DemoCanvas canvas(1024, 640, {0, 0, 0, 255});
+    return canvas.EncodePng();
+}
+
 std::vector<u8> ChoiceBar(int state) {
     static const Colour kFills[3] = {{30, 40, 70, 190}, {60, 80, 140, 220}, {110, 130, 200, 240}};
     DemoCanvas canvas(400, 40);

@@ -22,6 +22,8 @@ void DrawFigureMouth(DemoCanvas& canvas, int frame);
 // The backlog's scroll gauge (18 x 144) and its knob (18 x 18).
 std::vector<u8> BacklogGauge();
 std::vector<u8> BacklogKnob();
+// The empty stage: 1024 x 640, opaque black.
+std::vector<u8> BlackBackground();
 // A choice bar of the choice menu (400 x 40): 0 at rest, 1 under the pointer, 2 pressed.
 std::vector<u8> ChoiceBar(int state);
 // The finder counter's digits, 0 to 9 and a blank, stacked in eleven cells (30 x 506).
