@@ -16,7 +16,6 @@
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"
 #include "tests/support/TempDir.h"
-#include "tools/paz/CharDefinitionWriter.h"
 
 using namespace vosk;
 using namespace std::string_literals;
@@ -169,25 +168,6 @@ void PictureSeeds(SeedFolder& out) {
     out.Add(4, std::string("[mono]a]b"));
 }
 
-// An eye frame, a frame list and an 8-bit frame; for the stage and for a character layer.
-void CharDefinitionSeeds(SeedFolder& out) {
-    paz::DefinitionEntry eye;
-    eye.name = "eye \x8a\x4a\x82\xab\x96\xda";
-    eye.width = eye.height = 2;
-    eye.x = eye.y = 1;
-    eye.pixels = paz::PartPixels(std::vector<u32>(4, 0xFF102030u));
-    paz::DefinitionEntry list;
-    list.name = "hair @;a:3;b(1,2):2;~";
-    paz::DefinitionEntry grey;
-    grey.name = "hair a";
-    grey.width = grey.height = 1;
-    grey.bits = 8;
-    grey.pixels = {0x10};
-    const Bytes file = paz::WriteCharDefinition({eye, list, grey});
-    out.Add(0x00, file);
-    out.Add(0x8B, file);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,7 +176,7 @@ int main(int argc, char** argv) {
         {"fuzz_system_dat", SystemDataSeeds}, {"fuzz_seen_names", SeenNamesSeeds},
         {"fuzz_read_flags", ReadFlagsSeeds},  {"fuzz_speaker_names", SpeakerNamesSeeds},
         {"fuzz_sound", SoundSeeds},           {"fuzz_archive_keys", ArchiveKeysSeeds},
-        {"fuzz_picture", PictureSeeds},       {"fuzz_chardef", CharDefinitionSeeds},
+        {"fuzz_picture", PictureSeeds},
     };
     if (argc != 3) {
         std::fprintf(stderr, "usage: fuzz_seeds <target> <folder>\n");
