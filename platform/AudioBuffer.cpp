@@ -146,11 +146,11 @@ void AudioBuffer::ComputeGains(float* left, float* right) const {
     *right = gain * AttenuationToGain(std::min(pan_, 0));
 }
 
-void AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
-    if (!playing_ || frames == 0) return;
+bool AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
+    if (!playing_ || frames == 0) return false;
     if (frames_ == 0) {
         playing_ = looping_;
-        return;
+        return false;
     }
     float targetL = 0.f;
     float targetR = 0.f;
@@ -172,7 +172,7 @@ void AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
                              : MixFrames<2>(out, frames, step, gainL_, gainR_, dL, dR);
     gainL_ = targetL;
     gainR_ = targetR;
-    SignalCrossings(start, advanced);
+    return MarkCrossings(start, advanced);
 }
 
 template <u32 Channels>
@@ -189,13 +189,21 @@ u32 AudioBuffer::MixFrames(float* out, u32 frames, u64 step, float gainL, float 
             const u32 run = std::min(frames - i, frames_ - pos);
             const i16* p = s + static_cast<size_t>(pos) * Channels;
             float* o = out + 2 * static_cast<size_t>(i);
-            for (u32 k = 0; k < run; ++k) {
-                const float l = p[k * Channels];
-                const float r = p[k * Channels + Channels - 1];
-                o[2 * k] += l * gainL;
-                o[2 * k + 1] += r * gainR;
-                gainL += dL;
-                gainR += dR;
+            if (dL == 0.f && dR == 0.f) {
+                // Steady gains, the usual case: no ramp to carry from frame to frame.
+                for (u32 k = 0; k < run; ++k) {
+                    o[2 * k] += static_cast<float>(p[k * Channels]) * gainL;
+                    o[2 * k + 1] += static_cast<float>(p[k * Channels + Channels - 1]) * gainR;
+                }
+            } else {
+                for (u32 k = 0; k < run; ++k) {
+                    const float l = p[k * Channels];
+                    const float r = p[k * Channels + Channels - 1];
+                    o[2 * k] += l * gainL;
+                    o[2 * k + 1] += r * gainR;
+                    gainL += dL;
+                    gainR += dR;
+                }
             }
             i += run;
             pos += run;
@@ -233,17 +241,15 @@ u32 AudioBuffer::MixFrames(float* out, u32 frames, u64 step, float gainL, float 
     return static_cast<u32>(std::min<u64>(advanced, frames_));
 }
 
-void AudioBuffer::SignalCrossings(u32 startFrame, u64 advanced) {
-    if (notifyFrames_.empty() || advanced == 0) return;
+bool AudioBuffer::MarkCrossings(u32 startFrame, u64 advanced) {
+    if (notifyFrames_.empty() || advanced == 0) return false;
     bool crossed = advanced >= frames_;
     for (const u32 frame : notifyFrames_) {
         const u32 distance = (frame + frames_ - startFrame) % frames_;
         if (distance > 0 && distance <= advanced) crossed = true;
     }
-    if (crossed) {
-        notified_ = true;
-        notifyCv_.notify_all();
-    }
+    if (crossed) notified_ = true;
+    return crossed;
 }
 
 }  // namespace vosk

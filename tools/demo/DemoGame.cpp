@@ -9,6 +9,7 @@
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
+#include "tools/demo/DemoStage.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::demo {
@@ -61,9 +62,22 @@ std::map<int, ArchiveContents> GeneratedContents() {
     AddPanelPictures(sys);
     sys["backlogGauge.png"] = BacklogGauge();
     sys["ball.png"] = BacklogKnob();
+    sys["SelectBlur.png"] = ChoiceBar(0);
+    sys["SelectFocus.png"] = ChoiceBar(1);
+    sys["SelectActive.png"] = ChoiceBar(2);
+    sys["finderNumber.png"] = CounterDigits();
+    sys["batFull.png"] = CounterBattery(4);
+    sys["batMid.png"] = CounterBattery(3);
+    sys["batLow.png"] = CounterBattery(1);
+    sys["batZero.png"] = CounterBattery(0);
+    sys["nmQuickSave.png"] = QuickSaveNotice();
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
+    // The empty stage a new game starts on.
+    contents[kArchiveBg]["BLACK.png"] = BlackBackground();
     contents[kArchiveSt]["figure.png"] = StandingFigure();
+    contents[kArchiveBg].merge(StageBackgroundPictures());
+    contents[kArchiveSt].merge(StageStandPictures());
     // Each Vorbis stream has a serial of its own.
     contents[kArchiveBgm]["theme.ogg"] = EncodeVorbis(ThemeMusic(), kVorbisQuality, 0x564F0001);
     contents[kArchiveVoice]["v0001.ogg"] = EncodeVorbis(HummedVoice(), kVorbisQuality, 0x564F0002);

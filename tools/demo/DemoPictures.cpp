@@ -1,10 +1,12 @@
 #include "tools/demo/DemoPictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "tools/demo/DemoCanvas.h"
+#include "tools/demo/DemoRandom.h"
 
 namespace vosk::demo {
 namespace {
@@ -12,19 +14,6 @@ namespace {
 constexpr i32 kWidth = 1024;
 constexpr i32 kHeight = 640;
 constexpr i32 kHorizon = 470;
-
-// The classic C runtime generator: positions that are the same on every build.
-class Lcg {
-  public:
-    explicit Lcg(u32 seed) : state_(seed) {}
-    i32 Next(i32 bound) {
-        state_ = state_ * 214013u + 2531011u;
-        return static_cast<i32>((state_ >> 16) & 0x7FFF) % bound;
-    }
-
-  private:
-    u32 state_;
-};
 
 struct Sky {
     Colour top, bottom, sea, light;
@@ -172,11 +161,9 @@ std::vector<u8> HarbourBackground() {
     return canvas.EncodePng();
 }
 
-std::vector<u8> StandingFigure() {
+DemoCanvas FigureCanvas(Colour coat, Colour hair) {
     DemoCanvas canvas(400, 600);
-    const Colour coat{60, 70, 110, 255};
     const Colour skin{236, 200, 170, 255};
-    const Colour hair{70, 40, 30, 255};
     canvas.FillCircle(200, 600, 170, coat);  // shoulders and body
     canvas.FillRect(120, 300, 280, 600, coat);
     canvas.FillCircle(200, 300, 80, coat);
@@ -184,9 +171,28 @@ std::vector<u8> StandingFigure() {
     canvas.FillCircle(200, 140, 86, hair);
     canvas.FillCircle(200, 178, 66, skin);
     canvas.FillRect(134, 104, 266, 138, hair);  // fringe
-    canvas.FillCircle(176, 184, 6, {40, 40, 60, 255});
-    canvas.FillCircle(224, 184, 6, {40, 40, 60, 255});
-    canvas.FillRect(188, 216, 212, 219, {170, 90, 90, 255});
+    return canvas;
+}
+
+void DrawFigureEyes(DemoCanvas& canvas, int frame) {
+    const Colour dark{40, 40, 60, 255};
+    for (i32 cx : {176, 224}) {
+        if (frame == 0) canvas.FillCircle(cx, 184, 6, dark);
+        if (frame == 1) canvas.FillRect(cx - 6, 182, cx + 6, 187, dark);
+        if (frame == 2) canvas.FillRect(cx - 7, 184, cx + 7, 186, dark);
+    }
+}
+
+void DrawFigureMouth(DemoCanvas& canvas, int frame) {
+    if (frame == 0) canvas.FillRect(188, 216, 212, 219, {170, 90, 90, 255});
+    if (frame == 1) canvas.FillCircle(200, 218, 5, {120, 50, 60, 255});
+    if (frame == 2) canvas.FillCircle(200, 219, 8, {110, 40, 50, 255});
+}
+
+std::vector<u8> StandingFigure() {
+    DemoCanvas canvas = FigureCanvas({60, 70, 110, 255}, {70, 40, 30, 255});
+    DrawFigureEyes(canvas, 0);
+    DrawFigureMouth(canvas, 0);
     return canvas.EncodePng();
 }
 
@@ -199,6 +205,45 @@ std::vector<u8> BacklogGauge() {
 std::vector<u8> BacklogKnob() {
     DemoCanvas canvas(18, 18);
     canvas.FillCircle(9, 9, 8, {250, 240, 210, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> BlackBackground() {
+    DemoCanvas canvas(1024, 640, {0, 0, 0, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> ChoiceBar(int state) {
+    static const Colour kFills[3] = {{30, 40, 70, 190}, {60, 80, 140, 220}, {110, 130, 200, 240}};
+    DemoCanvas canvas(400, 40);
+    canvas.FillRect(4, 2, 396, 38, kFills[std::clamp(state, 0, 2)]);
+    canvas.FillRect(4, 2, 396, 4, {200, 210, 240, 200});
+    canvas.FillRect(4, 36, 396, 38, {200, 210, 240, 200});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> CounterDigits() {
+    constexpr i32 kCell = 46;
+    DemoCanvas canvas(30, 506);
+    for (int digit = 0; digit < 10; ++digit) {
+        canvas.Text(3, digit * kCell + 8, std::to_string(digit), 4, {240, 240, 220, 255});
+    }
+    return canvas.EncodePng();
+}
+
+std::vector<u8> CounterBattery(int bars) {
+    DemoCanvas canvas(59, 35);
+    canvas.FillRect(0, 0, 54, 35, {230, 230, 230, 255});
+    canvas.FillRect(3, 3, 51, 32, {20, 20, 20, 255});
+    canvas.FillRect(54, 10, 59, 25, {230, 230, 230, 255});
+    for (int i = 0; i < bars; ++i)
+        canvas.FillRect(6 + i * 11, 6, 15 + i * 11, 29, {90, 220, 90, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> QuickSaveNotice() {
+    DemoCanvas canvas(200, 40, {20, 30, 50, 200});
+    canvas.Text(12, 12, "QUICK SAVE", 2, {240, 240, 220, 255});
     return canvas.EncodePng();
 }
 
