@@ -25,7 +25,24 @@ namespace vosk {
 
 namespace {
 
-constexpr int kPassesPerSleep = 100;
+// One pass per frame of a 60 Hz display: the loop sleeps out the rest of each frame instead of
+// spinning, so a game that waits for the player uses next to no processor time.
+constexpr std::chrono::microseconds kFrameTime{16667};
+
+class FramePacer {
+  public:
+    // Sleeps until the next frame is due. A pass that overran starts the count afresh rather
+    // than hurrying to catch up.
+    void Wait() {
+        const auto now = std::chrono::steady_clock::now();
+        next_ += kFrameTime;
+        if (next_ <= now || next_ > now + kFrameTime) next_ = now + kFrameTime;
+        std::this_thread::sleep_until(next_);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
 
 void Dispatch(const WindowMessage& m) {
     if (m.message == kWmSysKeyDown && m.wParam == static_cast<u64>(kVkF4) &&
@@ -78,7 +95,7 @@ bool PumpMessages(int* exitCode) {
 int RunMainLoop(Automation* automation, const ImageSurface* screen) {
     SceneMachine& machine = GetSceneMachine();
     int exitCode = 0;
-    int passesToSleep = kPassesPerSleep;
+    FramePacer pacer;
     for (;;) {
         if (g_Shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
@@ -93,10 +110,7 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
         if (!PumpMessages(&exitCode)) break;
         UpdateCursorVisibility();
         if (Scene* scene = machine.Current()) AllowScreenSaver(scene->AllowScreenSaver());
-        if (--passesToSleep < 1) {
-            passesToSleep = kPassesPerSleep;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pacer.Wait();
     }
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The main loop: once per pass the frame step of the scene machine, the presentation of what
-// changed, the sound channels' update and every waiting window message; nothing else paces it.
+// changed, the sound channels' update and every waiting window message, then a sleep until the
+// next frame (60 per second) is due.
 namespace vosk {
 
 class Automation;

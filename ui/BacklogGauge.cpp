@@ -1,8 +1,8 @@
 #include "ui/BacklogGauge.h"
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 
 namespace vosk {
 

@@ -2,8 +2,8 @@
 // The backlog's scroll bar: the gauge picture, the knob picture and the layer that shows the
 // gauge with its knob at the screen's lower right while the backlog is viewed.
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/SavedGameFile.h"
 
 namespace vosk {

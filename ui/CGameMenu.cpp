@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/ScaledCopy.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/ScaledCopy.h"
 
 namespace vosk {
 namespace {
@@ -32,7 +32,7 @@ constexpr i32 kRightMargin = 6;
 constexpr i32 kBottomMargin = 15;
 constexpr i32 kGrowPerTick = 10;
 constexpr i32 kShrinkPerTick = 20;
-constexpr u32 kRed = 0x0000FF;    // colour references are 0x00BBGGRR
+constexpr u32 kRed = 0x0000FF;  // colour references are 0x00BBGGRR
 constexpr u32 kGreen = 0x00FF00;
 
 bool Call(const std::function<bool()>& f) {
@@ -113,8 +113,10 @@ void CGameMenu::Update() {
     if (!loaded_) return;
     const u32 counter = env_.ticks->load();
     if (state_ == kOpen) StepGlow(counter);
-    if (state_ == kOpening) StepOpening(counter);
-    else if (state_ == kClosing) StepClosing(counter);
+    if (state_ == kOpening)
+        StepOpening(counter);
+    else if (state_ == kClosing)
+        StepClosing(counter);
 }
 
 void CGameMenu::StepGlow(u32 counter) {
@@ -186,8 +188,8 @@ void CGameMenu::ShowBackgroundLayer(ImageSurface& surface, i32 width, i32 height
 }
 
 bool CGameMenu::InCorner(i32 x, i32 y) const {
-    return x >= kScreenWidth - kCornerSize && x < kScreenWidth && y >= kScreenHeight - kCornerSize &&
-           y < kScreenHeight;
+    return x >= kScreenWidth - kCornerSize && x < kScreenWidth &&
+           y >= kScreenHeight - kCornerSize && y < kScreenHeight;
 }
 
 bool CGameMenu::InMenuArea(i32 x, i32 y) const {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "sound/CSoundClip.h"
 #include "ui/CGameMenuItem.h"
 #include "ui/GameMenuEnvironment.h"

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/ScaledCopy.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/ScaledCopy.h"
 
 namespace vosk {
 
-void CGameMenuItem::Load(CLayerManager* layers, int slot, const std::string& name, i32 x,
-                         i32 y) {
+void CGameMenuItem::Load(CLayerManager* layers, int slot, const std::string& name, i32 x, i32 y) {
     ReleaseLayer();
     ImageSurface picture;
     if (!LoadPictureFromArchive(&picture, slot, name, true)) return;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
 #include "graphics/Rect.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

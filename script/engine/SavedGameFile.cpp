@@ -37,8 +37,8 @@ struct DeflateStream {
     z_stream z{};
     bool ready = false;
     DeflateStream() {
-        ready = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) ==
-                Z_OK;
+        ready =
+            deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~DeflateStream() {
         if (ready) deflateEnd(&z);

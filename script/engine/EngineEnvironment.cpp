@@ -1,0 +1,68 @@
+#include "script/engine/EngineEnvironment.h"
+
+#include "core/ArchiveKeys.h"
+#include "core/DebugLog.h"
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/text/CNotifyMessage.h"
+#include "platform/EventPump.h"
+#include "script/engine/Variable.h"
+#include "script/statements/CommandBase.h"
+#include "shell/ArchiveAccess.h"
+#include "shell/MainWindow.h"
+#include "shell/ParametersAccess.h"
+#include "shell/SaveFolder.h"
+#include "shell/SceneFactory.h"
+#include "shell/SceneMachine.h"
+#include "shell/ShellState.h"
+#include "sound/CSoundDevice.h"
+#include "sound/SoundChannelTable.h"
+#include "ui/SaveThumbnail.h"
+#include "ui/StartScriptName.h"
+
+namespace vosk {
+
+EngineEnvironment ProcessEngineEnvironment() {
+    EngineEnvironment env;
+    env.layers = &GetLayerManager();
+    env.clock = &GetTickClock();
+    env.parameters = GetParameters();
+    env.systemStore = &g_SystemVariables;
+    env.gameStore = &g_GameVariables;
+    env.scripts = GetArchiveReader(kArchiveScr);
+    env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
+    env.saveFolder = g_SaveFolder;
+    env.sounds = GetArchiveReader(kArchiveSys);
+    env.soundDevice = &GlobalSoundDevice();
+    env.currentScene = [] { return GetCurrentScene(); };
+    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.isForeground = [] { return g_Shell.active; };
+    env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
+    env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
+    env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
+    env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
+    env.openPanel = [](int kind) {
+        return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
+    };
+    env.errorBox = [](const std::string& text) { ShowScriptErrorBox(text); };
+    env.showNotice = [](const std::string& picture, i32 durationMs) {
+        GetNotifyMessage().AddNoticeText(kArchiveSys, picture.c_str(), durationMs);
+    };
+    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.setPendingScene = [](std::unique_ptr<Scene> scene) {
+        return SetPendingScene(std::move(scene));
+    };
+    env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
+    env.startScriptName = &gStartScriptName;
+    env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.playVoice = [](const std::string& voice) {
+        return GlobalSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
+    };
+    env.saveThumbnail = [](const std::string& path) {
+        const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
+        return thumbnail && WriteSaveThumbnail(*thumbnail, path);
+    };
+    return env;
+}
+
+}  // namespace vosk
