@@ -86,25 +86,32 @@ void CGameMenu::LoadResources(const GameMenuEnvironment& env) {
 }
 
 void CGameMenu::LoadBackground(ImageSurface& surface, const char* name, u32 fallbackColour) {
-    if (LoadPictureFromArchive(&surface, env_.pictureSlot, name, true)) return;
+    if (LoadMenuPicture(surface, name)) return;
     surface.Create(kFallbackWidth, kFallbackHeight, 32);
     surface.FillColor(fallbackColour, 255);
+}
+
+bool CGameMenu::LoadMenuPicture(ImageSurface& surface, const std::string& name) {
+    if (env_.loadPicture) return env_.loadPicture(surface, name);
+    return LoadPictureFromArchive(&surface, env_.pictureSlot, name, true);
+}
+
+void CGameMenu::LoadItem(CGameMenuItem& item, const char* name, i32 x, i32 y) {
+    ImageSurface picture;
+    if (LoadMenuPicture(picture, name)) item.Load(env_.layers, picture, x, y);
 }
 
 void CGameMenu::LoadItems() {
     const i32 originX = kScreenWidth - skipBackground_.GetWidth() - kRightMargin;
     const i32 originY = kScreenHeight - skipBackground_.GetHeight() - kBottomMargin;
-    skipItem_.Load(env_.layers, env_.pictureSlot, kItems[0].picture, originX + kItems[0].x,
-                   originY + kItems[0].y);
-    autoItem_.Load(env_.layers, env_.pictureSlot, kAutoItem.picture, originX + kAutoItem.x,
-                   originY + kAutoItem.y);
+    LoadItem(skipItem_, kItems[0].picture, originX + kItems[0].x, originY + kItems[0].y);
+    LoadItem(autoItem_, kAutoItem.picture, originX + kAutoItem.x, originY + kAutoItem.y);
     items_[0] = &skipItem_;
     for (i32 i = 1; i < kItemCount; ++i) {
         auto& owned = ownedItems_[static_cast<size_t>(i - 1)];
         owned = std::make_unique<CGameMenuItem>();
         const ItemPlace& place = kItems[static_cast<size_t>(i)];
-        owned->Load(env_.layers, env_.pictureSlot, place.picture, originX + place.x,
-                    originY + place.y);
+        LoadItem(*owned, place.picture, originX + place.x, originY + place.y);
         items_[static_cast<size_t>(i)] = owned.get();
     }
 }

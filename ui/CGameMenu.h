@@ -6,6 +6,7 @@
 // its area or a command has run.
 #include <array>
 #include <memory>
+#include <string>
 
 #include "core/Types.h"
 #include "graphics/layers/LayerEntry.h"
@@ -65,6 +66,8 @@ class CGameMenu {
 
   private:
     void LoadBackground(ImageSurface& surface, const char* name, u32 fallbackColour);
+    bool LoadMenuPicture(ImageSurface& surface, const std::string& name);
+    void LoadItem(CGameMenuItem& item, const char* name, i32 x, i32 y);
     void LoadItems();
     void StepOpening(u32 counter);
     void StepClosing(u32 counter);

@@ -3,19 +3,11 @@
 #include <algorithm>
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/ScaledCopy.h"
 
 namespace vosk {
 
-void CGameMenuItem::Load(CLayerManager* layers, int slot, const std::string& name, i32 x, i32 y) {
-    ReleaseLayer();
-    ImageSurface picture;
-    if (!LoadPictureFromArchive(&picture, slot, name, true)) return;
-    LoadSurface(layers, picture, x, y);
-}
-
-void CGameMenuItem::LoadSurface(CLayerManager* layers, const ImageSurface& picture, i32 x, i32 y) {
+void CGameMenuItem::Load(CLayerManager* layers, const ImageSurface& picture, i32 x, i32 y) {
     ReleaseLayer();
     if (!layers || !picture.IsReady() || !normal_.CopyFrom(&picture)) return;
     const i32 w = normal_.GetWidth();

@@ -1,8 +1,6 @@
 #pragma once
 // One button of the in-game menu: its picture, a 3/2 enlarged copy shown while the pointer is
 // over it, and a layer whose opacity glows towards full while hovered and settles at 165 after.
-#include <string>
-
 #include "core/Types.h"
 #include "graphics/Rect.h"
 #include "graphics/layers/LayerEntry.h"
@@ -23,11 +21,9 @@ class CGameMenuItem {
     CGameMenuItem(const CGameMenuItem&) = delete;
     CGameMenuItem& operator=(const CGameMenuItem&) = delete;
 
-    // Loads the picture from the archive `slot` and lists the hidden layer at (x, y); a missing
-    // or unreadable picture leaves the item without a layer (never shown, never hit).
-    void Load(CLayerManager* layers, int slot, const std::string& name, i32 x, i32 y);
-    // Takes a picture already made (tests, and Load).
-    void LoadSurface(CLayerManager* layers, const ImageSurface& picture, i32 x, i32 y);
+    // Takes a copy of the picture and lists the hidden layer at (x, y); an unready picture
+    // leaves the item without a layer (never shown, never hit).
+    void Load(CLayerManager* layers, const ImageSurface& picture, i32 x, i32 y);
     void Step(i32 ticks);
     void SetHover(bool hover);
     void SetVisible(bool visible);

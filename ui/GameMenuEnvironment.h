@@ -4,6 +4,7 @@
 // engine; in an environment built by hand an empty function does nothing (answering false).
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "core/Types.h"
 
@@ -12,6 +13,7 @@ namespace vosk {
 class CLayerManager;
 class CSoundDevice;
 class FileReader;
+class ImageSurface;
 class ScriptEngine;
 
 struct GameMenuEnvironment {
@@ -21,6 +23,8 @@ struct GameMenuEnvironment {
     // The "sys" archive slot of the pictures, and its reader and the device for the sounds
     // (null: silent).
     int pictureSlot = 4;
+    // Loads a picture by name; empty: from the archive of pictureSlot.
+    std::function<bool(ImageSurface& surface, const std::string& name)> loadPicture;
     FileReader* soundReader = nullptr;
     CSoundDevice* soundDevice = nullptr;
     // The settings read: "playMode" (auto play offered instead of skip), "muteSE", "volumeSE".
