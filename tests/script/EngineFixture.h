@@ -38,6 +38,7 @@ class EngineFixture : public ::testing::Test {
         env.saveFolder = setup.saveFolder;
         env.isKeyDown = [this](int vk) { return vk == kKeyControl && ctrlHeld; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        env.currentScene = currentScene;
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -71,6 +72,8 @@ class EngineFixture : public ::testing::Test {
     GUIManager gui;
     bool ctrlHeld = false;
     std::vector<std::string> errors;
+    // The scene the engine runs in (empty: none).
+    std::function<Scene*()> currentScene;
     std::unique_ptr<ScriptEngine> engine;
 };
 
