@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CpuFeatures.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PixelRoutines.h"
-#include "graphics/ScaledCopy.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pixels/CpuFeatures.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/PixelRoutines.h"
+#include "graphics/pixels/ScaledCopy.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>

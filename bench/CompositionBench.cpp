@@ -16,13 +16,13 @@
 #include <random>
 #include <vector>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/DirtyRectList.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
-#include "graphics/d3dDevice.h"
-#include "graphics/d3dResManager.h"
-#include "graphics/d3dTextureProvider.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/device/d3dDevice.h"
+#include "graphics/device/d3dResManager.h"
+#include "graphics/device/d3dTextureProvider.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/BenchRatio.h"
-#include "graphics/CTextDrawer.h"
-#include "graphics/GlyphCache.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
+#include "graphics/text/GlyphCache.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {

@@ -5,7 +5,7 @@
 // face lacks them, text metrics, and glyph bitmaps of 17 grey levels (0 to 16) with rows padded
 // to 4 bytes.
 //
-// The engine-side font object (graphics/GlyphFont.h) turns code-page bytes into code points and
+// The engine-side font object (graphics/text/GlyphFont.h) turns code-page bytes into code points and
 // keeps the results; nothing of FreeType shows through this header.
 #include <memory>
 #include <string>

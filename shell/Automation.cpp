@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "graphics/PngWriter.h"
+#include "graphics/pictures/PngWriter.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "core/TickClock.h"
-#include "graphics/CNotifyMessage.h"
+#include "graphics/text/CNotifyMessage.h"
 #include "platform/AcceleratorTable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"

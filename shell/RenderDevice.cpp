@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "platform/PlatformWindow.h"
 #include "shell/WindowDisplayDevice.h"
 

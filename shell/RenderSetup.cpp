@@ -1,8 +1,8 @@
 #include "shell/RenderSetup.h"
 
-#include "graphics/CLayerManager.h"
-#include "graphics/CNotifyMessage.h"
-#include "graphics/LayerDoubleBuffer.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/text/CNotifyMessage.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
 #include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 

@@ -4,8 +4,8 @@
 // picture, and the global effect layer, all listed with the one layer manager.
 #include <memory>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
 #include "shell/RenderDevice.h"
 
 namespace vosk {

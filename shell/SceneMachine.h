@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/SceneHooks.h"
+#include "graphics/layers/SceneHooks.h"
 #include "shell/Scene.h"
 #include "shell/SystemPanel.h"
 

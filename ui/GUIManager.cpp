@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/LayerEntry.h"
+#include "graphics/layers/LayerEntry.h"
 #include "ui/GUIComponent.h"
 #include "ui/GUIHandler.h"
 #include "ui/GUIPointer.h"

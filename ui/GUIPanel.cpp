@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/StandardFileReader.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 
 namespace vosk {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
 #include "ui/GUIHandler.h"
 
 namespace vosk {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/TickClock.h"
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "ui/CRect.h"
 #include "ui/GUIComponent.h"
 

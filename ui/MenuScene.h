@@ -9,8 +9,8 @@
 // Fades read the environment's tick counter: opacity = ticks x 10, full after 26 ticks.
 #include <string>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
 #include "graphics/Rect.h"
 #include "shell/Scene.h"
 #include "ui/GUIManager.h"

@@ -1,7 +1,7 @@
 #include "ui/MenuSceneEnvironment.h"
 
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "script/engine/Variable.h"
 #include "shell/ParametersAccess.h"
 #include "shell/SceneMachine.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "shell/ParametersAccess.h"
 #include "shell/SystemParameters.h"
 #include "ui/GUIManager.h"

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/CTextDrawer.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
+#include "graphics/text/CTextDrawer.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
 #include "graphics/Point.h"
 #include "ui/GUIComponent.h"
 #include "ui/GUIHandler.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/CLayerManager.h"
+#include "graphics/layers/CLayerManager.h"
 #include "shell/SystemParameters.h"
 #include "ui/CRect.h"
 #include "ui/GUIManager.h"

@@ -5,7 +5,7 @@
 // the widget manager the panel is given (the engine's).
 #include <string>
 
-#include "graphics/TextEscapeTarget.h"
+#include "graphics/text/TextEscapeTarget.h"
 #include "ui/GUIHandler.h"
 
 namespace vosk {

@@ -1,6 +1,6 @@
 #include "ui/MessagePanelLayout.h"
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {

@@ -2,8 +2,8 @@
 // pause marks.
 #include <algorithm>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/CLayerManager.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/layers/CLayerManager.h"
 #include "shell/SpeakerNames.h"
 #include "ui/MessagePanel.h"
 #include "ui/MessagePanelHandler.h"

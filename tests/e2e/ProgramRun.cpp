@@ -14,8 +14,8 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PngWriter.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PngWriter.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::test {

@@ -9,9 +9,9 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"

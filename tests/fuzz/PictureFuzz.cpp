@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/SqzAnimation.h"
-#include "graphics/SqzPlayer.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/SqzAnimation.h"
+#include "graphics/pictures/SqzPlayer.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 

@@ -3,10 +3,10 @@
 
 #include <random>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/ClipPlacement.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PixelOps.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pixels/ClipPlacement.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/PixelOps.h"
 #include "tests/graphics/BlitTestSupport.h"
 
 namespace vosk {

@@ -4,10 +4,10 @@
 #include <functional>
 #include <random>
 
-#include "graphics/BlendBlit.h"
-#include "graphics/BlendTables.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PixelOps.h"
+#include "graphics/pixels/BlendBlit.h"
+#include "graphics/pixels/BlendTables.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/PixelOps.h"
 #include "tests/graphics/BlitTestSupport.h"
 
 namespace vosk {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/d3dDevice.h"
-#include "graphics/d3dOverRows.h"
-#include "graphics/d3dQuad.h"
+#include "graphics/device/d3dDevice.h"
+#include "graphics/device/d3dOverRows.h"
+#include "graphics/device/d3dQuad.h"
 
 namespace vosk {
 namespace {

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/d3dSurface.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/device/d3dSurface.h"
 #include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/LayerTestSupport.h"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/d3dResManager.h"
-#include "graphics/d3dSurface.h"
-#include "graphics/d3dVertex.h"
-#include "graphics/d3d_TempSurface.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/device/d3dResManager.h"
+#include "graphics/device/d3dSurface.h"
+#include "graphics/device/d3dVertex.h"
+#include "graphics/device/d3d_TempSurface.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 namespace vosk {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/DebugLog.h"
-#include "graphics/SurfaceTexture.h"
-#include "graphics/d3dDevice.h"
-#include "graphics/d3dResManager.h"
-#include "graphics/d3dTextureProvider.h"
+#include "graphics/pictures/SurfaceTexture.h"
+#include "graphics/device/d3dDevice.h"
+#include "graphics/device/d3dResManager.h"
+#include "graphics/device/d3dTextureProvider.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk::devicetest {

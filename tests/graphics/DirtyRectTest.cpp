@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/DirtyRectList.h"
+#include "graphics/layers/DirtyRectList.h"
 
 namespace vosk {
 namespace {

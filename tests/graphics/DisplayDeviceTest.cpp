@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/DisplayDevice.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/device/DisplayDevice.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
-#include "graphics/SceneHooks.h"
-#include "graphics/SoftStretch.h"
-#include "graphics/d3dResManager.h"
-#include "graphics/d3dSurface.h"
+#include "graphics/layers/SceneHooks.h"
+#include "graphics/pixels/SoftStretch.h"
+#include "graphics/device/d3dResManager.h"
+#include "graphics/device/d3dSurface.h"
 #include "platform/PlatformWindow.h"
 #include "platform/VideoOutput.h"
 #include "tests/graphics/LayerTestSupport.h"

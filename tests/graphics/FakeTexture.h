@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/SurfaceTexture.h"
+#include "graphics/pictures/SurfaceTexture.h"
 
 namespace vosk::picturetest {
 

@@ -1,10 +1,10 @@
-#include "graphics/GlyphFont.h"
+#include "graphics/text/GlyphFont.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "graphics/GlyphCache.h"
+#include "graphics/text/GlyphCache.h"
 #include "platform/Cp1252.h"
 #include "platform/FontLocator.h"
 #include "platform/FontRasterizer.h"

@@ -1,8 +1,8 @@
 // Brightness halving, averaging, saturation and the two row tints.
 #include <gtest/gtest.h>
 
-#include "graphics/ImageAdjust.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageAdjust.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "tests/graphics/BlitTestSupport.h"
 
 namespace vosk {

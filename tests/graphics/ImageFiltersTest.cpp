@@ -1,4 +1,4 @@
-#include "graphics/ImageFilters.h"
+#include "graphics/pictures/ImageFilters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageFXParam.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageFXParam.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {

@@ -1,4 +1,4 @@
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerDoubleBuffer.h"
-#include "graphics/LayerEntry.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/SceneHooks.h"
-#include "graphics/SqzAnimation.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/layers/SceneHooks.h"
+#include "graphics/pictures/SqzAnimation.h"
 #include "tests/graphics/LayerTestSupport.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"

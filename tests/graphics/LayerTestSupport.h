@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/LayerEntry.h"
-#include "graphics/PixelOps.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pixels/PixelOps.h"
 
 namespace vosk::layertest {
 

@@ -1,10 +1,10 @@
-#include "graphics/CNotifyMessage.h"
+#include "graphics/text/CNotifyMessage.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/DirtyRectList.h"
-#include "graphics/PictureArchives.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/ArchiveSet.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/SqzAnimation.h"
-#include "graphics/SqzPlayer.h"
-#include "graphics/SurfaceCache.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/SqzAnimation.h"
+#include "graphics/pictures/SqzPlayer.h"
+#include "graphics/pictures/SurfaceCache.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/support/TempDir.h"
 #include "tools/paz/PazWriter.h"

@@ -1,4 +1,4 @@
-#include "graphics/PictureLoader.h"
+#include "graphics/pictures/PictureLoader.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/support/TempDir.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/CpuFeatures.h"
-#include "graphics/PixelRoutines.h"
+#include "graphics/pixels/CpuFeatures.h"
+#include "graphics/pixels/PixelRoutines.h"
 
 namespace vosk {
 namespace {

@@ -1,4 +1,4 @@
-#include "graphics/PngWriter.h"
+#include "graphics/pictures/PngWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/support/TempDir.h"
 

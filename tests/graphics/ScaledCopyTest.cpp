@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/AlphaBlit.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/ScaledCopy.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/ScaledCopy.h"
 #include "tests/graphics/BlitTestSupport.h"
 
 namespace vosk {

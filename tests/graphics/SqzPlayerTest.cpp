@@ -1,4 +1,4 @@
-#include "graphics/SqzPlayer.h"
+#include "graphics/pictures/SqzPlayer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureLoader.h"
-#include "graphics/SqzAnimation.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/SqzAnimation.h"
 #include "tests/graphics/FakeTexture.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"

@@ -1,11 +1,11 @@
-#include "graphics/SurfaceCache.h"
+#include "graphics/pictures/SurfaceCache.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 

@@ -1,14 +1,14 @@
-#include "graphics/CTextDrawer.h"
+#include "graphics/text/CTextDrawer.h"
 
 #include <gtest/gtest.h>
 
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/DirtyRectList.h"
-#include "graphics/LayerEntry.h"
-#include "graphics/MaskBlend.h"
-#include "graphics/MessageText.h"
-#include "graphics/PixelOps.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pixels/MaskBlend.h"
+#include "graphics/text/MessageText.h"
+#include "graphics/pixels/PixelOps.h"
 #include "tests/graphics/TextFixtures.h"
 
 namespace vosk {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Rect.h"
-#include "graphics/TextEscapeTarget.h"
+#include "graphics/text/TextEscapeTarget.h"
 
 namespace vosk::texttest {
 

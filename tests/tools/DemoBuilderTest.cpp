@@ -10,9 +10,9 @@
 
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveSet.h"
-#include "graphics/ImageSurface.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PictureLoader.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 

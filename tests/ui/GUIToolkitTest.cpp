@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "graphics/CLayerManager.h"
-#include "graphics/DirtyRectList.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CRect.h"
 #include "ui/GUIComponent.h"

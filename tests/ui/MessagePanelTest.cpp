@@ -7,10 +7,10 @@
 #include <map>
 
 #include "core/TickClock.h"
-#include "graphics/CLayerManager.h"
-#include "graphics/DirtyRectList.h"
-#include "graphics/PictureArchives.h"
-#include "graphics/PngWriter.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PngWriter.h"
 #include "shell/Parameters.h"
 #include "tests/graphics/TextFixtures.h"
 #include "tests/support/MemoryReader.h"

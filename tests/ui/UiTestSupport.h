@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "ui/GUIHandler.h"
 #include "ui/GUIPointer.h"
 

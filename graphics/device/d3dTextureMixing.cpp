@@ -1,0 +1,151 @@
+// Blending and cross-fading d3dSurface pairs on the device, through the temporary tile target.
+#include <algorithm>
+
+#include "core/DebugLog.h"
+#include "graphics/device/d3dQuad.h"
+#include "graphics/device/d3dResManager.h"
+#include "graphics/device/d3dSurface.h"
+#include "graphics/device/d3d_TempSurface.h"
+
+namespace vosk {
+namespace {
+
+constexpr d3dStageSetup kTextureTimesDiffuse = {d3dTextureOp::Modulate, d3dTextureArg::Texture,
+                                                d3dTextureArg::Diffuse, d3dTextureOp::Modulate,
+                                                d3dTextureArg::Texture, d3dTextureArg::Diffuse};
+constexpr d3dStageSetup kMixStage = {d3dTextureOp::Modulate, d3dTextureArg::Diffuse,
+                                     d3dTextureArg::Texture, d3dTextureOp::SelectArg1,
+                                     d3dTextureArg::Diffuse, d3dTextureArg::Texture};
+
+// A source is read from its render target: make sure it holds the newest pixels.
+void PrepareSource(d3dSurface& s) {
+    s.EnsureRenderTarget();
+    if (s.GetSyncState() == d3dSurface::kSystemNewer) s.Sync();
+}
+
+void BeginSceneOrRetry(d3dDevice& device, const char* failure) {
+    if (device.BeginScene() != kD3dOk) {
+        WriteDebugLog("%s", failure);
+        device.EndScene();
+        device.BeginScene();
+    }
+}
+
+// Copies one tile of `source` into the temporary target; a partial tile clears it first so
+// the rest of the square is transparent black.
+bool CopyTile(d3dDevice& device, d3dTexture& temp, d3dTexture* source, const Rect& tile,
+              const char* clearFailure, const char* copyFailure) {
+    if (tile.Width() < temp.Width() || tile.Height() < temp.Height()) {
+        if (device.ColorFill(&temp, nullptr, 0) != kD3dOk) WriteDebugLog("%s", clearFailure);
+    }
+    const Rect at{0, 0, tile.Width(), tile.Height()};
+    if (!source || device.StretchRect(source, &tile, &temp, &at, d3dFilter::Point) != kD3dOk) {
+        WriteDebugLog("%s", copyFailure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 atX, i32 atY,
+                              i32 opacity) {
+    d3dDevice* device = Device();
+    if (!device) return;
+    d3dTexture* saved = device->GetRenderTarget(0);
+    d3d_TempSurface temp(device, manager_);
+    d3dTexture* tempTexture = temp.Texture();
+    if (!tempTexture) {
+        WriteDebugLog("blend err(1)\n");
+        return;
+    }
+    PrepareSource(source);
+    EnsureRenderTarget();
+    if (syncState_ == kSystemNewer) Sync();
+    if (!renderTarget_ || device->SetRenderTarget(0, renderTarget_.get()) != kD3dOk) return;
+
+    const Rect area{std::max(sourceRect.left, 0), std::max(sourceRect.top, 0),
+                    std::min(sourceRect.right, source.AskedWidth()),
+                    std::min(sourceRect.bottom, source.AskedHeight())};
+    BeginSceneOrRetry(*device, "blend err(2)\n");
+    device->SetTexture(0, tempTexture);
+    SetStage(*device, 0, kTextureTimesDiffuse);
+    DisableStage(*device, 1);
+    SetBlend(*device, true, d3dBlend::SrcAlpha, d3dBlend::InvSrcAlpha);
+    device->SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
+    device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
+    device->SetFVF(kD3dFvfXyzrhwDiffuseTex1);
+    const i32 n = temp.Size();
+    const u32 diffuse = WhiteWithAlpha(opacity);
+    for (i32 x = area.left; x < area.right; x += n) {
+        for (i32 y = area.top; y < area.bottom; y += n) {
+            const Rect tile{x, y, std::min(x + n, area.right), std::min(y + n, area.bottom)};
+            if (!CopyTile(*device, *tempTexture, source.RenderTarget(), tile, "blend err(3)\n",
+                          "blend err(4)\n"))
+                break;
+            DrawTileQuad(*device, atX + x - sourceRect.left, atY + y - sourceRect.top, tile.Width(),
+                         tile.Height(), n, diffuse);
+        }
+    }
+    device->EndScene();
+    device->SetRenderTarget(0, saved);
+    syncState_ = kTargetNewer;
+}
+
+void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio) {
+    d3dDevice* device = destination.Device();
+    if (!device) return;
+    ratio = std::clamp(ratio, 0, 255);
+    d3dTexture* saved = device->GetRenderTarget(0);
+    d3d_TempSurface temp(device, destination.Manager());
+    d3dTexture* tempTexture = temp.Texture();
+    if (!tempTexture) return;
+    PrepareSource(a);
+    PrepareSource(b);
+    destination.EnsureRenderTarget();
+    d3dTexture* target = destination.RenderTarget();
+    if (!target || device->SetRenderTarget(0, target) != kD3dOk) return;
+    device->Clear(0xFFFFFFFFu);
+    BeginSceneOrRetry(*device, "mix err(1)\n");
+    device->SetTexture(0, tempTexture);
+    SetStage(*device, 0, kMixStage);
+    DisableStage(*device, 1);
+    device->SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
+    device->SetFVF(kD3dFvfXyzrhwDiffuseTex1);
+    const i32 n = temp.Size();
+    const i32 width = destination.AskedWidth(), height = destination.AskedHeight();
+    for (i32 x = 0; x < width; x += n) {
+        for (i32 y = 0; y < height; y += n) {
+            const Rect tile{x, y, std::min(x + n, width), std::min(y + n, height)};
+            if (!CopyTile(*device, *tempTexture, a.RenderTarget(), tile, "mix err(2)\n",
+                          "mix err(3)\n"))
+                break;
+            SetBlend(*device, true, d3dBlend::One, d3dBlend::Zero);
+            device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
+            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
+                             WhiteWithAlpha(ratio)) != kD3dOk) {
+                WriteDebugLog("mix err(4)\n");
+                break;
+            }
+            if (!CopyTile(*device, *tempTexture, b.RenderTarget(), tile, "mix err(5)\n",
+                          "mix err(6)\n"))
+                break;
+            SetBlend(*device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
+            device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
+            device->SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::One));
+            device->SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
+            device->SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
+            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
+                             WhiteWithAlpha(255 - ratio)) != kD3dOk) {
+                WriteDebugLog("mix err(7)\n");
+                break;
+            }
+        }
+    }
+    device->EndScene();
+    device->SetRenderTarget(0, saved);
+    destination.SetSyncState(d3dSurface::kTargetNewer);
+    destination.Sync();
+}
+
+}  // namespace vosk

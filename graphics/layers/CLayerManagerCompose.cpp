@@ -1,0 +1,132 @@
+// Software composition of the layers: the dirty rectangles of a frame, or whole pictures.
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pixels/BlendBlit.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/layers/SceneHooks.h"
+
+namespace vosk {
+namespace {
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool IsScreenTarget(const ImageSurface* s) {
+    return s && s->IsReady() && s->GetBitsPerPixel() == 32 &&
+           s->GetWidth() == ImageSurface::kScreenWidth &&
+           s->GetHeight() == ImageSurface::kScreenHeight;
+}
+
+}  // namespace
+
+void DrawLayerNormal(ImageSurface* destination, const ImageSurface* source, const Rect& rect,
+                     Point at, const LayerEntry& layer) {
+    if (!layer.scaled) {
+        Blit(destination, source, &rect, at.x, at.y);
+    } else if (!layer.alphaTest) {
+        BlitLayerScaled(destination, source, &rect, &at, layer.opacity);
+    } else {
+        AlphaTestBlit(destination, source, &rect, at);
+    }
+}
+
+void DrawLayerBlended(ImageSurface* destination, const ImageSurface* source, const Rect& rect,
+                      Point at, const LayerEntry& layer) {
+    switch (layer.blendMode) {
+        case kBlendNormal:
+            DrawLayerNormal(destination, source, rect, at, layer);
+            break;
+        case kBlendScreen:
+            ScreenBlendBlit(destination, source, &rect, &at, layer.opacity);
+            break;
+        case kBlendOverlay:
+            OverlayBlendBlit(destination, source, &rect, &at, layer.opacity);
+            break;
+        case kBlendMultiply:
+            MultiplyBlendBlit(destination, source, &rect, &at, layer.opacity);
+            break;
+        case kBlendAdd:
+            AddBlendBlit(destination, source, &rect, &at, layer.opacity);
+            break;
+        default:
+            break;
+    }
+}
+
+ImageSurface* CLayerManager::QualifiedSurface(const LayerEntry& layer, bool includeOverlay,
+                                              bool includeExcluded, bool allowLookUp) const {
+    if (!layer.visible) return nullptr;
+    if (!layer.composited && !layer.forceComposite) return nullptr;
+    if (!layer.lookUpBySerial && layer.charSerial != 0) return nullptr;
+    if (layer.excluded && !includeExcluded) return nullptr;
+    if (!includeOverlay && IsOverlayPriority(layer.priority)) return nullptr;
+    ImageSurface* surface = layer.GetDrawSurface();
+    if (!surface) return nullptr;
+    if (layer.lookUpBySerial && hooks_ && hooks_->HasCurrentScene()) {
+        if (!allowLookUp) return nullptr;
+        if (ImageSurface* found = hooks_->FindCharacterSurface(layer.charSerial)) return found;
+    }
+    return surface;
+}
+
+bool CLayerManager::ComposeFrame(ImageSurface* destination, bool includeOverlay,
+                                 bool includeExcluded, bool allowLookUp) {
+    if (presentMode_ == kPresentDevice)
+        return d3dMix(destination, includeOverlay, includeExcluded, allowLookUp);
+    if (!dirty_) return false;
+    dirty_->WidenToEvenColumns();
+    bool drew = false;
+    for (i32 slot = 0; slot < dirty_->Count(); ++slot) {
+        if (!dirty_->IsValid(slot)) continue;
+        const Rect dirty = dirty_->At(slot);
+        for (const LayerEntry* layer : layers_) {
+            ImageSurface* source =
+                QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
+            if (!source) continue;
+            const Rect onScreen = ScreenRect(*layer);
+            if (onScreen.IsEmpty() || !Overlaps(onScreen, dirty)) continue;
+            drew = true;
+            Rect src = layer->sourceRect;
+            Point at = layer->position;
+            if (onScreen.left < dirty.left) {
+                src.left += dirty.left - onScreen.left;
+                at.x = dirty.left;
+            }
+            if (onScreen.top < dirty.top) {
+                src.top += dirty.top - onScreen.top;
+                at.y = dirty.top;
+            }
+            if (onScreen.right > dirty.right) src.right -= onScreen.right - dirty.right;
+            if (onScreen.bottom > dirty.bottom) src.bottom -= onScreen.bottom - dirty.bottom;
+            if (src.IsEmpty()) continue;
+            DrawLayerBlended(destination, source, src, at, *layer);
+        }
+    }
+    return drew;
+}
+
+void CLayerManager::RenderLayersTo(ImageSurface* destination, bool includeOverlay,
+                                   bool includeExcluded) {
+    if (!IsScreenTarget(destination)) return;
+    for (const LayerEntry* layer : layers_) {
+        const ImageSurface* source =
+            QualifiedSurface(*layer, includeOverlay, includeExcluded, true);
+        if (source)
+            DrawLayerNormal(destination, source, layer->sourceRect, layer->position, *layer);
+    }
+}
+
+void CLayerManager::RenderOverlayTo(ImageSurface* destination, bool secondPriority,
+                                    bool includeExcluded) {
+    if (!IsScreenTarget(destination)) return;
+    const i32 wanted = secondPriority ? kOverlayPriority2 : kOverlayPriority;
+    for (const LayerEntry* layer : layers_) {
+        if (layer->priority != wanted || !layer->composited || !layer->visible) continue;
+        const ImageSurface* source = QualifiedSurface(*layer, true, includeExcluded, true);
+        if (source)
+            DrawLayerNormal(destination, source, layer->sourceRect, layer->position, *layer);
+    }
+}
+
+}  // namespace vosk

@@ -1,0 +1,120 @@
+#include "graphics/pictures/PictureLoader.h"
+
+#include "core/FileHandle.h"
+#include "core/Rc4.h"
+#include "graphics/pictures/ImageFilters.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PngDecoder.h"
+#include "graphics/pictures/SqzPlayer.h"
+
+namespace vosk {
+namespace {
+
+constexpr u32 kSignatureSize = 8;
+
+// An archive entry, deciphered as it is read when a key is given.
+class ArchivePngSource : public PngSource {
+  public:
+    explicit ArchivePngSource(FileReader& reader) : reader_(reader) {}
+    ~ArchivePngSource() override {
+        // The key schedule is secret material: wipe it.
+        volatile u8* p = reinterpret_cast<volatile u8*>(&rc4_);
+        for (size_t i = 0; i < sizeof rc4_; ++i) p[i] = 0;
+    }
+
+    void SetKeyText(const std::string& keyText) {
+        Rc4Init(&rc4_, reinterpret_cast<const u8*>(keyText.data()),
+                static_cast<i32>(keyText.size()));
+        enciphered_ = true;
+    }
+
+    i32 Read(u8* buffer, u32 count) override {
+        const i32 got = reader_.Read(buffer, count);
+        if (got > 0 && enciphered_) Rc4Crypt(&rc4_, buffer, static_cast<u32>(got));
+        return got;
+    }
+
+  private:
+    FileReader& reader_;
+    Rc4State rc4_{};
+    bool enciphered_ = false;
+};
+
+class FilePngSource : public PngSource {
+  public:
+    explicit FilePngSource(FReader& file) : file_(file) {}
+    i32 Read(u8* buffer, u32 count) override { return file_.Read(buffer, count); }
+
+  private:
+    FReader& file_;
+};
+
+// Exactly `count` bytes, or false.
+bool ReadFully(PngSource& source, u8* buffer, u32 count) {
+    u32 got = 0;
+    while (got < count) {
+        const i32 n = source.Read(buffer + got, count - got);
+        if (n <= 0) return false;
+        got += static_cast<u32>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
+                            bool withAlpha) {
+    if (!surface) return false;
+    if (slot >= kPictureArchiveSlots) {
+        surface->Create(-1, -1, 32);
+        return false;
+    }
+    if (slot < 0) {
+        surface->SetArchiveSlot(slot);
+        surface->SetName("");
+        return false;
+    }
+    FileReader* reader = GetPictureArchiveReader(slot);
+    if (!reader || !reader->OpenEntry(name)) {
+        surface->Create(-1, -1, 32);
+        return false;
+    }
+    const bool ok = LoadPicture(surface, reader, withAlpha);
+    surface->SetArchiveSlot(slot);
+    surface->SetName(ok ? name : std::string());
+    return ok;
+}
+
+bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
+    if (!surface || !reader) return false;
+    {
+        ArchivePngSource source(*reader);
+        const std::string& pictureKey = GetPictureKey();
+        if (!pictureKey.empty())
+            source.SetKeyText(MakeEntryKeyText(reader->GetName(), reader->GetSize(), pictureKey));
+        u8 signature[kSignatureSize];
+        // The signature is deciphered with the rest but not compared: libpng only skips it.
+        if (!ReadFully(source, signature, kSignatureSize)) return false;
+        if (!PngDecoder::Decode(source, *surface, withAlpha)) return false;
+    }
+    if (!surface->Filters().IsApplied()) ApplyImageFilters(*surface);
+    LoadSqz(*surface, *reader);
+    return true;
+}
+
+bool LoadPng(ImageSurface* surface, const std::string& path) {
+    if (!surface) return false;
+    surface->SetName(path);
+    FReader file;
+    if (!file.Open(path)) {
+        if (!surface->IsReady()) surface->Create(-1, -1, 32);
+        return false;
+    }
+    FilePngSource source(file);
+    u8 signature[kSignatureSize];
+    if (!ReadFully(source, signature, kSignatureSize)) return false;
+    return PngDecoder::Decode(source, *surface, false);
+}
+
+}  // namespace vosk

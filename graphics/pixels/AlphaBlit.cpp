@@ -1,0 +1,121 @@
+#include "graphics/pixels/AlphaBlit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/pixels/ClipPlacement.h"
+#include "graphics/pixels/PixelRoutines.h"
+
+namespace vosk {
+
+namespace {
+
+bool Drawable32(const ImageSurface* s) {
+    return s && s->IsReady() && s->GetBitsPerPixel() == 32;
+}
+
+Rect WholeOf(const ImageSurface& s) {
+    return {0, 0, s.GetWidth(), s.GetHeight()};
+}
+
+// Clips and runs one of the routines; returns the clipped point.
+Point Draw(BinaryPixelRoutine PixelRoutines::*routine, ImageSurface* dst, const ImageSurface* src,
+           const Rect* rect, Point at, int opacity = 255) {
+    if (!Drawable32(dst) || !Drawable32(src)) return at;
+    const Placement p = ClipPlacement(rect ? *rect : WholeOf(*src), at, dst->GetWidth(),
+                                      dst->GetHeight(), src->GetWidth(), src->GetHeight());
+    if (p.empty) return p.target;
+    u8* d = dst->PixelAddress(p.target.x, p.target.y);
+    const u8* s = src->PixelAddress(p.source.x, p.source.y);
+    if (d && s) {
+        (ActivePixelRoutines().*routine)(d, dst->GetPitch(), s, src->GetPitch(), p.width, p.height,
+                                         opacity);
+    }
+    return p.target;
+}
+
+}  // namespace
+
+void AlphaBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, const Point* at) {
+    Draw(&PixelRoutines::alphaOver_8888_8888, dst, src, rect, at ? *at : Point{});
+}
+
+void AlphaBlitKeepAlpha(ImageSurface* dst, const ImageSurface* src, const Rect* rect,
+                        const Point* at) {
+    Draw(&PixelRoutines::alphaOverKeepAlpha_8888_8888, dst, src, rect, at ? *at : Point{});
+}
+
+void AlphaBlitIfAny(ImageSurface* dst, const ImageSurface* src, const Point* at) {
+    if (!src) return;
+    const Rect whole = WholeOf(*src);
+    AlphaBlit(dst, src, &whole, at);
+}
+
+void AlphaBlitRectIfAny(ImageSurface* dst, const ImageSurface* src, const Point* at) {
+    if (!src) return;
+    const Rect whole = WholeOf(*src);
+    AlphaBlitKeepAlpha(dst, src, &whole, at);
+}
+
+void BlitLayerScaled(ImageSurface* dst, const ImageSurface* src, const Rect* rect, const Point* at,
+                     int opacity) {
+    if (!src) return;
+    if (opacity >= 255) {
+        AlphaBlit(dst, src, rect, at);
+        return;
+    }
+    if (opacity < 1) return;
+    Draw(&PixelRoutines::alphaOverScaled_8888_8888, dst, src, rect, at ? *at : Point{}, opacity);
+}
+
+void AlphaTestBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, Point& at) {
+    at = Draw(&PixelRoutines::alphaTest_8888_8888, dst, src, rect, at);
+}
+
+int OpacityBlitClipped(ImageSurface* dst, const ImageSurface* src, i32 x, i32 y, int opacity) {
+    if (!src || !dst || !dst->IsReady()) return 0;
+    if (opacity <= 0) return 1;
+    if (!Drawable32(dst) || !Drawable32(src)) return 0;
+    const Rect whole = WholeOf(*src);
+    const Placement p =
+        ClipPlacement(whole, {x, y}, dst->GetWidth(), dst->GetHeight(), whole.right, whole.bottom);
+    if (p.empty) return 0;
+    u8* d = dst->PixelAddress(p.target.x, p.target.y);
+    const u8* s = src->PixelAddressInSurface(p.source.x, p.source.y);
+    if (!d || !s) return 0;
+    ActivePixelRoutines().maxOpacity_8888_8888(d, dst->GetPitch(), s, src->GetPitch(), p.width,
+                                               p.height, opacity);
+    return 1;
+}
+
+int Blit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, i32 x, i32 y) {
+    if (!src || !dst || !dst->IsReady()) return 0;
+    if (!src->IsReady()) return 1;  // an empty source: nothing to copy
+    if (src->GetBitsPerPixel() != dst->GetBitsPerPixel()) return 0;
+    if (x < 0 || y < 0 || x >= dst->GetWidth() || y >= dst->GetHeight()) return 0;
+    Rect r = WholeOf(*src);
+    if (rect) {
+        r.left = std::max(rect->left, 0);
+        r.top = std::max(rect->top, 0);
+        r.right = std::min(rect->right, r.right);
+        r.bottom = std::min(rect->bottom, r.bottom);
+    }
+    const i64 width = std::min<i64>(i64{r.right} - r.left, dst->GetWidth() - x);
+    const i64 height = std::min<i64>(i64{r.bottom} - r.top, dst->GetHeight() - y);
+    if (width <= 0 || height <= 0) return 1;
+    u8* d = dst->PixelAddress(x, y);
+    const u8* s = src->PixelAddress(r.left, r.top);
+    if (!d || !s) return 1;
+    const std::ptrdiff_t dstPitch = dst->GetPitch(), srcPitch = src->GetPitch();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * dst->GetBytesPerPixel();
+    if (dstPitch == srcPitch && static_cast<std::size_t>(dstPitch) == rowBytes) {
+        std::memmove(d, s, rowBytes * height);
+        return 1;
+    }
+    for (i64 row = 0; row < height; ++row, d += dstPitch, s += srcPitch) {
+        std::memmove(d, s, rowBytes);
+    }
+    return 1;
+}
+
+}  // namespace vosk

@@ -1,0 +1,68 @@
+#pragma once
+// Raw pixel routines of the software compositor, in layers: an always-correct scalar layer at the
+// bottom (the reference the tests hold the others to) and SIMD layers above it. One layer is chosen
+// at start from the processor's features and the "VOSK_SIMD" switch (see CpuFeatures.h).
+//
+// Naming rule: Operation_Source_Destination, the formats written as in "8888" for a 32-bit pixel
+// 0xAARRGGBB (bytes blue, green, red, alpha in memory). A routine works on a width x height
+// rectangle given by the address of its top-left pixel and the bytes between rows (pitch) of each
+// side; it clips nothing and reads and writes exactly that rectangle. Source and destination must
+// not overlap unless they are the same rectangle.
+#include <cstddef>
+
+#include "core/Types.h"
+#include "graphics/pixels/CpuFeatures.h"
+
+namespace vosk {
+
+// dst, dstPitch, src, srcPitch, width, height, opacity (routines without an opacity ignore it).
+using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
+                                    std::ptrdiff_t srcPitch, int width, int height, int opacity);
+
+struct PixelRoutines {
+    SimdLevel level = SimdLevel::Scalar;
+
+    // Blend modes 1 to 4. a = the source alpha scaled by opacity (0 to 255; 255 or more leaves it
+    // as it is); a pixel with a = 0 is untouched. Screen, overlay and multiply keep the
+    // destination alpha, additive raises it by a.
+    BinaryPixelRoutine screenBlend_8888_8888 = nullptr;
+    BinaryPixelRoutine overlayBlend_8888_8888 = nullptr;
+    BinaryPixelRoutine multiplyBlend_8888_8888 = nullptr;
+    BinaryPixelRoutine addBlend_8888_8888 = nullptr;
+
+    // Source over destination, every byte: D + floor((S - D) * S.alpha / 256).
+    BinaryPixelRoutine alphaOver_8888_8888 = nullptr;
+    // The same for the colours; destination alpha kept.
+    BinaryPixelRoutine alphaOverKeepAlpha_8888_8888 = nullptr;
+    // Opacity-scaled over: colours D + floor((S - D) * a / 256) with a = floor(S.alpha * opacity /
+    // 255); destination alpha lowered by one where the source alpha is below it.
+    BinaryPixelRoutine alphaOverScaled_8888_8888 = nullptr;
+    // Copies the source pixels whose alpha is not 0.
+    BinaryPixelRoutine alphaTest_8888_8888 = nullptr;
+    // Keeps the larger (as unsigned 32-bit values) of the destination and the source with its alpha
+    // scaled by opacity; source pixels whose scaled alpha is 0 are skipped.
+    BinaryPixelRoutine maxOpacity_8888_8888 = nullptr;
+};
+
+// The layer chosen for this run (ActiveSimdLevel), fixed on first use.
+const PixelRoutines& ActivePixelRoutines();
+
+// One layer's routines, or null when the processor cannot run it. Routines a layer lacks are taken
+// from the layer below, so every entry is set.
+const PixelRoutines* PixelRoutinesFor(SimdLevel level);
+
+// Each layer's family files fill the entries they speed up; the scalar layer fills them all.
+namespace scalar {
+void AddBlendRoutines(PixelRoutines& routines);
+void AddAlphaRoutines(PixelRoutines& routines);
+}  // namespace scalar
+namespace sse2 {
+void AddBlendRoutines(PixelRoutines& routines);
+void AddAlphaRoutines(PixelRoutines& routines);
+}  // namespace sse2
+namespace avx2 {
+void AddBlendRoutines(PixelRoutines& routines);
+void AddAlphaRoutines(PixelRoutines& routines);
+}  // namespace avx2
+
+}  // namespace vosk
