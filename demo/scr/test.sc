@@ -1,5 +1,6 @@
 ; The demo game's first script: a new game starts here.
 .stage * harbour.png 0 0
+.panel 10
 .playBGM theme.ogg
 .message 1 * * The lamps of the harbour town flicker on, one by one.
 .message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.

@@ -164,7 +164,7 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
 
 // Puts a saved screen back: panel, colour filters, stage and effect.
 void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
-    SetPanelMode(saved.panelMode, saved.panelFilename, false);
+    SetPanelMode(saved.panelMode, 0, saved.panelFilename, false);
     messagePanel_.ClearText();
     context_->bgH = saved.bgH;
     context_->bgS = saved.bgS;

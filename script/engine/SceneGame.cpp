@@ -34,7 +34,7 @@ constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "b
 
 bool ReadsAsInt(const Variable& store, const char* name, int& value) {
     std::string text;
-    if (!store.Get(name, text) || text.empty()) return false;
+    if (store.Get(name, text) != 0 || text.empty()) return false;
     return std::sscanf(text.c_str(), "%d", &value) == 1;
 }
 
@@ -238,7 +238,7 @@ void SceneGame::OnMouse(int x, int y, int state, int move) {
 bool SceneGame::OnMiddleClick() {
     if (!engine_) return true;
     if (engine_->IsInputLocked() && !engine_->GetShownPastState()) return true;
-    EngineMessagePanel& panel = engine_->GetMessagePanel();
+    MessagePanel& panel = engine_->GetMessagePanel();
     if (panel.SetVisible(true) || gui_.OnKeyDown(0x20)) return true;
     const i32 state = engine_->GetState();
     if (state == kStatePage || state == kStateClick) {

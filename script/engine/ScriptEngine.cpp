@@ -14,7 +14,20 @@
 
 namespace vosk {
 
-ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui) : env_(std::move(env)) {
+namespace {
+
+MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
+    MessagePanelEnvironment panel;
+    panel.layers = env.layers;
+    panel.parameters = env.parameters;
+    panel.clock = env.clock;
+    return panel;
+}
+
+}  // namespace
+
+ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
+    : env_(std::move(env)), messagePanel_(PanelEnvironment(env_)) {
     Init(env_.systemStore, env_.gameStore, gui);
 }
 
@@ -22,6 +35,8 @@ ScriptEngine::~ScriptEngine() {
     ReleaseCaptureIfHeld();
     if (systemStore_ && systemStore_->IsKeptInFile()) systemStore_->SaveFile();
     ReleaseSelectMenu();
+    msgSubCommands_.reset();
+    messagePanel_.Release();
     if (gui_ && gui_->GetHandler() == this) gui_->SetHandler(nullptr);
     // The pool goes before the context its statements may still point into.
     scriptPool_.reset();
@@ -74,8 +89,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     windMode_ = systemStore_->Exists("Wind");
     standOriginTopLeft_ = systemStore_->Exists("StandOriginTopLeft");
     pagesShown_ = 0;
-    const u32 fill = env_.parameters ? env_.parameters->GetMessageFillColor() : 0;
-    messagePanel_.Rebuild(env_.layers, this, env_.clock, fill);
+    messagePanel_.Rebuild(this, gui_);
     skipDisabled_ = false;
     cutin_ = std::make_unique<CutinImage>();
     lastQuickSaveIndex_ = -1;
@@ -143,6 +157,7 @@ bool ScriptEngine::RunStateLoop(bool& hold) {
     // A handler that changes the state is followed by the new state's handler in the same
     // frame; the bound only guards against two handlers handing the state back and forth.
     for (int round = 0; round < 64; ++round) {
+        if (msgSubCommands_ && msgSubCommands_->HasCommands()) msgSubCommands_->ExecuteAll(false);
         hold = charLayers_ && charLayers_->UpdateAll();
         bool again = false;
         const bool waits = ServeState(again);
@@ -236,7 +251,7 @@ void ScriptEngine::EndScript() {
     if (!windMode_) return;
     context_->bgH = context_->bgS = context_->bgV = 0;
     context_->stH = context_->stS = context_->stV = 0;
-    SetPanelMode(0, "", true);
+    SetPanelMode(0, 0, "", true);
     messagePanel_.FinishCrossFade();
     state_ = kStateRun;
 }

@@ -15,16 +15,17 @@
 #include "graphics/text/CTextDrawer.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/text/TextEscapeTarget.h"
 #include "script/engine/EngineEnvironment.h"
-#include "script/engine/EngineMessagePanel.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "stage/ScreenTransition.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
 #include "ui/GUIComponent.h"
-#include "ui/GUIHandler.h"
+#include "ui/MessagePanel.h"
+#include "ui/MessagePanelHandler.h"
+#include "ui/MsgSubCmdLayers.h"
+#include "ui/MsgSubCmdManager.h"
 
 namespace vosk {
 
@@ -35,7 +36,7 @@ class GUIManager;
 class ScreenEffect;
 class ScriptPool;
 
-class ScriptEngine : public GUIHandler, public TextEscapeTarget {
+class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
   public:
     static constexpr i32 kSelectPriority = 1980000;
     static constexpr i32 kMaxChoices = 4;
@@ -98,7 +99,8 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     void WaitState22or23(bool clickEnds, i32 id);
     void WaitState25(u32 tick);
     void WaitForCharacters();
-    void SetPanelMode(i32 mode, const std::string& fileName, bool immediate);
+    // `fadeRate` below 1 is the panel's own rate.
+    void SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName, bool immediate);
 
     // Arguments and variables.
     static i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
@@ -152,7 +154,12 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     void OnTimedWaitEscape() override;
     void OnVoiceWaitEscape() override;
     void OnWaitFlagEscape() override {}
-    void OnSubCommand(const std::string&) override {}
+    void OnSubCommand(const std::string& text) override;
+    // MessagePanelHandler: the lip-sync speaker.
+    void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
+    // MsgSubCmdHost: the character layers come with the characters' own work; until then the
+    // message sub-commands finish without acting.
+    MsgSubCmdLayers* CharLayers(bool /*create*/) override { return nullptr; }
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }
@@ -161,7 +168,7 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     ScriptPool* GetScriptPool() const { return scriptPool_.get(); }
     ScriptEngineContext* GetContext() const { return context_.get(); }
     const ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
-    EngineMessagePanel& GetMessagePanel() { return messagePanel_; }
+    MessagePanel& GetMessagePanel() { return messagePanel_; }
     CBacklog& GetBacklog() { return backlog_; }
     CGameMenu& GetGameMenu() { return gameMenu_; }
     CutinImage* GetCutin() const { return cutin_.get(); }
@@ -207,8 +214,9 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     bool ServeBacklogLeave(bool& again);
     void ShowBacklogEntry(const CLog& entry);
     i32 TypingSpeed() const;
-    // The message's sub-commands end (none exist until the panel's sub-commands are wired).
-    void DiscardSubCommands() {}
+    // The message's sub-commands run once more with force and a fresh list starts; true when
+    // they had changed a character layer.
+    bool DiscardSubCommands();
     bool AutoAdvanceDue() const;
     void FinishTyping(bool& again);
     void UpdateGameMenuEnabling();
@@ -237,7 +245,9 @@ class ScriptEngine : public GUIHandler, public TextEscapeTarget {
     std::unique_ptr<ScriptEngineContext> context_;
     std::unique_ptr<ScriptEngineContext> messageSnapshot_;
     std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
-    EngineMessagePanel messagePanel_;
+    MessagePanel messagePanel_;
+    std::unique_ptr<MsgSubCmdManager> msgSubCommands_;
+    std::string speakerKey_;
     CBacklog backlog_;
     CGameMenu gameMenu_;
     i32 playMode_ = kPlayNormal;

@@ -26,7 +26,7 @@ constexpr u32 kChoiceTextColour = 0xC8C8FF;
 
 void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::string& name,
                                const std::string& text, bool read) {
-    DiscardSubCommands();
+    layersReset_ = DiscardSubCommands();
     std::string shownName = name;
     for (char& c : shownName) {
         if (c == '~') c = ' ';
@@ -45,17 +45,16 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
     }
     messageRead_ = read;
     if (!read && playMode_ == kPlaySkip) playMode_ = kPlayNormal;
-    messagePanel_.SetMessage(shownName, text, changed);
+    messagePanel_.SetMessage(shownName, text, changed, true, false);
     messagePanel_.SetPauseIcon(
         id, scriptPool_ ? scriptPool_->FindNextMessageId(scriptPosition_ + 1) : -1);
     if (IsSkipKeyHeld()) {
-        while (messagePanel_.AddText(true)) {
-        }
-        DiscardSubCommands();
+        messagePanel_.AddText(true, false);
+        if (DiscardSubCommands()) layersReset_ = true;
         AddMessageToBacklog(0);
         state_ = kStateRun;
         StopVoice();
-        messagePanel_.SetSpeakerName("");
+        messagePanel_.SetSpeakerName("", true);
     } else {
         state_ = kStateTyping;
         env_.clock->messageCountdown = 0;
@@ -65,6 +64,20 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
         }
     }
     gameMenuActive_ = false;
+}
+
+bool ScriptEngine::DiscardSubCommands() {
+    bool acted = false;
+    if (msgSubCommands_) {
+        msgSubCommands_->ExecuteAll(true);
+        acted = msgSubCommands_->HasActed();
+    }
+    msgSubCommands_ = std::make_unique<MsgSubCmdManager>(this, &env_.clock->effectTicks);
+    return acted;
+}
+
+void ScriptEngine::OnSubCommand(const std::string& text) {
+    if (msgSubCommands_) msgSubCommands_->Add(text);
 }
 
 void ScriptEngine::AddMessageToBacklog(i32 pages) {

@@ -39,8 +39,9 @@ void ScriptEngine::WaitForCharacters() {
     if (charLayers_ && charLayers_->IsAnyBlockingMove()) state_ = kStateCharacters;
 }
 
-void ScriptEngine::SetPanelMode(i32 mode, const std::string& fileName, bool immediate) {
-    if (!messagePanel_.SetMode(mode)) return;
+void ScriptEngine::SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName,
+                                bool immediate) {
+    if (!messagePanel_.LoadResources(mode, fadeRate, fileName)) return;
     context_->panelMode = mode;
     context_->panelFilename = fileName;
     if (state_ != kStateBacklog && state_ != kStateBacklogLeave && state_ != kStateRestored) {

@@ -77,7 +77,9 @@ bool ScriptEngine::ServeState(bool& again) {
         case kStateTransition:
             return ServeTransition();
         case kStatePanelFade:
-            if (messagePanel_.CrossFadeStep(clock.panelModeTicks) && !IsSkipKeyHeld()) return true;
+            if (messagePanel_.CrossFadeStep(static_cast<i32>(clock.panelModeTicks.load())) &&
+                !IsSkipKeyHeld())
+                return true;
             messagePanel_.FinishCrossFade();
             return goOn();
         case kStatePanelDone:
@@ -137,15 +139,15 @@ bool ScriptEngine::ServeTyping(bool& again) {
     if (!IsSkipKeyHeld() && !clickPending_ && !backlogRequested_ && !gameMenuActive_) {
         const i32 speed = TypingSpeed();
         if (speed > 0 && clock.messageCountdown != 0) return true;
-        if (messagePanel_.AddText(speed < 1)) {
+        if (messagePanel_.AddText(speed < 1, true)) {
             clock.messageCountdown = static_cast<u32>(speed);
             return true;
         }
         FinishTyping(again);
         return false;
     }
-    const bool more = messagePanel_.AddText(true);
-    DiscardSubCommands();
+    const bool more = messagePanel_.AddText(true, true);
+    if (DiscardSubCommands()) layersReset_ = true;
     if (more) {
         clickPending_ = false;
         again = true;
@@ -197,12 +199,12 @@ bool ScriptEngine::ServeClickWait(bool& again) {
     if (IsSkipKeyHeld() || clickPending_ || AutoAdvanceDue()) {
         if (state_ == kStateClick && Flag(&SystemParameters::GetStopVoiceAtNext, false))
             StopVoice();
-        messagePanel_.TextDrawerOp26();
+        messagePanel_.FlushTextDrawer();
         clickPending_ = false;
         SetState(next);
         return true;
     }
-    if (!skipDisabled_) messagePanel_.TextDrawerOp25(env_.clock->gameTicks);
+    if (!skipDisabled_) messagePanel_.MeasureOrDrawText(static_cast<i32>(env_.clock->gameTicks));
     return true;
 }
 
@@ -251,8 +253,8 @@ bool ScriptEngine::ServeTransition() {
 void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     messagePanel_.ClearText();
     messagePanel_.SetColours(kBacklogColour, kBacklogColour);
-    messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true);
-    while (messagePanel_.AddText(true)) {
+    messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true, false, false);
+    while (messagePanel_.AddText(true, false)) {
     }
     backlogContext_ = entry.GetContext();
     if (inBacklog_) backlog_.SetScrollKnob(backlog_.Gauge().Layer(), backlogIndex_);
@@ -320,7 +322,7 @@ bool ScriptEngine::ServeBacklogLeave(bool& again) {
     SetState(returnState_);
     if (pagesShown_ > 0) {
         backlog_.DropLast();
-        messagePanel_.FlushText();
+        messagePanel_.FlushText(pagesShown_);
     }
     returnState_ = kStateRun;
     backlogScroll_ = 0;

@@ -37,8 +37,11 @@ class EngineFixture : public ::testing::Test {
         env.scriptKey = setup.scriptKey;
         env.saveFolder = setup.saveFolder;
         env.isKeyDown = [this](int vk) { return vk == kKeyControl && ctrlHeld; };
+        env.isForeground = [this] { return foreground; };
+        env.currentScene = [this] { return scene; };
+        env.ctrlLatched = [this] { return ctrlLatched; };
+        env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
-        env.currentScene = currentScene;
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -71,9 +74,10 @@ class EngineFixture : public ::testing::Test {
     Variable game;
     GUIManager gui;
     bool ctrlHeld = false;
+    bool foreground = true;
+    Scene* scene = nullptr;  // the current scene, none by default
+    bool ctrlLatched = false;
     std::vector<std::string> errors;
-    // The scene the engine runs in (empty: none).
-    std::function<Scene*()> currentScene;
     std::unique_ptr<ScriptEngine> engine;
 };
 

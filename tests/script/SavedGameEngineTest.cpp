@@ -17,9 +17,9 @@ namespace {
 using test::EngineFixture;
 
 // Names saves in the test's folder and saves through the engine, as the game scene does.
-class SavingScene : public Scene {
+class SlotScene : public Scene {
   public:
-    SavingScene(const std::string& folder, std::unique_ptr<ScriptEngine>& engine)
+    SlotScene(const std::string& folder, std::unique_ptr<ScriptEngine>& engine)
         : folder_(folder), engine_(engine) {}
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override {
         savePath = folder_ + "/vosk" + std::to_string(number) + ".sav";
@@ -46,7 +46,7 @@ constexpr char kStory[] =
 class SavedGameEngineTest : public EngineFixture {
   protected:
     void SetUp() override {
-        currentScene = [this] { return &scene; };
+        scene = &saving;
         archive.Add("a.sc", kStory);
         archive.Add("b.sc", ".message 10 * * Elsewhere.\n.message 11 * * Further.\n");
         Start("a.sc");
@@ -69,7 +69,7 @@ class SavedGameEngineTest : public EngineFixture {
     std::string Path(const std::string& name) { return folder / name; }
 
     test::TempDir folder;
-    SavingScene scene{folder.path(), engine};
+    SlotScene saving{folder.path(), engine};
 };
 
 TEST_F(SavedGameEngineTest, SaveHoldsTheShownMessageVariablesAndBacklog) {
@@ -200,21 +200,21 @@ TEST_F(SavedGameEngineTest, AutomaticSaveGoesToSlotZeroUnlessProhibited) {
     ReachMessage(1);
     game.Set("prohibitAutoSave", "0");
     engine->StartSelect({"a"}, {"x"});
-    EXPECT_TRUE(scene.comments.empty()) << "presence alone forbids it";
+    EXPECT_TRUE(saving.comments.empty()) << "presence alone forbids it";
     EXPECT_FALSE(std::filesystem::exists(Path("vosk0.sav")));
     game.Remove("prohibitAutoSave");
     engine->StartSelect({"a"}, {"x"});
-    EXPECT_EQ(scene.comments, std::vector<std::string>{"Auto save"});
+    EXPECT_EQ(saving.comments, std::vector<std::string>{"Auto save"});
     EXPECT_TRUE(std::filesystem::exists(Path("vosk0.sav")));
     EXPECT_EQ(engine->GetStatementsSinceSave(), 0);
 }
 
 TEST_F(SavedGameEngineTest, QuickSavesCycleAndOnlyASuccessCounts) {
     ReachMessage(1);
-    scene.failSaves = true;
+    saving.failSaves = true;
     engine->DoGameMenuCommand(1);
     EXPECT_EQ(parameters.GetQuickSaveFileNumber(), 1) << "a failed save keeps the slot";
-    scene.failSaves = false;
+    saving.failSaves = false;
     engine->DoGameMenuCommand(1);
     EXPECT_TRUE(std::filesystem::exists(Path("vosk1.sav"))) << "the same line may be tried again";
     EXPECT_EQ(parameters.GetQuickSaveFileNumber(), 2);

@@ -308,3 +308,134 @@ TEST(ScriptEngineArgs, NumbersResolveWithoutALookup) {
 
 }  // namespace
 }  // namespace vosk
+
+namespace vosk {
+namespace {
+
+struct SkipCase {
+    const char* name;
+    bool ctrlSetting;
+    bool ctrlHeld;
+    i32 playMode;
+    bool foreground;
+    bool inBackground;  // the "progressInBackground" setting
+    bool latched;
+    bool panelHidden;
+    bool held;
+};
+
+class SkipKeyTable : public test::EngineFixture, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipKeyTable, SkipKeyFollowsModeCtrlAndWindow) {
+    const SkipCase& c = GetParam();
+    archive.Add("a.sc", ".panel 10\n.message 1 * * One.\n");
+    parameters.SetCls(c.ctrlSetting);
+    parameters.SetProgressInBackground(c.inBackground);
+    Start("a.sc");
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    if (c.panelHidden) engine->GetMessagePanel().ToggleVisible();
+    ctrlHeld = c.ctrlHeld;
+    foreground = c.foreground;
+    ctrlLatched = c.latched;
+    engine->SetPlayMode(c.playMode);
+    EXPECT_EQ(engine->IsSkipKeyHeld(), c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkipKeyTable,
+    ::testing::Values(
+        SkipCase{"Nothing", true, false, kPlayNormal, true, false, false, false, false},
+        SkipCase{"SkipMode", false, false, kPlaySkip, true, false, false, false, true},
+        SkipCase{"CtrlHeld", true, true, kPlayNormal, true, false, false, false, true},
+        SkipCase{"CtrlWithoutTheSetting", false, true, kPlayNormal, true, false, false, false,
+                 false},
+        SkipCase{"CtrlWhileThePanelIsHidden", true, true, kPlayNormal, true, false, false, true,
+                 false},
+        SkipCase{"CtrlHeldSinceActivation", true, true, kPlayNormal, true, false, true, false,
+                 false},
+        SkipCase{"SkipModeInTheBackground", false, false, kPlaySkip, false, false, false, false,
+                 false},
+        SkipCase{"SkipModeInTheBackgroundWhenAllowed", false, false, kPlaySkip, false, true, false,
+                 false, true},
+        SkipCase{"AutoModeIsNoSkip", true, false, kPlayAuto, true, false, false, false, false}),
+    [](const ::testing::TestParamInfo<SkipCase>& info) { return info.param.name; });
+
+TEST_F(ScriptFlowTest, BacklogViewOpensScrollsAndReturnsToTheWaitingLine) {
+    archive.Add("a.sc",
+                ".panel 10\n.message 1 * * One.\n.message 2 * * Two.\n"
+                ".message 3 * * Three.\n");
+    Start("a.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_TRUE(NextPage());
+    ASSERT_TRUE(NextPage());
+    EXPECT_EQ(engine->GetBacklog().GetCount(), 3);
+    engine->OnKey(kKeyPageUp);  // asks for the backlog
+    ASSERT_TRUE(RunUntil(kStateBacklog, 5));
+    EXPECT_TRUE(engine->IsInBacklog());
+    const struct {
+        int key;
+        i32 state;
+    } steps[] = {{kKeyUp, kStateBacklog},   {kKeyUp, kStateBacklog},   {kKeyUp, kStateBacklog},
+                 {kKeyDown, kStateBacklog}, {kKeyDown, kStateBacklog}, {kKeyDown, kStateClick}};
+    for (const auto& s : steps) {
+        engine->OnKey(s.key);
+        ASSERT_TRUE(engine->Update());
+        EXPECT_EQ(engine->GetState(), s.state);
+    }
+    EXPECT_FALSE(engine->IsInBacklog());
+    EXPECT_EQ(engine->GetMessageText(), "Three.");
+    EXPECT_EQ(engine->GetBacklog().GetCount(), 3);
+}
+
+TEST_F(ScriptFlowTest, TheWheelAsksForTheBacklogUpAndClicksDown) {
+    archive.Add("a.sc", ".message 1 * * One.\n.message 2 * * Two.\n");
+    Start("a.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    engine->GetMessagePanel().SetVisible(true);
+    engine->OnWheel(-240);  // two notches toward the player: one Enter
+    EXPECT_TRUE(engine->IsClickPending() || engine->GetState() == kStateClick);
+    engine->OnWheel(120);
+    EXPECT_TRUE(engine->IsBacklogRequested());
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// A scene whose saves succeed or fail as the test says, counting them.
+class SavingScene : public Scene {
+  public:
+    bool SaveGameWithThumbnail(const std::string&, const std::string&, const std::string& comment,
+                               int) override {
+        ++saves;
+        lastComment = comment;
+        return succeed;
+    }
+    bool succeed = true;
+    int saves = 0;
+    std::string lastComment;
+};
+
+TEST_F(ScriptFlowTest, AQuickSaveCountsForItsLineOnlyWhenItWorked) {
+    archive.Add("a.sc", ".message 1 * * One.\n");
+    SavingScene saving;
+    scene = &saving;
+    Start("a.sc");
+    ASSERT_TRUE(engine->Update());
+    const struct {
+        bool succeed;
+        int saves;
+    } steps[] = {{false, 1}, {false, 2}, {true, 3}, {true, 3}};
+    for (const auto& s : steps) {
+        saving.succeed = s.succeed;
+        engine->DoGameMenuCommand(1);
+        EXPECT_EQ(saving.saves, s.saves);
+    }
+    EXPECT_EQ(saving.lastComment, "Quick save");
+    scene = nullptr;
+}
+
+}  // namespace
+}  // namespace vosk
