@@ -11,5 +11,5 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" --target "$target"
 corpus="$build/corpus-$target"
 mkdir -p "$corpus"
-"$top/scripts/fuzz-seeds.sh" "$corpus"
+"$top/scripts/fuzz-seeds.sh" "$corpus" "$target"
 "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 "$corpus"

@@ -5,7 +5,6 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pixels/AlphaBlit.h"
-#include "script/engine/SavedGameFile.h"
 
 namespace vosk {
 namespace {
@@ -19,6 +18,34 @@ const std::string& ValueOf(const std::map<std::string, std::string>& lines,
     const auto it = lines.find(key);
     return it == lines.end() ? empty : it->second;
 }
+
+// The lines of one saved entry split at their first TAB (the first of equal keys stays). Its map
+// nodes are kept between entries: reading a long backlog then allocates almost nothing.
+class EntryLines {
+  public:
+    void Add(const std::string& line) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return;
+        if (spare_.empty()) {
+            map_.emplace(line.substr(0, tab), line.substr(tab + 1));
+            return;
+        }
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key().assign(line, 0, tab);
+        node.mapped().assign(line, tab + 1);
+        auto result = map_.insert(std::move(node));
+        if (!result.inserted) spare_.push_back(std::move(result.node));
+    }
+    void Clear() {
+        while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
+    }
+    const std::map<std::string, std::string>& Map() const { return map_; }
+
+  private:
+    std::map<std::string, std::string> map_;
+    std::vector<std::map<std::string, std::string>::node_type> spare_;
+};
 
 Point LayerOrigin(const LayerEntry* layer) {
     return layer ? layer->position : Point{};
@@ -161,8 +188,7 @@ bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
     std::string line;
     if (!stream.ReadLine(line) || line != kBeginMarker) return false;
-    std::map<std::string, std::string> lines;
-    std::string key, value;
+    EntryLines lines;
     while (stream.ReadLine(line)) {
         if (line == kEndMarker) {
             DropLast();
@@ -170,10 +196,10 @@ bool CBacklog::Load(VariableLineReader& stream) {
             return true;
         }
         if (line == kEntryEnd) {
-            if (!ReadEntry(lines)) return false;
-            lines.clear();
-        } else if (SplitAtTab(line, key, value)) {
-            lines.emplace(key, value);
+            if (!ReadEntry(lines.Map())) return false;
+            lines.Clear();
+        } else {
+            lines.Add(line);
         }
     }
     return false;

@@ -45,10 +45,12 @@ bool ScriptLoad::ReadBody() {
 bool ScriptLoad::ReadLine(std::string& line) {
     line.clear();
     if (!bodyReady_ || readAt_ >= body_.size()) return false;
-    const size_t end = body_.find_first_of(std::string_view("\n\r\0", 3), readAt_);
-    const size_t stop = end == std::string::npos ? body_.size() : end;
-    line.assign(body_, readAt_, stop - readAt_);
-    readAt_ = end == std::string::npos ? body_.size() : end + 1;
+    const char* const start = body_.data() + readAt_;
+    const char* const end = body_.data() + body_.size();
+    const char* p = start;
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    line.assign(start, p);
+    readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
     return true;
 }
 
