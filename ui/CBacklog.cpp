@@ -12,8 +12,7 @@ namespace {
 constexpr i32 kKnobTravel = 124;
 constexpr i32 kTrackSpan = 138;
 
-const std::string& ValueOf(const std::map<std::string, std::string>& lines,
-                           const std::string& key) {
+const std::string& ValueOf(const ContextRecordMap& lines, const std::string& key) {
     static const std::string empty;
     const auto it = lines.find(key);
     return it == lines.end() ? empty : it->second;
@@ -40,11 +39,11 @@ class EntryLines {
     void Clear() {
         while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
     }
-    const std::map<std::string, std::string>& Map() const { return map_; }
+    const ContextRecordMap& Map() const { return map_; }
 
   private:
-    std::map<std::string, std::string> map_;
-    std::vector<std::map<std::string, std::string>::node_type> spare_;
+    ContextRecordMap map_;
+    std::vector<ContextRecordMap::node_type> spare_;
 };
 
 Point LayerOrigin(const LayerEntry* layer) {
@@ -76,7 +75,7 @@ bool CBacklog::Add(const std::string& voice, const std::string& name, const std:
     return true;
 }
 
-bool CBacklog::ReadEntry(const std::map<std::string, std::string>& lines) {
+bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
     const i32 count = ReadContextNumber(ValueOf(lines, "LC"));
     const i32 id = ReadContextNumber(ValueOf(lines, "L0"));
     ScriptEngineContext snapshot;

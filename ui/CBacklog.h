@@ -38,7 +38,7 @@ class CBacklog {
     bool Add(const std::string& voice, const std::string& name, const std::string& text, i32 id,
              i32 lineValue, const ScriptEngineContext* snapshot);
     // Rebuilds one entry of the saved text form; false when its line count is impossible.
-    bool ReadEntry(const std::map<std::string, std::string>& lines);
+    bool ReadEntry(const ContextRecordMap& lines);
     bool DropLast();
     // A negative index means the newest; null when out of range.
     CLog* GetEntry(i32 index);
