@@ -16,6 +16,7 @@ namespace {
 struct BoxState {
     std::mutex mutex;
     MessageBoxHandler handler;
+    MessageBoxHandler presenter;
     SDL_Window* parent = nullptr;
 };
 
@@ -25,10 +26,7 @@ BoxState& Boxes() {
     return *state;
 }
 
-struct ButtonSpec {
-    int answer;
-    const char* label;
-};
+using ButtonSpec = MessageBoxButton;
 
 std::vector<ButtonSpec> ButtonsOf(u32 flags) {
     switch (flags & kMbButtonMask) {
@@ -54,8 +52,6 @@ size_t DefaultIndex(u32 flags, size_t buttonCount) {
     return index < buttonCount ? index : 0;
 }
 
-// The answer when the box is closed without a button: Cancel where there is one, OK for a
-// box with OK alone, else the default button.
 int CloseAnswer(u32 flags) {
     for (const auto& b : ButtonsOf(flags)) {
         if (b.answer == kIdCancel) return kIdCancel;
@@ -93,7 +89,8 @@ int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
     for (size_t i = 0; i < choices.size(); ++i) {
         Uint32 buttonFlags = 0;
         if (i == defaultIndex) buttonFlags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (choices[i].answer == closeAnswer) buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (choices[i].answer == closeAnswer)
+            buttonFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back({buttonFlags, choices[i].answer, choices[i].label});
     }
     SDL_MessageBoxData data{};
@@ -109,6 +106,24 @@ int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
 }
 
 }  // namespace
+
+std::vector<MessageBoxButton> MessageBoxButtons(u32 flags) {
+    return ButtonsOf(flags);
+}
+
+size_t MessageBoxDefaultIndex(u32 flags) {
+    return DefaultIndex(flags, ButtonsOf(flags).size());
+}
+
+int MessageBoxCloseAnswer(u32 flags) {
+    return CloseAnswer(flags);
+}
+
+void SetMessageBoxPresenter(MessageBoxHandler presenter) {
+    auto& boxes = Boxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.presenter = std::move(presenter);
+}
 
 int MessageBoxDefaultAnswer(u32 flags) {
     const auto choices = ButtonsOf(flags);
@@ -146,14 +161,24 @@ int WriteMessageBoxToStderr(const MessageBoxRequest& request) {
 int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags) {
     const MessageBoxRequest request{text, caption, flags};
     MessageBoxHandler handler;
+    MessageBoxHandler presenter;
     SDL_Window* parent = nullptr;
     {
         auto& boxes = Boxes();
         std::lock_guard<std::mutex> lock(boxes.mutex);
         handler = boxes.handler;
+        presenter = boxes.presenter;
         parent = boxes.parent;
     }
-    if (handler) return handler(request);
+    if (handler) {
+        const int answer = handler(request);
+        if (answer != 0) return answer;
+    }
+    if (presenter) {
+        // 0: it cannot show the box now (another thread, no window): the system's box does.
+        const int answer = presenter(request);
+        if (answer != 0) return answer;
+    }
     if (MessageBoxHasDisplay()) {
         const int answer = ShowSystemBox(request, parent);
         if (answer >= 0) return answer;

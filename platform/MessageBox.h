@@ -4,6 +4,7 @@
 // a person who is not there. Texts are cp932 byte strings, as everywhere in the engine.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -53,6 +54,18 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
 int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags);
 
+struct MessageBoxButton {
+    int answer;
+    const char* label;
+};
+// The buttons of a box style, in their order.
+std::vector<MessageBoxButton> MessageBoxButtons(u32 flags);
+// The index of the default button among them.
+size_t MessageBoxDefaultIndex(u32 flags);
+// The answer when the box is closed without a button (Escape): Cancel where there is one, OK for
+// a box with OK alone, else the default button.
+int MessageBoxCloseAnswer(u32 flags);
+
 // The answer of the button that the style makes the default one (the first unless
 // kMbDefButton2 or kMbDefButton3 chooses another that exists).
 int MessageBoxDefaultAnswer(u32 flags);
@@ -60,9 +73,12 @@ int MessageBoxDefaultAnswer(u32 flags);
 // The window that owns the boxes; null (the start) shows them without an owner. Not owned.
 void SetMessageBoxParent(SDL_Window* window);
 
-// Replaces the way boxes are shown (tests; a box drawn in the game picture); an empty handler
-// goes back to the system box.
+// Answers boxes before they are shown (tests, automation); an empty handler takes it away. A
+// handler may return 0 to let the box be shown after all.
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// Shows the boxes once the game's window exists: drawn in the game picture. Empty: the
+// system's box (or standard error without a display).
+void SetMessageBoxPresenter(MessageBoxHandler presenter);
 
 // Whether a box can be shown to a person: false under the dummy or offscreen video driver and
 // when no display is named in the environment.

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
@@ -24,6 +26,7 @@
 #include "shell/Automation.h"
 #include "shell/DisplayMode.h"
 #include "shell/FontFamilyList.h"
+#include "shell/InGameDialogs.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -126,7 +129,13 @@ bool OpenArchives(const std::string& folder) {
     if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
         WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
     }
-    if (!GetArchives().Open(folder, keys)) return false;
+    if (!GetArchives().Open(folder, keys)) {
+        // The box's text names no file: standard error tells which one and where.
+        std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
+                     ArchiveKindName(GetArchives().FailedKind()),
+                     folder.empty() ? "." : folder.c_str());
+        return false;
+    }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, GetArchiveReader(kind));
     }
@@ -147,6 +156,7 @@ bool CreateMainWindow(PlatformWindow& window) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
+    window.SetClientAspect(kPictureWidth, kPictureHeight);
     SetMessageBoxParent(window.Native());
     SetPopupMenuParent(window.Native());
     return true;
@@ -247,6 +257,10 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.displayBackend = std::make_unique<PlatformDisplayBackend>(app.window);
     app.displayMode.Attach(app.displayBackend.get(), app.render.Device());
     Services().displayMode = &app.displayMode;
+    // From here on menus and questions are drawn in the game picture; without a display there
+    // is nobody to draw them for.
+    std::optional<InGameDialogs> dialogs;
+    if (MessageBoxHasDisplay()) dialogs.emplace();
 
     if (FileReader* sys = GetArchiveReader(kArchiveSys)) LoadSpeakerIndex(*sys);
     const bool shiftHeld = IsShiftHeld();

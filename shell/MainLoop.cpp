@@ -1,7 +1,5 @@
 #include "shell/MainLoop.h"
 
-#include <chrono>
-#include <thread>
 
 #include "core/TickClock.h"
 #include "graphics/text/CNotifyMessage.h"
@@ -13,6 +11,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
 #include "shell/Automation.h"
+#include "shell/FramePacer.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
@@ -24,25 +23,6 @@
 namespace vosk {
 
 namespace {
-
-// One pass per frame of a 60 Hz display: the loop sleeps out the rest of each frame instead of
-// spinning, so a game that waits for the player uses next to no processor time.
-constexpr std::chrono::microseconds kFrameTime{16667};
-
-class FramePacer {
-  public:
-    // Sleeps until the next frame is due. A pass that overran starts the count afresh rather
-    // than hurrying to catch up.
-    void Wait() {
-        const auto now = std::chrono::steady_clock::now();
-        next_ += kFrameTime;
-        if (next_ <= now || next_ > now + kFrameTime) next_ = now + kFrameTime;
-        std::this_thread::sleep_until(next_);
-    }
-
-  private:
-    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
-};
 
 void Dispatch(const WindowMessage& m) {
     if (m.message == kWmSysKeyDown && m.wParam == static_cast<u64>(kVkF4) &&
@@ -95,7 +75,9 @@ bool PumpMessages(int* exitCode) {
 int RunMainLoop(Automation* automation, const ImageSurface* screen) {
     SceneMachine& machine = GetSceneMachine();
     int exitCode = 0;
-    FramePacer pacer;
+    FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
+        if (EventPump* pump = Services().pump) pump->WaitForEvent(timeout);
+    });
     for (;;) {
         if (g_Shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
@@ -110,7 +92,7 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
         if (!PumpMessages(&exitCode)) break;
         UpdateCursorVisibility();
         if (Scene* scene = machine.Current()) AllowScreenSaver(scene->AllowScreenSaver());
-        pacer.Wait();
+        pacer.WaitForNextFrame();
     }
     return exitCode;
 }

@@ -139,15 +139,16 @@ void CBacklog::SetScrollKnob(LayerEntry* layer, i32 index) {
     if (!target || !target->IsReady() || target->GetWidth() < kTrack.right ||
         target->GetHeight() < kTrack.bottom)
         return;
-    Blit(target, &gauge_.Gauge(), nullptr, 0, 0);
+    if (gauge_) Blit(target, gauge_, nullptr, 0, 0);
     if (CLayerManager* manager = layer->Manager()) manager->InvalidateLayer(layer, &kTrack);
     const u32 at = static_cast<u32>(std::max(index, 0));
     const i64 raw = i64{at * static_cast<u32>(kTrackSpan) / static_cast<u32>(GetCount())} - 7;
     const i32 top = static_cast<i32>(std::clamp<i64>(raw, 0, kKnobTravel)) + kTrack.top;
-    const ImageSurface& knob = gauge_.Knob();
-    knob_ = Rect{kTrack.left, top, kTrack.left + knob.GetWidth(), top + knob.GetHeight()};
-    const Point point{knob_.left, knob_.top};
-    if (knob.IsReady()) AlphaBlitIfAny(target, &knob, &point);
+    const i32 width = knob_ ? knob_->GetWidth() : 0;
+    const i32 height = knob_ ? knob_->GetHeight() : 0;
+    knobRect_ = Rect{kTrack.left, top, kTrack.left + width, top + height};
+    const Point point{knobRect_.left, knobRect_.top};
+    if (knob_ && knob_->IsReady()) AlphaBlitIfAny(target, knob_, &point);
 }
 
 i32 CBacklog::HitTestScrollBar(const LayerEntry* layer, i32 x, i32 y) const {
@@ -155,7 +156,8 @@ i32 CBacklog::HitTestScrollBar(const LayerEntry* layer, i32 x, i32 y) const {
     if (x < kTrack.left + o.x || x >= kTrack.right + o.x || y < kTrack.top + o.y ||
         y >= kTrack.bottom + o.y)
         return kHitNone;
-    const Rect k{knob_.left + o.x, knob_.top + o.y, knob_.right + o.x, knob_.bottom + o.y};
+    const Rect k{knobRect_.left + o.x, knobRect_.top + o.y, knobRect_.right + o.x,
+                 knobRect_.bottom + o.y};
     if (x >= k.left && x < k.right) {
         if (y < k.top) return kHitAbove;
         return y < k.bottom ? kHitKnob : kHitBelow;

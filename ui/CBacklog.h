@@ -10,8 +10,9 @@
 
 #include "core/Types.h"
 #include "graphics/Rect.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "script/engine/Variable.h"
-#include "ui/BacklogGauge.h"
 #include "ui/CLog.h"
 
 namespace vosk {
@@ -54,15 +55,19 @@ class CBacklog {
     // Takes over the entries of another backlog (a loaded one), leaving it empty.
     void TakeEntries(CBacklog& other);
 
-    // The scroll bar. The gauge and knob pictures and the layer come from Gauge().
-    BacklogGauge& Gauge() { return gauge_; }
+    // The scroll bar's gauge and knob pictures, which the engine prepares (not owned; null:
+    // none). The layer that shows the gauge is passed to each call.
+    void SetGaugePictures(const ImageSurface* gauge, const ImageSurface* knob) {
+        gauge_ = gauge;
+        knob_ = knob;
+    }
     // Draws the gauge with the knob for entry `index` into the layer's picture.
     void SetScrollKnob(LayerEntry* layer, i32 index);
     // Screen point against the gauge layer at `layer`'s position: a Hit.
     i32 HitTestScrollBar(const LayerEntry* layer, i32 x, i32 y) const;
     // The entry index for a pointer height on the track (may reach the count; callers clamp).
     i32 IndexFromScrollY(const LayerEntry* layer, i32 y) const;
-    const Rect& KnobRect() const { return knob_; }
+    const Rect& KnobRect() const { return knobRect_; }
 
     // The text block with the newest `newest` entries (negative: all). False when a write fails.
     bool Save(VariableLineWriter& stream, i32 newest) const;
@@ -75,9 +80,10 @@ class CBacklog {
     std::vector<std::unique_ptr<CLog>> entries_;
     CLog* current_ = nullptr;
     i32 limit_ = -1;
-    Rect knob_{-1, -1, -1, -1};
+    Rect knobRect_{-1, -1, -1, -1};
     ScriptEngine* owner_ = nullptr;
-    BacklogGauge gauge_;
+    const ImageSurface* gauge_ = nullptr;
+    const ImageSurface* knob_ = nullptr;
 };
 
 }  // namespace vosk

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "script/engine/EngineEnvironment.h"
 #include "shell/Scene.h"
 #include "ui/GUIManager.h"

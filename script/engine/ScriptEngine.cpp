@@ -3,6 +3,8 @@
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"
 #include "shell/Scene.h"
@@ -65,7 +67,6 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
     backlog_.Clear();
     backlog_.SetParam(this);
-    backlog_.Gauge().Load(env_.layers, kArchiveSys);
     backlogScroll_ = backlogDrag_ = 0;
     backlogTarget_ = backlogIndex_ = -1;
     returnState_ = kStateRun;
@@ -73,6 +74,8 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     messageId_ = -1;
     inBacklog_ = false;
     backlogContext_ = nullptr;
+    LoadBacklogGauge();
+    backlog_.SetGaugePictures(&gauge_, &gaugeBall_);
     voiceChannel_ = -1;
     effect_.reset();
     effectEndRequested_ = false;
@@ -128,6 +131,35 @@ i32 ScriptEngine::Setting(i32 (SystemParameters::*getter)() const, i32 fallback)
 
 bool ScriptEngine::Flag(bool (SystemParameters::*getter)() const, bool fallback) const {
     return env_.parameters ? (env_.parameters->*getter)() : fallback;
+}
+
+void ScriptEngine::LoadBacklogGauge() {
+    if (!LoadPictureFromArchive(&gauge_, kArchiveSys, "backlogGauge.png", true) ||
+        !gauge_.IsReady()) {
+        gauge_.Create(18, 144, 32);
+        gauge_.Clear();
+    }
+    gaugeWork_.Create(gauge_.GetWidth(), gauge_.GetHeight(), 32);
+    gaugeWork_.Clear();
+    Blit(&gaugeWork_, &gauge_, nullptr, 0, 0);
+    if (!LoadPictureFromArchive(&gaugeBall_, kArchiveSys, "ball.png", true) ||
+        !gaugeBall_.IsReady()) {
+        gaugeBall_.Create(kScreenWidth, kScreenHeight, 32);
+        gaugeBall_.Clear();
+    }
+    if (env_.layers->HasLayer(&gaugeLayer_)) env_.layers->RemoveLayer(&gaugeLayer_);
+    gaugeLayer_.AttachSurface(&gaugeWork_, true);
+    const Point at{kGaugeX, kGaugeY};
+    gaugeLayer_.SetPosition(&at);
+    gaugeLayer_.priority = kGaugePriority;
+    gaugeLayer_.scaled = true;
+    gaugeLayer_.visible = false;
+    env_.layers->AddLayer(&gaugeLayer_);
+}
+
+void ScriptEngine::ShowBacklogGauge(bool on) {
+    env_.layers->SetVisible(&gaugeLayer_, on);
+    env_.layers->InvalidateLayer(&gaugeLayer_, nullptr);
 }
 
 // ---- the frame step ----

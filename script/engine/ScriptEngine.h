@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/text/CTextDrawer.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
@@ -44,6 +44,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     static constexpr i32 kBeforeFirstStatement = -1;
     static constexpr i32 kScreenWidth = 1024;
     static constexpr i32 kScreenHeight = 640;
+    // The backlog's scroll gauge: where it stands and its layer's priority.
+    static constexpr i32 kGaugeX = 1006;
+    static constexpr i32 kGaugeY = 496;
+    static constexpr i32 kGaugePriority = 1965000;
     // The background shown until the stage records take over the stage.
     static constexpr i32 kBackdropPriority = 10;
     // The panels the engine opens (EngineEnvironment::openPanel).
@@ -223,6 +227,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void OpenPanelFromGame(int kind, bool stopSounds);
     void QuickSave();
     void ShowBackdrop(const std::string& name);
+    // The backlog gauge and its knob, and the gauge's layer (hidden).
+    void LoadBacklogGauge();
+    void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
     void OnBacklogClick(i32 x, i32 y);
     void ReplayBacklogVoice();
@@ -303,6 +310,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     i32 lastQuickSaveIndex_ = -1;
     int voiceChannel_ = -1;
     ScreenTransition transition_;
+    ImageSurface gauge_;
+    ImageSurface gaugeWork_;
+    ImageSurface gaugeBall_;
+    LayerEntry gaugeLayer_;
     ImageSurface backdrop_;
     LayerEntry backdropLayer_;
     bool initialised_ = false;

@@ -198,14 +198,14 @@ void ScriptEngine::OnMouse(i32 x, i32 y) {
         ReleaseCaptureIfHeld();
         return;
     }
-    backlogTarget_ = backlog_.IndexFromScrollY(backlog_.Gauge().Layer(), y);
+    backlogTarget_ = backlog_.IndexFromScrollY(&gaugeLayer_, y);
 }
 
 // The scroll bar pages by 50 entries above and below the knob and drags the knob; the text
 // area replays the entry's voice.
 void ScriptEngine::OnBacklogClick(i32 x, i32 y) {
     constexpr i32 kBacklogPage = 50;
-    switch (backlog_.HitTestScrollBar(backlog_.Gauge().Layer(), x, y)) {
+    switch (backlog_.HitTestScrollBar(&gaugeLayer_, x, y)) {
         case CBacklog::kHitAbove:
             backlogDrag_ = -kBacklogPage;
             break;

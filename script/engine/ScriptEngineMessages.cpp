@@ -3,9 +3,9 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"

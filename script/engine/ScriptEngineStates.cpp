@@ -257,7 +257,7 @@ void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     while (messagePanel_.AddText(true, false)) {
     }
     backlogContext_ = entry.GetContext();
-    if (inBacklog_) backlog_.SetScrollKnob(backlog_.Gauge().Layer(), backlogIndex_);
+    if (inBacklog_) backlog_.SetScrollKnob(&gaugeLayer_, backlogIndex_);
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {
@@ -279,7 +279,7 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
     if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
     backlogIndex_ = backlog_.GetCount() - 1;
     backlogSnapshot_ = context_->Clone();
-    backlog_.Gauge().Show(true);
+    ShowBacklogGauge(true);
     if (cutin_) cutin_->SetVisible(false);
     if (Scene* scene = CurrentScene()) scene->OnCutinHidden();
     if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) ShowBacklogEntry(*entry);
@@ -315,7 +315,6 @@ bool ScriptEngine::ServeBacklogLeave(bool& again) {
     inBacklog_ = false;
     StopVoice();
     backlogSnapshot_.reset();
-    backlog_.Gauge().Show(false);
     if (const CLog* newest = backlog_.GetLast()) ShowBacklogEntry(*newest);
     backlogContext_ = nullptr;
     if (returnState_ == kStateSelect && selectBuilt_) env_.layers->SetVisible(&selectLayer_, true);
@@ -326,6 +325,7 @@ bool ScriptEngine::ServeBacklogLeave(bool& again) {
     }
     returnState_ = kStateRun;
     backlogScroll_ = 0;
+    ShowBacklogGauge(false);
     if (cutin_) cutin_->SetVisible(true);
     if (Scene* scene = CurrentScene()) scene->OnCutinShown();
     again = true;

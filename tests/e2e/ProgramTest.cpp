@@ -254,6 +254,19 @@ size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
     return differing;
 }
 
+// The test's archives hold no script: New game says so once and the title comes back.
+TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
+    const std::string back = game / "back-at-title";
+    const RunResult run = RunProgram(game,
+                                     "timeout 50\nwaitscene SceneMainMenu\nanswer ok\n"
+                                     "click 900 114\nwait 30\nwaitscene SceneMainMenu\n"
+                                     "touch " +
+                                         back + "\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened."), 1u) << run.errors;
+    EXPECT_TRUE(game.Exists("back-at-title"));
+}
+
 // The demo story: New game, the first line appears, clicks page through, the second choice
 // reaches its label, the chained script ends and the title comes back.
 TEST(DemoGameTest, NewGamePlaysTheStoryAndReturnsToTheTitle) {

@@ -178,8 +178,9 @@ TEST(BacklogTest, LimitDropsTheOldestAndKeepsTheNewest) {
 class ScrollBarTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        uitest::MakeSolid(backlog.Gauge().Gauge(), 18, 144, 0xFF202020);
-        uitest::MakeSolid(backlog.Gauge().Knob(), 14, 14, 0xFFFFFFFF);
+        uitest::MakeSolid(gauge, 18, 144, 0xFF202020);
+        uitest::MakeSolid(knob, 14, 14, 0xFFFFFFFF);
+        backlog.SetGaugePictures(&gauge, &knob);
         uitest::MakeSolid(target, 18, 144, 0);
         layer.InitWithSurface(&target);
         layers.AddLayer(&layer);
@@ -192,6 +193,8 @@ class ScrollBarTest : public ::testing::Test {
 
     CBacklog backlog;
     CLayerManager layers;
+    ImageSurface gauge;
+    ImageSurface knob;
     ImageSurface target;
     LayerEntry layer;
 };
