@@ -69,6 +69,8 @@ struct EngineEnvironment {
     std::function<bool(const std::string& path)> saveThumbnail;
     // Plays a voice of the "voice" archive once; the channel, or -1.
     std::function<int(const std::string& voice)> playVoice;
+    // Writes the set of seen pictures ("cgv.dat").
+    std::function<void()> saveSeenPictures;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
 };

@@ -76,6 +76,7 @@ bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
         return false;
     }
     statementsSinceSave_ = 0;
+    if (env_.saveSeenPictures) env_.saveSeenPictures();
     return true;
 }
 
