@@ -69,8 +69,6 @@ class PlatformWindow {
                 std::string* error = nullptr);
     void Destroy();
     bool IsOpen() const { return window_ != nullptr; }
-    // The platform's window, for the presentation and the message boxes. Owned by this object.
-    SDL_Window* Native() const { return window_; }
     u32 Id() const { return id_; }
 
     void SetTitle(const std::string& title);
@@ -119,6 +117,13 @@ class PlatformWindow {
     bool HasCapture() const { return captured_; }
 
   private:
+    // The library's window stays inside the platform layer: the presentation and the boxes that
+    // need it as their owner reach it here.
+    friend class VideoOutput;
+    friend void SetMessageBoxParent(const PlatformWindow* window);
+    friend void SetPopupMenuParent(const PlatformWindow* window);
+    SDL_Window* Native() const { return window_; }
+
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
     WindowRect restored_;

@@ -11,9 +11,9 @@
 
 #include "core/Types.h"
 
-struct SDL_Window;
-
 namespace vosk {
+
+class PlatformWindow;
 
 class PopupMenu {
   public:
@@ -46,7 +46,7 @@ using PopupMenuChooser = std::function<u32(const PopupMenu& menu, int x, int y)>
 
 u32 TrackPopupMenu(const PopupMenu& menu, int x, int y);
 // Not owned; null shows the boxes without an owner.
-void SetPopupMenuParent(SDL_Window* window);
+void SetPopupMenuParent(const PlatformWindow* window);
 // An empty chooser goes back to the message-box menu.
 void SetPopupMenuChooser(PopupMenuChooser chooser);
 // An item's text as shown: the "&" access-key marks removed ("&&" stands for "&").

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/PlatformWindow.h"
+
 namespace vosk {
 
 struct VideoOutput::Impl {
@@ -35,7 +37,9 @@ VideoOutput::VideoOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 VideoOutput::~VideoOutput() = default;
 
-std::unique_ptr<VideoOutput> VideoOutput::Create(SDL_Window* window, std::string* error) {
+std::unique_ptr<VideoOutput> VideoOutput::Create(const PlatformWindow* platformWindow,
+                                                 std::string* error) {
+    SDL_Window* window = platformWindow ? platformWindow->Native() : nullptr;
     if (!window) {
         if (error) *error = "no window";
         return nullptr;

@@ -10,9 +10,9 @@
 
 #include "core/Types.h"
 
-struct SDL_Window;
-
 namespace vosk {
+
+class PlatformWindow;
 
 // x, y, width, height in pixels.
 struct VideoRect {
@@ -37,7 +37,8 @@ class VideoOutput {
   public:
     // A renderer on the window (not owned; it must outlive the output). Null, with the reason in
     // `error`, when none can be made.
-    static std::unique_ptr<VideoOutput> Create(SDL_Window* window, std::string* error = nullptr);
+    static std::unique_ptr<VideoOutput> Create(const PlatformWindow* window,
+                                               std::string* error = nullptr);
     ~VideoOutput();
     VideoOutput(const VideoOutput&) = delete;
     VideoOutput& operator=(const VideoOutput&) = delete;

@@ -10,8 +10,8 @@
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
@@ -147,8 +147,8 @@ bool CreateMainWindow(PlatformWindow& window) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
-    SetMessageBoxParent(window.Native());
-    SetPopupMenuParent(window.Native());
+    SetMessageBoxParent(&window);
+    SetPopupMenuParent(&window);
     return true;
 }
 
@@ -281,6 +281,7 @@ ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
 
 int RunApplication(const ApplicationOptions& options) {
     g_Shell = ShellState{};
+    SetMessageBoxPresenter(ShowSystemMessageBox);
     std::unique_ptr<Automation> automation = Automation::FromEnvironment();
     if (automation) automation->Install();
     int exitCode = 0;
@@ -307,6 +308,7 @@ int RunApplication(const ApplicationOptions& options) {
     StopTickClock();
     if (automation) automation->Uninstall();
     QuitPlatformVideo();
+    SetMessageBoxPresenter({});
     return exitCode;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/OsUtilities.h"
+#include "platform/UserFolders.h"
 
 namespace vosk {
 

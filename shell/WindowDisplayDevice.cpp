@@ -39,7 +39,7 @@ bool WindowDisplayDevice::Init(PlatformWindow* window, bool directDrawOnly) {
     window_ = window;
     directDrawOnly_ = directDrawOnly;
     std::string error;
-    output_ = VideoOutput::Create(window->Native(), &error);
+    output_ = VideoOutput::Create(window, &error);
     if (!output_) {
         WriteDebugLog("%s\n", error.c_str());
         return false;

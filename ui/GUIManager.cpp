@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "graphics/layers/LayerEntry.h"
+#include "input/GUIHandler.h"
+#include "input/GUIPointer.h"
 #include "ui/GUIComponent.h"
-#include "ui/GUIHandler.h"
-#include "ui/GUIPointer.h"
 
 namespace vosk {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "graphics/layers/CLayerManager.h"
-#include "graphics/device/DisplayDevice.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
-#include "graphics/layers/SceneHooks.h"
-#include "graphics/pixels/SoftStretch.h"
+#include "graphics/device/DisplayDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/SceneHooks.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/SoftStretch.h"
 #include "platform/PlatformWindow.h"
 #include "platform/VideoOutput.h"
 #include "tests/graphics/LayerTestSupport.h"
@@ -69,7 +69,7 @@ class DisplayTest : public ::testing::Test {
     void Open(i32 w, i32 h, bool softwareOnly) {
         std::string error;
         ASSERT_TRUE(window.Create("test", w, h, &error)) << error;
-        output = VideoOutput::Create(window.Native(), &error);
+        output = VideoOutput::Create(&window, &error);
         ASSERT_NE(output, nullptr) << error;
         ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, softwareOnly), 0);
         screen.Create(-1, -1, 32);
@@ -409,7 +409,7 @@ TEST_F(DisplayTest, AFullRedrawRecordsTheClockTime) {
 TEST_F(DisplayTest, AScreenImageMadeBeforeTheDeviceMovesOntoIt) {
     std::string error;
     ASSERT_TRUE(window.Create("test", 1024, 640, &error)) << error;
-    output = VideoOutput::Create(window.Native(), &error);
+    output = VideoOutput::Create(&window, &error);
     ASSERT_NE(output, nullptr);
     screen.Create(-1, -1, 32);
     display.Attach(&layers, &screen);

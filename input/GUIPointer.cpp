@@ -1,4 +1,4 @@
-#include "ui/GUIPointer.h"
+#include "input/GUIPointer.h"
 
 namespace vosk {
 
