@@ -8,6 +8,7 @@ namespace vosk {
 
 std::map<std::string, int> g_SpeakerIndex;
 std::map<std::string, std::string> g_SpeakerPairs;
+std::string g_SpeakerHeader;
 
 namespace {
 
@@ -44,14 +45,18 @@ LookupCache& Cache() {
 
 }  // namespace
 
-void ParseSpeakerIndex(const std::vector<char>& bytes, std::map<std::string, int>& index) {
+void ParseSpeakerIndex(const std::vector<char>& bytes, std::map<std::string, int>& index,
+                       std::string* header) {
     std::string line;
     int lineNumber = 0;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b == 0) break;
         if (b == '\r') {
-            if (lineNumber > 0) index.emplace(line, lineNumber - 1);
+            if (lineNumber > 0)
+                index.emplace(line, lineNumber - 1);
+            else if (header)
+                *header = line;
             line.clear();
             ++lineNumber;
         } else if (b >= 0x20) {
@@ -62,6 +67,7 @@ void ParseSpeakerIndex(const std::vector<char>& bytes, std::map<std::string, int
 
 void LoadSpeakerIndex(FileReader& sysReader) {
     g_SpeakerIndex.clear();
+    g_SpeakerHeader.clear();
     if (!sysReader.OpenEntry(kNamesEntry)) return;
     const u32 size = sysReader.GetSize();
     // One byte more than the entry for the terminating NUL.
@@ -74,7 +80,7 @@ void LoadSpeakerIndex(FileReader& sysReader) {
     }
     sysReader.CloseEntry();
     if (done != size) return;
-    ParseSpeakerIndex(bytes, g_SpeakerIndex);
+    ParseSpeakerIndex(bytes, g_SpeakerIndex, &g_SpeakerHeader);
 }
 
 int FindSpeakerIndex(const std::string& name) {

@@ -52,10 +52,12 @@ TEST(SpeakerNamesTest, LoadsFromTheSysReader) {
     EXPECT_EQ(FindSpeakerIndex("Pellaru"), 1);
     EXPECT_EQ(FindSpeakerIndex("stale"), -1);
     EXPECT_EQ(FindSpeakerIndex("Nobody"), -1);
+    EXPECT_EQ(g_SpeakerHeader, "names");
 
     StandardFileReader empty((dir / "nothing").c_str());
     LoadSpeakerIndex(empty);
     EXPECT_TRUE(g_SpeakerIndex.empty());
+    EXPECT_EQ(g_SpeakerHeader, "");
     EXPECT_EQ(FindSpeakerIndex("Yrsa"), -1);
 }
 

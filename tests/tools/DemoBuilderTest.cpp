@@ -115,6 +115,40 @@ TEST_F(DemoGameTest, TheInterfacePicturesOfTheGameSceneArePresent) {
     SetPictureArchiveReader(kArchiveBg, nullptr);
 }
 
+TEST_F(DemoGameTest, TheMessagePanelPicturesArePresent) {
+    struct Case {
+        const char* name;
+        i32 width, height;
+    };
+    const Case cases[] = {
+        {"msgPanel.png", 1024, 228},
+        {"fullPanel.png", 1024, 640},
+        {"fullPanel2.png", 1024, 640},
+        {"BLACK1024x75.png", 1024, 75},
+        {"TRANS1024x75.png", 1024, 75},
+        {"pauseAnime.png", 160, 20},
+        {"pauseAnimeNextPage.png", 160, 20},
+        {"gaiji.png", 66, 22},
+        // One plate per speaker of "names.txt" (Mira, Osk).
+        {"charnames.png", 96, 64},
+    };
+    for (const Case& c : cases) {
+        ImageSurface picture;
+        ASSERT_TRUE(LoadPictureFromArchive(&picture, kArchiveSys, c.name, true)) << c.name;
+        EXPECT_EQ(picture.GetWidth(), c.width) << c.name;
+        EXPECT_EQ(picture.GetHeight(), c.height) << c.name;
+    }
+    for (int n = 0; n <= 5; ++n) {
+        for (const char* suffix : {".png", "s.png"}) {
+            const std::string name = "btn0" + std::to_string(n) + suffix;
+            ImageSurface button;
+            ASSERT_TRUE(LoadPictureFromArchive(&button, kArchiveSys, name, true)) << name;
+            EXPECT_EQ(button.GetWidth(), 75) << name;
+            EXPECT_EQ(button.GetHeight(), 26) << name;
+        }
+    }
+}
+
 TEST_F(DemoGameTest, TheFirstScriptIsTheSourceText) {
     const std::filesystem::path source = std::filesystem::path(DEMO_SOURCE_DIR) / "scr/test.sc";
     std::ifstream in(source, std::ios::binary);

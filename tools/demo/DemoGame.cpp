@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/paz/PazWriter.h"
@@ -57,6 +58,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
         sys[base + ".png"] = TitlePicture(digit, false);
         sys[base + "over.png"] = TitlePicture(digit, true);
     }
+    AddPanelPictures(sys);
     sys["backlogGauge.png"] = BacklogGauge();
     sys["ball.png"] = BacklogKnob();
 
@@ -135,6 +137,9 @@ bool BuildDemoGame(const std::string& sourceFolder, const std::string& outputFol
     }
     std::map<int, ArchiveContents> contents = GeneratedContents();
     if (!AddSourceFiles(sourceFolder, contents, error)) return false;
+    // Drawn from the speaker list, unless the sources bring their own.
+    ArchiveContents& sys = contents[kArchiveSys];
+    if (!sys.count("charnames.png")) AddNamePlates(sys);
     return WriteArchives(contents, keys, outputFolder, error);
 }
 
