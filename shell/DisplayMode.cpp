@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {

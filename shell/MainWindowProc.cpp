@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "core/DebugLog.h"
+#include "core/MessageBox.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "script/engine/Variable.h"
