@@ -12,6 +12,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
+#include "shell/AppGlobals.h"
 #include "shell/Automation.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
@@ -33,7 +34,7 @@ void Dispatch(const WindowMessage& m) {
         PostMainMessage(kWmClose);
         return;
     }
-    if (const AcceleratorTable* table = Services().accelerators) {
+    if (const AcceleratorTable* table = App().services.accelerators) {
         if (const auto command = table->Translate(m)) {
             WindowMessage c;
             c.message = kWmCommand;
@@ -49,7 +50,7 @@ void Dispatch(const WindowMessage& m) {
 }  // namespace
 
 bool PumpMessages(int* exitCode) {
-    ShellServices& s = Services();
+    ShellServices& s = App().services;
     MessageQueue& queue = GetMessageQueue();
     if (s.pump) s.pump->Pump();
     if (s.timers) s.timers->Poll();
@@ -80,15 +81,15 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
     int exitCode = 0;
     int passesToSleep = kPassesPerSleep;
     for (;;) {
-        if (g_Shell.quitRequested) PostMainMessage(kWmClose);
+        if (App().shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
-        if (RenderDevice* device = Services().device) device->UpdateScreen();
+        if (RenderDevice* device = App().services.device) device->UpdateScreen();
         UpdateSoundChannels();
         GetNotifyMessage().Update(
             static_cast<i32>(GetTickClock().gameTicks.load() * TickClock::kUnitMs));
         if (automation) {
-            automation->Step(Services().window, screen);
-            if (automation->LimitReached()) g_Shell.quitRequested = true;
+            automation->Step(App().services.window, screen);
+            if (automation->LimitReached()) App().shell.quitRequested = true;
         }
         if (!PumpMessages(&exitCode)) break;
         UpdateCursorVisibility();

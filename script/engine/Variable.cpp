@@ -12,8 +12,15 @@
 
 namespace vosk {
 
-Variable g_SystemVariables;
-Variable g_GameVariables;
+Variable& GetSystemVariables() {
+    static Variable store;
+    return store;
+}
+
+Variable& GetGameVariables() {
+    static Variable store;
+    return store;
+}
 
 namespace {
 

@@ -124,7 +124,7 @@ class Variable {
 };
 
 // The two stores of the run: global variables (kept in "system.dat") and the game's variables.
-extern Variable g_SystemVariables;
-extern Variable g_GameVariables;
+Variable& GetSystemVariables();
+Variable& GetGameVariables();
 
 }  // namespace vosk
