@@ -44,8 +44,8 @@ void QuitPlatformVideo() {
     g_VideoTried = false;
 }
 
-std::vector<WindowRect> DisplayBounds() {
-    std::vector<WindowRect> result;
+std::vector<Rect> DisplayBounds() {
+    std::vector<Rect> result;
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r;
@@ -94,8 +94,7 @@ bool PlatformWindow::Create(const std::string& title, int clientWidth, int clien
     Destroy();
     const std::string utf8 = Cp932ToUtf8Lossy(title);
     window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               clientWidth, clientHeight,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                               clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) {
         SetError(error, "SDL_CreateWindow");
         return false;
@@ -166,7 +165,7 @@ WindowFrame PlatformWindow::Frame() const {
     return f;
 }
 
-WindowRect PlatformWindow::OuterRect() const {
+Rect PlatformWindow::OuterRect() const {
     if (!window_) return {};
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
@@ -175,7 +174,7 @@ WindowRect PlatformWindow::OuterRect() const {
     return {x - f.left, y - f.top, x + w + f.right, y + h + f.bottom};
 }
 
-void PlatformWindow::SetOuterRect(const WindowRect& rect) {
+void PlatformWindow::SetOuterRect(const Rect& rect) {
     if (!window_) return;
     const WindowFrame f = Frame();
     const int w = rect.Width() - f.left - f.right;
@@ -185,7 +184,7 @@ void PlatformWindow::SetOuterRect(const WindowRect& rect) {
     NoteGeometry();
 }
 
-WindowRect PlatformWindow::RestoredOuterRect() const {
+Rect PlatformWindow::RestoredOuterRect() const {
     if (window_ && !IsMinimised() && !IsMaximised() && !IsFullScreen()) return OuterRect();
     return restored_;
 }

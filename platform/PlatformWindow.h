@@ -5,24 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
 
 struct SDL_Window;
 
 namespace vosk {
-
-struct WindowRect {
-    i32 left = 0;
-    i32 top = 0;
-    i32 right = 0;
-    i32 bottom = 0;
-    i32 Width() const { return right - left; }
-    i32 Height() const { return bottom - top; }
-    bool Intersects(const WindowRect& o) const {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-    bool operator==(const WindowRect&) const = default;
-};
 
 // What the window system puts around a client area.
 struct WindowFrame {
@@ -46,7 +34,7 @@ struct DisplayModeInfo {
 bool InitPlatformVideo(std::string* error = nullptr);
 void QuitPlatformVideo();
 // The desktop rectangles of the connected displays, the primary first.
-std::vector<WindowRect> DisplayBounds();
+std::vector<Rect> DisplayBounds();
 // The display modes a display offers, as the platform lists them.
 std::vector<DisplayModeInfo> DisplayModes(int display);
 // Shows or hides the mouse pointer over the program's windows.
@@ -85,11 +73,11 @@ class PlatformWindow {
     bool IsVisible() const;
 
     WindowFrame Frame() const;
-    WindowRect OuterRect() const;
-    void SetOuterRect(const WindowRect& rect);
+    Rect OuterRect() const;
+    void SetOuterRect(const Rect& rect);
     // The outer rectangle the window has (or would have) when neither minimised, maximised nor
     // full screen: what is stored at exit.
-    WindowRect RestoredOuterRect() const;
+    Rect RestoredOuterRect() const;
     // To be called whenever the window may have moved or changed size; keeps the restored
     // rectangle up to date.
     void NoteGeometry();
@@ -126,7 +114,7 @@ class PlatformWindow {
 
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
-    WindowRect restored_;
+    Rect restored_;
     bool pointerKnown_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;

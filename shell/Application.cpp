@@ -66,7 +66,7 @@ class SceneVariableListener : public VariableListener {
 
 DesktopMetrics ReadDesktopMetrics() {
     DesktopMetrics metrics;
-    const std::vector<WindowRect> displays = DisplayBounds();
+    const std::vector<Rect> displays = DisplayBounds();
     if (!displays.empty()) {
         metrics.screenWidth = displays.front().Width();
         metrics.screenHeight = displays.front().Height();
@@ -143,7 +143,7 @@ bool CreateMainWindow(PlatformWindow& window) {
         WriteDebugLog("%s\n", error.c_str());
         return false;
     }
-    const std::vector<WindowRect> displays = DisplayBounds();
+    const std::vector<Rect> displays = DisplayBounds();
     if (!displays.empty() &&
         (displays.front().Width() < kPictureWidth || displays.front().Height() < kPictureHeight)) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
@@ -158,9 +158,9 @@ bool CreateMainWindow(PlatformWindow& window) {
 // brought onto one.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
     if (shiftHeld) return DisplayMode::kWindow;
-    const WindowRect saved{parameters.windowXpos, parameters.windowYpos,
-                           parameters.windowXpos + parameters.windowWidth,
-                           parameters.windowYpos + parameters.windowHeight};
+    const Rect saved{parameters.windowXpos, parameters.windowYpos,
+                     parameters.windowXpos + parameters.windowWidth,
+                     parameters.windowYpos + parameters.windowHeight};
     if (saved.Width() > 0 && saved.Height() > 0) {
         window.SetOuterRect(DisplayMode::KeepOnDisplays(saved, DisplayBounds()));
     }

@@ -76,13 +76,12 @@ int DisplayMode::FindBestMode(const std::vector<DisplayModeInfo>& modes, int wid
     return best;
 }
 
-WindowRect DisplayMode::KeepOnDisplays(const WindowRect& rect,
-                                       const std::vector<WindowRect>& displays) {
+Rect DisplayMode::KeepOnDisplays(const Rect& rect, const std::vector<Rect>& displays) {
     if (displays.empty()) return rect;
-    for (const WindowRect& d : displays) {
+    for (const Rect& d : displays) {
         if (rect.Intersects(d)) return rect;
     }
-    const WindowRect& d = displays.front();
+    const Rect& d = displays.front();
     const i32 w = rect.Width() < d.Width() ? rect.Width() : d.Width();
     const i32 h = rect.Height() < d.Height() ? rect.Height() : d.Height();
     const i32 left = d.left + (d.Width() - w) / 2;
@@ -218,7 +217,7 @@ bool DisplayMode::GamePointToClient(int* x, int* y) const {
     return true;
 }
 
-bool DisplayMode::GameRectToClient(WindowRect* rect) const {
+bool DisplayMode::GameRectToClient(Rect* rect) const {
     if (!IsStretched()) return false;
     GamePointToClient(&rect->left, &rect->top);
     GamePointToClient(&rect->right, &rect->bottom);

@@ -176,7 +176,7 @@ void OnSizing(const WindowMessage& m) {
     static int lastW = kPictureWidth, lastH = kPictureHeight;
     const bool heightMoved =
         std::abs(h - lastH) * kPictureWidth > std::abs(w - lastW) * kPictureHeight;
-    WindowRect rect{0, 0, w, h};
+    Rect rect{0, 0, w, h};
     KeepAspectWhileSizing(heightMoved ? kEdgeBottom : kEdgeRight, &rect, WindowFrame{});
     lastW = rect.Width();
     lastH = rect.Height();
@@ -466,7 +466,7 @@ void ShutdownApp() {
         const PlatformWindow* window = App().services.window;
         if (parameters && window && window->IsOpen()) {
             // The rectangle the window has when restored, even while it is minimised.
-            const WindowRect rect = window->RestoredOuterRect();
+            const Rect rect = window->RestoredOuterRect();
             parameters->windowXpos = rect.left;
             parameters->windowYpos = rect.top;
             parameters->windowWidth = rect.Width();
@@ -543,7 +543,7 @@ const AcceleratorTable& MainAccelerators() {
     return table;
 }
 
-void KeepAspectWhileSizing(int edge, WindowRect* rect, const WindowFrame& frame) {
+void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame) {
     if (edge <= 0) return;
     const int frameW = frame.left + frame.right;
     const int frameH = frame.top + frame.bottom;

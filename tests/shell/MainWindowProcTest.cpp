@@ -320,7 +320,7 @@ TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
     const WindowFrame frame{4, 24, 4, 4};
     struct Case {
         int edge;
-        WindowRect in, out;
+        Rect in, out;
     };
     const Case cases[] = {
         {kEdgeRight, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
@@ -331,7 +331,7 @@ TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
         {0, {0, 0, 5, 5}, {0, 0, 5, 5}},
     };
     for (const Case& c : cases) {
-        WindowRect r = c.in;
+        Rect r = c.in;
         KeepAspectWhileSizing(c.edge, &r, frame);
         EXPECT_EQ(r, c.out) << c.edge;
     }
