@@ -1,14 +1,17 @@
 #include "app/SceneRegistry.h"
 
+#include "script/engine/SceneGame.h"
 #include "shell/SceneFactory.h"
+#include "ui/MenuSceneFactory.h"
 #include "ui/SceneMainMenu.h"
 
 namespace vosk {
 
 void RegisterProgramScenes() {
     RegisterSceneMaker(SceneKind::kMainMenu, [] { return std::make_unique<SceneMainMenu>(); });
-    // The other menus, the game scene and the system panels register here as they join the
-    // program; until then their entries have nothing to switch to and stay where they are.
+    RegisterMenuTargetMaker(MenuTarget::Game, [] { return std::make_unique<SceneGame>(); });
+    // The other menus and the system panels register here as they join the program; until then
+    // their entries have nothing to switch to and stay where they are.
 }
 
 }  // namespace vosk

@@ -110,9 +110,13 @@ void BM_Rc4KeyStreamEntry_vs_Memcpy(benchmark::State& state) {
 }
 
 // Read in pieces of 64 KiB and 1 MiB (callers read pictures, scripts and sounds whole).
-BENCHMARK(BM_ZlibEntry_vs_Inflate)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlowfishEntry_vs_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rc4KeyStreamEntry_vs_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibEntry_vs_Inflate)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::kMinTime);
+BENCHMARK(BM_BlowfishEntry_vs_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(bench::kMinTime);
+BENCHMARK(BM_Rc4KeyStreamEntry_vs_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(bench::kMinTime);
 
 }  // namespace
 }  // namespace vosk

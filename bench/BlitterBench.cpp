@@ -1,11 +1,15 @@
 // The compositor's blitters at 1024x640 and 300x600, each layer of pixel routines (scalar, sse2,
 // avx2) on its own, beside pixman's operator of the same name and memcpy of the same bytes, all
-// timed in the same run: each iteration runs the routine, the pixman operator and the memcpy on
-// freshly reset destinations, and the counters give the rates and the ratios
-// (x_pixman = pixman's time / ours, so above 1 is faster than pixman; x_memcpy likewise).
+// timed in the same run on freshly reset destinations. The counters give the rates and the
+// ratios (x_pixman = pixman's time / ours, so above 1 is faster than pixman; x_memcpy likewise).
+//
+// The character-like picture is mostly clear or opaque, where the engine skips most of the work
+// and pixman's blend operators do not; the all-translucent ("Dense") picture is the fair case and
+// the headline for the blend modes. The engine's overlay chooses its branch on the source (as
+// the system's overlay is defined) while pixman's OVERLAY chooses on the destination: similar
+// work, a different result.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -14,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "graphics/pixels/CpuFeatures.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pixels/PixelRoutines.h"
 #include "graphics/pixels/ScaledCopy.h"
 
@@ -63,14 +68,7 @@ void Load(ImageSurface& s, const std::vector<u32>& pixels) {
     std::memcpy(s.PixelAddress(0, 0), pixels.data(), pixels.size() * 4);
 }
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Times `ours` per iteration (the reported time) and, interleaved, the references; `reset` runs
-// before each of them outside the timed part.
+// The routine under test and its references; `reset` runs before each of them, untimed.
 struct Timed {
     std::function<void()> ours;
     std::function<void()> pixman;  // empty when there is none
@@ -78,27 +76,28 @@ struct Timed {
     std::function<void()> reset;
 };
 
+// Times `ours` in the benchmark's loop (the reported time), then ours and the references in
+// turns for the ratios.
 void Run(benchmark::State& state, const Timed& t, double pixels) {
-    double ours = 0, pixman = 0, copy = 0;
+    double ours = 0;
     for (auto _ : state) {
         t.reset();
-        const double s = Seconds(t.ours);
+        const double s = bench::Seconds(bench::Clock::kThreadCpu, t.ours);
         state.SetIterationTime(s);
         ours += s;
-        if (t.pixman) {
-            t.reset();
-            pixman += Seconds(t.pixman);
-        }
-        t.reset();
-        copy += Seconds(t.memcpy);
     }
+    std::vector<std::function<void()>> sides{t.ours, t.memcpy};
+    if (t.pixman) sides.push_back(t.pixman);
+    bench::TurnOptions options;
+    options.reset = t.reset;
+    const bench::TurnResult result = bench::TimeInTurns(sides, options);
     const double n = static_cast<double>(state.iterations());
     state.counters["Mpix/s"] = pixels * n / ours / 1e6;
+    state.counters["x_memcpy"] = result.ratios[0] > 0 ? 1 / result.ratios[0] : 0;
     if (t.pixman) {
-        state.counters["pixman_Mpix/s"] = pixels * n / pixman / 1e6;
-        state.counters["x_pixman"] = pixman / ours;
+        state.counters["pixman_Mpix/s"] = pixels / result.seconds[2] / 1e6;
+        state.counters["x_pixman"] = result.ratios[1] > 0 ? 1 / result.ratios[1] : 0;
     }
-    state.counters["x_memcpy"] = copy / ours;
 }
 
 // Source, destination and their pristine copies, plus pixman images over the same memory (the
@@ -215,7 +214,7 @@ void BlendBench(benchmark::State& state, const BlendCase& c, SimdLevel level, Si
     Run(state, t, scene.Pixels());
 }
 
-// Blit of a whole surface against memcpy of the same bytes (and pixman's SRC copy).
+// Blit of a whole surface (one memmove) against memcpy of the same bytes (and pixman's SRC copy).
 void BlitBench(benchmark::State& state, Size size) {
     Scene scene(size);
     Timed t;
@@ -229,6 +228,29 @@ void BlitBench(benchmark::State& state, Size size) {
 #endif
     t.memcpy = [&] { scene.Memcpy(); };
     Run(state, t, scene.Pixels());
+}
+
+// Blit of a partial rectangle to an offset between surfaces of different pitches: row by row.
+void BlitRowsBench(benchmark::State& state, Size size) {
+    Scene scene(size, size.width + 64, size.height);
+    const Rect rect{16, 8, size.width - 16, size.height - 8};
+    const i32 x = 24, y = 12;
+    const i32 w = std::min(rect.Width(), size.width - x),
+              h = std::min(rect.Height(), size.height - y);
+    Timed t;
+    t.reset = [] {};
+    t.ours = [&] { Blit(&scene.dst, &scene.src, &rect, x, y); };
+#if defined(VOSK_HAVE_PIXMAN)
+    t.pixman = [&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, scene.pSrc, nullptr, scene.pDst, rect.left,
+                                 rect.top, 0, 0, x, y, w, h);
+    };
+#endif
+    t.memcpy = [&] {
+        std::memcpy(scene.dst.PixelAddress(0, 0), scene.src.PixelAddress(0, 0),
+                    static_cast<std::size_t>(w) * h * 4);
+    };
+    Run(state, t, static_cast<double>(w) * h);
 }
 
 // Nearest-neighbour scaling of a 5/8-size source up to the destination, against pixman's SRC
@@ -267,25 +289,32 @@ const bool kRegistered = [] {
     for (Size size : kSizes) {
         for (const BlendCase& c : kBlendCases) {
             for (bool dense : {false, true}) {
-                // The dense picture only for the main operators at full screen size.
-                if (dense && (size.width != 1024 || c.pixmanOp < 0)) continue;
+                // The dense picture for the operators pixman has.
+                if (dense && c.pixmanOp < 0) continue;
                 for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
                     const std::string name = std::string(c.name) + (dense ? "Dense/" : "/") +
                                              SimdLevelName(level) + "/" + SizeName(size);
-                    benchmark::RegisterBenchmark(name.c_str(), [&c, level, size,
-                                                                dense](benchmark::State& s) {
-                        BlendBench(s, c, level, size, dense);
-                    })->UseManualTime();
+                    benchmark::RegisterBenchmark(name.c_str(),
+                                                 [&c, level, size, dense](benchmark::State& s) {
+                                                     BlendBench(s, c, level, size, dense);
+                                                 })
+                        ->UseManualTime()
+                        ->MinTime(bench::kMinTime);
                 }
             }
         }
-        benchmark::RegisterBenchmark(("Blit/" + SizeName(size)).c_str(), [size](
-                                                                             benchmark::State& s) {
-            BlitBench(s, size);
-        })->UseManualTime();
+        benchmark::RegisterBenchmark(("Blit/" + SizeName(size)).c_str(),
+                                     [size](benchmark::State& s) { BlitBench(s, size); })
+            ->UseManualTime()
+            ->MinTime(bench::kMinTime);
+        benchmark::RegisterBenchmark(("BlitRows/" + SizeName(size)).c_str(),
+                                     [size](benchmark::State& s) { BlitRowsBench(s, size); })
+            ->UseManualTime()
+            ->MinTime(bench::kMinTime);
         benchmark::RegisterBenchmark(("ScaledCopy/" + SizeName(size)).c_str(),
                                      [size](benchmark::State& s) { ScaledCopyBench(s, size); })
-            ->UseManualTime();
+            ->UseManualTime()
+            ->MinTime(bench::kMinTime);
     }
     return true;
 }();

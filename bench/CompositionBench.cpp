@@ -1,14 +1,14 @@
 // Composing a typical frame: a 1024x640 background, three 400x600 characters with alpha, a
 // message panel with its text, and a full-screen effect layer that is mostly clear. Measured in
 // the software mode for the whole screen and for a text-only dirty set (the glyphs of one line),
-// and in the device mode (always the whole picture). Beside each, in the same run, memcpy of as
-// many bytes as the composition writes and, for the whole screen, pixman compositing the same
-// layers. Counters: over_memcpy = our time / memcpy's (the goal for a whole screen is 3 or
-// less), over_pixman = our time / pixman's.
+// and in the device mode (always the whole picture); and the same frame with a half-transparent
+// character, a screen-blended effect layer and an overlay layer. Beside each, in the same run,
+// memcpy of as many bytes as the composition writes and, for the whole screen, pixman
+// compositing the same layers. Counters: over_memcpy = our time / memcpy's (the goal for a whole
+// screen is 3 or less), over_pixman = our time / pixman's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,13 +16,14 @@
 #include <random>
 #include <vector>
 
-#include "graphics/layers/CLayerManager.h"
-#include "graphics/layers/DirtyRectList.h"
-#include "graphics/pictures/ImageSurface.h"
-#include "graphics/layers/LayerEntry.h"
+#include "bench/BenchRatio.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dTextureProvider.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>
@@ -38,9 +39,13 @@ struct LayerShape {
     i32 width, height, x, y;
     bool opaque;
     double coverage;  // share of pixels that are not clear
+    i32 opacity = kUnscaledOpacity;
+    i32 blendMode = kBlendNormal;
 };
 
-constexpr LayerShape kLayers[] = {
+using Shapes = std::vector<LayerShape>;
+
+const Shapes kLayers = {
     {1024, 640, 0, 0, true, 1.0},      // background
     {400, 600, 20, 40, false, 0.6},    // three characters
     {400, 600, 312, 40, false, 0.6},   //
@@ -48,6 +53,19 @@ constexpr LayerShape kLayers[] = {
     {1000, 180, 12, 448, false, 1.0},  // message panel, half transparent
     {960, 150, 32, 464, false, 0.15},  // its text
     {1024, 640, 0, 0, false, 0.05},    // effect: sparse flakes
+};
+
+// The same scene with the scaled and blended paths: the middle character half transparent, the
+// flakes screen-blended, and a translucent overlay layer lighting the whole picture.
+const Shapes kBlendedLayers = {
+    {1024, 640, 0, 0, true, 1.0},
+    {400, 600, 20, 40, false, 0.6},
+    {400, 600, 312, 40, false, 0.6, 128},
+    {400, 600, 604, 40, false, 0.6},
+    {1000, 180, 12, 448, false, 1.0},
+    {960, 150, 32, 464, false, 0.15},
+    {1024, 640, 0, 0, false, 0.05, 255, kBlendScreen},
+    {1024, 640, 0, 0, false, 1.0, 255, kBlendOverlay},
 };
 
 std::vector<u32> LayerPixels(const LayerShape& shape, u32 seed) {
@@ -75,16 +93,10 @@ std::vector<u32> LayerPixels(const LayerShape& shape, u32 seed) {
     return pixels;
 }
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The frame's layers in one manager, composing into a screen image; in the device mode every
 // surface lives on a software device.
 struct Frame {
-    explicit Frame(bool deviceMode) {
+    Frame(const Shapes& shapes, bool deviceMode) : shapes(shapes) {
         if (deviceMode) {
             device = std::make_unique<d3dDevice>();
             provider = std::make_unique<d3dTextureProvider>(*device, resources);
@@ -92,7 +104,7 @@ struct Frame {
         }
         screen.Create(kW, kH, 32);
         u32 seed = 1;
-        for (const LayerShape& shape : kLayers) {
+        for (const LayerShape& shape : shapes) {
             pixels.push_back(LayerPixels(shape, seed++));
             auto surface = std::make_unique<ImageSurface>(shape.width, shape.height, 32);
             for (i32 y = 0; y < shape.height; ++y)
@@ -103,6 +115,8 @@ struct Frame {
             layer->InitWithSurface(surface.get());
             layer->position = {shape.x, shape.y};
             layer->scaled = !shape.opaque;
+            layer->opacity = shape.opacity;
+            layer->blendMode = shape.blendMode;
             layer->priority = static_cast<i32>(layers.size());
             manager.AddLayer(layer.get());
             surfaces.push_back(std::move(surface));
@@ -142,6 +156,7 @@ struct Frame {
         return total;
     }
 
+    const Shapes& shapes;
     d3dResManager resources;
     std::unique_ptr<d3dDevice> device;
     std::unique_ptr<d3dTextureProvider> provider;
@@ -163,9 +178,26 @@ void MarkTextLine(DirtyRectList& dirty) {
 
 #if defined(VOSK_HAVE_PIXMAN)
 // pixman compositing the same layers: the background copied, the rest premultiplied and laid
-// over it.
+// over it with the operator of their blend mode, scaled opacities through a solid mask.
+pixman_op_t PixmanOperator(const LayerShape& shape) {
+    if (shape.opaque) return PIXMAN_OP_SRC;
+    switch (shape.blendMode) {
+        case kBlendScreen:
+            return PIXMAN_OP_SCREEN;
+        case kBlendOverlay:
+            return PIXMAN_OP_OVERLAY;
+        case kBlendMultiply:
+            return PIXMAN_OP_MULTIPLY;
+        case kBlendAdd:
+            return PIXMAN_OP_ADD;
+        default:
+            return PIXMAN_OP_OVER;
+    }
+}
+
 struct PixmanFrame {
-    explicit PixmanFrame(const Frame& frame) : target(static_cast<size_t>(kW) * kH) {
+    explicit PixmanFrame(const Frame& frame)
+        : shapes(frame.shapes), target(static_cast<size_t>(kW) * kH) {
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, target.data(), kW * 4);
         for (size_t i = 0; i < frame.pixels.size(); ++i) {
             std::vector<u32> p = frame.pixels[i];
@@ -177,40 +209,45 @@ struct PixmanFrame {
                 v = out;
             }
             premultiplied.push_back(std::move(p));
-            const LayerShape& shape = kLayers[i];
+            const LayerShape& shape = shapes[i];
             sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, shape.width, shape.height,
                                                        premultiplied.back().data(),
                                                        shape.width * 4));
+            pixman_image_t* mask = nullptr;
+            if (shape.opacity < 255) {
+                const auto alpha = static_cast<uint16_t>(shape.opacity * 257);
+                const pixman_color_t colour{0, 0, 0, alpha};
+                mask = pixman_image_create_solid_fill(&colour);
+            }
+            masks.push_back(mask);
         }
     }
     ~PixmanFrame() {
         for (pixman_image_t* s : sources) pixman_image_unref(s);
+        for (pixman_image_t* m : masks)
+            if (m) pixman_image_unref(m);
         pixman_image_unref(dst);
     }
     void Compose() {
         for (size_t i = 0; i < sources.size(); ++i) {
-            const LayerShape& shape = kLayers[i];
-            pixman_image_composite32(shape.opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, sources[i],
-                                     nullptr, dst, 0, 0, 0, 0, shape.x, shape.y, shape.width,
-                                     shape.height);
+            const LayerShape& shape = shapes[i];
+            pixman_image_composite32(PixmanOperator(shape), sources[i], masks[i], dst, 0, 0, 0, 0,
+                                     shape.x, shape.y, shape.width, shape.height);
         }
     }
+    const Shapes& shapes;
     std::vector<u32> target;
     std::vector<std::vector<u32>> premultiplied;
     std::vector<pixman_image_t*> sources;
+    std::vector<pixman_image_t*> masks;
     pixman_image_t* dst = nullptr;
 };
 #endif
 
-void Report(benchmark::State& state, double ours, double copy, double pixman, double pixels) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters["Mpix/s"] = pixels * n / ours / 1e6;
-    state.counters["over_memcpy"] = ours / copy;
-    if (pixman > 0) state.counters["over_pixman"] = ours / pixman;
-}
-
-void RunFrame(benchmark::State& state, bool deviceMode, bool textOnly) {
-    Frame frame(deviceMode);
+// Composes in the benchmark's loop (the reported time), then in turns with memcpy of as many
+// bytes and, for the whole screen, pixman's composition of the same layers.
+void RunFrame(benchmark::State& state, const Shapes& shapes, bool deviceMode, bool textOnly) {
+    Frame frame(shapes, deviceMode);
     const auto markDirty = [&] {
         frame.dirty.Clear();
         if (textOnly)
@@ -221,39 +258,59 @@ void RunFrame(benchmark::State& state, bool deviceMode, bool textOnly) {
     markDirty();
     const double pixels = frame.TouchedPixels(deviceMode);
     std::vector<u8> from(static_cast<size_t>(pixels) * 4, 1), to(from.size());
-#if defined(VOSK_HAVE_PIXMAN)
-    std::unique_ptr<PixmanFrame> reference;
-    if (!textOnly) reference = std::make_unique<PixmanFrame>(frame);
-#endif
-    double ours = 0, copy = 0, pixman = 0;
+    const auto compose = [&] { frame.manager.ComposeFrame(&frame.screen, true, false, true); };
     for (auto _ : state) {
         markDirty();
-        const double s =
-            Seconds([&] { frame.manager.ComposeFrame(&frame.screen, true, false, true); });
-        state.SetIterationTime(s);
-        ours += s;
-        copy += Seconds([&] { std::memcpy(to.data(), from.data(), from.size()); });
-        benchmark::DoNotOptimize(to.data());
-#if defined(VOSK_HAVE_PIXMAN)
-        if (reference) pixman += Seconds([&] { reference->Compose(); });
-#endif
+        state.SetIterationTime(bench::Seconds(bench::Clock::kThreadCpu, compose));
     }
-    Report(state, ours, copy, pixman, pixels);
+    std::vector<std::function<void()>> sides{compose, [&] {
+                                                 std::memcpy(to.data(), from.data(), from.size());
+                                                 benchmark::DoNotOptimize(to.data());
+                                             }};
+#if defined(VOSK_HAVE_PIXMAN)
+    std::unique_ptr<PixmanFrame> reference;
+    if (!textOnly) {
+        reference = std::make_unique<PixmanFrame>(frame);
+        sides.push_back([&] { reference->Compose(); });
+    }
+#endif
+    bench::TurnOptions options;
+    options.reset = markDirty;
+    const bench::TurnResult result = bench::TimeInTurns(sides, options);
+    state.counters["Mpix/s"] = pixels / result.seconds[0] / 1e6;
+    state.counters["over_memcpy"] = result.ratios[0];
+    if (result.ratios.size() > 1) state.counters["over_pixman"] = result.ratios[1];
 }
 
 void BM_ComposeSoftwareFullScreen(benchmark::State& state) {
-    RunFrame(state, false, false);
+    RunFrame(state, kLayers, false, false);
+}
+void BM_ComposeSoftwareBlendedFullScreen(benchmark::State& state) {
+    RunFrame(state, kBlendedLayers, false, false);
 }
 void BM_ComposeSoftwareTextLine(benchmark::State& state) {
-    RunFrame(state, false, true);
+    RunFrame(state, kLayers, false, true);
 }
 void BM_ComposeDeviceFullScreen(benchmark::State& state) {
-    RunFrame(state, true, false);
+    RunFrame(state, kLayers, true, false);
 }
 
-BENCHMARK(BM_ComposeSoftwareFullScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ComposeSoftwareTextLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeDeviceFullScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeSoftwareFullScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::kMinTime);
+BENCHMARK(BM_ComposeSoftwareBlendedFullScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::kMinTime);
+BENCHMARK(BM_ComposeSoftwareTextLine)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(bench::kMinTime);
+BENCHMARK(BM_ComposeDeviceFullScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::kMinTime);
 
 }  // namespace
 }  // namespace vosk

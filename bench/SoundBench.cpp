@@ -1,34 +1,34 @@
-// The sound output's costs beside the bare work they wrap, measured in the same run: mixing ten
-// streaming channels for a minute of audio (the goal: under 1% of one core, so at least 100 times
-// faster than real time), our decoder over a minute of Ogg Vorbis, and ten whole players (feeder
-// threads, decoding, buffers, mixing). The reference of each is libvorbisfile's bare ov_read of
-// the same minute-long stream; x_reference = our time / its time.
-#include <vorbis/vorbisenc.h>
+// The sound output's costs beside the bare work they wrap, measured in the same run. Ten whole
+// players (feeder threads decoding and writing, buffers, mixing) against ten bare ov_read decodes
+// of the same streams, both in processor time of the whole process; our decoder against one bare
+// ov_read; and the mixer alone with ten channels (the goal: under 1% of one core). Times are
+// given per minute of audio; x_reference = our time / the reference's.
 #include <vorbis/vorbisfile.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "core/FileReader.h"
 #include "core/TickClock.h"
 #include "sound/CSoundBuffer.h"
 #include "sound/CSoundDevice.h"
 #include "sound/CVorbisPlayer.h"
+#include "sound/OggMemorySource.h"
 #include "sound/ovmem.h"
+#include "tests/support/MemoryReader.h"
+#include "tests/support/SoundFiles.h"
 
 namespace vosk {
 namespace {
 
 constexpr u32 kRate = 44100;
-constexpr u32 kSeconds = 60;
+// Twenty seconds of audio keep a run short; counters are scaled to a minute.
+constexpr u32 kSeconds = 20;
+constexpr double kPerMinute = 60.0 / kSeconds;
 constexpr u32 kFrames = kRate * kSeconds;
 constexpr u32 kPeriod = 1024;
 
@@ -49,131 +49,14 @@ std::vector<float> MusicLike(u32 frames) {
     return out;
 }
 
-std::vector<u8> Encode(const std::vector<float>& pcm, u32 frames) {
-    std::vector<u8> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, kRate, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 77);
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    ogg_page page;
-    const auto append = [&out](const ogg_page& p) {
-        for (long i = 0; i < p.header_len; ++i) out.push_back(p.header[i]);
-        for (long i = 0; i < p.body_len; ++i) out.push_back(p.body[i]);
-    };
-    while (ogg_stream_flush(&os, &page)) append(page);
-    for (u32 done = 0;;) {
-        const u32 n = std::min<u32>(4096, frames - done);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (u32 i = 0; i < n; ++i) {
-                buffer[0][i] = pcm[2 * (done + i)];
-                buffer[1][i] = pcm[2 * (done + i) + 1];
-            }
-        }
-        vorbis_analysis_wrote(&vd, static_cast<int>(n));
-        done += n;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page)) append(page);
-            }
-        }
-        if (n == 0) break;
-    }
-    while (ogg_stream_flush(&os, &page)) append(page);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
-}
-
-// One entry in memory, as the channel table's in-memory readers hold it.
-class BytesReader : public FileReader {
-  public:
-    BytesReader(std::string name, const std::vector<u8>* data)
-        : name_(std::move(name)), data_(data) {}
-    bool Open(const char*) override { return true; }
-    bool AddSource(const char*, u32) override { return true; }
-    bool CloseSources() override { return true; }
-    bool OpenEntry(const char*) override { return true; }
-    using FileReader::OpenEntry;
-    u32 GetEntryMode() override { return 0; }
-    i32 Read(void* buffer, u32 count) override {
-        const u32 n = std::min<u32>(count, static_cast<u32>(data_->size()) - position_);
-        std::memcpy(buffer, data_->data() + position_, n);
-        position_ += n;
-        return static_cast<i32>(n);
-    }
-    bool Seek(u32 position) override {
-        position_ = std::min<u32>(position, static_cast<u32>(data_->size()));
-        return true;
-    }
-    bool CloseEntry() override { return true; }
-    bool Close() override { return true; }
-    u32 GetSize() override { return static_cast<u32>(data_->size()); }
-    std::unique_ptr<FileReader> Clone() override { return nullptr; }
-    const std::string& GetName() const override { return name_; }
-
-  private:
-    std::string name_;
-    const std::vector<u8>* data_;
-    u32 position_ = 0;
-};
-
-struct Memory {
-    const std::vector<u8>* data;
-    size_t at = 0;
-};
-
-size_t MemRead(void* ptr, size_t size, size_t count, void* source) {
-    auto* m = static_cast<Memory*>(source);
-    const size_t items = std::min(count, (m->data->size() - m->at) / size);
-    std::memcpy(ptr, m->data->data() + m->at, items * size);
-    m->at += items * size;
-    return items;
-}
-
-int MemSeek(void* source, ogg_int64_t offset, int whence) {
-    auto* m = static_cast<Memory*>(source);
-    const auto size = static_cast<ogg_int64_t>(m->data->size());
-    const ogg_int64_t to = whence == SEEK_SET   ? offset
-                           : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at) + offset
-                                                : size + offset;
-    if (to < 0 || to > size) return -1;
-    m->at = static_cast<size_t>(to);
-    return 0;
-}
-
-long MemTell(void* source) {
-    return static_cast<long>(static_cast<Memory*>(source)->at);
-}
-
 struct Fixture {
-    Fixture() : ogg(Encode(MusicLike(kFrames), kFrames)) {}
+    Fixture() : ogg(test::EncodeVorbis(MusicLike(kFrames), 2, kRate, 0.4f, 77)) {}
 
     // The reference: the stream decoded whole by libvorbisfile, 4,096 bytes per call.
     void BareOvRead() const {
-        Memory memory{&ogg};
+        OggMemorySource source{ogg.data(), ogg.size()};
         OggVorbis_File file;
-        const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
-        ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
+        ov_open_callbacks(&source, &file, nullptr, 0, OggMemorySource::Callbacks());
         char buffer[4096];
         int section = 0;
         long total = 0;
@@ -191,38 +74,18 @@ const Fixture& Shared() {
     return fixture;
 }
 
-// Median processor time of the calling thread over `runs` calls of `work`, in seconds: the share
-// of one core, whatever else the machine is doing.
-template <typename Work>
-double MedianThreadCpuSeconds(Work&& work, int runs = 3) {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    };
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = now();
-        work();
-        times.push_back(now() - start);
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
-}
-
-// core_percent: processor time per minute of audio as a share of one core;
-// x_realtime: how many times faster than real time that is.
-template <typename Work>
-void SetRealTimeCounters(benchmark::State& state, Work&& work) {
-    const double seconds = MedianThreadCpuSeconds(work);
-    state.counters["x_realtime"] = seconds > 0 ? kSeconds / seconds : 0;
-    state.counters["core_percent"] = 100 * seconds / kSeconds;
+// Processor time per minute of audio: core_percent as a share of one core, x_realtime how many
+// times faster than real time that is.
+void SetRealTimeCounters(benchmark::State& state, double seconds) {
+    const double perMinute = seconds * kPerMinute;
+    state.counters["x_realtime"] = perMinute > 0 ? 60 / perMinute : 0;
+    state.counters["core_percent"] = 100 * perMinute / 60;
 }
 
 // Ten channels as a scene has them: music and effects in stereo at 44.1 and 22.05 kHz, voices in
-// mono, each refilled segment by segment as its feeder would, mixed for a minute.
-void BM_MixTenStreamingChannels_vs_OvRead(benchmark::State& state) {
-    const Fixture& f = Shared();
+// mono, each refilled segment by segment as its feeder would (with made-up bytes: no decoding),
+// mixed for the length of the stream. The mixer's share of the players' work below.
+void BM_MixTenStreamingChannels(benchmark::State& state) {
     CSoundDevice device;
     device.InitWithoutOutput();
     struct Format {
@@ -244,7 +107,7 @@ void BM_MixTenStreamingChannels_vs_OvRead(benchmark::State& state) {
         buffers.push_back(std::move(buffer));
     }
     std::vector<i16> out(kPeriod * 2);
-    const auto mixMinute = [&] {
+    const auto mixAll = [&] {
         for (u32 done = 0; done < kFrames; done += kPeriod) {
             device.Mixer().Mix(out.data(), kPeriod);
             for (auto& buffer : buffers) {
@@ -255,15 +118,15 @@ void BM_MixTenStreamingChannels_vs_OvRead(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     };
-    bench::RunWithRatio(state, mixMinute, [&] { f.BareOvRead(); });
-    SetRealTimeCounters(state, mixMinute);
+    for (auto _ : state) mixAll();
+    SetRealTimeCounters(state, bench::Seconds(bench::Clock::kProcessCpu, mixAll));
 }
 
 // Our decoder (the entry copied into memory, chunks of 4,096 bytes, loop bookkeeping).
-void BM_DecodeVorbisMinute_vs_OvRead(benchmark::State& state) {
+void BM_DecodeVorbis_vs_OvRead(benchmark::State& state) {
     const Fixture& f = Shared();
+    test::MemoryReader reader("music.ogg", f.ogg);
     const auto decode = [&] {
-        BytesReader reader("minute.ogg", &f.ogg);
         ovmem decoder;
         decoder.Open(&reader, false, nullptr);
         std::vector<u8> chunk(CVorbisPlayer::kChunkBytes);
@@ -276,23 +139,27 @@ void BM_DecodeVorbisMinute_vs_OvRead(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     };
     bench::RunWithRatio(state, decode, [&] { f.BareOvRead(); });
-    SetRealTimeCounters(state, decode);
 }
 
-// Ten whole players on one device, heard for a minute: ten feeder threads decoding, writing and
-// waiting on the cursor, the mixer pulled in periods as the device would.
-void BM_TenPlayersMinute_vs_OvRead(benchmark::State& state) {
+// Ten whole players on one device, each playing the stream once: ten feeder threads decoding,
+// writing and waiting on the cursor, the mixer pulled in periods as the device would pull it.
+// The reference decodes the same ten streams with bare ov_read, one after the other. Both sides
+// are the processor time of the whole process; players_cpu_s and ov_read_cpu_s are the seconds
+// of processor time per minute of audio of the ten.
+void BM_TenPlayers_vs_TenOvRead(benchmark::State& state) {
+    constexpr int kPlayers = 10;
     const Fixture& f = Shared();
-    const auto playMinute = [&] {
+    std::vector<std::unique_ptr<test::MemoryReader>> readers;
+    for (int i = 0; i < kPlayers; ++i)
+        readers.push_back(std::make_unique<test::MemoryReader>("music.ogg", f.ogg));
+    const auto playAll = [&] {
         CSoundDevice device;
         device.InitWithoutOutput();
         TickClock clock(TickClock::Drive::Manual);
-        std::vector<std::unique_ptr<BytesReader>> readers;
         std::vector<std::unique_ptr<CVorbisPlayer>> players;
-        for (int i = 0; i < 10; ++i) {
-            readers.push_back(std::make_unique<BytesReader>("minute.ogg", &f.ogg));
-            players.push_back(std::make_unique<CVorbisPlayer>(readers.back().get(), nullptr, kRate,
-                                                              2, true, 50, 0, nullptr,
+        for (auto& reader : readers) {
+            players.push_back(std::make_unique<CVorbisPlayer>(reader.get(), nullptr, kRate, 2,
+                                                              false, 50, 0, nullptr,
                                                               SoundEnvironment{&device, &clock}));
         }
         std::vector<i16> out(kPeriod * 2);
@@ -303,12 +170,22 @@ void BM_TenPlayersMinute_vs_OvRead(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         players.clear();
     };
-    bench::RunWithRatio(state, playMinute, [&] { f.BareOvRead(); });
+    const auto decodeAll = [&] {
+        for (int i = 0; i < kPlayers; ++i) f.BareOvRead();
+    };
+    for (auto _ : state) playAll();
+    bench::TurnOptions options;
+    options.clock = bench::Clock::kProcessCpu;
+    options.turns = 3;
+    const bench::TurnResult result = bench::TimeInTurns({playAll, decodeAll}, options);
+    state.counters["x_reference"] = result.ratios[0];
+    state.counters["players_cpu_s"] = result.seconds[0] * kPerMinute;
+    state.counters["ov_read_cpu_s"] = result.seconds[1] * kPerMinute;
 }
 
-BENCHMARK(BM_MixTenStreamingChannels_vs_OvRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeVorbisMinute_vs_OvRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TenPlayersMinute_vs_OvRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MixTenStreamingChannels)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DecodeVorbis_vs_OvRead)->Unit(benchmark::kMillisecond)->MinTime(bench::kMinTime);
+BENCHMARK(BM_TenPlayers_vs_TenOvRead)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vosk

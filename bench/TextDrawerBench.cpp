@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/BenchRatio.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/text/CTextDrawer.h"
 #include "graphics/text/GlyphCache.h"
-#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {
@@ -61,7 +61,7 @@ void BM_TextPageCold(benchmark::State& state) {
     for (auto _ : state) f.DrawCold();
     state.SetItemsProcessed(state.iterations() * static_cast<i64>(f.page.size()));
 }
-BENCHMARK(BM_TextPageCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextPageCold)->Unit(benchmark::kMicrosecond)->MinTime(bench::kMinTime);
 
 // x_reference: warm page time / cold page time (the goal is 0.2 or less: at least five times
 // faster); speedup: its inverse.
@@ -75,7 +75,7 @@ void BM_TextPageWarm(benchmark::State& state) {
         state.counters["x_reference"] > 0 ? 1.0 / state.counters["x_reference"] : 0.0;
     state.SetItemsProcessed(state.iterations() * static_cast<i64>(f.page.size()));
 }
-BENCHMARK(BM_TextPageWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextPageWarm)->Unit(benchmark::kMicrosecond)->MinTime(bench::kMinTime);
 
 }  // namespace
 }  // namespace vosk

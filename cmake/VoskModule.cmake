@@ -41,12 +41,14 @@ function(vosk_test label)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# vosk_check_acyclic(<targets>...)
+# vosk_check_acyclic(<targets>... [KNOWN_UPWARD <from> <to>...])
 # Stops the configuration when the link graph among the given targets has a cycle: a lower
 # library must never need a higher one. Leaves are taken away until none is left; what remains
-# when no leaf can be found is the cycle.
+# when no leaf can be found is the cycle. KNOWN_UPWARD names links that still point up and are
+# to be removed; they are left out of the graph, so no other cycle can join them.
 function(vosk_check_acyclic)
-  set(left ${ARGN})
+  cmake_parse_arguments(ARG "" "" "KNOWN_UPWARD" ${ARGN})
+  set(left ${ARG_UNPARSED_ARGUMENTS})
   foreach(target IN LISTS left)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "INTERFACE_LIBRARY")
@@ -58,6 +60,13 @@ function(vosk_check_acyclic)
       set(links "")
     endif()
     list(FILTER links INCLUDE REGEX "^vosk_")
+    set(upward ${ARG_KNOWN_UPWARD})
+    while(upward)
+      list(POP_FRONT upward from to)
+      if(from STREQUAL target)
+        list(REMOVE_ITEM links ${to})
+      endif()
+    endwhile()
     set(links_of_${target} ${links})
   endforeach()
   while(left)

@@ -8,8 +8,9 @@ namespace {
 
 struct BoxState {
     std::mutex mutex;
-    MessageBoxHandler presenter;
     MessageBoxHandler handler;
+    MessageBoxHandler presenter;
+    MessageBoxHandler system;
 };
 
 // Never destroyed: a destructor of another global may still ask a question at exit.
@@ -55,10 +56,12 @@ int MessageBoxDefaultAnswer(u32 flags) {
     return MessageBoxButtons(flags)[MessageBoxDefaultIndex(flags)].answer;
 }
 
-void SetMessageBoxPresenter(MessageBoxHandler presenter) {
-    auto& boxes = Boxes();
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    boxes.presenter = std::move(presenter);
+int MessageBoxCloseAnswer(u32 flags) {
+    for (const auto& b : MessageBoxButtons(flags)) {
+        if (b.answer == kIdCancel) return kIdCancel;
+    }
+    if ((flags & kMbButtonMask) == kMbOk) return kIdOk;
+    return MessageBoxDefaultAnswer(flags);
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -67,15 +70,40 @@ void SetMessageBoxHandler(MessageBoxHandler handler) {
     boxes.handler = std::move(handler);
 }
 
+void SetMessageBoxPresenter(MessageBoxHandler presenter) {
+    auto& boxes = Boxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.presenter = std::move(presenter);
+}
+
+void SetSystemMessageBox(MessageBoxHandler show) {
+    auto& boxes = Boxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.system = std::move(show);
+}
+
 int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags) {
     const MessageBoxRequest request{text, caption, flags};
-    MessageBoxHandler show;
+    MessageBoxHandler handler;
+    MessageBoxHandler presenter;
+    MessageBoxHandler system;
     {
         auto& boxes = Boxes();
         std::lock_guard<std::mutex> lock(boxes.mutex);
-        show = boxes.handler ? boxes.handler : boxes.presenter;
+        handler = boxes.handler;
+        presenter = boxes.presenter;
+        system = boxes.system;
     }
-    return show ? show(request) : WriteRawToStderr(request);
+    if (handler) {
+        const int answer = handler(request);
+        if (answer != 0) return answer;
+    }
+    if (presenter) {
+        // 0: it cannot show the box now (another thread, no window): the system's box does.
+        const int answer = presenter(request);
+        if (answer != 0) return answer;
+    }
+    return system ? system(request) : WriteRawToStderr(request);
 }
 
 }  // namespace vosk

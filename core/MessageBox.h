@@ -1,8 +1,9 @@
 #pragma once
 // Message boxes as the engine asks them: a style, a text and a caption in, the pressed button out.
-// How a box reaches a person is the platform's business: start-up installs the platform's box as
-// the presenter; without one (tools, tests of the lower libraries) "caption: text" goes to
-// standard error as it stands and the default button is the answer. Texts are cp932 byte strings.
+// A box is offered in turn to the handler (tests, automation), the presenter (drawn in the game
+// picture) and the system's box, which start-up installs from the platform; without one (tools,
+// tests of the lower libraries) "caption: text" goes to standard error as it stands and the
+// default button is the answer. Texts are cp932 byte strings.
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,21 +58,25 @@ int ShowMessageBox(const std::string& text, const std::string& caption, u32 flag
 // kMbDefButton2 or kMbDefButton3 chooses another that exists).
 int MessageBoxDefaultAnswer(u32 flags);
 
-// The buttons a style shows, left to right.
 struct MessageBoxButton {
     int answer;
     const char* label;
 };
+// The buttons of a box style, in their order.
 std::vector<MessageBoxButton> MessageBoxButtons(u32 flags);
-
-// The index into MessageBoxButtons(flags) of the default button.
+// The index of the default button among them.
 size_t MessageBoxDefaultIndex(u32 flags);
+// The answer when the box is closed without a button (Escape): Cancel where there is one, OK for
+// a box with OK alone, else the default button.
+int MessageBoxCloseAnswer(u32 flags);
 
-// How boxes are shown on this system; an empty presenter goes back to standard error.
-void SetMessageBoxPresenter(MessageBoxHandler presenter);
-
-// Replaces the way boxes are shown (tests, automation); an empty handler goes back to the
-// presenter.
+// Answers boxes before they are shown (tests, automation); an empty handler takes it away. A
+// handler may return 0 to let the box be shown after all.
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// Shows the boxes once the game's window exists: drawn in the game picture; 0 when it cannot
+// show one now. Empty: the system's box.
+void SetMessageBoxPresenter(MessageBoxHandler presenter);
+// How the system shows a box (start-up installs the platform's); empty: standard error.
+void SetSystemMessageBox(MessageBoxHandler show);
 
 }  // namespace vosk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/Rc4.h"
 
@@ -223,6 +224,9 @@ bool ZArchiveFileReader3::CloseEntry() {
     compressedFed_ = 0;
     inflateFailed_ = false;
     streamEnded_ = false;
+    inflated_.clear();
+    inflated_.shrink_to_fit();
+    inflatedWhole_ = false;
     return true;
 }
 
@@ -234,6 +238,8 @@ bool ZArchiveFileReader3::ResetInflate() {
     position_ = 0;
     inflateFailed_ = false;
     streamEnded_ = false;
+    inflated_.clear();
+    inflatedWhole_ = false;
     return inflateReady_;
 }
 
@@ -241,6 +247,11 @@ bool ZArchiveFileReader3::Seek(u32 position) {
     if (!ready_) return false;
     if (!entryOpen_) return position == 0;
     if (entry_.mode != 1) {
+        position_ = position;
+        return true;
+    }
+    if (inflatedWhole_) {
+        if (position > inflated_.size()) return false;
         position_ = position;
         return true;
     }
@@ -315,7 +326,54 @@ bool ZArchiveFileReader3::RefillInflateInput() {
 // A failure after some bytes were produced hands those bytes over first and reports -1 on the
 // next call; the end of the stream reads as 0.
 i32 ZArchiveFileReader3::ReadInflated(u8* out, u32 count) {
-    if (inflateFailed_ || !inflateReady_) return -1;
+    if (inflateFailed_ && !inflatedWhole_) return -1;
+    if (!inflateReady_) return -1;
+    if (!inflatedWhole_ && position_ == 0 && count < entry_.size &&
+        entry_.size <= kPazWholeInflateLimit)
+        InflateWhole();
+    if (inflatedWhole_) {
+        const u32 n = std::min<u32>(count, static_cast<u32>(inflated_.size()) - position_);
+        if (n == 0 && inflateFailed_) return -1;
+        if (n) std::memcpy(out, inflated_.data() + position_, n);
+        position_ += n;
+        return static_cast<i32>(n);
+    }
+    const u32 produced = InflateInto(out, count);
+    position_ += produced;
+    if (produced == 0 && inflateFailed_) return -1;
+    return static_cast<i32>(produced);
+}
+
+// Without the memory for it the entry is read piece by piece as before.
+bool ZArchiveFileReader3::InflateWhole() {
+    try {
+        inflated_.resize(entry_.size);
+    } catch (const std::bad_alloc&) {
+        inflated_.clear();
+        return false;
+    }
+    // The compressed bytes in one piece too: inflate then runs as over a buffer in memory.
+    std::vector<u8> compressed;
+    if (!whole_ && compressedFed_ == 0 && inflate_.avail_in == 0 &&
+        entry_.storedLength <= kPazWholeInflateLimit) {
+        const u32 length = entry_.storedLength;
+        compressed.resize(length);
+        if (length > 0 && volume_->file->ReadAt(fileOffset_, compressed.data(), length) ==
+                              static_cast<i32>(length)) {
+            inflate_.next_in = compressed.data();
+            inflate_.avail_in = length;
+            compressedFed_ = length;
+        }
+    }
+    inflated_.resize(InflateInto(inflated_.data(), entry_.size));
+    // Nothing may point into the compressed copy once it is gone.
+    inflate_.next_in = nullptr;
+    inflate_.avail_in = 0;
+    inflatedWhole_ = true;
+    return true;
+}
+
+u32 ZArchiveFileReader3::InflateInto(u8* out, u32 count) {
     inflate_.next_out = out;
     inflate_.avail_out = count;
     while (inflate_.avail_out && !streamEnded_) {
@@ -331,10 +389,7 @@ i32 ZArchiveFileReader3::ReadInflated(u8* out, u32 count) {
             break;
         }
     }
-    const u32 produced = count - inflate_.avail_out;
-    position_ += produced;
-    if (produced == 0 && inflateFailed_) return -1;
-    return static_cast<i32>(produced);
+    return count - inflate_.avail_out;
 }
 
 std::unique_ptr<FileReader> ZArchiveFileReader3::Clone() {

@@ -32,6 +32,10 @@ struct PazEntry {
 inline constexpr u32 kPazHeaderLength = 32;
 inline constexpr u32 kPazKeyStreamLength = 65536;
 inline constexpr u32 kPazInflateInputLength = 65536;
+// A compressed entry up to this size read in pieces is inflated whole on the first read: inflate
+// called piece by piece spends about a tenth more on copying its window and on matches that reach
+// back into it.
+inline constexpr u32 kPazWholeInflateLimit = 16u << 20;
 
 class ZArchiveFileReader3 : public FileReader {
   public:
@@ -92,6 +96,8 @@ class ZArchiveFileReader3 : public FileReader {
     bool SkipInflated(u32 count);
     i32 ReadStored(u8* out, u32 count);
     i32 ReadInflated(u8* out, u32 count);
+    u32 InflateInto(u8* out, u32 count);
+    bool InflateWhole();
     bool RefillInflateInput();
 
     std::map<std::string, PazEntry> index_;
@@ -109,6 +115,9 @@ class ZArchiveFileReader3 : public FileReader {
     u32 compressedFed_ = 0;
     bool inflateFailed_ = false;
     bool streamEnded_ = false;
+
+    std::vector<u8> inflated_;  // the entry inflated whole, when read in pieces
+    bool inflatedWhole_ = false;
 
     z_stream inflate_;
     bool inflateReady_ = false;

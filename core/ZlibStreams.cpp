@@ -76,14 +76,12 @@ bool ZDeflator::AbortAndClose() {
     return false;
 }
 
+// The stream's state is let go even when no file was ever opened: zlib holds it from Init on.
 bool ZDeflator::Close() {
-    if (!file_.IsOpen()) return true;
     bool ok = true;
-    if (wroteSomething_) {
-        ok = Flush(true);
-        if (streamReady_) ok = (deflateEnd(&stream_) == Z_OK) && ok;
-        streamReady_ = false;
-    }
+    if (file_.IsOpen() && wroteSomething_) ok = Flush(true);
+    if (streamReady_) ok = (deflateEnd(&stream_) == Z_OK) && ok;
+    streamReady_ = false;
     file_.Close();
     return ok;
 }
@@ -157,14 +155,14 @@ int ZInflator::ReadLine(std::string& line) {
 }
 
 bool ZInflator::Close() {
-    if (!file_.IsOpen()) return true;
+    const bool wasOpen = file_.IsOpen();
     bool ended = false;
     if (streamReady_) {
         ended = inflateEnd(&stream_) == Z_OK;
         streamReady_ = false;
     }
     file_.Close();
-    return ended;
+    return !wasOpen || ended;
 }
 
 i32 ZInflator::ReadRaw(void* destination, u32 count) {

@@ -146,11 +146,11 @@ void AudioBuffer::ComputeGains(float* left, float* right) const {
     *right = gain * AttenuationToGain(std::min(pan_, 0));
 }
 
-void AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
-    if (!playing_ || frames == 0) return;
+bool AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
+    if (!playing_ || frames == 0) return false;
     if (frames_ == 0) {
         playing_ = looping_;
-        return;
+        return false;
     }
     float targetL = 0.f;
     float targetR = 0.f;
@@ -172,7 +172,7 @@ void AudioBuffer::MixInto(float* out, u32 frames, u32 outputRate) {
                              : MixFrames<2>(out, frames, step, gainL_, gainR_, dL, dR);
     gainL_ = targetL;
     gainR_ = targetR;
-    SignalCrossings(start, advanced);
+    return MarkCrossings(start, advanced);
 }
 
 template <u32 Channels>
@@ -233,17 +233,15 @@ u32 AudioBuffer::MixFrames(float* out, u32 frames, u64 step, float gainL, float 
     return static_cast<u32>(std::min<u64>(advanced, frames_));
 }
 
-void AudioBuffer::SignalCrossings(u32 startFrame, u64 advanced) {
-    if (notifyFrames_.empty() || advanced == 0) return;
+bool AudioBuffer::MarkCrossings(u32 startFrame, u64 advanced) {
+    if (notifyFrames_.empty() || advanced == 0) return false;
     bool crossed = advanced >= frames_;
     for (const u32 frame : notifyFrames_) {
         const u32 distance = (frame + frames_ - startFrame) % frames_;
         if (distance > 0 && distance <= advanced) crossed = true;
     }
-    if (crossed) {
-        notified_ = true;
-        notifyCv_.notify_all();
-    }
+    if (crossed) notified_ = true;
+    return crossed;
 }
 
 }  // namespace vosk

@@ -79,11 +79,14 @@ class AudioBuffer {
     AudioBuffer(AudioMixer* mixer, const AudioFormat& format, u32 bytes);
 
     // Adds `frames` output frames (interleaved stereo) at `outputRate` into `out`. Called by the
-    // mixer with the buffer's lock held.
-    void MixInto(float* out, u32 frames, u32 outputRate);
+    // mixer with the buffer's lock held. True when the cursor crossed a notify position: the
+    // mixer then calls Notify once the lock is released, so that the woken feeder does not
+    // block at once on the lock the mixer still holds.
+    bool MixInto(float* out, u32 frames, u32 outputRate);
+    void Notify() { notifyCv_.notify_all(); }
     template <u32 Channels>
     u32 MixFrames(float* out, u32 frames, u64 step, float gainL, float gainR, float dL, float dR);
-    void SignalCrossings(u32 startFrame, u64 advanced);
+    bool MarkCrossings(u32 startFrame, u64 advanced);
     void ComputeGains(float* left, float* right) const;
 
     AudioMixer* mixer_;

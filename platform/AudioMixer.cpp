@@ -50,8 +50,12 @@ void AudioMixer::MixBlock(i16* out, u32 frames) {
     const u32 samples = frames * kOutputChannels;
     std::fill_n(accum_.begin(), samples, 0.f);
     for (AudioBuffer* buffer : buffers_) {
-        std::lock_guard bufferLock(buffer->mutex_);
-        buffer->MixInto(accum_.data(), frames, kOutputRate);
+        bool crossed = false;
+        {
+            std::lock_guard bufferLock(buffer->mutex_);
+            crossed = buffer->MixInto(accum_.data(), frames, kOutputRate);
+        }
+        if (crossed) buffer->Notify();
     }
     const float target = AttenuationToGain(masterVolume_.load());
     const float step = (target - masterGain_) / static_cast<float>(frames);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstring>
+#include <thread>
 
 #include "platform/VirtualKeys.h"
 
@@ -160,6 +162,20 @@ void EventPump::Post(u32 message, u64 wParam, i64 lParam) {
     m.lParam = lParam;
     m.modifiers = modifiers_;
     queue_.Post(m);
+}
+
+void EventPump::WaitForEvent(std::chrono::microseconds timeout) {
+    if (timeout.count() <= 0) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool headless =
+        !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    if (headless) {
+        std::this_thread::sleep_for(timeout);
+        return;
+    }
+    // Rounded up: a wait cut short by the millisecond would spin through the last fraction.
+    const int ms = static_cast<int>((timeout.count() + 999) / 1000);
+    SDL_WaitEventTimeout(nullptr, ms);
 }
 
 void EventPump::Pump() {

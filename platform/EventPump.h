@@ -4,6 +4,8 @@
 // mouse messages with client coordinates, window changes become kWmSize, kWmMove, kWmActivate,
 // kWmPaint and kWmClose, and a termination signal becomes kWmQuitSignal. Game-controller
 // arrivals and departures are counted for the joystick code. Main thread only.
+#include <chrono>
+
 #include "core/Types.h"
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindow.h"
@@ -24,6 +26,9 @@ class EventPump {
     bool IsKeyDown(int vk) const;
     // Game controllers plugged in or out since the last call.
     bool TakeControllerChange();
+    // Sleeps until an event waits or the time is over. Without a display (the dummy and
+    // offscreen drivers) nothing can arrive, so it just sleeps.
+    void WaitForEvent(std::chrono::microseconds timeout);
 
   private:
     void Post(u32 message, u64 wParam, i64 lParam);

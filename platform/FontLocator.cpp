@@ -38,6 +38,9 @@ PatternPtr BuildPattern(const FontQuery& query) {
     if (query.proportional) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_PROPORTIONAL);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    // The language weighs more than the families the generic fallback expands into, less than
+    // the named family: an installed named face still wins.
+    if (!query.language.empty()) FcPatternAddString(pattern.get(), FC_LANG, Utf8(query.language));
     return pattern;
 }
 
@@ -70,15 +73,24 @@ std::optional<FontFile> LocateFontFile(const FontQuery& query) {
         if (!IsRegularFile(query.family)) return std::nullopt;
         return FontFile{query.family, 0, std::string()};
     }
-    using Key = std::tuple<std::string, int, bool, std::string, bool>;
+    using Key = std::tuple<std::string, int, bool, std::string, bool, std::string>;
     static std::map<Key, std::optional<FontFile>> remembered;
-    const Key key{query.family, query.weight, query.italic, query.fallbackFamily,
-                  query.proportional};
+    const Key key{query.family,         query.weight,       query.italic,
+                  query.fallbackFamily, query.proportional, query.language};
     const auto it = remembered.find(key);
     if (it != remembered.end()) return it->second;
     std::optional<FontFile> found = MatchWithFontconfig(query);
     remembered.emplace(key, found);
     return found;
+}
+
+bool FontCoversLanguage(const FontFile& file, const std::string& language) {
+    if (!FcInit()) return false;
+    PatternPtr pattern(FcFreeTypeQuery(Utf8(file.path), file.index, nullptr, nullptr));
+    if (!pattern) return false;
+    FcLangSet* languages = nullptr;
+    if (FcPatternGetLangSet(pattern.get(), FC_LANG, 0, &languages) != FcResultMatch) return false;
+    return FcLangSetHasLang(languages, Utf8(language)) != FcLangDifferentLang;
 }
 
 }  // namespace vosk

@@ -16,6 +16,9 @@ struct FontQuery {
     // Generic family that stands in when `family` is not installed.
     std::string fallbackFamily = "serif";
     bool proportional = true;
+    // A language the face must cover ("ja" for Shift-JIS text), "" for none: without it a
+    // missing Japanese face would fall back to a Latin one and draw boxes.
+    std::string language;
 };
 
 struct FontFile {
@@ -27,5 +30,7 @@ struct FontFile {
 // The file to load; nothing when the path does not exist or fontconfig has no scalable face at
 // all. Results are remembered per query for the life of the process (main thread only).
 std::optional<FontFile> LocateFontFile(const FontQuery& query);
+// Whether the face in the file covers the language (an RFC 3066 tag such as "ja").
+bool FontCoversLanguage(const FontFile& file, const std::string& language);
 
 }  // namespace vosk

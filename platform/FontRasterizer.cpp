@@ -211,6 +211,7 @@ std::unique_ptr<FontRasterizer> FontRasterizer::Create(const FontRequest& reques
     query.italic = request.italic;
     query.fallbackFamily = request.fallbackFamily;
     query.proportional = request.proportional;
+    query.language = request.language;
     const std::optional<FontFile> file = LocateFontFile(query);
     if (!file) return nullptr;
     auto impl = std::make_unique<Impl>();

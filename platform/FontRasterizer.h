@@ -24,6 +24,7 @@ struct FontRequest {
     bool italic = false;
     std::string fallbackFamily = "serif";
     bool proportional = true;
+    std::string language;  // a language the face must cover, as FontQuery::language
 };
 
 // The font's metrics in pixels, as the Windows text metrics give them.

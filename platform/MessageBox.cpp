@@ -25,16 +25,6 @@ BoxParent& Parent() {
     return *parent;
 }
 
-// The answer when the box is closed without a button: Cancel where there is one, OK for a
-// box with OK alone, else the default button.
-int CloseAnswer(u32 flags) {
-    for (const auto& b : MessageBoxButtons(flags)) {
-        if (b.answer == kIdCancel) return kIdCancel;
-    }
-    if ((flags & kMbButtonMask) == kMbOk) return kIdOk;
-    return MessageBoxDefaultAnswer(flags);
-}
-
 bool IsHeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0);
 }
@@ -59,7 +49,7 @@ int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
     const std::string caption = Cp932ToUtf8Lossy(request.caption);
     const auto choices = MessageBoxButtons(request.flags);
     const size_t defaultIndex = MessageBoxDefaultIndex(request.flags);
-    const int closeAnswer = CloseAnswer(request.flags);
+    const int closeAnswer = MessageBoxCloseAnswer(request.flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < choices.size(); ++i) {
         Uint32 buttonFlags = 0;

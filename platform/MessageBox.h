@@ -2,7 +2,7 @@
 // The system's message box: a modal box over the main window when there is a display, otherwise
 // the text goes to standard error (converted to UTF-8) and the box's default button is the
 // answer, so nothing ever waits for a person who is not there. Start-up installs
-// ShowSystemMessageBox as the presenter of core/MessageBox.h.
+// ShowSystemMessageBox as the system box of core/MessageBox.h.
 #include "core/MessageBox.h"
 
 namespace vosk {

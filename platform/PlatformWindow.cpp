@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/TextCodec.h"
+#include "platform/WindowHints.h"
 
 namespace vosk {
 
@@ -18,6 +20,17 @@ bool g_VideoTried = false;
 bool g_VideoReady = false;
 std::string g_VideoError;
 
+// A headless driver counts only when it was asked for by name.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool headless =
+        std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+    if (!headless) return true;
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen && *chosen;
+}
+
 }  // namespace
 
 bool InitPlatformVideo(std::string* error) {
@@ -29,6 +42,16 @@ bool InitPlatformVideo(std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         g_VideoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!g_VideoReady) g_VideoError = SDL_GetError();
+        if (g_VideoReady && !HasRealDisplay()) {
+            // SDL falls back to an invisible window when no display answers: a player would
+            // see nothing while the program runs on. Runs without a display ask for the
+            // dummy driver by name.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            g_VideoReady = false;
+            g_VideoError =
+                "no display found: DISPLAY or WAYLAND_DISPLAY names none that answers "
+                "(set SDL_VIDEODRIVER=dummy to run without one)";
+        }
         // A game controller is optional.
         if (g_VideoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
@@ -118,7 +141,24 @@ void PlatformWindow::SetTitle(const std::string& title) {
 }
 
 void PlatformWindow::Show() {
-    if (window_) SDL_ShowWindow(window_);
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    ApplySizeHints();
+    if (!placementPending_) return;
+    placementPending_ = false;
+    // The window manager tells the frame once it manages the window; a desktop without one
+    // never does, so the wait is short.
+    constexpr Uint32 kFrameWaitMs = 300;
+    const Uint32 start = SDL_GetTicks();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    while (SDL_GetTicks() - start < kFrameWaitMs) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+            (top | left | bottom | right) != 0)
+            break;
+        SDL_Delay(10);
+    }
+    SetOuterRect(pendingPlacement_);
 }
 
 void PlatformWindow::Raise() {
@@ -159,10 +199,15 @@ bool PlatformWindow::IsVisible() const {
 
 WindowFrame PlatformWindow::Frame() const {
     WindowFrame f;
-    if (window_ && SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) {
-        f = WindowFrame{};
+    if (!window_ || IsFullScreen()) return f;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) != 0) return f;
+    if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) == 0 &&
+        (f.top | f.left | f.bottom | f.right) != 0) {
+        frame_ = f;
+        frameKnown_ = true;
+        return f;
     }
-    return f;
+    return frameKnown_ ? frame_ : WindowFrame{};
 }
 
 Rect PlatformWindow::OuterRect() const {
@@ -176,11 +221,17 @@ Rect PlatformWindow::OuterRect() const {
 
 void PlatformWindow::SetOuterRect(const Rect& rect) {
     if (!window_) return;
+    if (!frameKnown_ && !IsVisible()) {
+        // A hidden window has no frame yet: the rectangle waits for Show.
+        placementPending_ = true;
+        pendingPlacement_ = rect;
+    }
     const WindowFrame f = Frame();
     const int w = rect.Width() - f.left - f.right;
     const int h = rect.Height() - f.top - f.bottom;
     if (w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
+    ApplySizeHints();
     NoteGeometry();
 }
 
@@ -206,7 +257,15 @@ void PlatformWindow::SetClientSize(int width, int height) {
 }
 
 void PlatformWindow::SetMinimumClientSize(int width, int height) {
+    minimumWidth_ = width;
+    minimumHeight_ = height;
     if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+void PlatformWindow::SetClientAspect(int width, int height) {
+    aspectWidth_ = width;
+    aspectHeight_ = height;
+    if (window_) SetWindowAspectHint(window_, width, height);
 }
 
 int PlatformWindow::DisplayIndex() const {
@@ -248,7 +307,13 @@ bool PlatformWindow::LeaveFullScreen(std::string* error) {
         SetError(error, "SDL_SetWindowFullscreen");
         return false;
     }
+    ApplySizeHints();
     return true;
+}
+
+void PlatformWindow::ApplySizeHints() {
+    if (minimumWidth_ > 0) SetMinimumClientSize(minimumWidth_, minimumHeight_);
+    if (aspectWidth_ > 0) SetClientAspect(aspectWidth_, aspectHeight_);
 }
 
 void PlatformWindow::SetBordered(bool bordered) {

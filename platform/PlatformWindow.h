@@ -72,6 +72,9 @@ class PlatformWindow {
     bool HasInputFocus() const;
     bool IsVisible() const;
 
+    // What the window manager puts around the client area. Before the window is first shown,
+    // and for a moment after it leaves full screen, the manager has not told it yet: the last
+    // frame it told stands in, so inner and outer sizes are never mixed up.
     WindowFrame Frame() const;
     Rect OuterRect() const;
     void SetOuterRect(const Rect& rect);
@@ -84,6 +87,9 @@ class PlatformWindow {
     void ClientSize(int* width, int* height) const;
     void SetClientSize(int width, int height);
     void SetMinimumClientSize(int width, int height);
+    // Asks the window manager to keep the client area at this width:height while the player
+    // resizes it (where the window system takes such a hint).
+    void SetClientAspect(int width, int height);
     // The display (index into DisplayBounds) that holds the window's centre.
     int DisplayIndex() const;
 
@@ -112,9 +118,23 @@ class PlatformWindow {
     friend void SetPopupMenuParent(const PlatformWindow* window);
     SDL_Window* Native() const { return window_; }
 
+    // Gives the window manager the minimum size and the aspect again: moving or resizing the
+    // window through SDL replaces the hints it had.
+    void ApplySizeHints();
+
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
     Rect restored_;
+    // The size hints, given again after full screen (the window system drops them there).
+    int minimumWidth_ = 0;
+    int minimumHeight_ = 0;
+    int aspectWidth_ = 0;
+    int aspectHeight_ = 0;
+    mutable WindowFrame frame_;
+    mutable bool frameKnown_ = false;
+    // An outer rectangle asked for before the frame was known: applied once it is.
+    bool placementPending_ = false;
+    Rect pendingPlacement_;
     bool pointerKnown_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;

@@ -12,6 +12,7 @@ namespace {
 
 struct MenuState {
     PopupMenuChooser chooser;
+    PopupMenuChooser presenter;
     SDL_Window* parent = nullptr;
 };
 
@@ -114,9 +115,13 @@ u32 TrackPopupMenu(const PopupMenu& menu, int x, int y) {
     const MenuState& state = State();
     if (state.chooser) {
         const u32 command = state.chooser(menu, x, y);
+        if (command != 0) return menu.IsChoosable(command) ? command : 0;
+    }
+    if (state.presenter) {
+        const u32 command = state.presenter(menu, x, y);
         return menu.IsChoosable(command) ? command : 0;
     }
-    if (!MessageBoxHasDisplay()) return 0;
+    if (state.chooser || !MessageBoxHasDisplay()) return 0;
     return ChooseWithBoxes(menu, state.parent);
 }
 
@@ -126,6 +131,10 @@ void SetPopupMenuParent(const PlatformWindow* window) {
 
 void SetPopupMenuChooser(PopupMenuChooser chooser) {
     State().chooser = std::move(chooser);
+}
+
+void SetPopupMenuPresenter(PopupMenuChooser presenter) {
+    State().presenter = std::move(presenter);
 }
 
 }  // namespace vosk

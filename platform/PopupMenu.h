@@ -1,9 +1,9 @@
 #pragma once
 // The window's right-click menu: items with a command id, texts in cp932 with "&" marking the
 // access key, check marks, greyed items, separators and submenus. Tracking it shows it to the
-// player and answers the chosen command (0 for none). With a display the menu is shown as a
-// chain of message boxes (one per level); without one nothing can be chosen and the answer is 0.
-// Tests and other front ends install their own way of choosing.
+// player and answers the chosen command (0 for none). The shell draws it in the game picture;
+// before that exists, with a display the menu is a chain of message boxes (one per level), and
+// without one nothing can be chosen. Tests and automation install their own way of choosing.
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,8 +47,11 @@ using PopupMenuChooser = std::function<u32(const PopupMenu& menu, int x, int y)>
 u32 TrackPopupMenu(const PopupMenu& menu, int x, int y);
 // Not owned; null shows the boxes without an owner.
 void SetPopupMenuParent(const PlatformWindow* window);
-// An empty chooser goes back to the message-box menu.
+// Chooses before the menu is shown (tests, automation): its 0 lets the menu be shown after all.
 void SetPopupMenuChooser(PopupMenuChooser chooser);
+// Shows the menu once the game's window exists: drawn in the game picture. Empty: the
+// message-box menu.
+void SetPopupMenuPresenter(PopupMenuChooser presenter);
 // An item's text as shown: the "&" access-key marks removed ("&&" stands for "&").
 std::string MenuItemLabel(const std::string& text);
 

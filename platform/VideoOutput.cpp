@@ -12,6 +12,9 @@ struct VideoOutput::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* overlay = nullptr;
+    i32 overlayWidth = 0;
+    i32 overlayHeight = 0;
     i32 textureWidth = 0;
     i32 textureHeight = 0;
     std::atomic<bool> resetSeen{false};
@@ -21,6 +24,7 @@ struct VideoOutput::Impl {
     ~Impl() {
         SDL_DelEventWatch(&Impl::Watch, this);
         if (texture) SDL_DestroyTexture(texture);
+        if (overlay) SDL_DestroyTexture(overlay);
         if (renderer) SDL_DestroyRenderer(renderer);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -58,7 +62,11 @@ std::unique_ptr<VideoOutput> VideoOutput::Create(const PlatformWindow* platformW
     }
     auto impl = std::make_unique<Impl>();
     impl->window = window;
-    impl->renderer = SDL_GetRenderer(window) ? nullptr : SDL_CreateRenderer(window, -1, 0);
+    // Presenting waits for the display's refresh where the renderer can; else it is made without.
+    if (!SDL_GetRenderer(window)) {
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!impl->renderer) impl->renderer = SDL_CreateRenderer(window, -1, 0);
+    }
     if (!impl->renderer) {
         if (error) *error = SDL_GetRenderer(window) ? "window has a renderer" : SDL_GetError();
         return nullptr;
@@ -125,6 +133,8 @@ bool VideoOutput::Present(const Rect& destination, VideoFilter filter) {
         SDL_SetTextureBlendMode(impl_->texture, SDL_BLENDMODE_NONE);
         const SDL_Rect d = ToSdl(destination);
         if (SDL_RenderCopy(renderer, impl_->texture, nullptr, &d) != 0) return false;
+        if (impl_->overlay && SDL_RenderCopy(renderer, impl_->overlay, nullptr, &d) != 0)
+            return false;
     }
     SDL_RenderPresent(renderer);
     ++impl_->stats.presents;
@@ -133,6 +143,29 @@ bool VideoOutput::Present(const Rect& destination, VideoFilter filter) {
 
 bool VideoOutput::PresentBlack() {
     return Present(Rect{}, VideoFilter::Point);
+}
+
+bool VideoOutput::SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch) {
+    if (!pixels || width <= 0 || height <= 0) {
+        if (impl_->overlay) SDL_DestroyTexture(impl_->overlay);
+        impl_->overlay = nullptr;
+        return true;
+    }
+    if (!impl_->overlay || impl_->overlayWidth != width || impl_->overlayHeight != height) {
+        if (impl_->overlay) SDL_DestroyTexture(impl_->overlay);
+        impl_->overlay = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!impl_->overlay) return false;
+        impl_->overlayWidth = width;
+        impl_->overlayHeight = height;
+        SDL_SetTextureBlendMode(impl_->overlay, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(impl_->overlay, SDL_ScaleModeLinear);
+    }
+    return SDL_UpdateTexture(impl_->overlay, nullptr, pixels, pitch) == 0;
+}
+
+bool VideoOutput::HasOverlay() const {
+    return impl_->overlay != nullptr;
 }
 
 bool VideoOutput::ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const {

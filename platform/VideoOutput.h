@@ -52,6 +52,10 @@ class VideoOutput {
     bool Present(const Rect& destination, VideoFilter filter);
     // Clears the window to black and shows it.
     bool PresentBlack();
+    // A picture drawn over the presented one into the same place, blended by its alpha: the
+    // menus and questions drawn over the game. Null pixels take it away. Kept until replaced.
+    bool SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch);
+    bool HasOverlay() const;
     // The window's pixels as last presented (0xAARRGGBB rows); false when they cannot be read.
     bool ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const;
 

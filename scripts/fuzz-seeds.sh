@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Writes seed inputs for fuzz_archive into a folder: one small archive of each keying, each
-# prefixed with the byte that tells the fuzzer which reader keys to use.
+# Writes the seed inputs of a fuzz target into a folder. The archive target gets one small
+# archive of each keying written by pazpack (prefixed with the byte that tells the fuzzer which
+# reader keys to use); the others get what the seed writer of the fuzz build makes for them.
+#   scripts/fuzz-seeds.sh <target> <folder> [fuzz build folder]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="$1"
-pazpack="${PAZPACK:-$top/build/tools/pazpack}"
-[ -x "$pazpack" ] || { echo "fuzz-seeds: no pazpack at $pazpack (build first)"; exit 0; }
+target="$1"
+out="$2"
+build="${3:-$top/build-fuzz}"
+if [ "$target" != fuzz_archive ]; then
+  exec "$build/tests/fuzz/fuzz_seeds" "$target" "$out"
+fi
+pazpack="$build/tools/pazpack"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in"
@@ -15,7 +21,7 @@ printf 'OggS' > "$work/in/c.ogg"
 seed() {  # mode, pazpack flags...
   local mode=$1; shift
   "$pazpack" "$@" "$work/in" "$work/arc"
-  { printf "\\x0$mode"; cat "$work/arc.paz"; } > "$out/seed-$mode-$RANDOM"
+  { printf "\\x0$mode"; cat "$work/arc.paz"; } > "$out/seed-$mode${*// /}"
 }
 seed 0 --plain
 seed 0 --plain --compress

@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs one of them for a while.
-#   scripts/fuzz.sh [target] [seconds]     e.g. scripts/fuzz.sh fuzz_archive 300
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs one of them, or every one in
+# turn ("all"), for the given seconds each on its seeds (scripts/fuzz-seeds.sh) and the corpus
+# kept from earlier runs. Ends with an error at the first crash, leak, hang or failed check.
+#   scripts/fuzz.sh [target|all] [seconds]     e.g. scripts/fuzz.sh fuzz_archive 300
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target="${1:-fuzz_archive}"
 seconds="${2:-120}"
-build="$top/build-fuzz"
+build="${VOSK_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+if [ "$target" = all ]; then
+  mapfile -t targets < <(grep -o '^vosk_fuzzer(fuzz_[a-z_]*' "$top/tests/fuzz/CMakeLists.txt" | cut -c13-)
+else
+  targets=("$target")
+fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOSK_FUZZ=ON -DVOSK_BENCH=OFF
-cmake --build "$build" --target "$target"
-corpus="$build/corpus-$target"
-mkdir -p "$corpus"
-"$top/scripts/fuzz-seeds.sh" "$corpus"
-"$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 "$corpus"
+  -DVOSK_FUZZ=ON -DVOSK_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_seeds pazpack
+for t in "${targets[@]}"; do
+  corpus="$build/corpus-$t"
+  mkdir -p "$corpus"
+  "$top/scripts/fuzz-seeds.sh" "$t" "$corpus" "$build"
+  echo "fuzz: $t for $seconds s"
+  "$build/tests/fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=60 \
+    -print_final_stats=1 -artifact_prefix="$build/crash-$t-" "$corpus"
+done

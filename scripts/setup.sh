@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
@@ -19,12 +21,13 @@
 #include "platform/PopupMenu.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowTimers.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/Automation.h"
 #include "shell/DisplayMode.h"
 #include "shell/FontFamilyList.h"
+#include "shell/InGameDialogs.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -128,7 +131,13 @@ bool OpenArchives(const std::string& folder) {
     if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
         WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
     }
-    if (!GetArchives().Open(folder, keys)) return false;
+    if (!GetArchives().Open(folder, keys)) {
+        // The box's text names no file: standard error tells which one and where.
+        std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
+                     ArchiveKindName(GetArchives().FailedKind()),
+                     folder.empty() ? "." : folder.c_str());
+        return false;
+    }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, GetArchiveReader(kind));
     }
@@ -149,6 +158,7 @@ bool CreateMainWindow(PlatformWindow& window) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
+    window.SetClientAspect(kPictureWidth, kPictureHeight);
     SetMessageBoxParent(&window);
     SetPopupMenuParent(&window);
     return true;
@@ -249,6 +259,10 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.displayBackend = std::make_unique<PlatformDisplayBackend>(app.window);
     app.displayMode.Attach(app.displayBackend.get(), app.render.Device());
     App().services.displayMode = &app.displayMode;
+    // From here on menus and questions are drawn in the game picture; without a display there
+    // is nobody to draw them for.
+    std::optional<InGameDialogs> dialogs;
+    if (MessageBoxHasDisplay()) dialogs.emplace();
 
     if (FileReader* sys = GetArchiveReader(kArchiveSys)) LoadSpeakerIndex(*sys);
     const bool shiftHeld = IsShiftHeld();
@@ -284,7 +298,7 @@ ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
 int RunApplication(const ApplicationOptions& options) {
     // The process-wide state is built first and reset for the run.
     App().shell = ShellState{};
-    SetMessageBoxPresenter(ShowSystemMessageBox);
+    SetSystemMessageBox(ShowSystemMessageBox);
     std::unique_ptr<Automation> automation = Automation::FromEnvironment();
     if (automation) automation->Install();
     int exitCode = 0;
@@ -311,7 +325,7 @@ int RunApplication(const ApplicationOptions& options) {
     StopTickClock();
     if (automation) automation->Uninstall();
     QuitPlatformVideo();
-    SetMessageBoxPresenter({});
+    SetSystemMessageBox({});
     return exitCode;
 }
 

@@ -214,8 +214,10 @@ bool Automation::Parse(const std::string& text, std::string* error) {
 
 int Automation::AnswerBox(const std::string& caption, const std::string& text, u32 flags) {
     MessageBoxRequest request{text, caption, flags};
-    const int fallback = WriteMessageBoxToStderr(request);
-    if (boxAnswers_.empty()) return fallback;
+    // Without a scripted answer the box is shown (in the game picture under a display; on
+    // standard error with its default answer without one).
+    if (boxAnswers_.empty()) return 0;
+    WriteMessageBoxToStderr(request);
     const int answer = boxAnswers_.front();
     boxAnswers_.pop_front();
     return answer;

@@ -1,8 +1,5 @@
 #include "shell/MainLoop.h"
 
-#include <chrono>
-#include <thread>
-
 #include "core/TickClock.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/AcceleratorTable.h"
@@ -14,6 +11,7 @@
 #include "platform/WindowTimers.h"
 #include "shell/AppGlobals.h"
 #include "shell/Automation.h"
+#include "shell/FramePacer.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
@@ -25,8 +23,6 @@
 namespace vosk {
 
 namespace {
-
-constexpr int kPassesPerSleep = 100;
 
 void Dispatch(const WindowMessage& m) {
     if (m.message == kWmSysKeyDown && m.wParam == static_cast<u64>(kVkF4) &&
@@ -79,7 +75,9 @@ bool PumpMessages(int* exitCode) {
 int RunMainLoop(Automation* automation, const ImageSurface* screen) {
     SceneMachine& machine = GetSceneMachine();
     int exitCode = 0;
-    int passesToSleep = kPassesPerSleep;
+    FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
+        if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
+    });
     for (;;) {
         if (App().shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
@@ -94,10 +92,7 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
         if (!PumpMessages(&exitCode)) break;
         UpdateCursorVisibility();
         if (Scene* scene = machine.Current()) AllowScreenSaver(scene->AllowScreenSaver());
-        if (--passesToSleep < 1) {
-            passesToSleep = kPassesPerSleep;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pacer.WaitForNextFrame();
     }
     return exitCode;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main loop: once per pass the frame step of the scene machine, the presentation of what
-// changed, the sound channels' update and every waiting window message; nothing else paces it.
+// changed, the sound channels' update and every waiting window message. It never spins: the
+// presentation waits for the display's refresh, and a pass that showed nothing waits for the next
+// event or the next 1/60 s (FramePacer).
 namespace vosk {
 
 class Automation;

@@ -9,7 +9,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"

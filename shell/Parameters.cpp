@@ -1,6 +1,6 @@
 #include "shell/Parameters.h"
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 namespace {

@@ -50,6 +50,9 @@ class RenderDevice {
     virtual PictureViewport Viewport() const = 0;
     // Fills the window with black.
     virtual void ClearTarget() = 0;
+    // A picture of the screen's size shown over the game on every present (menus and questions
+    // drawn in the game picture); null takes it away. Copied, not kept.
+    virtual void SetOverlay(const ImageSurface* /*overlay*/) {}
 };
 
 // Composes into the screen picture and shows nothing.

@@ -1,6 +1,6 @@
 #include "shell/ScriptFlags.h"
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

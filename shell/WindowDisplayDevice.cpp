@@ -109,6 +109,10 @@ PictureViewport WindowDisplayDevice::Viewport() const {
     return v;
 }
 
+void WindowDisplayDevice::SetOverlay(const ImageSurface* overlay) {
+    if (output_) display_.SetOverlay(overlay);
+}
+
 void WindowDisplayDevice::ClearTarget() {
     if (output_) display_.ClearTarget();
 }

@@ -27,6 +27,7 @@ class WindowDisplayDevice : public RenderDevice {
     bool NeedsStretch() const override;
     PictureViewport Viewport() const override;
     void ClearTarget() override;
+    void SetOverlay(const ImageSurface* overlay) override;
 
   private:
     DisplayDevice& display_;

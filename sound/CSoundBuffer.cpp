@@ -172,7 +172,6 @@ u32 CSoundBuffer::WriteSegment(const u8* data, u32 length) {
     bytesLeftInSegment_ -= static_cast<i32>(n);
     drainCountdown_ = std::max(drainCountdown_ - static_cast<i32>(n), 0);
     if (bytesLeftInSegment_ == 0) CompleteSegment();
-    NotifyFed();
     return n;
 }
 
@@ -194,6 +193,8 @@ void CSoundBuffer::CompleteSegment() {
     writeSegment_ = (writeSegment_ + 1) % kSegmentCount;
     // Fifteen segments hold sound: start hearing them.
     if (!started_ && writeSegment_ == playSegment_) StartPlayback();
+    // Only a whole segment moves the writer: waiters are told then, not at every write.
+    NotifyFed();
 }
 
 void CSoundBuffer::StartPlayback() {
@@ -217,6 +218,7 @@ void CSoundBuffer::Stop() {
 void CSoundBuffer::SetPaused(bool paused) {
     if (!output_ || paused_ == paused) return;
     paused_ = paused;
+    NotifyFed();
     if (!started_) return;
     if (paused) {
         output_->Stop();

@@ -1,14 +1,13 @@
 #include "sound/ovmem.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
 #include "core/FileReader.h"
+#include "sound/OggMemorySource.h"
 
 namespace vosk {
 namespace {
@@ -71,7 +70,7 @@ void ovmem::Close() {
     open_ = false;
     data_.clear();
     data_.shrink_to_fit();
-    position_ = 0;
+    source_ = {};
 }
 
 bool ovmem::Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* record) {
@@ -97,9 +96,8 @@ bool ovmem::Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* reco
         Close();
         return false;
     }
-    position_ = 0;
-    const ov_callbacks callbacks{ReadCallback, SeekCallback, CloseCallback, TellCallback};
-    if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) != 0) {
+    source_ = {data_.data(), data_.size(), 0};
+    if (ov_open_callbacks(&source_, &file_, nullptr, 0, OggMemorySource::Callbacks()) != 0) {
         data_.clear();
         return false;
     }
@@ -200,49 +198,6 @@ bool ovmem::JumpToLoopStart() {
     }
     bytesSinceJump_ = 0;
     return true;
-}
-
-size_t ovmem::ReadCallback(void* ptr, size_t size, size_t count, void* source) {
-    auto* self = static_cast<ovmem*>(source);
-    if (size == 0 || self->position_ >= self->data_.size()) return 0;
-    const size_t items = std::min(count, (self->data_.size() - self->position_) / size);
-    std::memcpy(ptr, self->data_.data() + self->position_, items * size);
-    self->position_ += static_cast<u32>(items * size);
-    return items;
-}
-
-int ovmem::SeekCallback(void* source, ogg_int64_t offset, int whence) {
-    auto* self = static_cast<ovmem*>(source);
-    const auto size = static_cast<ogg_int64_t>(self->data_.size());
-    ogg_int64_t target = 0;
-    switch (whence) {
-        case SEEK_SET:
-            target = offset;
-            break;
-        case SEEK_CUR:
-            target = self->position_ + offset;
-            break;
-        case SEEK_END:
-            target = size + offset;
-            break;
-        default:
-            return -1;
-    }
-    if (target < 0) return -1;
-    if (target > size) {
-        self->position_ = static_cast<u32>(size);
-        return -1;
-    }
-    self->position_ = static_cast<u32>(target);
-    return 0;
-}
-
-int ovmem::CloseCallback(void*) {
-    return 0;
-}
-
-long ovmem::TellCallback(void* source) {
-    return static_cast<long>(static_cast<ovmem*>(source)->position_);
 }
 
 }  // namespace vosk

@@ -9,6 +9,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "core/Types.h"
+#include "sound/OggMemorySource.h"
 #include "sound/SoundLoopInfo.h"
 
 namespace vosk {
@@ -66,10 +67,6 @@ class ovmem {
     Chunk DecodeChunk(u8* out, u32 capacity, const std::atomic<bool>* stop = nullptr);
 
   private:
-    static size_t ReadCallback(void* ptr, size_t size, size_t count, void* source);
-    static int SeekCallback(void* source, ogg_int64_t offset, int whence);
-    static int CloseCallback(void* source);
-    static long TellCallback(void* source);
     bool JumpToLoopStart();
 
     OggVorbis_File file_{};
@@ -77,7 +74,7 @@ class ovmem {
     VorbisStreamInfo info_;
     std::string name_;
     std::vector<u8> data_;
-    u32 position_ = 0;
+    OggMemorySource source_;
     bool loopEnabled_ = false;
     u64 loopEnd_ = ~u64{0};
     u64 loopStart_ = 0;

@@ -2,7 +2,7 @@
 
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
 #include "shell/SystemParameters.h"

@@ -1,6 +1,6 @@
 #include "ui/SceneMainMenu.h"
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/SystemParameters.h"
 

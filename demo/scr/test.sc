@@ -1,9 +1,19 @@
 ; The demo game's first script: a new game starts here.
 .stage * harbour.png 0 0
+.panel 10
 .playBGM theme.ogg
 .message 1 * * The lamps of the harbour town flicker on, one by one.
 .message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
 .playSE chime.ogg
 .message 3 * Osk Then listen: that was the bell. The last ferry leaves now.
-.message 4 * Mira Thank you for playing.
-.end
+.message 4 * Mira Where shall we go before it sails?
+.select Lighthouse:lighthouse Market:market Stay:stay
+.label lighthouse
+.message 10 * Mira The lighthouse keeps its lamp for the ships that never came home.
+.chain ferry.sc
+.label market
+.message 20 * Osk The market smells of salt and oranges. We buy bread for the crossing.
+.chain ferry.sc
+.label stay
+.message 30 * Mira We stay on the quay and watch the water turn dark.
+.chain ferry.sc

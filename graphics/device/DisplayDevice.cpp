@@ -303,6 +303,14 @@ i32 DisplayDevice::ShowOutput(const DisplaySettings& settings) {
     return shown ? kDisplayOk : kDisplayErrFailed;
 }
 
+bool DisplayDevice::SetOverlay(const ImageSurface* overlay) {
+    if (!output_) return false;
+    if (!overlay || !overlay->IsReady() || overlay->GetBitsPerPixel() != 32)
+        return output_->SetOverlay(nullptr, 0, 0, 0);
+    return output_->SetOverlay(overlay->PixelAddress(0, 0), overlay->GetWidth(),
+                               overlay->GetHeight(), overlay->GetPitch());
+}
+
 i32 DisplayDevice::PresentFrame(bool /*restoreSurfaces*/) {
     if (!ready_) return kDisplayOk;
     if (presentMode_ == kPresentDevice) return PresentTexture();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/device/d3dDevice.h"
-#include "graphics/device/d3dOverRows.h"
+#include "graphics/pixels/PixelRoutines.h"
 
 namespace vosk {
 namespace {
@@ -229,11 +229,11 @@ void d3dDevice::DrawQuad(const Quad& q) {
                           srcBlendA == d3dBlend::SrcAlpha && destBlendA == d3dBlend::InvSrcAlpha &&
                           blendOpA == d3dBlendOp::Add;
         if (over) {
-            const DeviceOverRows rowsOver = ActiveDeviceOverRows();
+            const BinaryPixelRoutine rowsOver = ActivePixelRoutines().deviceOver_8888_8888;
             if (columnsInOrder && rowsInOrder) {
                 rowsOver(reinterpret_cast<u8*>(target->Row(top) + left), target->Pitch(),
                          reinterpret_cast<const u8*>(texture->Row(rows.front()) + columns.front()),
-                         texture->Pitch(), width, bottom - top, opacity);
+                         texture->Pitch(), width, bottom - top, static_cast<int>(opacity));
                 return;
             }
             std::vector<u32> gathered(static_cast<size_t>(width));
@@ -242,7 +242,8 @@ void d3dDevice::DrawQuad(const Quad& q) {
                 for (i32 i = 0; i < width; ++i)
                     gathered[static_cast<size_t>(i)] = from[columns[static_cast<size_t>(i)]];
                 rowsOver(reinterpret_cast<u8*>(target->Row(y) + left), 0,
-                         reinterpret_cast<const u8*>(gathered.data()), 0, width, 1, opacity);
+                         reinterpret_cast<const u8*>(gathered.data()), 0, width, 1,
+                         static_cast<int>(opacity));
             }
             return;
         }

@@ -1,5 +1,6 @@
 #include "graphics/pictures/PictureLoader.h"
 
+#include "core/DebugLog.h"
 #include "core/FileHandle.h"
 #include "core/Rc4.h"
 #include "graphics/pictures/ImageFilters.h"
@@ -77,10 +78,13 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
     }
     FileReader* reader = GetPictureArchiveReader(slot);
     if (!reader || !reader->OpenEntry(name)) {
+        WriteDebugLog("picture %s: not found in archive slot %d\n", name.c_str(), slot);
         surface->Create(-1, -1, 32);
         return false;
     }
     const bool ok = LoadPicture(surface, reader, withAlpha);
+    // Without this line a damaged picture or a wrong key shows only as an empty place.
+    if (!ok) WriteDebugLog("picture %s: damaged or wrongly keyed, not loaded\n", name.c_str());
     surface->SetArchiveSlot(slot);
     surface->SetName(ok ? name : std::string());
     return ok;

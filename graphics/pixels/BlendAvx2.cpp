@@ -86,15 +86,10 @@ struct MultiplyKernel : BlendKernelBase {
         const __m256i a = ScaledAlpha(s);
         const __m256i t = _mm256_mullo_epi16(s, a);
         const __m256i q1 = Div255X16u16(t);
-        const __m256i r1 = _mm256_sub_epi16(t, _mm256_mullo_epi16(q1, full));
-        const __m256i p = _mm256_mullo_epi16(q1, d);
-        const __m256i q2 = Div255X16u16(p);
-        const __m256i r2 = _mm256_sub_epi16(p, _mm256_mullo_epi16(q2, full));
-        const __m256i lhs = _mm256_mullo_epi16(r1, d);
-        const __m256i rhs = _mm256_mullo_epi16(_mm256_sub_epi16(full, r2), full);
-        const __m256i carry =
-            _mm256_cmpeq_epi16(_mm256_subs_epu16(rhs, lhs), _mm256_setzero_si256());
-        const __m256i quotient = _mm256_sub_epi16(q2, carry);
+        const __m256i r1 = _mm256_sub_epi16(t, _mm256_sub_epi16(_mm256_slli_epi16(q1, 8), q1));
+        const __m256i fraction = Div255X16u16(_mm256_mullo_epi16(r1, d));
+        const __m256i quotient =
+            Div255X16u16(_mm256_add_epi16(_mm256_mullo_epi16(q1, d), fraction));
         const __m256i kept = Div255X16u16(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, a)));
         return _mm256_add_epi16(quotient, kept);
     }

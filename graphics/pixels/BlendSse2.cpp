@@ -79,8 +79,9 @@ struct OverlayKernel : BlendKernelBase {
 };
 
 // floor(S * D * a / 65025) + floor(D * (255 - a) / 255) in 16-bit lanes. With t = S * a split as
-// 255 q1 + r1 and q1 * D as 255 q2 + r2, S * D * a = 65025 q2 + 255 r2 + r1 D, and the last two
-// terms stay below 2 * 65025, so the first quotient is q2 plus one when r1 D >= 255 (255 - r2).
+// 255 q1 + r1, S * D * a / 65025 = (q1 D + r1 D / 255) / 255, and since adding less than one to a
+// whole number never crosses a multiple of 255, its floor is floor((q1 D + floor(r1 D / 255)) /
+// 255), whose dividend stays below 65280.
 struct MultiplyKernel : BlendKernelBase {
     __m128i Vector(__m128i s, __m128i d) const {
         return ByHalves(s, d, [this](__m128i s16, __m128i d16) {
@@ -88,14 +89,9 @@ struct MultiplyKernel : BlendKernelBase {
             const __m128i a = ScaledAlpha(s16);
             const __m128i t = _mm_mullo_epi16(s16, a);
             const __m128i q1 = Div255X8u16(t);
-            const __m128i r1 = _mm_sub_epi16(t, _mm_mullo_epi16(q1, full));
-            const __m128i p = _mm_mullo_epi16(q1, d16);
-            const __m128i q2 = Div255X8u16(p);
-            const __m128i r2 = _mm_sub_epi16(p, _mm_mullo_epi16(q2, full));
-            const __m128i lhs = _mm_mullo_epi16(r1, d16);
-            const __m128i rhs = _mm_mullo_epi16(_mm_sub_epi16(full, r2), full);
-            const __m128i carry = _mm_cmpeq_epi16(_mm_subs_epu16(rhs, lhs), _mm_setzero_si128());
-            const __m128i quotient = _mm_sub_epi16(q2, carry);
+            const __m128i r1 = _mm_sub_epi16(t, _mm_sub_epi16(_mm_slli_epi16(q1, 8), q1));
+            const __m128i fraction = Div255X8u16(_mm_mullo_epi16(r1, d16));
+            const __m128i quotient = Div255X8u16(_mm_add_epi16(_mm_mullo_epi16(q1, d16), fraction));
             const __m128i kept = Div255X8u16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a)));
             return _mm_add_epi16(quotient, kept);
         });

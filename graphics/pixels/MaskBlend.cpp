@@ -1,10 +1,11 @@
+// Glyph-mask rows (see PixelRoutines::maskBlend_8_8888): a scalar layer, the reference, and an
+// SSE2 layer that gives the same bytes.
 #include "graphics/pixels/MaskBlend.h"
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "graphics/pixels/PixelRoutines.h"
+#include "graphics/pixels/SimdSse2.h"
 
 namespace vosk {
 namespace {
@@ -15,6 +16,10 @@ inline void BlendOne(u8* dst, u32 colour, u32 a) {
     std::memcpy(&d, dst, 4);
     d = BlendMaskPixel(colour, a, d);
     std::memcpy(dst, &d, 4);
+}
+
+void BlendRowScalar(u8* dst, const u8* mask, i32 count, u32 colour) {
+    for (i32 i = 0; i < count; ++i) BlendOne(dst + 4 * i, colour, mask[i]);
 }
 
 #if defined(__SSE2__)
@@ -38,17 +43,9 @@ void BlendFour(u8* dst, u32 maskBytes, __m128i colour16, __m128i alphaLanes) {
     const __m128i hi = BlendTwo(_mm_unpackhi_epi8(d, zero), high, colour16, alphaLanes);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
 }
-#endif
 
-}  // namespace
-
-void BlendMaskRowScalar(u8* dst, const u8* mask, i32 count, u32 colour) {
-    for (i32 i = 0; i < count; ++i) BlendOne(dst + 4 * i, colour, mask[i]);
-}
-
-void BlendMaskRow(u8* dst, const u8* mask, i32 count, u32 colour) {
+void BlendRowSse2(u8* dst, const u8* mask, i32 count, u32 colour) {
     i32 i = 0;
-#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i colour8 = _mm_cvtsi32_si128(static_cast<int>(colour & 0xFFFFFF));
     const __m128i colour16 =
@@ -61,8 +58,28 @@ void BlendMaskRow(u8* dst, const u8* mask, i32 count, u32 colour) {
         if (maskBytes == 0) continue;
         BlendFour(dst + 4 * i, maskBytes, colour16, alphaLanes);
     }
-#endif
     for (; i < count; ++i) BlendOne(dst + 4 * i, colour, mask[i]);
 }
+#endif
+
+}  // namespace
+
+void BlendMaskRow(u8* dst, const u8* mask, i32 count, u32 colour) {
+    ActivePixelRoutines().maskBlend_8_8888(dst, mask, count, colour);
+}
+
+namespace scalar {
+void AddMaskRoutines(PixelRoutines& routines) {
+    routines.maskBlend_8_8888 = BlendRowScalar;
+}
+}  // namespace scalar
+
+#if defined(__SSE2__)
+namespace sse2 {
+void AddMaskRoutines(PixelRoutines& routines) {
+    routines.maskBlend_8_8888 = BlendRowSse2;
+}
+}  // namespace sse2
+#endif
 
 }  // namespace vosk

@@ -15,10 +15,7 @@ inline u32 BlendMaskPixel(u32 colour, u32 a, u32 d) {
     return (redBlue & 0x00FF00FFu) | (alphaGreen & 0xFF00FF00u);
 }
 
-// One row: `count` pixels at `dst` (any alignment) blended with the mask bytes at `mask`. Pixels
-// whose mask byte is 0 are not touched.
+// One row through the active layer of the pixel routines (PixelRoutines::maskBlend_8_8888).
 void BlendMaskRow(u8* dst, const u8* mask, i32 count, u32 colour);
-// The same, one pixel at a time: the reference of the routine above.
-void BlendMaskRowScalar(u8* dst, const u8* mask, i32 count, u32 colour);
 
 }  // namespace vosk

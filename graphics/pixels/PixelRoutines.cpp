@@ -8,14 +8,21 @@ PixelRoutines Build(SimdLevel level) {
     PixelRoutines routines;
     scalar::AddBlendRoutines(routines);
     scalar::AddAlphaRoutines(routines);
+    scalar::AddDeviceRoutines(routines);
+    scalar::AddMaskRoutines(routines);
+    scalar::AddStretchRoutines(routines);
 #if defined(__x86_64__) || defined(__i386__)
     if (level >= SimdLevel::Sse2) {
         sse2::AddBlendRoutines(routines);
         sse2::AddAlphaRoutines(routines);
+        sse2::AddDeviceRoutines(routines);
+        sse2::AddMaskRoutines(routines);
+        sse2::AddStretchRoutines(routines);
     }
     if (level >= SimdLevel::Avx2) {
         avx2::AddBlendRoutines(routines);
         avx2::AddAlphaRoutines(routines);
+        avx2::AddStretchRoutines(routines);
     }
 #endif
     routines.level = level;

@@ -19,6 +19,17 @@ namespace vosk {
 using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
                                     std::ptrdiff_t srcPitch, int width, int height, int opacity);
 
+// dst, mask, count, colour: `count` pixels at `dst` (any alignment) and as many mask bytes.
+using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
+
+// out, row, near, far, count: for each of `count` target pixels, the bytes of source pixels
+// near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t].
+using StretchPairsRoutine = void (*)(u64* out, const u8* row, const i32* near, const i32* far,
+                                     i32 count);
+// out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
+// as bytes, alpha 255.
+using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
+
 struct PixelRoutines {
     SimdLevel level = SimdLevel::Scalar;
 
@@ -42,6 +53,20 @@ struct PixelRoutines {
     // Keeps the larger (as unsigned 32-bit values) of the destination and the source with its alpha
     // scaled by opacity; source pixels whose scaled alpha is 0 are skipped.
     BinaryPixelRoutine maxOpacity_8888_8888 = nullptr;
+
+    // The render device's source-over of texels drawn one per pixel: every byte becomes
+    // round((s x a + d x (255 - a)) / 255) with a = round(texel alpha x opacity / 255) (opacity
+    // clamped to 0..255), the alpha byte taking a as its source; texels with a = 0 leave the
+    // pixel alone.
+    BinaryPixelRoutine deviceOver_8888_8888 = nullptr;
+    // A glyph mask row in one colour (0x00RRGGBB): the alpha blit of a << 24 | colour with a the
+    // mask byte (see MaskBlend.h); pixels whose mask byte is 0 are not touched.
+    MaskRowRoutine maskBlend_8_8888 = nullptr;
+
+    // The software stretch (SoftStretch.h) in two halves: the horizontal pairs of a source row,
+    // then the average of two rows' pairs.
+    StretchPairsRoutine stretchPairs_8888_16161616 = nullptr;
+    StretchAverageRoutine stretchAverage_16161616_8888 = nullptr;
 };
 
 // The layer chosen for this run (ActiveSimdLevel), fixed on first use.
@@ -55,14 +80,21 @@ const PixelRoutines* PixelRoutinesFor(SimdLevel level);
 namespace scalar {
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddDeviceRoutines(PixelRoutines& routines);
+void AddMaskRoutines(PixelRoutines& routines);
+void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace scalar
 namespace sse2 {
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddDeviceRoutines(PixelRoutines& routines);
+void AddMaskRoutines(PixelRoutines& routines);
+void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace sse2
 namespace avx2 {
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace avx2
 
 }  // namespace vosk

@@ -1,8 +1,11 @@
 #include "graphics/pixels/SoftStretch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
+
+#include "graphics/pixels/PixelRoutines.h"
 
 namespace vosk {
 namespace {
@@ -23,11 +26,38 @@ void Samples(i32 first, i32 end, i32 sourceSize, i32 targetSize, std::vector<i32
     }
 }
 
-inline u32 Load(const u8* row, i32 x) {
-    u32 v;
-    std::memcpy(&v, row + 4 * static_cast<size_t>(x), 4);
-    return v;
-}
+// The horizontal sums of the source rows the target rows need, two rows at a time: target rows
+// walk down the source, so a row is summed once for all the target rows that read it.
+class RowSums {
+  public:
+    RowSums(const u8* source, i32 pitch, const std::vector<i32>& near, const std::vector<i32>& far)
+        : source_(source), pitch_(pitch), near_(near), far_(far) {
+        for (Slot& slot : slots_) slot.sums.resize(near.size());
+    }
+
+    // The sums of source row `y`, keeping those of row `keep` if held.
+    const u64* Get(i32 y, i32 keep) {
+        for (Slot& slot : slots_)
+            if (slot.row == y) return slot.sums.data();
+        Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
+        ActivePixelRoutines().stretchPairs_8888_16161616(
+            slot.sums.data(), source_ + static_cast<size_t>(y) * pitch_, near_.data(), far_.data(),
+            static_cast<i32>(near_.size()));
+        slot.row = y;
+        return slot.sums.data();
+    }
+
+  private:
+    struct Slot {
+        i32 row = -1;
+        std::vector<u64> sums;
+    };
+    const u8* source_;
+    i32 pitch_;
+    const std::vector<i32>& near_;
+    const std::vector<i32>& far_;
+    std::array<Slot, 2> slots_;
+};
 
 }  // namespace
 
@@ -43,20 +73,22 @@ void StretchAverage2x2(const u8* source, i32 sourcePitch, i32 sourceWidth, i32 s
     std::vector<i32> x0, x1, y0, y1;
     Samples(a.left, a.right, sourceWidth, targetWidth, x0, x1);
     Samples(a.top, a.bottom, sourceHeight, targetHeight, y0, y1);
+    RowSums sums(source, sourcePitch, x0, x1);
+    const auto average = ActivePixelRoutines().stretchAverage_16161616_8888;
+    const size_t rowBytes = 4 * x0.size();
+    const u8* previous = nullptr;
     for (i32 ty = a.top; ty < a.bottom; ++ty) {
         const size_t j = static_cast<size_t>(ty - a.top);
-        const u8* upper = source + static_cast<size_t>(y0[j]) * sourcePitch;
-        const u8* lower = source + static_cast<size_t>(y1[j]) * sourcePitch;
         u8* out = target + static_cast<size_t>(ty) * targetPitch + 4 * static_cast<size_t>(a.left);
-        for (size_t i = 0; i < x0.size(); ++i) {
-            const u32 p = Load(upper, x0[i]), q = Load(upper, x1[i]);
-            const u32 r = Load(lower, x0[i]), s = Load(lower, x1[i]);
-            // Red and blue in one word, green in another: no lane overflows with 4 addends.
-            const u32 rb = ((p & 0xFF00FF) + (q & 0xFF00FF) + (r & 0xFF00FF) + (s & 0xFF00FF)) >> 2;
-            const u32 g = ((p & 0xFF00) + (q & 0xFF00) + (r & 0xFF00) + (s & 0xFF00)) >> 2;
-            const u32 v = 0xFF000000u | (rb & 0xFF00FF) | (g & 0xFF00);
-            std::memcpy(out + 4 * i, &v, 4);
+        // An enlarged picture reads the same two source rows for several target rows in a row.
+        if (previous && y0[j] == y0[j - 1] && y1[j] == y1[j - 1]) {
+            std::memcpy(out, previous, rowBytes);
+        } else {
+            const u64* upper = sums.Get(y0[j], y1[j]);
+            const u64* lower = sums.Get(y1[j], y0[j]);
+            average(out, upper, lower, static_cast<i32>(x0.size()));
         }
+        previous = out;
     }
 }
 

@@ -128,6 +128,7 @@ std::shared_ptr<CachedFont> GlyphCache::Acquire(const GlyphFontKey& key) {
             break;
     }
     request.proportional = (key.pitchAndFamily & 3) != 1;
+    if (key.charSet == kShiftJisCharSet) request.language = "ja";
     std::unique_ptr<FontRasterizer> rasterizer = FontRasterizer::Create(request);
     if (!rasterizer) return nullptr;
     auto font = std::make_shared<CachedFont>(std::move(rasterizer), key.charSet);

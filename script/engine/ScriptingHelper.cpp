@@ -1,5 +1,7 @@
 #include "script/engine/ScriptingHelper.h"
 
+#include <algorithm>
+
 #include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptTokenizer.h"
 
@@ -36,8 +38,12 @@ i32 stmapping_t::ReserveNext() {
     return -next;
 }
 
-void stmapping_t::SetNextSlot(i32 value) {
-    next = value;
+i32 ClampDefineSlot(i64 slot) {
+    return static_cast<i32>(std::clamp<i64>(slot, -kDefineSlotBound, kDefineSlotBound));
+}
+
+void stmapping_t::SetNextSlot(i64 value) {
+    next = ClampDefineSlot(value);
     limit = value + 100;
 }
 
@@ -110,7 +116,7 @@ void ScriptingHelper::Load(const Args& args, std::vector<std::string>& out) {
     if (args.size() > 5) {
         const i32 value = IntArg(args, 5, 0);
         AdvanceLoadCounter();
-        entry->SetNextSlot(value + loadCounter_);
+        entry->SetNextSlot(static_cast<i64>(value) + loadCounter_);
     }
     const std::string slot = std::to_string(entry->ReserveNext());
     out.push_back(CharLine({"load", slot, args[2]}));

@@ -13,10 +13,20 @@
 
 namespace vosk {
 
+// Slot numbers come from scripts. Kept this far inside the i32 range, a range of slots, its
+// steps and the negated form of a slot all fit.
+inline constexpr i32 kDefineSlotBound = 0x7FFFFF00;
+i32 ClampDefineSlot(i64 slot);
+
 // The slots of one "@define" name.
 struct stmapping_t {
-    stmapping_t(i32 base, i32 x, i32 y)
-        : base(base), limit(base + 100), current(base), next(base + 10), x(x), y(y) {}
+    stmapping_t(i32 firstSlot, i32 x, i32 y)
+        : base(ClampDefineSlot(firstSlot)),
+          limit(base + 100),
+          current(base),
+          next(base + 10),
+          x(x),
+          y(y) {}
 
     // Makes the prepared slot current once a picture waits in it.
     void Commit();
@@ -24,7 +34,7 @@ struct stmapping_t {
     i32 ReserveNext();
     i32 GetCurrentSlot() const { return active ? current : -current; }
     i32 PeekNextSlot() const { return current + step >= limit ? base : current + step; }
-    void SetNextSlot(i32 value);
+    void SetNextSlot(i64 value);
 
     i32 base;
     i32 step = 10;

@@ -1,6 +1,8 @@
 #pragma once
-// The ".chain" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".chain target": ends the script and names the next one ("name" or "name#label") in the system
+// variable "NEXT", which the engine reads as the script ends.
+#include <string>
+
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +10,17 @@ namespace vosk {
 class CommandChain : public Command<CommandChain> {
   public:
     using Command::Command;
+
+    // The first word is the target; none leaves it empty.
+    bool Parse(const TokenList& tokens) override;
+    // Ends the script, saves the system variables, then sets "NEXT"; false (the script ended).
+    bool Execute() override;
+
+    const std::string& GetTarget() const { return target_; }
+    void SetTarget(const std::string& target) { target_ = target; }
+
+  private:
+    std::string target_;
 };
 
 }  // namespace vosk

@@ -1,6 +1,6 @@
 #pragma once
-// The ".end" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".end": the script ends here. The engine then starts the script named by "NEXT", or the game
+// scene goes back to its menu.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +8,8 @@ namespace vosk {
 class CommandEnd : public Command<CommandEnd> {
   public:
     using Command::Command;
+
+    bool Execute() override;
 };
 
 }  // namespace vosk

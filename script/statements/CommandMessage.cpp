@@ -1,5 +1,8 @@
 #include "script/statements/CommandMessage.h"
 
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
+
 namespace vosk {
 
 bool CommandMessage::Parse(const TokenList& tokens) {
@@ -16,6 +19,15 @@ bool CommandMessage::Parse(const TokenList& tokens) {
         text += tokens[i];
     }
     SetText(text);
+    return true;
+}
+
+bool CommandMessage::Execute() {
+    ScriptEngine* engine = GetEngine();
+    if (!engine) return true;
+    const ScriptPool* pool = GetPool();
+    const bool read = pool && messageId_ >= 0 && pool->IsRead(messageId_);
+    engine->ShowMessage(messageId_, voice_, speakerName_, text_, read);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // ".message id voice speaker text...": one line of the story. Its id is how saved games and the
-// read flags find the line again. Showing it belongs to the engine, which is not built yet, so
-// for now it does nothing when executed.
+// read flags find the line again. Running it hands the line to the engine's message window.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -13,6 +12,8 @@ class CommandMessage : public Command<CommandMessage> {
     // Fewer than four words store nothing. The id reads as "%d" (0 when it does not read or
     // begins with "@"); the text is the remaining words joined by single blanks.
     bool Parse(const TokenList& tokens) override;
+    // Shows the line (with whether it was read before); the script goes on.
+    bool Execute() override;
 
     i32 GetMessageId() const override { return messageId_; }
     void SetMessageId(i32 id) override { messageId_ = id; }

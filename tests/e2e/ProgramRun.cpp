@@ -132,7 +132,8 @@ std::vector<u32> GameFolder::TitlePixels() {
     return pixels;
 }
 
-ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag)
+ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
+                       const std::string& display)
     : folder_(folder), errorsPath_(folder / (tag + ".stderr")) {
     const std::string scriptPath = folder / (tag + ".script");
     std::ofstream(scriptPath) << script;
@@ -143,7 +144,13 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (display.empty()) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
@@ -170,6 +177,15 @@ bool ProgramRun::WaitForFile(const std::string& path) {
         if (done_) return fs::exists(path);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return false;
+}
+
+bool ProgramRun::Running() {
+    if (done_ || pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    done_ = true;
+    result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return false;
 }
 

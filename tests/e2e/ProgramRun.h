@@ -45,8 +45,10 @@ struct RunResult {
 
 class ProgramRun {
   public:
-    // Starts the program in the folder with the automation script.
-    ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag);
+    // Starts the program in the folder with the automation script; headless, or on the X
+    // display named (":N") when there is one.
+    ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
+               const std::string& display = "");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -55,6 +57,9 @@ class ProgramRun {
     RunResult Wait();
     // Whether the file has appeared before the program ended (polls while it runs).
     bool WaitForFile(const std::string& path);
+    // Whether the program still runs.
+    bool Running();
+    pid_t Pid() const { return pid_; }
 
   private:
     const GameFolder& folder_;

@@ -237,3 +237,66 @@ TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {
 
 }  // namespace
 }  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// Pixels of the message window's area that differ between two shots.
+size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
+    size_t differing = 0;
+    for (int y = 460; y < 640; ++y) {
+        const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
+        const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
+        for (int x = 0; x < 1024; ++x) {
+            if (!SameColour(pa[x], pb[x])) ++differing;
+        }
+    }
+    return differing;
+}
+
+// The test's archives hold no script: New game says so once and the title comes back.
+TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
+    const std::string back = game / "back-at-title";
+    const RunResult run = RunProgram(game,
+                                     "timeout 50\nwaitscene SceneMainMenu\nanswer ok\n"
+                                     "click 900 114\nwait 30\nwaitscene SceneMainMenu\n"
+                                     "touch " +
+                                         back + "\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened."), 1u) << run.errors;
+    EXPECT_TRUE(game.Exists("back-at-title"));
+}
+
+// The demo story: New game, the first line appears, clicks page through, the second choice
+// reaches its label, the chained script ends and the title comes back.
+TEST(DemoGameTest, NewGamePlaysTheStoryAndReturnsToTheTitle) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string empty = game / "empty.png";
+    const std::string first = game / "first.png";
+    const std::string chosen = game / "chosen.png";
+    std::string script = "timeout 50\nwaitscene SceneMainMenu\n";
+    script += "click 900 114\nwaitscene SceneGame\nshot " + empty + "\n";  // before any text
+    script += "wait 200\nshot " + first + "\n";
+    // Each line: a click finishes its typing, a second one goes on (four lines to the choice).
+    for (int i = 0; i < 4; ++i) script += "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    // The choice menu: three 40-pixel bars centred above the message window; the second.
+    script += "wait 60\nclick 512 225\nwait 200\nshot " + chosen + "\n";
+    // The market's line, then the ferry's two lines, then the end.
+    for (int i = 0; i < 3; ++i) script += "click 500 300\nwait 20\nclick 500 300\nwait 40\n";
+    script += "waitscene SceneMainMenu\n" + std::string(kClickExit);
+    const RunResult run = RunProgram(game, script, "story");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface before;
+    ImageSurface text;
+    ImageSurface market;
+    ASSERT_TRUE(LoadPng(&before, empty));
+    ASSERT_TRUE(LoadPng(&text, first));
+    ASSERT_TRUE(LoadPng(&market, chosen));
+    EXPECT_GT(DifferingInMessageArea(before, text), 500u) << "the first line is drawn";
+    EXPECT_GT(DifferingInMessageArea(text, market), 500u) << "the chosen line is another";
+}
+
+}  // namespace
+}  // namespace vosk

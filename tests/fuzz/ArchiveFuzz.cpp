@@ -1,22 +1,15 @@
 // Feeds arbitrary bytes to the archive reader as a ".paz" file (unkeyed, or with the keys of the
 // "voice" or "mov" reader) and reads every entry it lists, in pieces and with seeks.
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveSet.h"
 #include "core/ZArchiveFileReader3.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 using namespace vosk;
 
 namespace {
-
-std::string ScratchBase() {
-    static const std::string base = "/tmp/vosk-fuzz-archive-" + std::to_string(getpid());
-    return base;
-}
 
 void Exercise(ZArchiveFileReader3& reader) {
     std::vector<std::string> names;
@@ -40,11 +33,8 @@ void Exercise(ZArchiveFileReader3& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int mode = data[0] % 3;
-    const std::string base = ScratchBase();
-    if (FILE* f = std::fopen((base + ".paz").c_str(), "wb")) {
-        std::fwrite(data + 1, 1, size - 1, f);
-        std::fclose(f);
-    }
+    fuzz::WriteScratchFile("arc.paz", data + 1, size - 1);
+    const std::string base = fuzz::Scratch() / "arc";
     const ArchiveKeys keys = ArchiveKeys::Defaults();
     const int kind = mode == 1 ? kArchiveVoice : kArchiveMov;
     BlowfishEncryptionKey indexKey, entryKey;

@@ -129,7 +129,9 @@ TEST(BlendBlit, Opacity256ActsAs255AndOnlyAddChangesAlpha) {
             const u32 s = rng(), d = rng();
             const u32 out = BlendOne(m.blit, s, d, 256);
             EXPECT_EQ(out, BlendOne(m.blit, s, d, 255)) << m.name;
-            if (m.blit != AddBlendBlit) EXPECT_EQ(out >> 24, d >> 24) << m.name;
+            if (m.blit != AddBlendBlit) {
+                EXPECT_EQ(out >> 24, d >> 24) << m.name;
+            }
         }
     }
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "graphics/device/d3dDevice.h"
-#include "graphics/device/d3dOverRows.h"
 #include "graphics/device/d3dQuad.h"
 
 namespace vosk {
@@ -343,40 +342,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 0xFF400000u, 0x7F80FF00u, 0x7F400000u},
                       BlendCase{"overlay of a clear texel", d3dBlend::One, d3dBlend::Zero,
                                 d3dBlendOp::Overlay, 0x00FFFFFFu, 0x7F80FF00u, 0x7F80FF00u}));
-
-}  // namespace
-}  // namespace vosk
-
-namespace vosk {
-namespace {
-
-// The SSE2 rows give the scalar rows' bytes for every alignment, width and opacity.
-TEST(DeviceOverRows, Sse2MatchesTheScalarReference) {
-    const DeviceOverRows fast = DeviceOverRowsSse2();
-    if (!fast) GTEST_SKIP() << "no SSE2";
-    std::mt19937 random(2024);
-    for (int round = 0; round < 300; ++round) {
-        const int width = 1 + static_cast<int>(random() % 37);
-        const int height = 1 + static_cast<int>(random() % 3);
-        const int offset = static_cast<int>(random() % 4);
-        const u32 opacity = round % 3 == 0 ? 255 : random() & 0xFF;
-        std::vector<u32> src(static_cast<size_t>(width) * height + 4);
-        std::vector<u32> a(src.size()), b;
-        for (u32& p : src) {
-            const u32 pick = random() % 4;
-            p = (random() & 0xFFFFFF) | ((pick == 0 ? 0 : pick == 1 ? 255 : random() & 0xFF) << 24);
-        }
-        for (u32& p : a) p = random();
-        b = a;
-        const std::ptrdiff_t pitch = width * 4;
-        DeviceOverRowsScalar(reinterpret_cast<u8*>(a.data() + offset), pitch,
-                             reinterpret_cast<const u8*>(src.data()), pitch, width, height,
-                             opacity);
-        fast(reinterpret_cast<u8*>(b.data() + offset), pitch,
-             reinterpret_cast<const u8*>(src.data()), pitch, width, height, opacity);
-        ASSERT_EQ(a, b) << "round " << round << " width " << width << " opacity " << opacity;
-    }
-}
 
 }  // namespace
 }  // namespace vosk

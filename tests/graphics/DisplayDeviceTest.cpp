@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -300,6 +302,50 @@ TEST(SoftStretch, AveragesFourSamplesAndCoversItsReach) {
     EXPECT_LE(area.left, 125);
     EXPECT_GE(area.right, 138);
     EXPECT_EQ(StretchedArea({0, 0, 1024, 640}, 1024, 640, 1280, 800), (Rect{0, 0, 1280, 800}));
+}
+
+// Each target pixel is the floor of the average of its four samples, whatever the sizes and
+// the area, also where target rows share their source rows.
+TEST(SoftStretch, EveryPixelAveragesItsFourSamples) {
+    const i32 sw = 64, sh = 40;
+    std::vector<u32> source(static_cast<size_t>(sw) * sh);
+    std::mt19937 rng(5);
+    for (u32& p : source) p = rng();
+    const auto sample = [](i32 t, i32 sourceSize, i32 targetSize, bool far) {
+        const u64 step = (static_cast<u64>(sourceSize) << 16) / static_cast<u64>(targetSize);
+        const u64 at = static_cast<u64>(t) * step + (far ? step / 2 : 0);
+        return static_cast<i32>(std::min<u64>(at >> 16, static_cast<u64>(sourceSize - 1)));
+    };
+    const struct {
+        i32 width, height;
+        Rect area;
+    } cases[] = {{80, 50, {0, 0, 80, 50}}, {240, 150, {0, 0, 240, 150}},
+                 {48, 30, {0, 0, 48, 30}}, {200, 125, {13, 7, 190, 101}},
+                 {64, 40, {0, 0, 64, 40}}, {127, 333, {-5, -5, 500, 500}}};
+    for (const auto& c : cases) {
+        std::vector<u32> target(static_cast<size_t>(c.width) * c.height, 0x5A5A5A5Au);
+        std::vector<u32> expected = target;
+        for (i32 y = std::max(c.area.top, 0); y < std::min(c.area.bottom, c.height); ++y) {
+            for (i32 x = std::max(c.area.left, 0); x < std::min(c.area.right, c.width); ++x) {
+                u32 out = 0xFF000000u;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    u32 sum = 0;
+                    for (bool farY : {false, true})
+                        for (bool farX : {false, true})
+                            sum += source[static_cast<size_t>(sample(y, sh, c.height, farY)) * sw +
+                                          sample(x, sw, c.width, farX)] >>
+                                       shift &
+                                   0xFF;
+                    out |= (sum / 4) << shift;
+                }
+                expected[static_cast<size_t>(y) * c.width + x] = out;
+            }
+        }
+        StretchAverage2x2(reinterpret_cast<const u8*>(source.data()), sw * 4, sw, sh,
+                          reinterpret_cast<u8*>(target.data()), c.width * 4, c.width, c.height,
+                          c.area);
+        EXPECT_EQ(target, expected) << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(DisplayTest, ADeviceLossEndsInAFullRedraw) {

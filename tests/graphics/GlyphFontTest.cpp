@@ -150,6 +150,19 @@ TEST_F(GlyphFontTest, MissingFaceFallsBackToTheBestProportionalSerif) {
     EXPECT_NE(byDefault.RenderGlyph('A'), nullptr);
 }
 
+TEST_F(GlyphFontTest, ShiftJisTextFallsBackToAFaceThatCoversJapanese) {
+    FontQuery japanese;
+    japanese.family = "No Such Face Anywhere";
+    japanese.language = "ja";
+    const auto found = LocateFontFile(japanese);
+    ASSERT_TRUE(found) << "fontconfig knows no face at all";
+    if (!FontCoversLanguage(*found, "ja")) GTEST_SKIP() << "no face for Japanese is installed";
+    font.SetFaceName("No Such Face Anywhere");
+    font.SetCharSet(128);
+    ASSERT_TRUE(font.EnsureCreated());
+    EXPECT_EQ(font.GetResolvedFamily(), found->family);
+}
+
 TEST_F(GlyphFontTest, AMissingFontFileGivesNoFont) {
     font.SetFaceName("/nonexistent/font.ttf");
     EXPECT_FALSE(font.EnsureCreated());

@@ -13,8 +13,8 @@
 #include "graphics/layers/SceneHooks.h"
 #include "graphics/pictures/SqzAnimation.h"
 #include "tests/graphics/LayerTestSupport.h"
-#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
+#include "tests/support/MemoryReader.h"
 
 namespace vosk {
 namespace {
@@ -418,8 +418,9 @@ class ComposeTest : public LayerManagerTest {
         manager.AddLayer(&base);
     }
 
-    // Composes the frame and checks the whole screen against the reference.
-    void ComposeAndCompare(const layertest::ReferenceRules& rules = {}) {
+    // Composes the frame and checks the whole screen against the reference; the rectangles
+    // that were composed.
+    std::vector<Rect> ComposeAndCompare(const layertest::ReferenceRules& rules = {}) {
         std::vector<u32> before = layertest::Pixels(screen);
         std::vector<Rect> areas;
         if (dirty.IsFullScreen()) {
@@ -442,10 +443,12 @@ class ComposeTest : public LayerManagerTest {
                 const u32 start = before[static_cast<size_t>(y) * 1024 + x];
                 const u32 expected =
                     inside ? layertest::ReferenceAt(order, x, y, start, rules) : start;
-                ASSERT_EQ(screen.GetPixel(x, y), expected) << "at " << x << "," << y;
+                EXPECT_EQ(screen.GetPixel(x, y), expected) << "at " << x << "," << y;
+                if (screen.GetPixel(x, y) != expected) return areas;
             }
         }
         dirty.Clear();
+        return areas;
     }
 
     ImageSurface screen;
@@ -603,11 +606,53 @@ TEST_F(ComposeTest, ANarrowDirtyRectangleIsComposedOnEvenColumns) {
 }
 
 TEST_F(ComposeTest, ASwallowedRectangleIsNotComposed) {
-    dirty.Clear();
     const Rect small{10, 10, 20, 20}, large{0, 0, 100, 100};
-    manager.InvalidateLayer(nullptr, &small);
-    manager.InvalidateLayer(nullptr, &large);
-    ComposeAndCompare();
+    for (const auto& [first, second] : {std::pair{small, large}, std::pair{large, small}}) {
+        dirty.Clear();
+        screen.Fill(nullptr, 0, 255);
+        manager.InvalidateLayer(nullptr, &first);
+        manager.InvalidateLayer(nullptr, &second);
+        EXPECT_EQ(ComposeAndCompare(), std::vector<Rect>{large});
+    }
+}
+
+TEST_F(ComposeTest, FramesComposedByTheirChangedRectanglesMatchAFullComposition) {
+    std::mt19937 random(23);
+    std::vector<std::unique_ptr<ImageSurface>> pictures;
+    std::vector<std::unique_ptr<LayerEntry>> layers;
+    for (int i = 0; i < 6; ++i) {
+        pictures.push_back(layertest::RandomSurface(70 + 20 * i, 60 + 9 * i, random, i % 2 == 1));
+        layers.push_back(std::make_unique<LayerEntry>());
+        LayerEntry& l = *layers.back();
+        l.InitWithSurface(pictures.back().get());
+        l.priority = 20 + i;
+        l.blendMode = i % 5;
+        l.position = {60 + 140 * i, 30 + 80 * i};
+        manager.AddLayer(&l);
+    }
+    manager.InvalidateAll();
+    manager.ComposeFrame(&screen, true, false, true);
+    dirty.Clear();
+    ImageSurface full;
+    full.Create(-1, -1, 32);
+    for (int frame = 0; frame < 12; ++frame) {
+        // A frame's changes: a layer moves, another changes its opacity.
+        LayerEntry& moved = *layers[static_cast<size_t>(frame) % layers.size()];
+        const Point to{static_cast<i32>(random() % 900), static_cast<i32>(random() % 560)};
+        manager.SetPosition(&moved, &to, false);
+        LayerEntry& faded = *layers[static_cast<size_t>(frame + 3) % layers.size()];
+        faded.opacity = static_cast<i32>(random() % 257);
+        manager.InvalidateLayer(&faded, nullptr);
+        ASSERT_FALSE(dirty.IsFullScreen()) << "the frame is composed by rectangles";
+        manager.ComposeFrame(&screen, true, false, true);
+        dirty.Clear();
+        EXPECT_FALSE(manager.ComposeFrame(&screen, true, false, true))
+            << "a frame without changes composes nothing";
+        manager.InvalidateAll();
+        manager.ComposeFrame(&full, true, false, true);
+        dirty.Clear();
+        ASSERT_EQ(layertest::Pixels(screen), layertest::Pixels(full)) << "frame " << frame;
+    }
 }
 
 class FakeScene : public SceneHooks {

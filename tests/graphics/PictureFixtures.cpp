@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <stdexcept>
 
-#include "core/Rc4.h"
+#include "tests/support/EntryCipher.h"
 
 namespace vosk::picturetest {
 namespace {
@@ -143,11 +143,7 @@ std::vector<std::vector<u32>> SolidFrames(int count, u32 pixels) {
 
 std::vector<u8> EncipherPicture(std::vector<u8> data, const std::string& name,
                                 const std::string& pictureKey) {
-    const std::string keyText = MakeEntryKeyText(name, static_cast<u32>(data.size()), pictureKey);
-    Rc4State state;
-    Rc4Init(&state, reinterpret_cast<const u8*>(keyText.data()), static_cast<i32>(keyText.size()));
-    Rc4Crypt(&state, data.data(), static_cast<u32>(data.size()));
-    return data;
+    return test::EncipherEntry(std::move(data), name, pictureKey);
 }
 
 }  // namespace vosk::picturetest

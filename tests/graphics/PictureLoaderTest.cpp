@@ -229,15 +229,21 @@ TEST_F(PictureLoaderTest, TruncatedPicturesFailAtEveryLength) {
     EXPECT_TRUE(LoadEntry(whole, reader, png, true));
 }
 
-TEST_F(PictureLoaderTest, CorruptPicturesNeverCrash) {
+TEST_F(PictureLoaderTest, CorruptPicturesAreRefused) {
     const auto png = EncodeRgbaPng(16, 16, [](u32 x, u32 y) { return x * 0x01020304u + y; });
+    // Every chunk before the closing one is covered by its CRC, so any changed byte there
+    // (signature, length, type, data or CRC) must be noticed.
+    constexpr size_t kClosingChunk = 12;
     std::mt19937 rng(7);
     for (int round = 0; round < 400; ++round) {
         auto bad = png;
         const int flips = 1 + round % 4;
-        for (int i = 0; i < flips; ++i) bad[rng() % bad.size()] = static_cast<u8>(rng());
+        for (int i = 0; i < flips; ++i) {
+            bad[rng() % (bad.size() - kClosingChunk)] ^= static_cast<u8>(1 + rng() % 255);
+        }
+        if (bad == png) continue;  // two flips of one byte that cancel out
         ImageSurface s;
-        LoadEntry(s, reader, bad, round % 2 == 0);  // either result is fine; no crash
+        EXPECT_FALSE(LoadEntry(s, reader, bad, round % 2 == 0)) << "round " << round;
     }
 }
 

@@ -27,6 +27,7 @@ const RoutineCase kRoutines[] = {
     {"alphaOverScaled", &PixelRoutines::alphaOverScaled_8888_8888},
     {"alphaTest", &PixelRoutines::alphaTest_8888_8888},
     {"maxOpacity", &PixelRoutines::maxOpacity_8888_8888},
+    {"deviceOver", &PixelRoutines::deviceOver_8888_8888},
 };
 
 const PixelRoutines& Scalar() {
@@ -157,12 +158,69 @@ TEST(PixelRoutines, UnalignedDestinationMatchesScalar) {
     }
 }
 
+// Mask rows of every length from every start, with runs of empty mask bytes.
+TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
+    std::mt19937 rng(12345);
+    for (SimdLevel level : FastLevels()) {
+        for (i32 count = 0; count < 40; ++count) {
+            for (i32 offset = 0; offset < 4; ++offset) {
+                std::vector<u8> mask(static_cast<size_t>(count + offset));
+                for (u8& m : mask) m = rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
+                std::vector<u8> expected(mask.size() * 4 + 4);
+                for (u8& b : expected) b = static_cast<u8>(rng());
+                std::vector<u8> actual = expected;
+                const u32 colour = rng() & 0xFFFFFF;
+                Scalar().maskBlend_8_8888(expected.data() + 4 * offset, mask.data() + offset, count,
+                                          colour);
+                PixelRoutinesFor(level)->maskBlend_8_8888(actual.data() + 4 * offset,
+                                                          mask.data() + offset, count, colour);
+                ASSERT_EQ(expected, actual)
+                    << SimdLevelName(level) << " " << count << " from " << offset;
+            }
+        }
+    }
+}
+
+// The stretch's halves on rows of every length with sample columns anywhere in the row.
+TEST(PixelRoutines, EveryLayerStretchesAsScalar) {
+    std::mt19937 rng(99);
+    std::vector<u32> row(300);
+    for (SimdLevel level : FastLevels()) {
+        const PixelRoutines& layer = *PixelRoutinesFor(level);
+        for (i32 count = 0; count < 45; ++count) {
+            for (u32& p : row) p = rng();
+            std::vector<i32> near(static_cast<size_t>(count) + 1), far(near.size());
+            for (size_t i = 0; i < near.size(); ++i) {
+                near[i] = static_cast<i32>(rng() % row.size());
+                far[i] = static_cast<i32>(rng() % row.size());
+            }
+            const u8* bytes = reinterpret_cast<const u8*>(row.data());
+            std::vector<u64> upper(near.size()), lower(near.size()), actual(near.size());
+            Scalar().stretchPairs_8888_16161616(upper.data(), bytes, near.data(), far.data(),
+                                                count);
+            Scalar().stretchPairs_8888_16161616(lower.data(), bytes, far.data(), near.data(),
+                                                count);
+            layer.stretchPairs_8888_16161616(actual.data(), bytes, near.data(), far.data(), count);
+            ASSERT_EQ(upper, actual) << SimdLevelName(level) << " pairs of " << count;
+            std::vector<u32> expected(near.size() + 1, 0x12345678u), out = expected;
+            Scalar().stretchAverage_16161616_8888(reinterpret_cast<u8*>(expected.data() + 1),
+                                                  upper.data(), lower.data(), count);
+            layer.stretchAverage_16161616_8888(reinterpret_cast<u8*>(out.data() + 1), upper.data(),
+                                               lower.data(), count);
+            ASSERT_EQ(expected, out) << SimdLevelName(level) << " average of " << count;
+        }
+    }
+}
+
 TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
     for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
         const PixelRoutines* layer = PixelRoutinesFor(level);
         if (!layer) continue;
         EXPECT_EQ(layer->level, level);
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
+        EXPECT_NE(layer->maskBlend_8_8888, nullptr);
+        EXPECT_NE(layer->stretchPairs_8888_16161616, nullptr);
+        EXPECT_NE(layer->stretchAverage_16161616_8888, nullptr);
     }
     EXPECT_NE(PixelRoutinesFor(SimdLevel::Scalar), nullptr);
     EXPECT_LE(ActivePixelRoutines().level, DetectedSimdLevel());

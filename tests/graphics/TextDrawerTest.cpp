@@ -759,25 +759,6 @@ TEST(MaskBlendTest, MatchesTheAlphaBlitArithmetic) {
     }
 }
 
-// Rows of every length from every start, with runs of empty mask bytes, against the reference.
-TEST(MaskBlendTest, RowsMatchThePixelByPixelReference) {
-    u32 seed = 12345;
-    const auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
-    for (i32 count = 0; count < 40; ++count) {
-        for (i32 offset = 0; offset < 4; ++offset) {
-            std::vector<u8> mask(static_cast<size_t>(count + offset));
-            for (u8& m : mask) m = (next() % 3 == 0) ? 0 : static_cast<u8>(next());
-            std::vector<u8> fast(mask.size() * 4 + 4);
-            for (u8& b : fast) b = static_cast<u8>(next());
-            std::vector<u8> slow = fast;
-            const u32 colour = next() & 0xFFFFFF;
-            BlendMaskRow(fast.data() + 4 * offset, mask.data() + offset, count, colour);
-            BlendMaskRowScalar(slow.data() + 4 * offset, mask.data() + offset, count, colour);
-            ASSERT_EQ(fast, slow) << count << " from " << offset;
-        }
-    }
-}
-
 TEST(MessageTextTest, SubCommandsMoveToTheFront) {
     const struct {
         std::string in;

@@ -11,11 +11,11 @@ class MessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
         env_.Set("SDL_VIDEODRIVER", "dummy");
-        SetMessageBoxPresenter(ShowSystemMessageBox);
+        SetSystemMessageBox(ShowSystemMessageBox);
     }
     void TearDown() override {
         SetMessageBoxHandler({});
-        SetMessageBoxPresenter({});
+        SetSystemMessageBox({});
     }
 
     test::ScopedEnv env_;

@@ -43,7 +43,7 @@ TEST(CommandBase, BaseDefaults) {
 
 TEST(CommandBase, StatementsWithoutTheirOwnParserKeepTheirWordsAndDoNothing) {
     ScriptPool pool({});
-    ASSERT_TRUE(pool.ParseLine(".end now"));
+    ASSERT_TRUE(pool.ParseLine(".exec now"));
     ASSERT_TRUE(pool.ParseLine(".playBGM bgm01 1 2 100"));
     EXPECT_EQ(pool.GetStatement(1)->GetTokens(), (TokenList{"bgm01", "1", "2", "100"}));
     EXPECT_TRUE(pool.GetStatement(0)->Execute());

@@ -89,6 +89,34 @@ TEST(MacroExpander, MoveFillsAbsentArguments) {
               (Lines{";@moveofs a 1 2 3  x", ".char moveofs -200 1 2 3  x on -1"}));
 }
 
+TEST(MacroExpander, SlotNumbersAtTheEndsOfTheRangeAreHeldInside) {
+    struct SlotCase {
+        const char* define;
+        const char* load;
+        i32 base;
+        i32 current;  // after the load and a stage
+    };
+    const i32 bound = kDefineSlotBound;
+    const SlotCase cases[] = {
+        {"@define a 2147483647 0 0", "@load a x.png", bound, bound + 10},
+        {"@define a -2147483648 0 0", "@load a x.png", -bound, -bound + 10},
+        {"@define a 100 0 0", "@load a x.png 1 2 2147483647", 100, bound},
+        {"@define a 100 0 0", "@load a x.png 1 2 -2147483648", 100, -bound},
+    };
+    for (const SlotCase& c : cases) {
+        ScriptingHelper macros;
+        Expand(macros, c.define);
+        Expand(macros, c.load);
+        Expand(macros, "@stage");
+        Expand(macros, "@update");
+        i32 slot = 0;
+        EXPECT_TRUE(macros.FindDefine("@@a", slot)) << c.define << " " << c.load;
+        const stmapping_t& a = macros.Defines().at("a");
+        EXPECT_EQ(a.base, c.base) << c.define << " " << c.load;
+        EXPECT_EQ(a.current, c.current) << c.define << " " << c.load;
+    }
+}
+
 TEST(MacroExpander, MacrosThatDoNotFitLeaveOnlyTheirComment) {
     ScriptingHelper macros;
     const char* const lines[] = {"@",       "@unknown a b", "@pos nobody 1 2", "@define a 1 2",

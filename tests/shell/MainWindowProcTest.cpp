@@ -7,7 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"

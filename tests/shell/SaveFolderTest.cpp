@@ -6,7 +6,7 @@
 
 #include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/ScriptFlags.h"
 

@@ -8,12 +8,12 @@
 namespace vosk {
 namespace {
 
-using test::MakeWav;
+using test::WavFile;
 using test::MemoryReader;
 using test::Pcm;
 
 std::vector<u8> GoodWav() {
-    return MakeWav(2, 22050, 16, test::PcmBytes(test::RampTone(64, 2)));
+    return WavFile(2, 22050, 16, test::PcmBytes(test::RampTone(64, 2)));
 }
 
 void PutU32(std::vector<u8>& w, size_t at, u32 v) {
@@ -76,7 +76,7 @@ class SoundClipTest : public ::testing::Test {
 
 TEST_F(SoundClipTest, PlaysOnceExactlyAsStored) {
     const Pcm pcm = test::RampTone(500, 2);
-    MemoryReader reader("click.wav", MakeWav(2, 44100, 16, test::PcmBytes(pcm)));
+    MemoryReader reader("click.wav", WavFile(2, 44100, 16, test::PcmBytes(pcm)));
     CSoundClip clip(&device);
     ASSERT_TRUE(clip.Load(&reader, "click.wav"));
     EXPECT_FALSE(clip.IsPlaying());
@@ -92,7 +92,7 @@ TEST_F(SoundClipTest, PlaysOnceExactlyAsStored) {
 }
 
 TEST_F(SoundClipTest, VolumeFollowsTheTable) {
-    MemoryReader reader("a.wav", MakeWav(1, 44100, 16, test::PcmBytes(Pcm(100, 10000))));
+    MemoryReader reader("a.wav", WavFile(1, 44100, 16, test::PcmBytes(Pcm(100, 10000))));
     CSoundClip clip(&device);
     ASSERT_TRUE(clip.Load(&reader, "a.wav"));
     const std::pair<i32, i32> cases[] = {{-1, -10000}, {0, -10000}, {50, -602}, {100, 0}, {150, 0}};
@@ -105,7 +105,7 @@ TEST_F(SoundClipTest, VolumeFollowsTheTable) {
 }
 
 TEST_F(SoundClipTest, DataSizeIsClampedToTheBytesPresent) {
-    std::vector<u8> wav = MakeWav(1, 44100, 16, test::PcmBytes(Pcm(128, 1000)));
+    std::vector<u8> wav = WavFile(1, 44100, 16, test::PcmBytes(Pcm(128, 1000)));
     PutU32(wav, 40, 1000000);
     MemoryReader reader("long.wav", wav);
     CSoundClip clip(&device);
@@ -114,7 +114,7 @@ TEST_F(SoundClipTest, DataSizeIsClampedToTheBytesPresent) {
 }
 
 TEST_F(SoundClipTest, EightBitSamplesAreWidened) {
-    MemoryReader reader("b.wav", MakeWav(1, 44100, 8, {128, 255, 0, 192}));
+    MemoryReader reader("b.wav", WavFile(1, 44100, 8, std::vector<u8>{128, 255, 0, 192}));
     CSoundClip clip(&device);
     ASSERT_TRUE(clip.Load(&reader, "b.wav"));
     ASSERT_TRUE(clip.Play(100));
@@ -127,7 +127,7 @@ TEST_F(SoundClipTest, EightBitSamplesAreWidened) {
 
 TEST_F(SoundClipTest, RefusedLoadsLeaveTheClipUnloaded) {
     CSoundClip clip(&device);
-    MemoryReader empty("none.wav", MakeWav(2, 44100, 16, {1, 2}));  // less than one frame
+    MemoryReader empty("none.wav", WavFile(2, 44100, 16, std::vector<u8>{1, 2}));  // less than one frame
     EXPECT_FALSE(clip.Load(&empty, "none.wav"));
     MemoryReader good("good.wav", GoodWav());
     EXPECT_FALSE(clip.Load(&good, "missing.wav"));
@@ -142,8 +142,8 @@ TEST_F(SoundClipTest, RefusedLoadsLeaveTheClipUnloaded) {
 
 TEST_F(SoundClipTest, ASecondLoadReplacesTheSoundAndKeepsTheDevice) {
     CSoundClip clip(&device);
-    MemoryReader first("1.wav", MakeWav(1, 44100, 16, test::PcmBytes(Pcm(10, 111))));
-    MemoryReader second("2.wav", MakeWav(1, 44100, 16, test::PcmBytes(Pcm(20, 222))));
+    MemoryReader first("1.wav", WavFile(1, 44100, 16, test::PcmBytes(Pcm(10, 111))));
+    MemoryReader second("2.wav", WavFile(1, 44100, 16, test::PcmBytes(Pcm(20, 222))));
     ASSERT_TRUE(clip.Load(&first, "1.wav"));
     ASSERT_TRUE(clip.Load(&second, "2.wav"));
     EXPECT_EQ(device.Mixer().BufferCount(), 1u);

@@ -63,7 +63,7 @@ TEST(SoundDevice, NoOutputLeavesTheDeviceNotReadyAndLogsOnce) {
     device.StartSilentBuffer();
     EXPECT_EQ(device.Mixer().BufferCount(), 0u);
     CSoundClip clip(&device);
-    test::MemoryReader reader("a.wav", test::MakeWav(1, 44100, 16, std::vector<u8>(64)));
+    test::MemoryReader reader("a.wav", test::WavFile(1, 44100, 16, std::vector<u8>(64)));
     EXPECT_FALSE(clip.Load(&reader, "a.wav"));
     EXPECT_FALSE(clip.Play(100));
 }

@@ -15,6 +15,7 @@
 #include "sound/CSoundDevice.h"
 #include "sound/CVorbisPlayer.h"
 #include "tests/support/MemoryReader.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk::test {
@@ -29,13 +30,9 @@ Pcm SquareTone(u32 frames, u32 channels, u32 period, i16 amplitude);
 // Frame i holds the value i (mod 30000) on every channel: a ramp whose samples tell positions.
 Pcm RampTone(u32 frames, u32 channels);
 
-// Encodes interleaved PCM as an Ogg Vorbis stream.
-std::vector<u8> EncodeVorbis(const Pcm& pcm, u32 channels, u32 rate, float quality = 0.5f);
 // The stream decoded whole through libvorbisfile, as 16-bit interleaved PCM.
 Pcm DecodeVorbis(const std::vector<u8>& ogg);
 
-// A 44-byte-header PCM WAV.
-std::vector<u8> MakeWav(u32 channels, u32 rate, u32 bits, const std::vector<u8>& data);
 std::vector<u8> PcmBytes(const Pcm& pcm);
 
 // The ten archives of a game in a temporary folder, sound entries enciphered with the sound key

@@ -63,7 +63,7 @@ TEST(VorbisDecoder, ProbeAndOpenReadTheStreamHeader) {
 TEST(VorbisDecoder, RefusesWhatIsNotVorbis) {
     MemoryReader garbage("x.ogg", std::vector<u8>(5000, 0x4f));
     MemoryReader empty("y.ogg", {});
-    MemoryReader wav("z.wav", test::MakeWav(1, 44100, 16, std::vector<u8>(100)));
+    MemoryReader wav("z.wav", test::WavFile(1, 44100, 16, std::vector<u8>(100)));
     for (MemoryReader* reader : {&garbage, &empty, &wav}) {
         VorbisStreamInfo info;
         EXPECT_FALSE(ProbeVorbisStream(reader, &info)) << reader->GetName();

@@ -61,6 +61,15 @@ std::map<int, ArchiveContents> GeneratedContents() {
     AddPanelPictures(sys);
     sys["backlogGauge.png"] = BacklogGauge();
     sys["ball.png"] = BacklogKnob();
+    sys["SelectBlur.png"] = ChoiceBar(0);
+    sys["SelectFocus.png"] = ChoiceBar(1);
+    sys["SelectActive.png"] = ChoiceBar(2);
+    sys["finderNumber.png"] = CounterDigits();
+    sys["batFull.png"] = CounterBattery(4);
+    sys["batMid.png"] = CounterBattery(3);
+    sys["batLow.png"] = CounterBattery(1);
+    sys["batZero.png"] = CounterBattery(0);
+    sys["nmQuickSave.png"] = QuickSaveNotice();
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
     contents[kArchiveSt]["figure.png"] = StandingFigure();

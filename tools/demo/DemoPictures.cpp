@@ -1,5 +1,6 @@
 #include "tools/demo/DemoPictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -199,6 +200,40 @@ std::vector<u8> BacklogGauge() {
 std::vector<u8> BacklogKnob() {
     DemoCanvas canvas(18, 18);
     canvas.FillCircle(9, 9, 8, {250, 240, 210, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> ChoiceBar(int state) {
+    static const Colour kFills[3] = {{30, 40, 70, 190}, {60, 80, 140, 220}, {110, 130, 200, 240}};
+    DemoCanvas canvas(400, 40);
+    canvas.FillRect(4, 2, 396, 38, kFills[std::clamp(state, 0, 2)]);
+    canvas.FillRect(4, 2, 396, 4, {200, 210, 240, 200});
+    canvas.FillRect(4, 36, 396, 38, {200, 210, 240, 200});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> CounterDigits() {
+    constexpr i32 kCell = 46;
+    DemoCanvas canvas(30, 506);
+    for (int digit = 0; digit < 10; ++digit) {
+        canvas.Text(3, digit * kCell + 8, std::to_string(digit), 4, {240, 240, 220, 255});
+    }
+    return canvas.EncodePng();
+}
+
+std::vector<u8> CounterBattery(int bars) {
+    DemoCanvas canvas(59, 35);
+    canvas.FillRect(0, 0, 54, 35, {230, 230, 230, 255});
+    canvas.FillRect(3, 3, 51, 32, {20, 20, 20, 255});
+    canvas.FillRect(54, 10, 59, 25, {230, 230, 230, 255});
+    for (int i = 0; i < bars; ++i)
+        canvas.FillRect(6 + i * 11, 6, 15 + i * 11, 29, {90, 220, 90, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> QuickSaveNotice() {
+    DemoCanvas canvas(200, 40, {20, 30, 50, 200});
+    canvas.Text(12, 12, "QUICK SAVE", 2, {240, 240, 220, 255});
     return canvas.EncodePng();
 }
 

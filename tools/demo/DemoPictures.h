@@ -16,5 +16,13 @@ std::vector<u8> StandingFigure();
 // The backlog's scroll gauge (18 x 144) and its knob (18 x 18).
 std::vector<u8> BacklogGauge();
 std::vector<u8> BacklogKnob();
+// A choice bar of the choice menu (400 x 40): 0 at rest, 1 under the pointer, 2 pressed.
+std::vector<u8> ChoiceBar(int state);
+// The finder counter's digits, 0 to 9 and a blank, stacked in eleven cells (30 x 506).
+std::vector<u8> CounterDigits();
+// The counter's battery (59 x 35) filled to `bars` of four bars.
+std::vector<u8> CounterBattery(int bars);
+// The quick-save notice (200 x 40).
+std::vector<u8> QuickSaveNotice();
 
 }  // namespace vosk::demo

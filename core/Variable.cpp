@@ -1,4 +1,4 @@
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,8 +7,8 @@
 
 #include "core/FileHandle.h"
 #include "core/FileReplacement.h"
+#include "core/HexDouble.h"
 #include "core/Rc4.h"
-#include "script/engine/HexDouble.h"
 
 namespace vosk {
 

@@ -4,7 +4,7 @@
 // "system.dat" (RC4-enciphered), and the game store, which saved games carry as a text block.
 //
 // Integers are stored as "%d" and read as atoi reads them; doubles as 16 hexadecimal digits
-// (script/engine/HexDouble.h). Queries answer 0 when the name exists and -1 when it does not,
+// (core/HexDouble.h). Queries answer 0 when the name exists and -1 when it does not,
 // filling a neutral value (empty text, 0, 0.0) then.
 #include <map>
 #include <string>

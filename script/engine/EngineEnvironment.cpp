@@ -1,0 +1,58 @@
+#include "script/engine/EngineEnvironment.h"
+
+#include "core/ArchiveKeys.h"
+#include "core/DebugLog.h"
+#include "core/TickClock.h"
+#include "core/Variable.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/text/CNotifyMessage.h"
+#include "platform/EventPump.h"
+#include "script/statements/CommandBase.h"
+#include "shell/AppGlobals.h"
+#include "shell/ArchiveAccess.h"
+#include "shell/MainWindow.h"
+#include "shell/SaveFolder.h"
+#include "shell/SceneFactory.h"
+#include "shell/SceneMachine.h"
+#include "shell/ShellState.h"
+#include "shell/SystemParameters.h"
+
+namespace vosk {
+
+EngineEnvironment ProcessEngineEnvironment() {
+    EngineEnvironment env;
+    env.layers = &GetLayerManager();
+    env.clock = &GetTickClock();
+    env.parameters = App().parameters;
+    env.systemStore = &GetSystemVariables();
+    env.gameStore = &GetGameVariables();
+    env.scripts = GetArchiveReader(kArchiveScr);
+    env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
+    env.saveFolder = App().folders.saveFolder;
+    env.currentScene = [] { return GetCurrentScene(); };
+    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.isForeground = [] { return App().shell.active; };
+    env.isKeyDown = [](int vk) {
+        return App().services.pump && App().services.pump->IsKeyDown(vk);
+    };
+    env.ctrlLatched = [] { return App().shell.ctrlAtActivation; };
+    env.clearCtrlLatch = [] { App().shell.ctrlAtActivation = false; };
+    env.skipAidSeen = [] { return App().shell.skipAidSeen; };
+    env.openPanel = [](int kind) {
+        return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
+    };
+    env.errorBox = [](const std::string& text) { ShowScriptErrorBox(text); };
+    env.showNotice = [](const std::string& picture, i32 durationMs) {
+        GetNotifyMessage().AddNoticeText(kArchiveSys, picture.c_str(), durationMs);
+    };
+    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.setPendingScene = [](std::unique_ptr<Scene> scene) {
+        return SetPendingScene(std::move(scene));
+    };
+    env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
+    env.startScriptName = &App().startScriptName;
+    env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    return env;
+}
+
+}  // namespace vosk

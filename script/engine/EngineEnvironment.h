@@ -1,0 +1,74 @@
+#pragma once
+// What the script engine uses of the rest of the program, gathered so that a test can build an
+// engine over its own layer manager, clock, settings, variable stores and script archive.
+// ProcessEngineEnvironment reaches the process's own objects; in an environment built by hand an
+// empty function does nothing (answering false or null) and a null settings pointer reads every
+// setting as its default.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Types.h"
+#include "shell/SceneFactory.h"
+
+namespace vosk {
+
+class CLayerManager;
+class FileReader;
+class GUIManager;
+class Scene;
+class SystemParameters;
+class TickClock;
+class Variable;
+
+struct EngineEnvironment {
+    CLayerManager* layers = nullptr;  // required
+    TickClock* clock = nullptr;       // required
+    SystemParameters* parameters = nullptr;
+    Variable* systemStore = nullptr;  // required
+    Variable* gameStore = nullptr;    // required
+    // The "scr" archive reader, the key its scripts are deciphered with, and the folder of the
+    // ".tbr" files (ending in "/").
+    FileReader* scripts = nullptr;
+    std::string scriptKey;
+    std::string saveFolder;
+
+    // The scene the engine runs in (null: none).
+    std::function<Scene*()> currentScene;
+    // A system panel (save/load or configuration) is open over the scene.
+    std::function<bool()> isPanelOpen;
+    // The game window is the foreground window.
+    std::function<bool()> isForeground;
+    // A key (virtual-key code) is held down now.
+    std::function<bool(int vk)> isKeyDown;
+    // Ctrl was already down when the window was last activated; cleared once it is released.
+    std::function<bool()> ctrlLatched;
+    std::function<void()> clearCtrlLatch;
+    // The joystick's button state (bit 5 skips).
+    std::function<u32()> joystickButtons;
+    // An outside skip aid was running at start.
+    std::function<bool()> skipAidSeen;
+    // Opens the load (0), save (1) or configuration (2) panel; false when none opened.
+    std::function<bool(int kind)> openPanel;
+    // Shows a script error box (the text, captioned as a script error).
+    std::function<void(const std::string&)> errorBox;
+    // Queues an on-screen notice picture (from "sys") for a duration in milliseconds.
+    std::function<void(const std::string& picture, i32 durationMs)> showNotice;
+    // The scene machine's pending slot, and the menus the game scene goes back to.
+    std::function<bool()> hasPendingScene;
+    std::function<bool(std::unique_ptr<Scene>)> setPendingScene;
+    std::function<std::unique_ptr<Scene>(SceneKind)> makeMenu;
+    // The script a new game starts (the menus name it); null: "test.sc".
+    std::string* startScriptName = nullptr;
+    // The thumbnail of the screen for a saved game, and writing it; empty: no thumbnail.
+    std::function<bool(const std::string& path)> saveThumbnail;
+    // Writes a line to the debug log.
+    std::function<void(const std::string&)> log;
+};
+
+// Every field bound to the process: the global layer manager and clock, the settings installed
+// by start-up, the two variable stores, the "scr" archive, the save folder, the scene machine,
+// the main window's input state and its panels.
+EngineEnvironment ProcessEngineEnvironment();
+
+}  // namespace vosk

@@ -1,0 +1,354 @@
+#include "script/engine/SceneGame.h"
+
+#include <cstdio>
+
+#include "core/ArchiveSet.h"
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "platform/PopupMenu.h"
+#include "script/engine/ScriptEngine.h"
+#include "core/Variable.h"
+#include "shell/MenuCommands.h"
+#include "shell/SystemParameters.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+namespace {
+
+// Where the counter's parts go on its picture.
+constexpr i32 kBatteryX = 28;
+constexpr i32 kBatteryY = 12;
+constexpr i32 kDigitY = 13;
+constexpr i32 kDigitX[5] = {597, 641, 672, 716, 747};
+constexpr i32 kDigitStripWidth = 30;
+constexpr i32 kDigitStripHeight = 506;
+constexpr i32 kDigitCells = 11;
+constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "batLow.png",
+                                             "batZero.png"};
+
+bool ReadsAsInt(const Variable& store, const char* name, int& value) {
+    std::string text;
+    if (store.Get(name, text) != 0 || text.empty()) return false;
+    return std::sscanf(text.c_str(), "%d", &value) == 1;
+}
+
+}  // namespace
+
+SceneGame::SceneGame() : SceneGame(ProcessEngineEnvironment()) {}
+
+SceneGame::SceneGame(EngineEnvironment env) : env_(std::move(env)) {
+    gui_.SetOwner(env_.layers);
+    if (env_.startScriptName && env_.startScriptName->empty())
+        *env_.startScriptName = kDefaultStartScript;
+    started_ = false;
+}
+
+SceneGame::~SceneGame() {
+    gui_.SetHandler(nullptr);
+    digitStrip_.reset();
+    Stop();
+}
+
+bool SceneGame::Start() {
+    if (started_) return true;
+    shownSeconds_ = -1;
+    batteryLevel_ = 0;
+    mouseState_ = 0;
+    gui_.SetHandler(nullptr);
+    engine_.reset();
+    if (env_.gameStore) env_.gameStore->Remove("AppendPlaying", true);
+    engine_ = std::make_unique<ScriptEngine>(env_, &gui_);
+    if (!engine_->GetContext() || !engine_->GetScriptPool()) {
+        engine_.reset();
+        return false;
+    }
+    started_ = true;
+    gui_.SetHandler(engine_.get());
+    const std::string script = env_.startScriptName && !env_.startScriptName->empty()
+                                   ? *env_.startScriptName
+                                   : std::string(kDefaultStartScript);
+    if (!engine_->StartScriptAtLabel(script)) {
+        // The story cannot begin: say so once and go back to the title instead of trying again
+        // every frame. The engine's empty script ends at the first frame.
+        if (env_.errorBox) env_.errorBox("Script \"" + script + "\" cannot be opened.");
+    }
+    return true;
+}
+
+void SceneGame::Stop() {
+    engine_.reset();
+    if (env_.gameStore) env_.gameStore->Clear();
+    started_ = false;
+}
+
+// ---- the frame ----
+
+bool SceneGame::Update() {
+    if (engine_) {
+        UpdateCounter();
+        if (engine_->Update()) return true;
+    }
+    ReturnToMenu();
+    return false;
+}
+
+void SceneGame::ReturnToMenu() {
+    const auto pending = [this] { return env_.hasPendingScene && env_.hasPendingScene(); };
+    if (pending()) return;
+    const auto request = [this](SceneKind kind) {
+        if (!env_.makeMenu || !env_.setPendingScene) return;
+        if (std::unique_ptr<Scene> scene = env_.makeMenu(kind))
+            env_.setPendingScene(std::move(scene));
+    };
+    int value = 0;
+    if (env_.gameStore && ReadsAsInt(*env_.gameStore, "exitFromEvent", value)) {
+        if (value == 1) request(SceneKind::kReminiscences);
+        if (value == 999) request(SceneKind::kMemories);
+    }
+    if (env_.gameStore && !pending() && ReadsAsInt(*env_.gameStore, "AppendPlaying", value) &&
+        value == 1)
+        request(SceneKind::kAppendMenu);
+    if (env_.gameStore) {
+        env_.gameStore->Remove("exitFromEvent", true);
+        env_.gameStore->Remove("AppendPlaying", true);
+    }
+    if (!pending()) request(SceneKind::kMainMenu);
+}
+
+ImageSurface* SceneGame::FindCounterImage() const {
+    // The counter is drawn on a stage picture; the stage records that hold those pictures come
+    // with the stage's own work, so no picture is found yet.
+    return nullptr;
+}
+
+void SceneGame::UpdateCounter() {
+    const ScriptEngineContext* past = engine_->GetShownPastState();
+    i32 seconds = std::min<i32>(static_cast<i32>(env_.clock->finderTicks / 100), kCounterLimit);
+    (void)past;
+    if (seconds == shownSeconds_) return;
+    if (!env_.gameStore->Exists("finderCounter")) {
+        digitStrip_.reset();
+        return;
+    }
+    env_.gameStore->SetInt("finderCounter", seconds, false);
+    ImageSurface* target = FindCounterImage();
+    if (!target || target->GetName() != "finder.png") {
+        digitStrip_.reset();
+        return;
+    }
+    shownSeconds_ = seconds;
+    Rect battery;
+    Rect digits;
+    DrawCounter(*target, seconds, battery, digits);
+    env_.layers->InvalidateRect(&battery, nullptr);
+    env_.layers->InvalidateRect(&digits, nullptr);
+    if (seconds >= kCounterLimit && !(env_.hasPendingScene && env_.hasPendingScene()) &&
+        env_.makeMenu && env_.setPendingScene) {
+        if (std::unique_ptr<Scene> title = env_.makeMenu(SceneKind::kMainMenu))
+            env_.setPendingScene(std::move(title));
+    }
+}
+
+i32 SceneGame::BatteryLevel(i32 seconds) {
+    if (seconds > 32400) return 4;
+    if (seconds > 25200) return 3;
+    if (seconds > 18000) return 2;
+    return 1;
+}
+
+void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Rect& digits) {
+    if (!digitStrip_) {
+        digitStrip_ = std::make_unique<ImageSurface>();
+        if (!LoadPictureFromArchive(digitStrip_.get(), kArchiveSys, "finderNumber.png", true) ||
+            !digitStrip_->IsReady()) {
+            digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
+            digitStrip_->Fill(nullptr, 0, 255);
+        }
+    }
+    battery = Rect{};
+    const i32 level = BatteryLevel(seconds);
+    if (level != batteryLevel_) {
+        ImageSurface picture;
+        LoadPictureFromArchive(&picture, kArchiveSys, kBatteryPictures[level], true);
+        Blit(&target, &picture, nullptr, kBatteryX, kBatteryY);
+        battery = Rect{kBatteryX, kBatteryY, kBatteryX + picture.GetWidth(),
+                       kBatteryY + picture.GetHeight()};
+        batteryLevel_ = level;
+    }
+    const i32 s = std::clamp(seconds, 0, kCounterLimit);
+    const i32 values[5] = {s / 3600, (s / 600) % 6, (s / 60) % 10, (s % 60) / 10, s % 10};
+    const i32 cell = digitStrip_->GetHeight() / kDigitCells;
+    for (int i = 0; i < 5; ++i) {
+        const Rect source{0, values[i] * cell, digitStrip_->GetWidth(), values[i] * cell + cell};
+        Blit(&target, digitStrip_.get(), &source, kDigitX[i], kDigitY);
+    }
+    digits = Rect{kDigitX[0], kDigitY, kDigitX[4] + digitStrip_->GetWidth(), kDigitY + cell};
+}
+
+void SceneGame::StoreState(ScriptEngineContext& /*record*/) {
+    // The counter's field of the record comes with the saved-game work; the counter is kept in
+    // the game variable "finderCounter" meanwhile.
+}
+
+void SceneGame::RestoreState(ScriptEngineContext& /*record*/) {
+    ImageSurface* target = FindCounterImage();
+    if (!target || target->GetName() != "finder.png") return;
+    i32 value = 0;
+    env_.gameStore->GetInt("finderCounter", value);
+    Rect battery;
+    Rect digits;
+    DrawCounter(*target, value, battery, digits);
+    shownSeconds_ = value;
+    env_.clock->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
+}
+
+void SceneGame::OnVariableValue(Variable& store, const std::string& name, int value) {
+    if (&store != env_.gameStore || name != "finderCounter") return;
+    env_.clock->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
+    shownSeconds_ = -1;
+}
+
+void SceneGame::OnVariableChanged(Variable& store, const std::string& name,
+                                  const std::string& text) {
+    OnVariableValue(store, name, std::atoi(text.c_str()));
+}
+
+// ---- input and commands ----
+
+void SceneGame::OnWheel(int /*x*/, int /*y*/, int delta) {
+    if (engine_ && !engine_->IsInputLocked()) engine_->OnWheel(delta);
+}
+
+void SceneGame::OnMouse(int x, int y, int state, int move) {
+    if (!gui_.OnMouse(x, y, state != 0) && engine_) {
+        if (move == 0)
+            engine_->OnClick(state != 0, x, y);
+        else
+            engine_->OnMouse(x, y);
+    }
+    mouseState_ = state;
+}
+
+bool SceneGame::OnMiddleClick() {
+    if (!engine_) return true;
+    if (engine_->IsInputLocked() && !engine_->GetShownPastState()) return true;
+    MessagePanel& panel = engine_->GetMessagePanel();
+    if (panel.SetVisible(true) || gui_.OnKeyDown(0x20)) return true;
+    const i32 state = engine_->GetState();
+    if (state == kStatePage || state == kStateClick) {
+        if (engine_->GetPlayMode() == kPlayNormal)
+            panel.ToggleVisible();
+        else
+            engine_->SetPlayMode(kPlayNormal);
+    } else if (state == kStatePanelFade) {
+        engine_->SetState(kStatePanelDone);
+    }
+    return true;
+}
+
+bool SceneGame::OnRightClick() {
+    return engine_ ? engine_->OnRightClick() : false;
+}
+
+void SceneGame::Interrupt() {
+    if (engine_) engine_->SetPlayMode(kPlayNormal);
+}
+
+bool SceneGame::OnKeyDown(int vk, i64 /*keyData*/) {
+    return engine_ ? engine_->OnKey(vk) : false;
+}
+
+bool SceneGame::OnKeyUp(int vk, i64 /*keyData*/) {
+    return engine_ && gui_.GetHandler() == engine_.get() && gui_.OnKeyUp(vk);
+}
+
+bool SceneGame::IsBacklogShown() const {
+    return engine_ && engine_->GetState() == kStateBacklog;
+}
+
+void SceneGame::DoCommand(const std::string& name) {
+    if (!engine_) return;
+    engine_->FinishTransition();
+    if (name == "qsave") {
+        engine_->DoGameMenuCommand(1);
+        return;
+    }
+    if (IsBacklogShown()) return;
+    const i32 mode = engine_->GetPlayMode();
+    if (name == "hideMessage") {
+        engine_->SetPlayMode(kPlayNormal);
+        engine_->GetMessagePanel().ToggleVisible();
+    } else if (name == "load") {
+        engine_->DoGameMenuCommand(3);
+    } else if (name == "save") {
+        engine_->DoGameMenuCommand(4);
+    } else if (name == "auto") {
+        engine_->GetMessagePanel().SetVisible(true);
+        engine_->SetPlayMode(mode == kPlayAuto ? kPlayNormal : kPlayAuto);
+    } else if (name == "skip") {
+        engine_->GetMessagePanel().SetVisible(true);
+        engine_->SetPlayMode(mode == kPlaySkip ? kPlayNormal : kPlaySkip);
+    } else if (name == "config") {
+        engine_->DoGameMenuCommand(2);
+    }
+}
+
+void SceneGame::AppendContextMenu(PopupMenu& top, PopupMenu& game) {
+    const bool fromMenu = env_.gameStore && (env_.gameStore->Exists("exitFromEvent") ||
+                                             env_.gameStore->Exists("AppendPlaying"));
+    game.Append(kCmdReturnToMenu, fromMenu ? "Return to menu (&M)" : "Return to top menu (&M)");
+    const bool panelOpen = env_.isPanelOpen && env_.isPanelOpen();
+    const bool shown = !engine_ || engine_->GetMessagePanel().IsVisible();
+    const i32 mode = engine_ ? engine_->GetPlayMode() : kPlayNormal;
+    const bool noSaves = env_.gameStore && env_.gameStore->Exists("prohibitSaveLoad");
+    top.Append(kCmdHideMessage, shown ? "Hide message panel (&H)" : "Show message panel (&H)",
+               false, panelOpen || !engine_ || !engine_->GetContext());
+    top.Append(kCmdAutoPlay, "Play automatically (&A)", mode == kPlayAuto, panelOpen);
+    top.Append(kCmdSkip, "Skip messages (&K)", mode == kPlaySkip, panelOpen);
+    top.Append(kCmdQuickSave, "Quick save (&Q)", false, panelOpen || noSaves);
+    top.Append(kCmdSave, "Save (&S)", false, panelOpen || noSaves);
+    top.Append(kCmdLoad, "Load (&L)", false, panelOpen || noSaves);
+    top.Append(kCmdConfig, "System configuration (&C)", false, panelOpen);
+    top.AppendSeparator();
+}
+
+bool SceneGame::AllowScreenSaver() {
+    if (!engine_) return true;
+    return engine_->GetPlayMode() == kPlayNormal;
+}
+
+void SceneGame::OnVoiceFinished(int channel) {
+    if (engine_) engine_->OnChannelFinished(channel);
+}
+
+void SceneGame::UpdateStage() {
+    if (engine_) engine_->UpdateStage();
+}
+
+void SceneGame::OnPanelOpened() {
+    if (!engine_) return;
+    if (ScreenEffect* effect = engine_->GetEffect(); effect && effect->EndsOnSceneRequest())
+        engine_->StartEffect("", "", 0, 0, 0);
+}
+
+bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {
+    if (number < 0 || number >= 10000) return false;
+    const bool append = env_.gameStore && env_.gameStore->Exists("AppendPlaying");
+    char name[32];
+    std::snprintf(name, sizeof name, append ? "voskOL%04d" : "vosk%04d", number);
+    savePath = env_.saveFolder + name + ".sav";
+    thumbPath = env_.saveFolder + name + ".png";
+    return true;
+}
+
+bool SceneGame::SaveGameWithThumbnail(const std::string& /*savePath*/,
+                                      const std::string& /*thumbPath*/,
+                                      const std::string& /*comment*/, int /*backlogLimit*/) {
+    // Writing saved games comes with the saved-game work: no save is made, and the caller is
+    // told so.
+    return false;
+}
+
+}  // namespace vosk

@@ -1,0 +1,309 @@
+#pragma once
+// The interpreter of the story. The game scene builds one when a game starts and deletes it when
+// the game ends; the scene calls Update once per frame, which serves the engine's wait state and
+// runs at most one statement. The engine owns the running script, the live snapshot of what is on
+// screen, the message window, the backlog, the game menu, the choice menu, the character layers,
+// the cut-ins and the current screen effect. Statements act on it through the operations below.
+//
+// Main thread only. Everything it reaches outside itself comes through its EngineEnvironment.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
+#include "script/engine/EngineEnvironment.h"
+#include "script/engine/EngineState.h"
+#include "script/engine/ScriptEngineContext.h"
+#include "stage/ScreenTransition.h"
+#include "ui/CBacklog.h"
+#include "ui/CGameMenu.h"
+#include "ui/GUIComponent.h"
+#include "ui/MessagePanel.h"
+#include "ui/MessagePanelHandler.h"
+#include "ui/MsgSubCmdLayers.h"
+#include "ui/MsgSubCmdManager.h"
+
+namespace vosk {
+
+class CCharLayerManager;
+class CommandBase;
+class CutinImage;
+class GUIManager;
+class ScreenEffect;
+class ScriptPool;
+
+class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
+  public:
+    static constexpr i32 kSelectPriority = 1980000;
+    static constexpr i32 kMaxChoices = 4;
+    // The statement position of a script that has not run a statement yet.
+    static constexpr i32 kBeforeFirstStatement = -1;
+    static constexpr i32 kScreenWidth = 1024;
+    static constexpr i32 kScreenHeight = 640;
+    // The backlog's scroll gauge: where it stands and its layer's priority.
+    static constexpr i32 kGaugeX = 1006;
+    static constexpr i32 kGaugeY = 496;
+    static constexpr i32 kGaugePriority = 1965000;
+    // The background shown until the stage records take over the stage.
+    static constexpr i32 kBackdropPriority = 10;
+    // The panels the engine opens (EngineEnvironment::openPanel).
+    static constexpr int kPanelLoad = 0;
+    static constexpr int kPanelSave = 1;
+    static constexpr int kPanelConfig = 2;
+
+    // Builds the members and runs Init over the environment's two stores and the scene's
+    // widget list (may be null).
+    ScriptEngine(EngineEnvironment env, GUIManager* gui);
+    // Saves "system.dat", releases the choice menu and every layer the engine listed.
+    ~ScriptEngine() override;
+    ScriptEngine(const ScriptEngine&) = delete;
+    ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+    // Set-up, as after construction; false when the engine cannot run (no layer manager, clock
+    // or stores).
+    bool Init(Variable* systemStore, Variable* gameStore, GUIManager* gui);
+    // The frame step; false when the script has ended and no next script was found.
+    bool Update();
+
+    // Scripts.
+    // "name" or "name#label"; false (the running script kept) when it cannot be opened.
+    bool StartScriptAtLabel(const std::string& nameAndLabel);
+    void EndScript();
+    // Installs a loaded pool as the running script at its first statement.
+    void SetScriptPool(std::unique_ptr<ScriptPool> pool);
+
+    // Messages and choices.
+    void ShowMessage(i32 id, const std::string& voice, const std::string& name,
+                     const std::string& text, bool read);
+    void StartSelect(const std::vector<std::string>& texts,
+                     const std::vector<std::string>& targets);
+    void BuildSelectMenu(const std::vector<std::string>& texts);
+    void ReleaseSelectMenu();
+    void DoGameMenuCommand(i32 command);
+    void AddMessageToBacklog(i32 pages);
+
+    // Wait states entered by statements.
+    void SetState(i32 state);
+    void Wait(u32 ticks);
+    void WaitTimer(u32 tick);
+    void WaitState22or23(bool clickEnds, i32 id);
+    void WaitState25(u32 tick);
+    void WaitForCharacters();
+    // `fadeRate` below 1 is the panel's own rate.
+    void SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName, bool immediate);
+
+    // Arguments and variables.
+    static i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
+    static bool ParseBoolArg(const std::string& token, bool defaultValue);
+    static u32 ParseColorArg(const std::string& token);
+    static bool ResolveValue(const std::string& token, const Variable* store, std::string& out);
+    bool GetVariable(const std::string& token, std::string& out) const;
+
+    // Stage and effects.
+    void SetStage(const std::string& bgName, i32 fgX, i32 fgY, const std::string& seenName, i32 bgX,
+                  i32 bgY, const std::vector<std::string>& standNames,
+                  const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
+    void CommitStage(bool keepNew);
+    void UpdateStage();
+    void StepEffect();
+    void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
+    CCharLayerManager* GetCharLayerManager();
+
+    // Sound requests the frame step makes.
+    void StopVoice() { voiceChannel_ = -1; }
+    bool IsVoicePlaying() const { return voiceChannel_ >= 0; }
+    void OnChannelFinished(int channel) {
+        if (channel == voiceChannel_) voiceChannel_ = -1;
+    }
+
+    // Input.
+    bool IsSkipKeyHeld();
+    bool IsTransitionDone() const { return !transition_.IsActive(); }
+    void FinishTransition();
+    void SetPlayMode(i32 mode) { playMode_ = mode; }
+    bool IsAutoMode() const { return playMode_ == kPlayAuto; }
+    bool IsSkipMode() const { return playMode_ == kPlaySkip; }
+    void OnGameMenuShown();
+    void OnGameMenuHidden();
+    void SignalClick();
+    bool OnKey(int key);
+    void OnClick(bool pressed, i32 x, i32 y);
+    bool OnRightClick();
+    void OnWheel(i32 delta);
+    void OnMouse(i32 x, i32 y);
+    void ReleaseCaptureIfHeld() { capturing_ = false; }
+
+    // GUIHandler: the choice and panel buttons.
+    void OnButtonEnter(const std::string&) override {}
+    void OnButtonLeave(const std::string&) override {}
+    void OnButton(const std::string& name) override;
+    void OnButtonValue(const std::string&, int) override {}
+
+    // TextEscapeTarget: the text drawer's escapes.
+    void OnPageEscape() override;
+    void OnTimedWaitEscape() override;
+    void OnVoiceWaitEscape() override;
+    void OnWaitFlagEscape() override {}
+    void OnSubCommand(const std::string& text) override;
+    // MessagePanelHandler: the lip-sync speaker.
+    void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
+    // MsgSubCmdHost: the character layers come with the characters' own work; until then the
+    // message sub-commands finish without acting.
+    MsgSubCmdLayers* CharLayers(bool /*create*/) override { return nullptr; }
+
+    // Read access for the scene and tests.
+    i32 GetState() const { return state_; }
+    i32 GetPlayMode() const { return playMode_; }
+    i32 GetScriptPosition() const { return scriptPosition_; }
+    ScriptPool* GetScriptPool() const { return scriptPool_.get(); }
+    ScriptEngineContext* GetContext() const { return context_.get(); }
+    const ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
+    MessagePanel& GetMessagePanel() { return messagePanel_; }
+    CBacklog& GetBacklog() { return backlog_; }
+    CGameMenu& GetGameMenu() { return gameMenu_; }
+    CutinImage* GetCutin() const { return cutin_.get(); }
+    ScreenEffect* GetEffect() const { return effect_.get(); }
+    Variable* GetSystemStore() const { return systemStore_; }
+    Variable* GetGameStore() const { return gameStore_; }
+    const std::vector<std::string>& GetSelectTargets() const { return selectTargets_; }
+    GUIComponent* GetSelectButton(i32 index);
+    i32 GetSelectedIndex() const { return selectedIndex_; }
+    bool IsClickPending() const { return clickPending_; }
+    bool IsBacklogRequested() const { return backlogRequested_; }
+    bool IsInBacklog() const { return inBacklog_; }
+    i32 GetMessageId() const { return messageId_; }
+    const std::string& GetMessageText() const { return messageText_; }
+    const std::string& GetMessageName() const { return messageName_; }
+    // The past state shown while the backlog view is open (null otherwise).
+    const ScriptEngineContext* GetShownPastState() const {
+        return inBacklog_ ? backlogContext_ : nullptr;
+    }
+    bool IsInputLocked() const { return skipDisabled_; }
+    void SetSkipDisabled(bool on) {
+        skipDisabled_ = on;
+        if (!on) backlogRequested_ = false;
+    }
+    void SetSkipAllowed(bool on) { skipAllowed_ = on; }
+    const EngineEnvironment& Env() const { return env_; }
+
+  private:
+    // The frame step's parts.
+    bool RunStateLoop(bool& hold);
+    // One handler; true when the frame ends (a wait), false when statements may run; `again`
+    // set when the state changed and the handlers run again.
+    bool ServeState(bool& again);
+    bool StepStatement();
+    bool ChainNextScript();
+    bool ServeTyping(bool& again);
+    bool ServeClickWait(bool& again);
+    bool ServeSelect(bool& again);
+    bool ServeTransition();
+    bool ServeCharacters(bool& again);
+    bool ServeBacklogEnter(bool& again);
+    bool ServeBacklog(bool& again);
+    bool ServeBacklogLeave(bool& again);
+    void ShowBacklogEntry(const CLog& entry);
+    i32 TypingSpeed() const;
+    // The message's sub-commands run once more with force and a fresh list starts; true when
+    // they had changed a character layer.
+    bool DiscardSubCommands();
+    bool AutoAdvanceDue() const;
+    void FinishTyping(bool& again);
+    void UpdateGameMenuEnabling();
+    void OpenPanelFromGame(int kind, bool stopSounds);
+    void QuickSave();
+    void ShowBackdrop(const std::string& name);
+    // The backlog gauge and its knob, and the gauge's layer (hidden).
+    void LoadBacklogGauge();
+    void ShowBacklogGauge(bool on);
+    bool OnBacklogKey(int key);
+    // Automatic saves come with the saved-game work; until then nothing is written.
+    void AutoSave() {}
+
+    std::unique_ptr<ScriptPool> MakePool();
+    Scene* CurrentScene() const;
+    bool PanelOpen() const { return env_.isPanelOpen && env_.isPanelOpen(); }
+    bool Foreground() const { return !env_.isForeground || env_.isForeground(); }
+    bool KeyDown(int vk) const { return env_.isKeyDown && env_.isKeyDown(vk); }
+    i32 Setting(i32 (SystemParameters::*getter)() const, i32 fallback) const;
+    bool Flag(bool (SystemParameters::*getter)() const, bool fallback) const;
+    void Log(const std::string& line) const {
+        if (env_.log) env_.log(line);
+    }
+
+    EngineEnvironment env_;
+    std::unique_ptr<ScriptEngineContext> context_;
+    std::unique_ptr<ScriptEngineContext> messageSnapshot_;
+    std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
+    MessagePanel messagePanel_;
+    std::unique_ptr<MsgSubCmdManager> msgSubCommands_;
+    std::string speakerKey_;
+    CBacklog backlog_;
+    CGameMenu gameMenu_;
+    i32 playMode_ = kPlayNormal;
+    bool skipAllowed_ = true;
+    bool capturing_ = false;
+    bool backlogRequested_ = false;
+    i32 backlogScroll_ = 0;
+    i32 backlogDrag_ = 0;
+    i32 backlogTarget_ = -1;
+    i32 backlogIndex_ = -1;
+    i32 returnState_ = kStateRun;
+    std::string messageText_;
+    i32 messageId_ = -1;
+    std::string messageName_;
+    std::string messageVoice_;
+    bool inBacklog_ = false;
+    const ScriptEngineContext* backlogContext_ = nullptr;
+    Variable* systemStore_ = nullptr;
+    Variable* gameStore_ = nullptr;
+    std::unique_ptr<ScriptPool> scriptPool_;
+    ScriptPool* loadingPool_ = nullptr;
+    i32 scriptPosition_ = 0;
+    i32 state_ = kStateRun;
+    i32 resumeState_ = kStateRun;
+    bool clickPending_ = false;
+    bool noWaitAfterMessage_ = false;
+    bool messageRead_ = false;
+    i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
+    u32 stateParam_ = 0;
+    std::unique_ptr<ScreenEffect> effect_;
+    bool effectEndRequested_ = false;
+    // The choice menu.
+    ImageSurface selectBlur_, selectFocus_, selectActive_;
+    std::array<ImageSurface, kMaxChoices * 3> selectImages_;
+    std::array<GUIComponent, kMaxChoices> selectButtons_;
+    ImageSurface selectCanvas_;
+    LayerEntry selectLayer_;
+    i32 selectCount_ = 0;
+    bool selectBuilt_ = false;
+    i32 selectedIndex_ = -1;
+    std::vector<std::string> selectTargets_;
+    GUIManager* gui_ = nullptr;
+    bool gameMenuActive_ = false;
+    i32 statementsSinceSave_ = 0;
+    bool windMode_ = false;
+    bool standOriginTopLeft_ = false;
+    i32 pagesShown_ = 0;
+    bool skipDisabled_ = false;
+    bool ctrlSkip_ = false;
+    std::unique_ptr<CutinImage> cutin_;
+    std::unique_ptr<CCharLayerManager> charLayers_;
+    bool layersReset_ = false;
+    i32 lastQuickSaveIndex_ = -1;
+    int voiceChannel_ = -1;
+    ScreenTransition transition_;
+    ImageSurface gauge_;
+    ImageSurface gaugeWork_;
+    ImageSurface gaugeBall_;
+    LayerEntry gaugeLayer_;
+    ImageSurface backdrop_;
+    LayerEntry backdropLayer_;
+    bool initialised_ = false;
+};
+
+}  // namespace vosk

@@ -1,0 +1,199 @@
+// Keys, clicks, the wheel and the skip key; finishing the screen transition.
+#include "core/TickClock.h"
+#include "script/engine/ScriptEngine.h"
+#include "shell/SystemParameters.h"
+#include "ui/GUIManager.h"
+
+namespace vosk {
+namespace {
+
+// The joystick button that skips, as a bit of the button state.
+constexpr u32 kJoystickSkipBit = 1u << 5;
+
+}  // namespace
+
+bool ScriptEngine::IsSkipKeyHeld() {
+    if (env_.skipAidSeen && env_.skipAidSeen() && Foreground() && KeyDown(kKeyShift)) return true;
+    if (skipDisabled_ || !skipAllowed_) return false;
+    if (!Foreground() && !Flag(&SystemParameters::GetProgressInBackground, false)) return false;
+    if (playMode_ == kPlaySkip) return true;
+    if (!ctrlSkip_) return false;
+    bool held = KeyDown(kKeyControl);
+    if (held && messagePanel_.IsHidden()) held = false;
+    if (!held || messagePanel_.IsHidden()) {
+        if (Flag(&SystemParameters::GetJoystickUsage, false) && env_.joystickButtons)
+            held = (env_.joystickButtons() & kJoystickSkipBit) != 0;
+        if (!held && env_.clearCtrlLatch) env_.clearCtrlLatch();
+    }
+    // A Ctrl already down when the window became active skips only once it was let go.
+    const bool latched = env_.ctrlLatched && env_.ctrlLatched();
+    return Foreground() && held && !latched;
+}
+
+void ScriptEngine::FinishTransition() {
+    if (!transition_.IsActive()) return;
+    transition_.Finish();
+    CommitStage(false);
+}
+
+void ScriptEngine::OnGameMenuShown() {
+    if (state_ == kStateBacklog) return;
+    gameMenuActive_ = true;
+    playMode_ = kPlayNormal;
+}
+
+void ScriptEngine::OnGameMenuHidden() {
+    gameMenuActive_ = false;
+    playMode_ = kPlayNormal;
+}
+
+void ScriptEngine::SignalClick() {
+    clickPending_ = true;
+    messagePanel_.SetVisible(true);
+}
+
+bool ScriptEngine::OnKey(int key) {
+    if (skipDisabled_ && !inBacklog_) return true;
+    if (messagePanel_.SetVisible(true)) return true;
+    if (gui_ && gui_->OnKeyDown(key)) return true;
+    if ((key == kKeyReturn || key == kKeyEscape) && playMode_ != kPlayNormal) {
+        playMode_ = kPlayNormal;
+        return true;
+    }
+    switch (state_) {
+        case kStatePage:
+        case kStateClick:
+            if (key == kKeyReturn) {
+                SignalClick();
+                return true;
+            }
+            if (key == kKeySpace) {
+                if (playMode_ == kPlayNormal)
+                    messagePanel_.ToggleVisible();
+                else
+                    playMode_ = kPlayNormal;
+                return true;
+            }
+            if ((key == kKeyPageUp || key == kKeyUp) && !PanelOpen() && !backlogRequested_) {
+                backlogRequested_ = true;
+                backlogScroll_ = -1;
+                return true;
+            }
+            return false;
+        case kStatePanelFade:
+            state_ = kStatePanelDone;
+            return true;
+        case kStateBacklog:
+            return OnBacklogKey(key);
+        case kStateWait6:
+            if (key == kKeyReturn) state_ = kStateRun;
+            return key == kKeyReturn;
+        default:
+            if (key == kKeyReturn) clickPending_ = true;
+            return key == kKeyReturn;
+    }
+}
+
+bool ScriptEngine::OnBacklogKey(int key) {
+    switch (key) {
+        case kKeyReturn:
+            // Replaying a line's voice comes with the sound requests.
+            StopVoice();
+            return true;
+        case kKeyEscape:
+            state_ = kStateBacklogLeave;
+            return true;
+        case kKeyPageUp:
+        case kKeyUp:
+            backlogScroll_ -= 1;
+            return true;
+        case kKeyPageDown:
+        case kKeyDown:
+            backlogScroll_ += 1;
+            return true;
+        case kKeyEnd:
+            backlogTarget_ = 0x7FFFFFFF;
+            return false;
+        case kKeyHome:
+            backlogTarget_ = 0;
+            return false;
+        default:
+            return false;
+    }
+}
+
+void ScriptEngine::OnClick(bool pressed, i32 x, i32 y) {
+    if (skipDisabled_) return;
+    if (!pressed) {
+        ReleaseCaptureIfHeld();
+        return;
+    }
+    if (messagePanel_.SetVisible(true)) return;
+    if (gameMenu_.OnMouse(x, y, 1)) return;
+    if (playMode_ != kPlayNormal) {
+        playMode_ = kPlayNormal;
+        return;
+    }
+    switch (state_) {
+        case kStatePage:
+        case kStateClick:
+            SignalClick();
+            break;
+        case kStateMotionClick:
+            state_ = kStateMotionDone;
+            break;
+        case kStatePanelFade:
+            state_ = kStatePanelDone;
+            break;
+        case kStateBacklog:
+            // The backlog's scroll bar comes with the backlog's own work.
+            break;
+        default:
+            clickPending_ = true;
+            break;
+    }
+}
+
+bool ScriptEngine::OnRightClick() {
+    if (skipDisabled_ && !inBacklog_) return true;
+    if (messagePanel_.SetVisible(true)) return true;
+    if (gui_ && gui_->OnKeyDown(kKeyEscape)) return true;
+    if (playMode_ != kPlayNormal) {
+        playMode_ = kPlayNormal;
+        return true;
+    }
+    switch (state_) {
+        case kStatePanelFade:
+            state_ = kStatePanelDone;
+            return true;
+        case kStateBacklog:
+            state_ = kStateBacklogLeave;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScriptEngine::OnWheel(i32 delta) {
+    i32 notches = -delta / 120;
+    if (state_ != kStateBacklog && !backlogRequested_) {
+        if (notches < 0 && backlogScroll_ == 0) {
+            backlogRequested_ = true;
+            backlogScroll_ = -1;
+        } else if (notches > 0) {
+            if (state_ != kStateSelect) OnKey(kKeyReturn);
+            notches = 0;
+        }
+    }
+    backlogScroll_ = notches;
+}
+
+void ScriptEngine::OnMouse(i32 x, i32 y) {
+    if (!capturing_) {
+        if (!skipDisabled_) gameMenu_.OnMouse(x, y, 0);
+        return;
+    }
+    if (state_ != kStateBacklog) ReleaseCaptureIfHeld();
+}
+
+}  // namespace vosk

@@ -1,0 +1,215 @@
+// What statements call on the engine: wait states, the panel mode, arguments and variables, the
+// stage and the screen effect; and the text drawer's escapes.
+#include <cstdio>
+
+#include "core/ArchiveSet.h"
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
+#include "core/Variable.h"
+#include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+
+void ScriptEngine::Wait(u32 ticks) {
+    state_ = kStateWait;
+    env_.clock->waitCountdown = ticks;
+}
+
+void ScriptEngine::WaitTimer(u32 tick) {
+    state_ = kStateTimer;
+    stateParam_ = tick;
+}
+
+void ScriptEngine::WaitState22or23(bool clickEnds, i32 id) {
+    SetState(clickEnds ? kStateMotionClick : kStateMotion);
+    stateParam_ = static_cast<u32>(id);
+}
+
+void ScriptEngine::WaitState25(u32 tick) {
+    state_ = kStateBgm;
+    stateParam_ = tick;
+}
+
+void ScriptEngine::WaitForCharacters() {
+    if (charLayers_ && charLayers_->IsAnyBlockingMove()) state_ = kStateCharacters;
+}
+
+void ScriptEngine::SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName,
+                                bool immediate) {
+    if (!messagePanel_.LoadResources(mode, fadeRate, fileName)) return;
+    context_->panelMode = mode;
+    context_->panelFilename = fileName;
+    if (state_ != kStateBacklog && state_ != kStateBacklogLeave && state_ != kStateRestored) {
+        if (!IsSkipKeyHeld() && !immediate) {
+            state_ = kStatePanelFade;
+            env_.clock->panelModeTicks = 0;
+        } else {
+            state_ = kStatePanelDone;
+        }
+        return;
+    }
+    messagePanel_.FinishCrossFade();
+    if (state_ == kStateRestored) state_ = kStateRun;
+}
+
+i32 ScriptEngine::ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue) {
+    if (token.empty()) return defaultValue;
+    if (token[0] == '@') {
+        i32 value = defaultValue;
+        if (pool && pool->FindDefine(token.substr(1), value)) return value;
+        return defaultValue;
+    }
+    int value = 0;
+    return std::sscanf(token.c_str(), "%d", &value) == 1 ? value : defaultValue;
+}
+
+bool ScriptEngine::ParseBoolArg(const std::string& token, bool defaultValue) {
+    if (token.empty()) return defaultValue;
+    const char c = token[0];
+    if ((c >= '1' && c <= '9') || c == 't' || c == 'T') return true;
+    if (c == '0' || c == 'f' || c == 'F') return false;
+    return defaultValue;
+}
+
+u32 ScriptEngine::ParseColorArg(const std::string& token) {
+    if (token.empty()) return 0xFFFFFF;
+    unsigned value = 0;
+    return std::sscanf(token.c_str(), "%X", &value) == 1 ? value : 0xFFFFFF;
+}
+
+bool ScriptEngine::ResolveValue(const std::string& token, const Variable* store, std::string& out) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!token.empty() &&
+        (digit(token[0]) || (token[0] == '-' && token.size() > 1 && digit(token[1])))) {
+        out = token;
+        return true;
+    }
+    if (!store || !store->Exists(token)) return false;
+    store->Get(token, out);
+    return true;
+}
+
+bool ScriptEngine::GetVariable(const std::string& token, std::string& out) const {
+    return ResolveValue(token, gameStore_, out) || ResolveValue(token, systemStore_, out);
+}
+
+CCharLayerManager* ScriptEngine::GetCharLayerManager() {
+    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>();
+    return charLayers_.get();
+}
+
+// ---- stage and effect ----
+
+void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
+                            const std::string& seenName, i32 bgX, i32 bgY,
+                            const std::vector<std::string>& standNames,
+                            const std::vector<i32>& standPositions,
+                            const std::vector<i32>& standOffsets) {
+    (void)seenName;
+    if (!effect_ || !effect_->LocksViewPosition()) {
+        fgX_ = fgX;
+        fgY_ = fgY;
+    }
+    context_->SetStage("", bgName, bgX, bgY, fgX_, fgY_, standNames, standPositions, standOffsets);
+    bgX_ = bgX;
+    bgY_ = bgY;
+    // The stage records that show the pictures come with the stage's own work; until then the
+    // background alone is shown and the change committed at once, as when effects are off.
+    ShowBackdrop(bgName);
+    CommitStage(false);
+    env_.clock->effectTicks = 0;
+}
+
+void ScriptEngine::ShowBackdrop(const std::string& name) {
+    if (name.empty() || name == "*") return;
+    if (!LoadPictureFromArchive(&backdrop_, kArchiveBg, name, false) || !backdrop_.IsReady()) {
+        backdrop_.Create(kScreenWidth, kScreenHeight, 32);
+        backdrop_.Fill(nullptr, 0, 255);
+    }
+    if (!env_.layers->HasLayer(&backdropLayer_)) {
+        backdropLayer_.AttachSurface(&backdrop_, true);
+        backdropLayer_.priority = kBackdropPriority;
+        env_.layers->AddLayer(&backdropLayer_);
+    } else {
+        backdropLayer_.AttachSurface(&backdrop_, true);
+    }
+    env_.layers->SetVisible(&backdropLayer_, true);
+    env_.layers->InvalidateLayer(&backdropLayer_, nullptr);
+}
+
+void ScriptEngine::CommitStage(bool /*keepNew*/) {
+    if (effectEndRequested_) {
+        effectEndRequested_ = false;
+        effect_.reset();
+    }
+    if (effect_) effect_->SetStageValid(false);
+}
+
+void ScriptEngine::UpdateStage() {
+    StepEffect();
+}
+
+void ScriptEngine::StepEffect() {
+    if (!effect_) return;
+    if (!Flag(&SystemParameters::GetScreenEffect, true)) {
+        effect_.reset();
+        return;
+    }
+    effect_->Update(env_.clock->effectTicks);
+    if (effect_->IsFinished()) effect_.reset();
+}
+
+void ScriptEngine::StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2,
+                               i32 i3) {
+    const bool sameRequest = context_->effMethod == name && context_->effFilename == param &&
+                             context_->effCount == i1 && context_->effSpeed == i2 &&
+                             context_->effParam == i3;
+    if (sameRequest && effect_ && !(effect_->DependsOnStage() && !effect_->IsStageValid())) return;
+    const bool effectsOn = Flag(&SystemParameters::GetScreenEffect, true);
+    if (effect_ && (!effectsOn || name.empty())) {
+        effect_.reset();
+    } else if (effect_ && name == "fadeout") {
+        effect_->FadeOut();
+    } else if (effect_ && name == "end") {
+        effectEndRequested_ = true;
+    } else if (effectsOn && !(name == "Cutin" && IsSkipKeyHeld())) {
+        std::unique_ptr<ScreenEffect> made = MakeScreenEffect(name, param, i1, i2, i3);
+        if (made) {
+            effect_ = std::move(made);
+            effect_->SetEngine(this);
+            effect_->AttachLayers();
+        } else if (!name.empty()) {
+            Log("Screen effect \"" + name + "\" does not exist yet.");
+        }
+    }
+    context_->effMethod = name;
+    context_->effFilename = param;
+    context_->effCount = i1;
+    context_->effSpeed = i2;
+    context_->effParam = i3;
+}
+
+// ---- the text drawer's escapes ----
+
+void ScriptEngine::OnPageEscape() {
+    pagesShown_ += 1;
+    SetState(kStatePage);
+}
+
+void ScriptEngine::OnTimedWaitEscape() {
+    noWaitAfterMessage_ = false;
+    state_ = kStatePause;
+    env_.clock->waitCountdown = 10;
+}
+
+void ScriptEngine::OnVoiceWaitEscape() {
+    resumeState_ = kStateTyping;
+    state_ = kStateVoiceWait;
+}
+
+}  // namespace vosk

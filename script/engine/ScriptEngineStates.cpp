@@ -1,0 +1,334 @@
+// The engine's wait states: what each state waits for and where it goes next.
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
+#include "shell/Scene.h"
+#include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
+#include "ui/CutinImage.h"
+
+namespace vosk {
+namespace {
+
+// Colours of the backlog view: the entry shown, and the other lines of a multi-line entry.
+constexpr u32 kBacklogColour = 0x64FAFA;
+constexpr u32 kWhite = 0xFFFFFF;
+
+}  // namespace
+
+void ScriptEngine::SetState(i32 state) {
+    state_ = state;
+    if (state == kStatePage || state == kStateClick) env_.clock->textTicks = 0;
+}
+
+bool ScriptEngine::ServeState(bool& again) {
+    TickClock& clock = *env_.clock;
+    // "Go on": statements run from here, in this frame.
+    auto goOn = [this] {
+        state_ = kStateRun;
+        return false;
+    };
+    // A change of state: the handlers run again in this frame.
+    auto change = [this, &again](i32 next) {
+        state_ = next;
+        again = true;
+        return false;
+    };
+    switch (state_) {
+        case kStateRun:
+            return false;
+        case kStateRestored:
+            return goOn();
+        case kStatePage:
+        case kStateClick:
+            return ServeClickWait(again);
+        case kStateVoiceWait:
+            if (IsVoicePlaying() && !IsSkipKeyHeld()) return true;
+            SetState(resumeState_);
+            resumeState_ = kStateRun;
+            again = true;
+            return false;
+        case kStatePause:
+            if (clock.waitCountdown != 0 && !IsSkipKeyHeld()) return true;
+            return change(kStateTyping);
+        case kStateTyping:
+            return ServeTyping(again);
+        case kStateWait:
+        case kStateWait6:
+            gameMenu_.SetEnabled(false);
+            gameMenu_.Hide(false);
+            if (clock.waitCountdown != 0 && !IsSkipKeyHeld()) return true;
+            return goOn();
+        case kStateTimer:
+            if (clock.scriptTimerTicks < stateParam_ && !IsSkipKeyHeld()) return true;
+            return goOn();
+        case kStateScrollEnd:
+            // No timed view step runs yet, so there is nothing to wait for.
+            return goOn();
+        case kStateSelect:
+            return ServeSelect(again);
+        case kStateBacklogEnter:
+            return ServeBacklogEnter(again);
+        case kStateBacklog:
+            return ServeBacklog(again);
+        case kStateBacklogLeave:
+            return ServeBacklogLeave(again);
+        case kStateTransition:
+            return ServeTransition();
+        case kStatePanelFade:
+            if (messagePanel_.CrossFadeStep(static_cast<i32>(clock.panelModeTicks.load())) &&
+                !IsSkipKeyHeld())
+                return true;
+            messagePanel_.FinishCrossFade();
+            return goOn();
+        case kStatePanelDone:
+            messagePanel_.FinishCrossFade();
+            return goOn();
+        case kStateRotateBg:
+        case kStateRotateFg:
+            // No rotation runs yet: the wait ends at once.
+            gameMenu_.Hide(false);
+            return goOn();
+        case kStateMotion:
+        case kStateMotionClick:
+            if (charLayers_ && charLayers_->IsMotionPlaying(static_cast<i32>(stateParam_)) &&
+                !IsSkipKeyHeld())
+                return true;
+            return change(kStateMotionDone);
+        case kStateMotionDone:
+            return goOn();
+        case kStateBgm:
+            if (clock.bgmTicks <= stateParam_ && !IsSkipKeyHeld()) return true;
+            return goOn();
+        case kStateCharacters:
+            return ServeCharacters(again);
+        default:
+            // 15, 16 and anything above 26 wait until another operation changes the state.
+            return true;
+    }
+}
+
+bool ScriptEngine::ServeCharacters(bool& again) {
+    if (!charLayers_) {
+        state_ = kStateRun;
+        return false;
+    }
+    if (IsSkipKeyHeld()) charLayers_->FinishAllMoves();
+    if (charLayers_->IsAnyBlockingMove()) return true;
+    state_ = kStateRun;
+    if (backlogRequested_) {
+        backlogRequested_ = false;
+        if (backlog_.GetCount() > 0) {
+            returnState_ = kStateRun;
+            state_ = kStateBacklogEnter;
+            again = true;
+        }
+    }
+    return false;
+}
+
+i32 ScriptEngine::TypingSpeed() const {
+    const i32 speed = messageRead_ ? Setting(&SystemParameters::GetMessageSpeedRead, 0)
+                                   : Setting(&SystemParameters::GetMessageSpeedTBR, 0);
+    return speed / 5;
+}
+
+bool ScriptEngine::ServeTyping(bool& again) {
+    TickClock& clock = *env_.clock;
+    if (!IsSkipKeyHeld() && !clickPending_ && !backlogRequested_ && !gameMenuActive_) {
+        const i32 speed = TypingSpeed();
+        if (speed > 0 && clock.messageCountdown != 0) return true;
+        if (messagePanel_.AddText(speed < 1, true)) {
+            clock.messageCountdown = static_cast<u32>(speed);
+            return true;
+        }
+        FinishTyping(again);
+        return false;
+    }
+    const bool more = messagePanel_.AddText(true, true);
+    if (DiscardSubCommands()) layersReset_ = true;
+    if (more) {
+        clickPending_ = false;
+        again = true;
+        return false;
+    }
+    messagePanel_.SetColours(kWhite, kWhite);
+    FinishTyping(again);
+    clickPending_ = false;
+    gameMenuActive_ = false;
+    return false;
+}
+
+void ScriptEngine::FinishTyping(bool& again) {
+    AddMessageToBacklog(0);
+    resumeState_ = kStateRun;
+    again = true;
+    // A voice-wait escape at the very end leaves state 2 to the handlers.
+    if (state_ == kStateVoiceWait) return;
+    if (noWaitAfterMessage_) {
+        noWaitAfterMessage_ = false;
+        state_ = kStateRun;
+    } else {
+        SetState(kStateClick);
+    }
+}
+
+bool ScriptEngine::AutoAdvanceDue() const {
+    // While the player cannot act, the text goes on by itself as soon as the voice has ended.
+    if (playMode_ != kPlayAuto && !skipDisabled_) return false;
+    if (!Foreground() && !Flag(&SystemParameters::GetProgressInBackground, false)) return false;
+    if (IsVoicePlaying()) return false;
+    const i64 threshold =
+        skipDisabled_ ? 0 : i64{Setting(&SystemParameters::GetMessageSpeedAutoPlay, 0)} * 10;
+    return i64{env_.clock->textTicks.load()} > threshold;
+}
+
+bool ScriptEngine::ServeClickWait(bool& again) {
+    (void)again;
+    if (state_ == kStateClick) pagesShown_ = 0;
+    backlogScroll_ = 0;
+    gameMenu_.SetEnabled(true);
+    i32 next = state_ == kStateClick ? kStateRun : kStateTyping;
+    if (backlogRequested_) {
+        next = kStateBacklogEnter;
+        clickPending_ = true;
+        backlogRequested_ = false;
+        returnState_ = state_;
+    }
+    if (IsSkipKeyHeld() || clickPending_ || AutoAdvanceDue()) {
+        if (state_ == kStateClick && Flag(&SystemParameters::GetStopVoiceAtNext, false))
+            StopVoice();
+        messagePanel_.FlushTextDrawer();
+        clickPending_ = false;
+        SetState(next);
+        return true;
+    }
+    if (!skipDisabled_) messagePanel_.MeasureOrDrawText(static_cast<i32>(env_.clock->gameTicks));
+    return true;
+}
+
+bool ScriptEngine::ServeSelect(bool& again) {
+    if (backlogRequested_) {
+        if (selectBuilt_) env_.layers->SetVisible(&selectLayer_, false);
+        state_ = kStateBacklogEnter;
+        backlogRequested_ = false;
+        returnState_ = kStateSelect;
+        again = true;
+        return false;
+    }
+    if (selectedIndex_ < 0) return true;
+    ReleaseSelectMenu();
+    state_ = kStateRun;
+    const i32 count = static_cast<i32>(selectTargets_.size());
+    if (selectedIndex_ < kMaxChoices && selectedIndex_ < count && scriptPool_) {
+        const i32 at = scriptPool_->FindLabel(selectTargets_[static_cast<size_t>(selectedIndex_)]);
+        if (at >= 0) {
+            scriptPosition_ = at;
+            context_->scriptPointer = at;
+        }
+    }
+    selectedIndex_ = -1;
+    selectTargets_.clear();
+    // The jumped-to script runs from the next frame.
+    return true;
+}
+
+bool ScriptEngine::ServeTransition() {
+    if (!clickPending_ && !IsSkipKeyHeld()) {
+        if (transition_.RunStep(false)) return true;
+    } else {
+        transition_.RunStep(true);
+    }
+    env_.layers->InvalidateAll();
+    clickPending_ = false;
+    CommitStage(false);
+    state_ = kStateRun;
+    gameMenu_.SetEnabled(true);
+    return false;
+}
+
+// ---- the backlog view ----
+
+void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
+    messagePanel_.ClearText();
+    messagePanel_.SetColours(kBacklogColour, kBacklogColour);
+    messagePanel_.SetMessage(entry.name, entry.text, true, false, false);
+    while (messagePanel_.AddText(true, false)) {
+    }
+    backlogContext_ = entry.context.get();
+}
+
+bool ScriptEngine::ServeBacklogEnter(bool& again) {
+    inBacklog_ = true;
+    StopVoice();
+    playMode_ = kPlayNormal;
+    if (charLayers_) {
+        layersReset_ = layersReset_ || charLayers_->IsAnyMoving();
+        charLayers_->FinishAllMoves();
+    }
+    messagePanel_.SetVisible(true);
+    messagePanel_.SetButtonsDisabled(true);
+    again = true;
+    if (backlog_.GetCount() == 0) {
+        state_ = kStateBacklogLeave;
+        return false;
+    }
+    state_ = kStateBacklog;
+    if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
+    backlogIndex_ = backlog_.GetCount() - 1;
+    backlogSnapshot_ = context_->Clone();
+    ShowBacklogGauge(true);
+    if (cutin_) cutin_->SetVisible(false);
+    if (Scene* scene = CurrentScene()) scene->OnCutinHidden();
+    if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) ShowBacklogEntry(*entry);
+    return false;
+}
+
+bool ScriptEngine::ServeBacklog(bool& again) {
+    const i32 count = backlog_.GetCount();
+    i32 index = backlogIndex_ + backlogScroll_;
+    backlogScroll_ = 0;
+    if (backlogTarget_ >= 0) index = std::min(backlogTarget_, count - 1);
+    backlogTarget_ = -1;
+    if (backlogDrag_ != 0) index = std::clamp(index + backlogDrag_, 0, count - 1);
+    backlogDrag_ = 0;
+    if (index >= count) {
+        state_ = kStateBacklogLeave;
+        again = true;
+        return false;
+    }
+    index = std::max(index, 0);
+    if (index != backlogIndex_) {
+        StopVoice();
+        backlogIndex_ = index;
+        if (const CLog* entry = backlog_.GetEntry(index)) ShowBacklogEntry(*entry);
+    }
+    return true;
+}
+
+bool ScriptEngine::ServeBacklogLeave(bool& again) {
+    playMode_ = kPlayNormal;
+    backlogContext_ = nullptr;
+    messagePanel_.SetButtonsDisabled(false);
+    inBacklog_ = false;
+    StopVoice();
+    backlogSnapshot_.reset();
+    if (const CLog* newest = backlog_.GetLast()) ShowBacklogEntry(*newest);
+    backlogContext_ = nullptr;
+    if (returnState_ == kStateSelect && selectBuilt_) env_.layers->SetVisible(&selectLayer_, true);
+    SetState(returnState_);
+    if (pagesShown_ > 0) {
+        backlog_.DropLast();
+        messagePanel_.FlushText(pagesShown_);
+    }
+    returnState_ = kStateRun;
+    backlogScroll_ = 0;
+    ShowBacklogGauge(false);
+    if (cutin_) cutin_->SetVisible(true);
+    if (Scene* scene = CurrentScene()) scene->OnCutinShown();
+    again = true;
+    return false;
+}
+
+}  // namespace vosk

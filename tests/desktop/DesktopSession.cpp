@@ -1,0 +1,213 @@
+#include "tests/desktop/DesktopSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace vosk::test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t Spawn(const std::vector<std::string>& words, const std::string& display, int keepFd = -1) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+    }
+    for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keepFd) close(fd);
+    }
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool ReadCardinal(Display* d, Window w, const char* name, unsigned long* value) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(d, name, False);
+    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data) {
+        return false;
+    }
+    const bool ok = count == 1 && format == 32;
+    if (ok) *value = *reinterpret_cast<unsigned long*>(data);
+    XFree(data);
+    return ok;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+DesktopSession::DesktopSession() {
+    XSetErrorHandler(IgnoreErrors);
+    if (!StartServer()) return;
+    if (!StartWindowManager()) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+DesktopSession::~DesktopSession() {
+    if (display_) XCloseDisplay(display_);
+    Stop(manager_);
+    Stop(server_);
+}
+
+bool DesktopSession::StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        problem_ = "no pipe";
+        return false;
+    }
+    // The server picks a free display number and writes it to the pipe once it listens.
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                     std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                     "-nolisten", "tcp"},
+                    "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        problem_ = "Xvfb did not start (is it installed? scripts/setup.sh installs it)";
+        return false;
+    }
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) problem_ = "the X server " + name_ + " cannot be reached";
+    return display_ != nullptr;
+}
+
+bool DesktopSession::StartWindowManager() {
+    manager_ = Spawn({"openbox", "--sm-disable"}, name_);
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(10)) {
+        unsigned long check = 0;
+        if (ReadCardinal(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", &check))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    problem_ = "openbox did not start (is it installed? scripts/setup.sh installs it)";
+    return false;
+}
+
+unsigned long DesktopSession::WaitForWindow(pid_t pid, int timeoutMs) {
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> stack{DefaultRootWindow(display_)};
+        // The client window may sit inside the manager's frame: search two levels down.
+        for (int depth = 0; depth < 3 && !stack.empty(); ++depth) {
+            std::vector<Window> next;
+            for (Window w : stack) {
+                if (!XQueryTree(display_, w, &root, &parent, &children, &count)) continue;
+                for (unsigned int i = 0; i < count; ++i) {
+                    unsigned long owner = 0;
+                    XWindowAttributes a;
+                    if (ReadCardinal(display_, children[i], "_NET_WM_PID", &owner) &&
+                        static_cast<pid_t>(owner) == pid &&
+                        XGetWindowAttributes(display_, children[i], &a) &&
+                        a.map_state == IsViewable) {
+                        const Window found = children[i];
+                        XFree(children);
+                        return found;
+                    }
+                    next.push_back(children[i]);
+                }
+                if (children) XFree(children);
+            }
+            stack.swap(next);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+ClientArea DesktopSession::Client(unsigned long window) {
+    ClientArea area;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, window, &a)) return area;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &area.x, &area.y,
+                          &child);
+    area.width = a.width;
+    area.height = a.height;
+    return area;
+}
+
+ClientArea DesktopSession::WaitForSize(unsigned long window, int width, int height, int timeoutMs) {
+    const auto start = Clock::now();
+    ClientArea area = Client(window);
+    while ((area.width != width || area.height != height) &&
+           Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        area = Client(window);
+    }
+    // A moment more: the size may still be passing through on its way back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return Client(window);
+}
+
+std::vector<u32> DesktopSession::Grab(int x, int y, int width, int height) {
+    std::vector<u32> pixels;
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col)
+            pixels.push_back(static_cast<u32>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+int DesktopSession::Tool(const std::string& arguments) {
+    const std::string command = "DISPLAY=" + name_ + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace vosk::test

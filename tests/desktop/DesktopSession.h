@@ -1,0 +1,62 @@
+#pragma once
+// A desktop of the tests' own: an X server (Xvfb, 1366x768) on a display number it picks
+// itself, with a decorating window manager (openbox), both stopped by their process ids at the
+// end. The program's window is found, measured, photographed and driven through Xlib and the X
+// tools (xdotool, wmctrl) as a player's desktop would.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+typedef struct _XDisplay Display;
+
+namespace vosk::test {
+
+struct ClientArea {
+    int x = 0;  // on the screen
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class DesktopSession {
+  public:
+    static constexpr int kScreenWidth = 1366;
+    static constexpr int kScreenHeight = 768;
+
+    DesktopSession();
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Whether the server and the window manager run; otherwise `Problem` says why not.
+    bool Ready() const { return display_ != nullptr; }
+    const std::string& Problem() const { return problem_; }
+    // ":N"
+    const std::string& Name() const { return name_; }
+
+    // The top-level window of the process, waited for up to the limit; 0 when none appeared.
+    unsigned long WaitForWindow(pid_t pid, int timeoutMs = 20000);
+    // The window's client area on the screen.
+    ClientArea Client(unsigned long window);
+    // Waits until the client area has the size (or the time is over); the area then.
+    ClientArea WaitForSize(unsigned long window, int width, int height, int timeoutMs = 5000);
+    // The screen's pixels in the rectangle, 0x00RRGGBB.
+    std::vector<u32> Grab(int x, int y, int width, int height);
+    // Runs an X tool (xdotool, wmctrl ...) on this display; its exit code.
+    int Tool(const std::string& arguments);
+
+  private:
+    bool StartServer();
+    bool StartWindowManager();
+
+    std::string name_;
+    std::string problem_;
+    Display* display_ = nullptr;
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+};
+
+}  // namespace vosk::test

@@ -1,0 +1,275 @@
+// The program on a desktop with a window manager, as a player sees it: the window's size across
+// starts and full screen, the close button, the popup menu, resizing, and the picture shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/desktop/DesktopSession.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk::test {
+namespace {
+
+constexpr int kPictureWidth = 1024;
+constexpr int kPictureHeight = 640;
+
+DesktopSession* g_Desktop = nullptr;
+
+// One X server and window manager for the whole run, stopped at its end.
+class DesktopEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { g_Desktop = new DesktopSession; }
+    void TearDown() override {
+        delete g_Desktop;
+        g_Desktop = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right < left; }
+};
+
+// The rectangle of the pixels that differ between two grabs of the same area.
+Box Changed(const std::vector<u32>& before, const std::vector<u32>& after, int width) {
+    Box box;
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] == after[i]) continue;
+        const int x = static_cast<int>(i % static_cast<size_t>(width));
+        const int y = static_cast<int>(i / static_cast<size_t>(width));
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+    }
+    return box;
+}
+
+class DesktopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!g_Desktop || !g_Desktop->Ready()) {
+            GTEST_SKIP() << "desktop tests skipped: "
+                         << (g_Desktop ? g_Desktop->Problem() : "no desktop");
+        }
+        ASSERT_FALSE(game.Path().empty());
+        game.WriteArchives();
+    }
+
+    DesktopSession& Desktop() { return *g_Desktop; }
+
+    // Starts the program and waits for its title menu after the fade.
+    std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "") {
+        const std::string ready = game / (tag + ".ready");
+        std::remove(ready.c_str());
+        auto run = std::make_unique<ProgramRun>(
+            game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n", tag,
+            Desktop().Name());
+        window = Desktop().WaitForWindow(run->Pid());
+        EXPECT_NE(window, 0u) << "no window appeared";
+        EXPECT_TRUE(run->WaitForFile(ready)) << "the title menu did not come";
+        Desktop().Tool("xdotool windowactivate --sync " + std::to_string(window));
+        return run;
+    }
+
+    void Key(const std::string& keys) {
+        Desktop().Tool("xdotool key --clearmodifiers " + keys);
+        Pause(300);
+    }
+
+    // The screen point of a game point, the picture filling the client area.
+    void ToScreen(int gx, int gy, int* sx, int* sy) {
+        const ClientArea c = Desktop().Client(window);
+        *sx = c.x + gx * c.width / kPictureWidth;
+        *sy = c.y + gy * c.height / kPictureHeight;
+    }
+
+    void Click(int gx, int gy, int button) {
+        int x = 0, y = 0;
+        ToScreen(gx, gy, &x, &y);
+        Desktop().Tool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                       " click " + std::to_string(button));
+        Pause(400);
+    }
+
+    std::vector<u32> GrabScreen() {
+        return Desktop().Grab(0, 0, DesktopSession::kScreenWidth, DesktopSession::kScreenHeight);
+    }
+
+    // The close button of the frame, then Yes in the question: the program ends in order.
+    void CloseAndConfirm(ProgramRun& run) {
+        Desktop().Tool("wmctrl -i -c " + std::to_string(window));
+        Pause(600);
+        EXPECT_TRUE(run.Running()) << "the close button asks first";
+        Key("y");
+        const RunResult result = run.Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
+    }
+
+    void ExpectInnerSize(int width, int height, const char* when) {
+        const ClientArea c = Desktop().WaitForSize(window, width, height);
+        EXPECT_EQ(c.width, width) << when;
+        EXPECT_EQ(c.height, height) << when;
+    }
+
+    GameFolder game;
+    unsigned long window = 0;
+};
+
+TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
+    auto run = Start("size1");
+    ExpectInnerSize(kPictureWidth, kPictureHeight, "first start");
+    for (int trip = 0; trip < 3; ++trip) {
+        Key("alt+Return");
+        ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
+                        "Alt+Enter to full screen");
+        Key("alt+Return");
+        ExpectInnerSize(kPictureWidth, kPictureHeight, "Alt+Enter back");
+    }
+    for (int trip = 0; trip < 3; ++trip) {
+        Click(300, 200, 3);
+        Key("o");  // "Full screen (O)"
+        ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
+                        "the menu's full screen");
+        Click(300, 200, 3);
+        Key("w");  // "Original screen size (W)"
+        ExpectInnerSize(kPictureWidth, kPictureHeight, "the menu's original size");
+    }
+    CloseAndConfirm(*run);
+    EXPECT_TRUE(game.Exists("save/sysparams.txt")) << "settings written at exit";
+
+    auto again = Start("size2");
+    ExpectInnerSize(kPictureWidth, kPictureHeight, "start after a clean exit");
+    CloseAndConfirm(*again);
+}
+
+TEST_F(DesktopTest, CloseButtonAsksInsideTheGamePicture) {
+    auto run = Start("close");
+    const ClientArea c = Desktop().Client(window);
+    Desktop().Tool("xdotool mousemove 0 0");
+    Pause(300);
+    const std::vector<u32> before = GrabScreen();
+    Desktop().Tool("wmctrl -i -c " + std::to_string(window));
+    Pause(800);
+    ASSERT_TRUE(run->Running());
+    const Box question = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
+    ASSERT_FALSE(question.Empty()) << "the question shows";
+    EXPECT_GE(question.left, c.x);
+    EXPECT_GE(question.top, c.y);
+    EXPECT_LE(question.right, c.x + c.width);
+    EXPECT_LE(question.bottom, c.y + c.height);
+    Key("n");
+    Pause(500);
+    EXPECT_TRUE(run->Running()) << "No keeps the program";
+    EXPECT_EQ(Changed(before, GrabScreen(), DesktopSession::kScreenWidth).right, -1)
+        << "the question is gone";
+    game.Remove("save/sysparams.txt");
+    CloseAndConfirm(*run);
+    EXPECT_TRUE(game.Exists("save/sysparams.txt")) << "Yes writes the settings";
+}
+
+TEST_F(DesktopTest, PopupMenuOpensAtThePointerAndEveryWayOfChoosingWorks) {
+    auto run = Start("menu");
+    const ClientArea c = Desktop().Client(window);
+    Desktop().Tool("xdotool mousemove 0 0");
+    Pause(300);
+    const std::vector<u32> before = GrabScreen();
+    int px = 0, py = 0;
+    ToScreen(300, 200, &px, &py);
+    Click(300, 200, 3);
+    Box menu = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
+    ASSERT_FALSE(menu.Empty()) << "the menu shows";
+    EXPECT_NEAR(menu.left, px, 2);
+    EXPECT_NEAR(menu.top, py, 2);
+    Key("Escape");
+    // Near the corner it moves to stay inside the window, and so inside the 1366x768 screen.
+    Click(1010, 630, 3);
+    menu = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
+    ASSERT_FALSE(menu.Empty());
+    EXPECT_GE(menu.left, c.x);
+    EXPECT_GE(menu.top, c.y);
+    EXPECT_LE(menu.right, c.x + c.width);
+    EXPECT_LE(menu.bottom, c.y + c.height);
+    // Keys: down to the first item and Enter (full screen), then the submenus by access key.
+    Key("Down Return");
+    ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
+                    "the first item by keys");
+    Key("alt+Return");
+    ExpectInnerSize(kPictureWidth, kPictureHeight, "back");
+    // The mouse: the first row of a menu opened at a point lies just below it.
+    Click(300, 200, 3);
+    Click(330, 212, 1);
+    ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
+                    "the first item by the mouse");
+    Key("alt+Return");
+    ExpectInnerSize(kPictureWidth, kPictureHeight, "back");
+    Click(300, 200, 3);
+    Key("h a");  // Help, About: a question in the picture
+    EXPECT_TRUE(run->Running());
+    EXPECT_FALSE(Changed(before, GrabScreen(), DesktopSession::kScreenWidth).Empty());
+    Key("Return");
+    Click(300, 200, 3);
+    Key("g x");  // Game, Exit Program: asks, Yes ends it
+    Key("y");
+    const RunResult result = run->Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
+TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
+    auto run = Start("resize");
+    Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1200 700");
+    Pause(1200);
+    const ClientArea c = Desktop().Client(window);
+    EXPECT_NE(c.width, kPictureWidth) << "the window was resized";
+    EXPECT_LE(std::abs(c.width * kPictureHeight - c.height * kPictureWidth), kPictureWidth)
+        << c.width << "x" << c.height << " is not 1.6:1";
+    // The title's exit entry ends the program at once: the click landed on it.
+    Click(900, 255, 1);
+    const RunResult result = run->Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
+TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
+    const std::string shot = game / "composed.png";
+    auto run = Start("shot", "shot " + shot + "\n");
+    Desktop().Tool("xdotool mousemove 0 0");
+    Pause(500);
+    const ClientArea c = Desktop().Client(window);
+    ASSERT_EQ(c.width, kPictureWidth);
+    ASSERT_EQ(c.height, kPictureHeight);
+    const std::vector<u32> screen = Desktop().Grab(c.x, c.y, c.width, c.height);
+    ImageSurface composed;
+    ASSERT_TRUE(LoadPng(&composed, shot));
+    size_t differing = 0;
+    for (int y = 0; y < kPictureHeight; ++y) {
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const u32 want = composed.GetPixel(x, y) & 0xFFFFFFu;
+            const u32 got = screen[static_cast<size_t>(y) * kPictureWidth + x];
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = static_cast<int>((want >> shift) & 0xFF) -
+                              static_cast<int>((got >> shift) & 0xFF);
+                if (d > 1 || d < -1) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    CloseAndConfirm(*run);
+}
+
+}  // namespace
+}  // namespace vosk::test

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "platform/VirtualKeys.h"
+#include "shell/MenuOverlay.h"
+#include "shell/OverlayPainter.h"
+#include "shell/QuestionOverlay.h"
+
+namespace vosk {
+namespace {
+
+constexpr u32 kFull = 1, kOriginal = 2, kAbout = 3, kExit = 4, kGreyed = 5;
+
+// The window's menu in small: a greyed item, a checked one, a separator, two submenus.
+std::unique_ptr<PopupMenu> SampleMenu() {
+    auto menu = std::make_unique<PopupMenu>();
+    menu->Append(kFull, "Full screen (&O)");
+    menu->Append(kGreyed, "Greyed (&Y)", true, true);
+    menu->Append(kOriginal, "Original size (&W)", true);
+    menu->AppendSeparator();
+    auto help = std::make_unique<PopupMenu>();
+    help->Append(kAbout, "About (&A)");
+    menu->AppendSubmenu("Help (&H)", std::move(help));
+    auto game = std::make_unique<PopupMenu>();
+    game->Append(kExit, "Exit (&X)");
+    menu->AppendSubmenu("Game (&G)", std::move(game));
+    return menu;
+}
+
+i32 CentreX(const Rect& r) {
+    return (r.left + r.right) / 2;
+}
+i32 CentreY(const Rect& r) {
+    return (r.top + r.bottom) / 2;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+class OverlayTest : public ::testing::Test {
+  protected:
+    void Click(MenuOverlay& overlay, size_t level, size_t row) {
+        const Rect r = overlay.Levels()[level].rows[row];
+        overlay.OnMouseMove(CentreX(r), CentreY(r));
+        overlay.OnMouseButton(CentreX(r), CentreY(r), 1, true);
+        overlay.OnMouseButton(CentreX(r), CentreY(r), 1, false);
+    }
+
+    OverlayPainter painter;
+    std::unique_ptr<PopupMenu> menu = SampleMenu();
+};
+
+TEST_F(OverlayTest, MenuOpensAtThePointerAndStaysInsideThePicture) {
+    const Rect screen{0, 0, ImageSurface::kScreenWidth, ImageSurface::kScreenHeight};
+    struct Case {
+        i32 x, y;
+    };
+    for (const Case c : {Case{100, 80}, Case{1020, 630}, Case{-5, -5}, Case{1023, 0}}) {
+        MenuOverlay overlay(*menu, c.x, c.y, painter);
+        const Rect box = overlay.Levels()[0].box;
+        EXPECT_TRUE(Inside(box, screen)) << c.x << "," << c.y;
+        if (c.x == 100) {
+            EXPECT_EQ(box.left, 100);
+            EXPECT_EQ(box.top, 80);
+        }
+        // Every submenu opens inside the picture too.
+        overlay.OnKey('G');
+        ASSERT_EQ(overlay.Levels().size(), 2u);
+        EXPECT_TRUE(Inside(overlay.Levels()[1].box, screen)) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(OverlayTest, EveryItemIsReachedWithTheMouse) {
+    struct Case {
+        const char* what;
+        std::vector<size_t> path;  // rows clicked, level by level
+        u32 chosen;
+        bool done;
+    };
+    const Case cases[] = {
+        {"a plain item", {0}, kFull, true},
+        {"a checked item", {2}, kOriginal, true},
+        {"a greyed item cannot be chosen", {1}, 0, false},
+        {"a separator does nothing", {3}, 0, false},
+        {"an item of a submenu", {4, 0}, kAbout, true},
+        {"an item of the other submenu", {5, 0}, kExit, true},
+    };
+    for (const Case& c : cases) {
+        MenuOverlay overlay(*menu, 200, 100, painter);
+        for (size_t level = 0; level < c.path.size(); ++level) Click(overlay, level, c.path[level]);
+        EXPECT_EQ(overlay.Chosen(), c.chosen) << c.what;
+        EXPECT_EQ(overlay.IsDone(), c.done) << c.what;
+    }
+}
+
+TEST_F(OverlayTest, HoveringOpensASubmenuAndAClickOutsideCancels) {
+    MenuOverlay overlay(*menu, 200, 100, painter);
+    const Rect help = overlay.Levels()[0].rows[4];
+    overlay.OnMouseMove(CentreX(help), CentreY(help));
+    ASSERT_EQ(overlay.Levels().size(), 2u);
+    const Rect game = overlay.Levels()[0].rows[5];
+    overlay.OnMouseMove(CentreX(game), CentreY(game));
+    ASSERT_EQ(overlay.Levels().size(), 2u);
+    EXPECT_EQ(overlay.Levels()[1].menu->Items()[0].command, kExit) << "the other submenu";
+    overlay.OnMouseButton(1000, 630, 1, true);
+    EXPECT_TRUE(overlay.IsDone());
+    EXPECT_EQ(overlay.Chosen(), 0u);
+}
+
+TEST_F(OverlayTest, EveryItemIsReachedWithTheKeys) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        u32 chosen;
+        bool done;
+    };
+    const Case cases[] = {
+        {"Down then Enter takes the first", {kVkDown, kVkReturn}, kFull, true},
+        {"Down skips nothing but separators",
+         {kVkDown, kVkDown, kVkDown, kVkReturn},
+         kOriginal,
+         true},
+        {"the greyed item is passed by Enter", {kVkDown, kVkDown, kVkReturn}, 0, false},
+        {"Up wraps to the last", {kVkUp, kVkRight, kVkReturn}, kExit, true},
+        {"Right opens, Enter chooses",
+         {kVkDown, kVkDown, kVkDown, kVkDown, kVkRight, kVkReturn},
+         kAbout,
+         true},
+        {"Left closes the submenu",
+         {kVkUp, kVkRight, kVkLeft, kVkUp, kVkReturn, kVkReturn},
+         kAbout,
+         true},
+        {"Escape closes the submenu first", {kVkUp, kVkRight, kVkEscape}, 0, false},
+        {"Escape on the first box cancels", {kVkEscape}, 0, true},
+        {"an access key chooses", {'O'}, kFull, true},
+        {"an access key opens a submenu", {'H', 'A'}, kAbout, true},
+        {"a greyed item's access key does nothing", {'Y'}, 0, false},
+    };
+    for (const Case& c : cases) {
+        MenuOverlay overlay(*menu, 200, 100, painter);
+        for (int vk : c.keys) overlay.OnKey(vk);
+        EXPECT_EQ(overlay.Chosen(), c.chosen) << c.what;
+        EXPECT_EQ(overlay.IsDone(), c.done) << c.what;
+    }
+}
+
+TEST_F(OverlayTest, TheMenuDrawsCheckMarksAndGreyedText) {
+    MenuOverlay overlay(*menu, 0, 0, painter);
+    ImageSurface target;
+    OverlayPainter::Clear(target);
+    overlay.Draw(target);
+    const auto& level = overlay.Levels()[0];
+    EXPECT_EQ(target.GetPixel(level.box.right + 5, level.box.bottom + 5) >> 24, 0u)
+        << "outside the box the game shows through";
+    EXPECT_EQ(target.GetPixel(level.box.left, level.box.top), OverlayColours::kEdge);
+    // The check-mark column of the checked row holds the text colour; the plain row's does not.
+    auto markColumnHas = [&](size_t row, u32 colour) {
+        const Rect r = level.rows[row];
+        for (i32 y = r.top; y < r.bottom; ++y)
+            for (i32 x = r.left; x < r.left + 24; ++x)
+                if (target.GetPixel(x, y) == colour) return true;
+        return false;
+    };
+    EXPECT_TRUE(markColumnHas(2, OverlayColours::kText));
+    EXPECT_FALSE(markColumnHas(0, OverlayColours::kText));
+    EXPECT_TRUE(markColumnHas(1, OverlayColours::kGreyText));
+}
+
+TEST_F(OverlayTest, QuestionsAnswerByButtonKeyAndEscape) {
+    struct Case {
+        const char* what;
+        u32 flags;
+        std::vector<int> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Enter takes the default No", kMbYesNo | kMbDefButton2, {kVkReturn}, kIdNo},
+        {"Left moves to Yes", kMbYesNo | kMbDefButton2, {kVkLeft, kVkReturn}, kIdYes},
+        {"Tab wraps around", kMbYesNo, {kVkTab, kVkTab, kVkSpace}, kIdYes},
+        {"Y answers Yes", kMbYesNo | kMbDefButton2, {'Y'}, kIdYes},
+        {"N answers No", kMbYesNo, {'N'}, kIdNo},
+        {"Escape on Yes/No is the default", kMbYesNo | kMbDefButton2, {kVkEscape}, kIdNo},
+        {"Escape on OK/Cancel is Cancel", kMbOkCancel, {kVkEscape}, kIdCancel},
+        {"OK alone", kMbOk, {kVkReturn}, kIdOk},
+    };
+    for (const Case& c : cases) {
+        QuestionOverlay question({"Are you sure?", "vosk", c.flags}, painter);
+        EXPECT_FALSE(question.IsDone());
+        for (int vk : c.keys) question.OnKey(vk);
+        EXPECT_EQ(question.Answer(), c.answer) << c.what;
+    }
+}
+
+TEST_F(OverlayTest, AQuestionIsAnsweredByTheButtonClickedOn) {
+    QuestionOverlay question({"first line\nsecond line", "vosk", kMbYesNo}, painter);
+    const Rect screen{0, 0, ImageSurface::kScreenWidth, ImageSurface::kScreenHeight};
+    EXPECT_TRUE(Inside(question.Box(), screen));
+    ASSERT_EQ(question.ButtonRects().size(), 2u);
+    const Rect no = question.ButtonRects()[1];
+    const Rect yes = question.ButtonRects()[0];
+    question.OnMouseButton(CentreX(yes), CentreY(yes), 1, true);
+    question.OnMouseButton(CentreX(no), CentreY(no), 1, false);
+    EXPECT_FALSE(question.IsDone()) << "released over another button";
+    question.OnMouseButton(CentreX(no), CentreY(no), 1, true);
+    question.OnMouseButton(CentreX(no), CentreY(no), 1, false);
+    EXPECT_EQ(question.Answer(), kIdNo);
+}
+
+}  // namespace
+}  // namespace vosk
