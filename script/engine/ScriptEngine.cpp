@@ -6,7 +6,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"

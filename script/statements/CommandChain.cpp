@@ -1,7 +1,7 @@
 #include "script/statements/CommandChain.h"
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

@@ -12,7 +12,7 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
