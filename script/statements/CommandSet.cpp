@@ -32,7 +32,7 @@ i32 ApplyScriptOperator(const std::string& op, i32 a, i32 b, bool& failed) {
     if (op == "&") return a & b;
     if (op == "+") return Wrap(i64{a} + b);
     if (op == "-") return Wrap(i64{a} - b);
-    if (op == "*") return Wrap(i64{a} * b);
+    if (op == "*" || op.empty()) return Wrap(i64{a} * b);
     if (op == "/") return Divide(false, a, b, failed);
     if (op == "%") return Divide(true, a, b, failed);
     return a;
@@ -48,6 +48,7 @@ bool CommandSet::Parse(const TokenList& tokens) {
     name_ = tokens[0];
     first_ = tokens[2];
     if (tokens.size() == 5) {
+        computes_ = true;
         operator_ = tokens[3];
         second_ = tokens[4];
     }
@@ -62,7 +63,7 @@ bool CommandSet::Execute() {
 void CommandSet::ApplyVariableAssignment(Variable* store) {
     ScriptEngine* engine = GetEngine();
     if (!store || !engine) return;
-    if (operator_.empty()) {
+    if (!computes_) {
         store->Set(name_, first_, true);
         return;
     }

@@ -32,10 +32,14 @@ class CommandSet : public Command<CommandSet> {
     std::string first_;
     std::string operator_;
     std::string second_;
+    // The five-word form. Its operator can be empty: the line parser turns a lone "*" into an
+    // empty word, and that is how a multiplication arrives.
+    bool computes_ = false;
 };
 
-// 32-bit arithmetic of ".set": + - * wrap around as the scripts expect; a quotient or remainder
-// by 0 gives 0 and sets `failed`; the smallest value divided by -1 is held at the largest.
+// 32-bit arithmetic of ".set" ("" is "*"): + - * wrap around as the scripts expect; a quotient or
+// remainder by 0 gives 0 and sets `failed`; the smallest value divided by -1 is held at the
+// largest.
 i32 ApplyScriptOperator(const std::string& op, i32 a, i32 b, bool& failed);
 
 }  // namespace vosk
