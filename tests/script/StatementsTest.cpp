@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "script/engine/ScriptPool.h"
@@ -29,6 +30,10 @@ struct StatementCase {
     const char* shown;  // the message shown after the first frame ("" for none)
     i32 state;          // the engine's state after the first frame
 };
+
+void PrintTo(const StatementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Describe(const Variable& store) {
     std::string out;
