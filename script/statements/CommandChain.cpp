@@ -7,6 +7,7 @@ namespace vosk {
 
 bool CommandChain::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
+    if (tokens.empty()) ReportError(".chain needs a script name");
     if (!tokens.empty()) SetTarget(tokens[0]);
     return true;
 }
