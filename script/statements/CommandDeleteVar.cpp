@@ -1,7 +1,7 @@
 #include "script/statements/CommandDeleteVar.h"
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 
 namespace vosk {

@@ -2,7 +2,7 @@
 
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

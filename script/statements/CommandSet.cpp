@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "script/statements/StatementValues.h"
 
 namespace vosk {

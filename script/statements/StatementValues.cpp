@@ -2,7 +2,7 @@
 
 #include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 
