@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "bench/Premultiplied.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "graphics/pixels/CpuFeatures.h"
@@ -120,14 +121,7 @@ struct Scene {
         dstPixels = BackgroundPixels(s.width, s.height, 2);
         Load(src, srcPixels);
         Load(dst, dstPixels);
-        premultiplied = srcPixels;
-        for (u32& p : premultiplied) {
-            const u32 a = p >> 24;
-            u32 out = a << 24;
-            for (int shift = 0; shift < 24; shift += 8)
-                out |= (((p >> shift) & 0xff) * a / 255) << shift;
-            p = out;
-        }
+        premultiplied = bench::Premultiplied(srcPixels);
         pixmanDst = dstPixels;
 #if defined(VOSK_HAVE_PIXMAN)
         pSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, src.GetWidth(), src.GetHeight(),

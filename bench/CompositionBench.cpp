@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "bench/Premultiplied.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dTextureProvider.h"
@@ -200,15 +201,7 @@ struct PixmanFrame {
         : shapes(frame.shapes), target(static_cast<size_t>(kW) * kH) {
         dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, target.data(), kW * 4);
         for (size_t i = 0; i < frame.pixels.size(); ++i) {
-            std::vector<u32> p = frame.pixels[i];
-            for (u32& v : p) {
-                const u32 a = v >> 24;
-                u32 out = a << 24;
-                for (int shift = 0; shift < 24; shift += 8)
-                    out |= (((v >> shift) & 0xFF) * a / 255) << shift;
-                v = out;
-            }
-            premultiplied.push_back(std::move(p));
+            premultiplied.push_back(bench::Premultiplied(frame.pixels[i]));
             const LayerShape& shape = shapes[i];
             sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, shape.width, shape.height,
                                                        premultiplied.back().data(),

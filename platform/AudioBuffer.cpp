@@ -189,13 +189,21 @@ u32 AudioBuffer::MixFrames(float* out, u32 frames, u64 step, float gainL, float 
             const u32 run = std::min(frames - i, frames_ - pos);
             const i16* p = s + static_cast<size_t>(pos) * Channels;
             float* o = out + 2 * static_cast<size_t>(i);
-            for (u32 k = 0; k < run; ++k) {
-                const float l = p[k * Channels];
-                const float r = p[k * Channels + Channels - 1];
-                o[2 * k] += l * gainL;
-                o[2 * k + 1] += r * gainR;
-                gainL += dL;
-                gainR += dR;
+            if (dL == 0.f && dR == 0.f) {
+                // Steady gains, the usual case: no ramp to carry from frame to frame.
+                for (u32 k = 0; k < run; ++k) {
+                    o[2 * k] += static_cast<float>(p[k * Channels]) * gainL;
+                    o[2 * k + 1] += static_cast<float>(p[k * Channels + Channels - 1]) * gainR;
+                }
+            } else {
+                for (u32 k = 0; k < run; ++k) {
+                    const float l = p[k * Channels];
+                    const float r = p[k * Channels + Channels - 1];
+                    o[2 * k] += l * gainL;
+                    o[2 * k + 1] += r * gainR;
+                    gainL += dL;
+                    gainR += dR;
+                }
             }
             i += run;
             pos += run;

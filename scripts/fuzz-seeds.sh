@@ -8,6 +8,16 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 target="$1"
 out="$2"
 build="${3:-$top/build-fuzz}"
+if [ "$target" = fuzz_chardef ]; then
+  # A small character definition file (an eye frame, a frame list and an 8-bit frame) after
+  # its mode byte.
+  printf '\x81\x00\x01\x03\x00\x00\x00\x00\x00' > "$out/seed-chardef"
+  printf 'eye \x8a\x4a\x82\xab\x96\xda\x00\x02\x00\x02\x00\x20\x00\x01\x00\x01\x00' >> "$out/seed-chardef"
+  head -c 16 /dev/zero | tr '\0' '\377' >> "$out/seed-chardef"
+  printf 'hair @;a:3;b(1,2):2;~\x00\x00\x00\x00\x00\x20\x00\x00\x00\x00\x00' >> "$out/seed-chardef"
+  printf 'hair a\x00\x01\x00\x01\x00\x08\x00\x00\x00\x00\x00\x10' >> "$out/seed-chardef"
+  exit 0
+fi
 if [ "$target" != fuzz_archive ]; then
   exec "$build/tests/fuzz/fuzz_seeds" "$target" "$out"
 fi

@@ -27,6 +27,8 @@ class JoystickInput {
     // Pauses or resumes the reading while started.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsRunning() const { return running_; }
+    // The buttons and directions held at the last poll, as Transitions reads them.
+    u32 GetState() const { return state_; }
     // Reads the state and posts a press or release for each mapped bit that changed.
     void Poll();
     // Controllers came or went: open the first one again.

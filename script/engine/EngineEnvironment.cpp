@@ -2,6 +2,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/NameSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/text/CNotifyMessage.h"
@@ -9,6 +10,7 @@
 #include "script/engine/Variable.h"
 #include "script/statements/CommandBase.h"
 #include "shell/ArchiveAccess.h"
+#include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/ParametersAccess.h"
 #include "shell/SaveFolder.h"
@@ -35,6 +37,9 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
     env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
+    env.joystickButtons = [] {
+        return Services().joystick ? Services().joystick->GetState() : 0u;
+    };
     env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
     env.openPanel = [](int kind) {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
@@ -49,6 +54,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &gStartScriptName;
+    env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     return env;
 }

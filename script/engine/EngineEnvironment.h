@@ -62,6 +62,8 @@ struct EngineEnvironment {
     std::string* startScriptName = nullptr;
     // The thumbnail of the screen for a saved game, and writing it; empty: no thumbnail.
     std::function<bool(const std::string& path)> saveThumbnail;
+    // Writes the set of seen pictures ("cgv.dat").
+    std::function<void()> saveSeenPictures;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
 };

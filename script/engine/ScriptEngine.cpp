@@ -36,6 +36,7 @@ ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
 ScriptEngine::~ScriptEngine() {
     ReleaseCaptureIfHeld();
     if (systemStore_ && systemStore_->IsKeptInFile()) systemStore_->SaveFile();
+    if (env_.saveSeenPictures) env_.saveSeenPictures();
     ReleaseSelectMenu();
     msgSubCommands_.reset();
     messagePanel_.Release();
@@ -53,9 +54,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     env_.layers->InvalidateAll();
     context_ = std::make_unique<ScriptEngineContext>();
     messageSnapshot_.reset();
-    context_->trMethod = 0;
-    context_->trRuleFilename.clear();
-    context_->trParam = 50;
+    SetTransitionRecord(0, "", 50);
     playMode_ = kPlayNormal;
     skipAllowed_ = true;
     gui_ = gui;

@@ -93,6 +93,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void WaitState22or23(bool clickEnds, i32 id);
     void WaitState25(u32 tick);
     void WaitForCharacters();
+    // The text drawer's page end, timed pause and voice wait, as statements enter them.
+    void BeginMessage() { OnPageEscape(); }
+    void BeginPause() { OnTimedWaitEscape(); }
+    void BeginSubState() { OnVoiceWaitEscape(); }
     // `fadeRate` below 1 is the panel's own rate.
     void SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileName, bool immediate);
 
@@ -107,6 +111,24 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void SetStage(const std::string& bgName, i32 fgX, i32 fgY, const std::string& seenName, i32 bgX,
                   i32 bgY, const std::vector<std::string>& standNames,
                   const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
+    // The foreground picture of the stage on screen.
+    void SetForeground(const std::string& name);
+    // Three names each ("*" or empty: none): recorded, and the pictures loaded.
+    void SetScreenImage(const std::string& fg, const std::string& bg, const std::string& st);
+    void SetOverlayImage(const std::string& fg, const std::string& bg, const std::string& st);
+    // The frame picture ("*" hides it); `clear` drops the one shown.
+    void SetFrameImage(const std::string& name, bool clear);
+    // The transition the next stage change uses.
+    void SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed);
+    // Records a character layer's state in the context (a negative id: all of them).
+    void RecordCharLayer(i32 id, bool noChildren);
+    // Composes the stage into the transition's pictures; no transition runs yet.
+    void CaptureStage(bool /*force*/) {}
+    // UpdateStage, then whether a voice plays.
+    bool UpdateStageAndVoice() {
+        UpdateStage();
+        return IsVoicePlaying();
+    }
     void CommitStage(bool keepNew);
     void UpdateStage();
     void StepEffect();
@@ -297,6 +319,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     i32 lastQuickSaveIndex_ = -1;
     int voiceChannel_ = -1;
     ScreenTransition transition_;
+    // The three ".screen" and three ".overlay" pictures, and the frame picture.
+    std::array<ImageSurface, 3> screenImages_;
+    std::array<ImageSurface, 3> overlayImages_;
+    ImageSurface frameImage_;
     ImageSurface gauge_;
     ImageSurface gaugeWork_;
     ImageSurface gaugeBall_;

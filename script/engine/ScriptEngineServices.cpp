@@ -110,7 +110,6 @@ void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
                             const std::vector<std::string>& standNames,
                             const std::vector<i32>& standPositions,
                             const std::vector<i32>& standOffsets) {
-    (void)seenName;
     if (!effect_ || !effect_->LocksViewPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
@@ -120,9 +119,74 @@ void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
     bgY_ = bgY;
     // The stage records that show the pictures come with the stage's own work; until then the
     // background alone is shown and the change committed at once, as when effects are off.
-    ShowBackdrop(bgName);
+    // A stage text of "*" names no picture of its own: the picture recorded as seen stands in.
+    ShowBackdrop(bgName.empty() || bgName == "*" ? seenName : bgName);
     CommitStage(false);
     env_.clock->effectTicks = 0;
+}
+
+namespace {
+
+// Loads a named picture into the surface, keeping one already holding it; "*" or an empty name
+// (or a picture that cannot be read) leaves the surface released.
+void LoadNamedImage(ImageSurface& surface, const std::string& name) {
+    if (name.empty() || name == "*") {
+        surface.Release();
+        return;
+    }
+    if (surface.IsReady() && surface.GetName() == name) return;
+    if (!LoadPictureFromArchive(&surface, kArchiveBg, name, true)) surface.Release();
+}
+
+const std::string& Named(const std::string& name) {
+    static const std::string kNone;
+    return name == "*" ? kNone : name;
+}
+
+}  // namespace
+
+void ScriptEngine::SetForeground(const std::string& name) {
+    context_->stageFGFilename = name;
+    StepEffect();
+}
+
+void ScriptEngine::SetScreenImage(const std::string& fg, const std::string& bg,
+                                  const std::string& st) {
+    context_->screenFGFilename = Named(fg);
+    context_->screenBGFilename = Named(bg);
+    context_->screenSTFilename = Named(st);
+    LoadNamedImage(screenImages_[0], fg);
+    LoadNamedImage(screenImages_[1], bg);
+    LoadNamedImage(screenImages_[2], st);
+}
+
+void ScriptEngine::SetOverlayImage(const std::string& fg, const std::string& bg,
+                                   const std::string& st) {
+    context_->overlayFGFilename = Named(fg);
+    context_->overlayBGFilename = Named(bg);
+    context_->overlaySTFilename = Named(st);
+    LoadNamedImage(overlayImages_[0], fg);
+    LoadNamedImage(overlayImages_[1], bg);
+    LoadNamedImage(overlayImages_[2], st);
+}
+
+void ScriptEngine::SetFrameImage(const std::string& name, bool clear) {
+    if (clear) frameImage_.Release();
+    context_->frameFilename = Named(name);
+    LoadNamedImage(frameImage_, name);
+}
+
+void ScriptEngine::SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed) {
+    context_->trMethod = kind;
+    context_->trRuleFilename = ruleImage;
+    context_->trParam = speed;
+}
+
+void ScriptEngine::RecordCharLayer(i32 /*id*/, bool /*noChildren*/) {
+    // The layers' state lines come with the character layers; until then there is nothing to
+    // record, and a pending full record stays pending.
+    if (!charLayers_) return;
+    layersReset_ = false;
 }
 
 void ScriptEngine::ShowBackdrop(const std::string& name) {

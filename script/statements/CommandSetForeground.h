@@ -1,6 +1,8 @@
 #pragma once
-// The ".setFG" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".setFG text": replaces the foreground pictures of the stage on screen (a stage text, as
+// ".stage" takes it).
+#include <vector>
+
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +10,21 @@ namespace vosk {
 class CommandSetForeground : public Command<CommandSetForeground> {
   public:
     using Command::Command;
+
+    // Without words nothing is stored.
+    bool Parse(const TokenList& tokens) override;
+    // Records the text as the stage's foreground; the script goes on.
+    bool Execute() override;
+
+    const std::string& GetForegroundText() const { return foregroundText_; }
+    void SetForegroundText(const std::string& text) { foregroundText_ = text; }
+
+    // Appends the text's main part and front without their filter prefixes; false for an empty
+    // text.
+    bool CollectImageNames(std::vector<std::string>& names) const;
+
+  private:
+    std::string foregroundText_;
 };
 
 }  // namespace vosk

@@ -136,8 +136,8 @@ void SpeakerNamesSeeds(SeedFolder& out) {
 
 void SoundSeeds(SeedFolder& out) {
     const test::Pcm tone = test::SineTone(300, 2, 22050, 440, 8000);
-    out.Add(0, test::MakeWav(2, 22050, 16, test::PcmBytes(tone)));
-    out.Add(0, test::MakeWav(1, 8000, 8, Bytes(200, 0x90)));
+    out.Add(0, test::WavFile(2, 22050, 16, test::PcmBytes(tone)));
+    out.Add(0, test::WavFile(1, 8000, 8, Bytes(200, 0x90)));
     const Bytes record = {0x00, 0x10, 0, 0, 0x40, 0, 0, 0, 1, 0, 0, 0};
     out.Add(1, record);
     out.Add(9, record);

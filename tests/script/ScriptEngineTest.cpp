@@ -439,3 +439,37 @@ TEST_F(ScriptFlowTest, AQuickSaveCountsForItsLineOnlyWhenItWorked) {
 
 }  // namespace
 }  // namespace vosk
+
+namespace vosk {
+namespace {
+
+TEST_F(ScriptFlowTest, StageSettersRecordTheirNamesWithStarAsNone) {
+    archive.Add("a.sc", ".message 1 * * One.\n");
+    Start("a.sc");
+    engine->SetScreenImage("*", "scr.png", "");
+    engine->SetOverlayImage("ov.png", "*", "*");
+    engine->SetFrameImage("*", true);
+    engine->SetForeground("fg.png");
+    const ScriptEngineContext& c = *engine->GetContext();
+    EXPECT_EQ(c.screenFGFilename, "");
+    EXPECT_EQ(c.screenBGFilename, "scr.png");
+    EXPECT_EQ(c.overlayFGFilename, "ov.png");
+    EXPECT_EQ(c.overlayBGFilename, "");
+    EXPECT_EQ(c.frameFilename, "");
+    EXPECT_EQ(c.stageFGFilename, "fg.png");
+    EXPECT_EQ(c.trParam, 50) << "set-up records transition speed 50";
+}
+
+TEST_F(ScriptFlowTest, EffectRequestsAreRecordedAndEndOnAnEmptyName) {
+    archive.Add("a.sc", ".message 1 * * One.\n");
+    Start("a.sc");
+    engine->StartEffect("Snow2", "flake", 10, 3, 0);
+    EXPECT_EQ(engine->GetContext()->effMethod, "Snow2");
+    EXPECT_EQ(engine->GetContext()->effCount, 10);
+    engine->StartEffect("", "", 0, 0, 0);
+    EXPECT_EQ(engine->GetContext()->effMethod, "");
+    EXPECT_EQ(engine->GetEffect(), nullptr);
+}
+
+}  // namespace
+}  // namespace vosk

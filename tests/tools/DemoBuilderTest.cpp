@@ -13,8 +13,11 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "stage/AnimaterNames.h"
+#include "stage/StageRecord.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tools/demo/DemoStage.h"
 
 namespace vosk {
 namespace {
@@ -113,6 +116,33 @@ TEST_F(DemoGameTest, TheInterfacePicturesOfTheGameSceneArePresent) {
     SetPictureArchiveReader(kArchiveBg, archives_->Get(kArchiveBg));
     EXPECT_TRUE(LoadPictureFromArchive(&background, kArchiveBg, "harbour.png", true));
     SetPictureArchiveReader(kArchiveBg, nullptr);
+}
+
+TEST_F(DemoGameTest, TheStagePicturesFillEveryLayerAndTheStandTalks) {
+    for (int kind : {kArchiveBg, kArchiveSt}) SetPictureArchiveReader(kind, archives_->Get(kind));
+    LayerEntry layers[5];
+    ImageSurface surfaces[5];
+    for (int i = 0; i < 5; ++i) layers[i].AttachSurface(&surfaces[i], true);
+    ImageSurface target(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+    AnimaterServices services;
+    StageRecord stage(&target, nullptr, services);
+    stage.SetLayers({&layers[1], &layers[4], &layers[0], &layers[2], &layers[3], &surfaces[1],
+                     &surfaces[4], &surfaces[0], &surfaces[2], &surfaces[3]});
+    stage.LoadStageImages(demo::kDemoStageText, 100, 0, false);
+    for (const LayerEntry& layer : layers) EXPECT_TRUE(layer.visible);
+    EXPECT_EQ(stage.GetStageText(), demo::kDemoStageText);
+    stage.LoadStandImage("mira.png", 300, 0, false);
+    stage.LoadStandImage("osk.png", 720, 0, false);
+    ASSERT_EQ(stage.EyeAnimaters().count("eyes"), 1u);
+    ASSERT_EQ(stage.LipAnimaters().count("etc"), 1u);
+    LipAnimater& mouth = *stage.LipAnimaters()["etc"];
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_NE(stage.EyeAnimaters()["eyes"]->FindSequence(EyePartName(frame)), nullptr);
+        EXPECT_NE(mouth.FindSequence(MouthPartName(frame)), nullptr);
+    }
+    mouth.OnVoiceLevel({2000, 1, true});
+    EXPECT_EQ(mouth.GetMouthState(), 1);
+    for (int kind : {kArchiveBg, kArchiveSt}) SetPictureArchiveReader(kind, nullptr);
 }
 
 TEST_F(DemoGameTest, TheMessagePanelPicturesArePresent) {

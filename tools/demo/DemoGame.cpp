@@ -9,6 +9,7 @@
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
+#include "tools/demo/DemoStage.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::demo {
@@ -72,7 +73,11 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["nmQuickSave.png"] = QuickSaveNotice();
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
+    // The empty stage a new game starts on.
+    contents[kArchiveBg]["BLACK.png"] = BlackBackground();
     contents[kArchiveSt]["figure.png"] = StandingFigure();
+    contents[kArchiveBg].merge(StageBackgroundPictures());
+    contents[kArchiveSt].merge(StageStandPictures());
     // Each Vorbis stream has a serial of its own.
     contents[kArchiveBgm]["theme.ogg"] = EncodeVorbis(ThemeMusic(), kVorbisQuality, 0x564F0001);
     contents[kArchiveVoice]["v0001.ogg"] = EncodeVorbis(HummedVoice(), kVorbisQuality, 0x564F0002);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/demo/DemoCanvas.h"
+#include "tools/demo/DemoRandom.h"
 
 namespace vosk::demo {
 namespace {
@@ -13,19 +14,6 @@ namespace {
 constexpr i32 kWidth = 1024;
 constexpr i32 kHeight = 640;
 constexpr i32 kHorizon = 470;
-
-// The classic C runtime generator: positions that are the same on every build.
-class Lcg {
-  public:
-    explicit Lcg(u32 seed) : state_(seed) {}
-    i32 Next(i32 bound) {
-        state_ = state_ * 214013u + 2531011u;
-        return static_cast<i32>((state_ >> 16) & 0x7FFF) % bound;
-    }
-
-  private:
-    u32 state_;
-};
 
 struct Sky {
     Colour top, bottom, sea, light;
@@ -173,11 +161,9 @@ std::vector<u8> HarbourBackground() {
     return canvas.EncodePng();
 }
 
-std::vector<u8> StandingFigure() {
+DemoCanvas FigureCanvas(Colour coat, Colour hair) {
     DemoCanvas canvas(400, 600);
-    const Colour coat{60, 70, 110, 255};
     const Colour skin{236, 200, 170, 255};
-    const Colour hair{70, 40, 30, 255};
     canvas.FillCircle(200, 600, 170, coat);  // shoulders and body
     canvas.FillRect(120, 300, 280, 600, coat);
     canvas.FillCircle(200, 300, 80, coat);
@@ -185,9 +171,28 @@ std::vector<u8> StandingFigure() {
     canvas.FillCircle(200, 140, 86, hair);
     canvas.FillCircle(200, 178, 66, skin);
     canvas.FillRect(134, 104, 266, 138, hair);  // fringe
-    canvas.FillCircle(176, 184, 6, {40, 40, 60, 255});
-    canvas.FillCircle(224, 184, 6, {40, 40, 60, 255});
-    canvas.FillRect(188, 216, 212, 219, {170, 90, 90, 255});
+    return canvas;
+}
+
+void DrawFigureEyes(DemoCanvas& canvas, int frame) {
+    const Colour dark{40, 40, 60, 255};
+    for (i32 cx : {176, 224}) {
+        if (frame == 0) canvas.FillCircle(cx, 184, 6, dark);
+        if (frame == 1) canvas.FillRect(cx - 6, 182, cx + 6, 187, dark);
+        if (frame == 2) canvas.FillRect(cx - 7, 184, cx + 7, 186, dark);
+    }
+}
+
+void DrawFigureMouth(DemoCanvas& canvas, int frame) {
+    if (frame == 0) canvas.FillRect(188, 216, 212, 219, {170, 90, 90, 255});
+    if (frame == 1) canvas.FillCircle(200, 218, 5, {120, 50, 60, 255});
+    if (frame == 2) canvas.FillCircle(200, 219, 8, {110, 40, 50, 255});
+}
+
+std::vector<u8> StandingFigure() {
+    DemoCanvas canvas = FigureCanvas({60, 70, 110, 255}, {70, 40, 30, 255});
+    DrawFigureEyes(canvas, 0);
+    DrawFigureMouth(canvas, 0);
     return canvas.EncodePng();
 }
 
@@ -200,6 +205,11 @@ std::vector<u8> BacklogGauge() {
 std::vector<u8> BacklogKnob() {
     DemoCanvas canvas(18, 18);
     canvas.FillCircle(9, 9, 8, {250, 240, 210, 255});
+    return canvas.EncodePng();
+}
+
+std::vector<u8> BlackBackground() {
+    DemoCanvas canvas(1024, 640, {0, 0, 0, 255});
     return canvas.EncodePng();
 }
 

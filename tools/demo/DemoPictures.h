@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "tools/demo/DemoCanvas.h"
 
 namespace vosk::demo {
 
@@ -13,9 +14,16 @@ std::vector<u8> TitlePicture(int digit, bool hover);
 std::vector<u8> HarbourBackground();
 // A standing figure on a transparent ground, 400 x 600.
 std::vector<u8> StandingFigure();
+// The same figure without a face, and its eyes (frame 0 open, 1 half, 2 closed) and mouth
+// (0 closed, 1 half, 2 open), drawn around (200, 184) and (200, 218).
+DemoCanvas FigureCanvas(Colour coat, Colour hair);
+void DrawFigureEyes(DemoCanvas& canvas, int frame);
+void DrawFigureMouth(DemoCanvas& canvas, int frame);
 // The backlog's scroll gauge (18 x 144) and its knob (18 x 18).
 std::vector<u8> BacklogGauge();
 std::vector<u8> BacklogKnob();
+// The empty stage: 1024 x 640, opaque black.
+std::vector<u8> BlackBackground();
 // A choice bar of the choice menu (400 x 40): 0 at rest, 1 under the pointer, 2 pressed.
 std::vector<u8> ChoiceBar(int state);
 // The finder counter's digits, 0 to 9 and a blank, stacked in eleven cells (30 x 506).

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "tools/demo/DemoRandom.h"
+
 namespace vosk::demo {
 namespace {
 
@@ -100,11 +102,10 @@ Pcm Chime() {
 
 Pcm Click() {
     Pcm pcm = Silence(22050, 1, 0.04);
-    u32 noise = 12345;
+    Lcg noise(12345);
     for (size_t i = 0; i < pcm.Frames(); ++i) {
         const double t = static_cast<double>(i) / pcm.rate;
-        noise = noise * 214013u + 2531011u;
-        const double grain = ((noise >> 16) & 0x7FFF) / 16384.0 - 1.0;
+        const double grain = noise.NextSigned();
         const double tone = std::sin(2 * kPi * 1800 * t);
         pcm.samples[i] = static_cast<float>((0.3 * grain + 0.7 * tone) * std::exp(-t / 0.006));
     }

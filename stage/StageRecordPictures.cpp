@@ -1,0 +1,323 @@
+// Loading the stage's pictures: the stage text's layers, the stage picture and the stands.
+#include <algorithm>
+#include <cstdio>
+
+#include "core/DebugLog.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageAdjust.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/SurfaceCache.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "stage/CharDefinition.h"
+#include "stage/StageRecord.h"
+#include "stage/StageText.h"
+
+namespace vosk {
+namespace {
+
+i32 ReadNumber(const std::string& text) {
+    if (text.empty() || text[0] == '@') return 0;
+    int value = 0;
+    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
+}
+
+// "hue,saturation,brightness"; missing numbers are 0.
+StageColour ParseColour(const std::string& text) {
+    i32 values[3] = {0, 0, 0};
+    size_t start = 0;
+    for (i32& value : values) {
+        const size_t comma = text.find(',', start);
+        value = ReadNumber(text.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return {std::clamp(values[0], -180, 180), std::clamp(values[1], -100, 100),
+            std::clamp(values[2], -100, 100)};
+}
+
+void MakeEmpty(ImageSurface& surface, i32 size) {
+    surface.Create(size, size, 32);
+    surface.Clear();
+}
+
+// The top `height` rows of a picture, as a picture of its own.
+std::unique_ptr<ImageSurface> TopRows(const ImageSurface& picture, i32 height) {
+    auto cut = std::make_unique<ImageSurface>();
+    if (!cut->Create(picture.GetWidth(), height, 32)) return nullptr;
+    const Rect rows{0, 0, picture.GetWidth(), height};
+    Blit(cut.get(), &picture, &rows, 0, 0);
+    return cut;
+}
+
+}  // namespace
+
+void StageRecord::InvalidateLayer(LayerEntry* layer) {
+    if (layer && services_.layers) services_.layers->InvalidateLayer(layer, nullptr);
+}
+
+void StageRecord::ShowLayer(LayerEntry* layer) {
+    if (!layer) return;
+    InvalidateLayer(layer);
+    layer->visible = true;
+    layer->position = {};
+    const ImageSurface* surface = layer->GetDrawSurface();
+    layer->sourceRect = surface ? Rect{0, 0, surface->GetWidth(), surface->GetHeight()} : Rect{};
+    InvalidateLayer(layer);
+}
+
+void StageRecord::HideLayer(LayerEntry* layer, ImageSurface* surface) {
+    if (layer) {
+        InvalidateLayer(layer);
+        layer->visible = false;
+        layer->blendMode = kBlendNormal;
+        if (ImageSurface* drawn = layer->GetDrawSurface()) MakeEmpty(*drawn, 1);
+    }
+    if (surface) MakeEmpty(*surface, 1);
+}
+
+void StageRecord::ApplyTones(ImageSurface* picture, const ImageSurface* inverted,
+                             const ImageSurface* tone, i32 top) {
+    if (inverted) OverlayTintRows(picture, inverted, top);
+    if (tone) ScreenTintRows(picture, tone, top);
+}
+
+bool StageRecord::LoadSlotPicture(ImageSurface* surface, SurfaceCache* cache, i32 slot,
+                                  const std::string& name) {
+    bool loaded = false;
+    if (cache) {
+        const ImageSurface* cached = cache->Load(name, true);
+        loaded = cached && surface->CopyFrom(cached);
+    } else if (GetPictureArchiveReader(slot)) {
+        loaded = LoadPictureFromArchive(surface, slot, name, true);
+    }
+    if (!loaded) WriteDebugLog("stage: picture %s cannot be loaded\n", name.c_str());
+    return loaded;
+}
+
+void StageRecord::LoadSky(const std::string& name) {
+    LayerEntry* sky = layers_.sky;
+    ImageSurface* surface = layers_.skySurface;
+    if (!sky || !surface) return;
+    if (!name.empty() && name == surface->GetName()) {
+        ShowLayer(sky);
+        return;
+    }
+    if (!name.empty() && LoadSlotPicture(surface, pictureCache_, kBackgroundSlot, name)) {
+        sky->blendMode = BlendModeFromName(name);
+        ShowLayer(sky);
+        return;
+    }
+    HideLayer(sky, surface);
+}
+
+void StageRecord::LoadLayerPicture(ImageSurface& picture, const std::string& name, i32 priority,
+                                   bool composited, std::string* definitionName,
+                                   std::string* definitionPart) {
+    if (BlendModeFromName(name) != kBlendNormal) return;
+    ApplyTones(&picture, tones_.backgroundInverted, tones_.background, -1);
+    CharDefinitionRequest request;
+    request.pictureName = name;
+    request.slot = kBackgroundSlot;
+    request.target = &picture;
+    request.invertedTone = tones_.backgroundInverted;
+    request.tone = tones_.background;
+    request.partPriority = priority;
+    request.output = definitionPart;
+    request.composited = composited;
+    LoadCharDefinition(*this, request);
+    *definitionName = name;
+}
+
+bool StageRecord::LoadBackground(const std::string& name, bool composited) {
+    LayerEntry* layer = layers_.background;
+    ImageSurface* surface = layers_.backgroundSurface;
+    layersFilled_ = false;
+    if (name.empty()) {
+        HideLayer(layer, surface);
+        MakeEmpty(backgroundPicture_, 1);
+        return false;
+    }
+    if (name == backgroundPicture_.GetName()) return true;
+    if (!LoadSlotPicture(&backgroundPicture_, pictureCache_, kBackgroundSlot, name)) {
+        MakeEmpty(backgroundPicture_, -1);
+        HideLayer(layer, surface);
+        return false;
+    }
+    LoadLayerPicture(backgroundPicture_, name, kBackgroundPartPriority, composited,
+                     &backgroundDefinitionName_, &backgroundDefinitionPart_);
+    if (services_.layers)
+        services_.layers->SetBlendMode(layer, BlendModeFromName(name));
+    else
+        layer->blendMode = BlendModeFromName(name);
+    if (surface) MakeEmpty(*surface, -1);
+    layersFilled_ = true;
+    return true;
+}
+
+void StageRecord::LoadExtra(const std::string& name, std::unique_ptr<ImageSurface>& picture,
+                            LayerEntry* layer, ImageSurface* layerSurface) {
+    if (name.empty() || name == "*") {
+        picture.reset();
+        HideLayer(layer, layerSurface);
+        return;
+    }
+    if (!picture) {
+        picture = std::make_unique<ImageSurface>();
+        MakeEmpty(*picture, -1);
+    }
+    if (picture->GetName() != name) {
+        picture->SetAnimate(animateExtras_);
+        if (!LoadSlotPicture(picture.get(), nullptr, kBackgroundSlot, name))
+            MakeEmpty(*picture, -1);
+    }
+    if (layerSurface) MakeEmpty(*layerSurface, -1);
+    ShowLayer(layer);
+}
+
+bool StageRecord::LoadFront(const std::string& name) {
+    LayerEntry* layer = layers_.foreground;
+    ImageSurface* surface = layers_.foregroundSurface;
+    const bool kept = !name.empty() && name == foregroundPicture_.GetName();
+    if (!kept) {
+        if (name.empty() || name == "*" ||
+            !LoadSlotPicture(&foregroundPicture_, pictureCache_, kBackgroundSlot, name)) {
+            HideLayer(layer, surface);
+            MakeEmpty(foregroundPicture_, 1);
+            return false;
+        }
+        LoadLayerPicture(foregroundPicture_, name, kForegroundPartPriority, false,
+                         &foregroundDefinitionName_, &foregroundDefinitionPart_);
+        if (layer) layer->blendMode = BlendModeFromName(name);
+        if (surface) MakeEmpty(*surface, -1);
+        RenderScroll(0, 0, true);
+        layersFilled_ = true;
+    }
+    ShowLayer(layer);
+    return true;
+}
+
+void StageRecord::LoadStageImages(const std::string& text, i32 x, i32 y, bool composited) {
+    LayerEntry* background = layers_.background;
+    if (!background) return;
+    RemoveAnimaters(backgroundDefinitionPart_);
+    RemoveAnimaters(foregroundDefinitionPart_);
+    backgroundDefinitionName_.clear();
+    foregroundDefinitionName_.clear();
+    backgroundDefinitionPart_.clear();
+    foregroundDefinitionPart_.clear();
+    const StageText parts = ParseStageText(text);
+    LoadSky(parts.sky);
+    bool shown = LoadBackground(parts.background, composited);
+    LoadExtra(parts.third, thirdPicture_, layers_.third, layers_.thirdSurface);
+    LoadExtra(parts.second, secondPicture_, layers_.second, layers_.secondSurface);
+    if (LoadFront(parts.front)) shown = true;
+    if (layersFilled_) {
+        RenderScroll(x, y, false);
+        layersFilled_ = false;
+    }
+    ShowLayer(background);
+    background->visible = shown;
+    if (shown) stageText_ = text;
+}
+
+void StageRecord::LoadStagePicture(const std::string& name, i32 x, i32 y, bool composited) {
+    if (!target_) return;
+    if (name.empty() || !LoadSlotPicture(&stagePicture_, pictureCache_, kStagePictureSlot, name)) {
+        if (stagePicture_.IsReady())
+            stagePicture_.Clear();
+        else
+            MakeEmpty(stagePicture_, -1);
+    }
+    if (!stageColour_.IsZero())
+        AdjustSaturation(&stagePicture_, stageColour_.saturation, stageColour_.brightness);
+    ApplyTones(&stagePicture_, tones_.stageInverted, tones_.stage, -1);
+    CharDefinitionRequest request;
+    request.pictureName = name;
+    request.slot = kStagePictureSlot;
+    request.target = &stagePicture_;
+    request.invertedTone = tones_.stageInverted;
+    request.tone = tones_.stage;
+    request.hue = stageColour_.hue;
+    request.saturation = stageColour_.saturation;
+    request.brightness = stageColour_.brightness;
+    request.partPriority = kStagePartPriority;
+    request.composited = composited;
+    if (!name.empty()) LoadCharDefinition(*this, request);
+    RenderToSurface(x, y);
+    stagePictureName_ = name;
+}
+
+bool StageRecord::RenderStand(const std::string& name, i32 x, i32 y) {
+    if (!target_) return false;
+    LoadStagePicture(name, x, y, false);
+    return true;
+}
+
+void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition) {
+    const size_t colon = name.rfind(':');
+    const std::string pictureName = name.substr(0, colon);
+    const std::string options = colon == std::string::npos ? "" : name.substr(colon + 1);
+    standNames_.push_back(name);
+
+    StageColour colour = standColour_;
+    ImageSurface* inverted = tones_.standInverted;
+    std::unique_ptr<ImageSurface> ownTone;
+    if (!options.empty()) {
+        inverted = nullptr;
+        const size_t close = options.find(']');
+        if (options[0] == '[' && close != std::string::npos) {
+            colour = ParseColour(options.substr(1, close - 1));
+            const std::string toneName = options.substr(close + 1);
+            ownTone = std::make_unique<ImageSurface>();
+            if (!toneName.empty() && GetPictureArchiveReader(kSystemSlot) &&
+                LoadPictureFromArchive(ownTone.get(), kSystemSlot, toneName, true))
+                inverted = ownTone.get();
+        }
+    }
+
+    // A cached picture is drawn as it is; anything that changes it works on a copy.
+    const bool changes = !colour.IsZero() || inverted || tones_.stand || y > 0;
+    std::unique_ptr<ImageSurface> owned;
+    ImageSurface* picture = nullptr;
+    if (standCache_) {
+        picture = standCache_->Load(pictureName, true);
+        if (picture && changes) {
+            owned = std::make_unique<ImageSurface>();
+            picture = owned->CopyFrom(picture) ? owned.get() : nullptr;
+        }
+    } else {
+        owned = std::make_unique<ImageSurface>();
+        if (LoadSlotPicture(owned.get(), nullptr, kStandSlot, pictureName)) picture = owned.get();
+    }
+    if (!picture) return;
+    if (y > 0) {
+        if (picture->GetHeight() <= y) return;
+        owned = TopRows(*picture, picture->GetHeight() - y);
+        picture = owned.get();
+        if (!picture) return;
+    }
+    if (!colour.IsZero()) AdjustSaturation(picture, colour.saturation, colour.brightness);
+    ApplyTones(picture, inverted, tones_.stand, -1);
+
+    Point at{x - picture->GetWidth() / 2, ImageSurface::kScreenHeight - picture->GetHeight()};
+    if (originTopLeft_) at.x = x;
+    if (absolutePlacement_) at = {x, y};
+    if (target_) AlphaBlitIfAny(target_, picture, &at);
+    if (noDefinition) return;
+    CharDefinitionRequest request;
+    request.pictureName = pictureName;
+    request.slot = kStandSlot;
+    request.target = picture;
+    request.position = at;
+    request.invertedTone = inverted;
+    request.tone = tones_.stand;
+    request.hue = colour.hue;
+    request.saturation = colour.saturation;
+    request.brightness = colour.brightness;
+    request.partPriority = kStagePartPriority;
+    LoadCharDefinition(*this, request);
+}
+
+}  // namespace vosk

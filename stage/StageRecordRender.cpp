@@ -1,0 +1,138 @@
+// Copies of the stage's pictures into the target and the layer surfaces: scroll windows,
+// quakes, offsets and rotations.
+#include <algorithm>
+
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/SqzPlayer.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pixels/ScaledCopy.h"
+#include "stage/StageRecord.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kScreenWidth = ImageSurface::kScreenWidth;
+constexpr i32 kScreenHeight = ImageSurface::kScreenHeight;
+constexpr u32 kOpaqueBlack = 0xFF000000u;
+
+// x within 0 .. width - 1, counting from the right edge for negative values.
+i32 WrapX(i32 x, i32 width) {
+    const i32 r = x % width;
+    return r < 0 ? r + width : r;
+}
+
+}  // namespace
+
+bool StageRecord::ClampWindow(const ImageSurface& picture, i32* x, i32* y) const {
+    if (!picture.IsReady()) return false;
+    *x = std::max(0, std::min(*x, picture.GetWidth() - kScreenWidth));
+    *y = std::max(0, std::min(*y, picture.GetHeight() - kScreenHeight));
+    return true;
+}
+
+void StageRecord::CopyWindow(ImageSurface* destination, const ImageSurface& source, i32 x, i32 y) {
+    const Rect window{x, y, x + kScreenWidth, y + kScreenHeight};
+    Blit(destination, &source, &window, 0, 0);
+}
+
+void StageRecord::CopyWindowWrapped(ImageSurface* destination, const ImageSurface& source, i32 x,
+                                    i32 y) {
+    const i32 width = source.GetWidth();
+    if (width <= 0) return;
+    x = WrapX(x, width);
+    CopyWindow(destination, source, x, y);
+    const i32 shown = width - x;
+    if (shown >= kScreenWidth) return;
+    const Rect rest{0, y, kScreenWidth - shown, y + kScreenHeight};
+    Blit(destination, &source, &rest, shown, 0);
+}
+
+void StageRecord::RenderToSurface(i32 x, i32 y) {
+    if (!target_ || !ClampWindow(stagePicture_, &x, &y)) return;
+    CopyWindow(target_, stagePicture_, x, y);
+    SetAnimaterBase(x, y);
+}
+
+void StageRecord::RenderQuake(i32 x, i32 y) {
+    if (!target_ || !stagePicture_.IsReady()) return;
+    x = WrapX(x, stagePicture_.GetWidth());
+    i32 unused = 0;
+    ClampWindow(stagePicture_, &unused, &y);
+    CopyWindowWrapped(target_, stagePicture_, x, y);
+    SetAnimaterBase(x, y);
+}
+
+bool StageRecord::CopyStageImages(i32 x, i32 y, i32 dx, i32 dy) {
+    if (!target_ || !stagePicture_.IsReady()) return false;
+    const i32 left = x + dx, top = y + dy;
+    const i32 right = left + stagePicture_.GetWidth(), bottom = top + stagePicture_.GetHeight();
+    if (left >= kScreenWidth || top >= kScreenHeight || right <= 0 || bottom <= 0) return false;
+    const Rect strips[4] = {{0, 0, left, kScreenHeight},
+                            {0, 0, kScreenWidth, top},
+                            {right, 0, kScreenWidth, kScreenHeight},
+                            {0, bottom, kScreenWidth, kScreenHeight}};
+    for (const Rect& strip : strips)
+        if (!strip.IsEmpty()) target_->Fill(&strip, 0, 0);
+    const Rect covered{std::max(0, -left), std::max(0, -top), stagePicture_.GetWidth(),
+                       stagePicture_.GetHeight()};
+    Blit(target_, &stagePicture_, &covered, std::max(0, left), std::max(0, top));
+    return true;
+}
+
+void StageRecord::ScrollExtra(ImageSurface* picture, ImageSurface* surface, i32 x, i32 y,
+                              bool wrapped) {
+    if (!picture || !surface) return;
+    PollSqzFrame(*picture, kSqzKeepFrame);
+    if (wrapped)
+        CopyWindowWrapped(surface, *picture, x, y);
+    else
+        CopyWindow(surface, *picture, x, y);
+}
+
+void StageRecord::RenderScroll(i32 x, i32 y, bool foreground) {
+    RenderScrollWindow(x, y, foreground, false);
+}
+
+void StageRecord::RenderScrollWrapped(i32 x, i32 y, bool foreground) {
+    RenderScrollWindow(x, y, foreground, true);
+}
+
+void StageRecord::RenderScrollWindow(i32 x, i32 y, bool foreground, bool wrapped) {
+    const ImageSurface& source = foreground ? foregroundPicture_ : backgroundPicture_;
+    ImageSurface* destination = foreground ? layers_.foregroundSurface : layers_.backgroundSurface;
+    if (!destination || source.GetWidth() < kScreenWidth || source.GetHeight() < kScreenHeight)
+        return;
+    // A wrapped window takes any x; a plain one stays inside the picture.
+    i32 wx = x, wy = y;
+    ClampWindow(source, &wx, &wy);
+    if (wrapped) wx = x;
+    if (!foreground) ScrollExtra(secondPicture_.get(), layers_.secondSurface, wx, wy, wrapped);
+    if (wrapped)
+        CopyWindowWrapped(destination, source, wx, wy);
+    else
+        CopyWindow(destination, source, wx, wy);
+    if (!foreground) ScrollExtra(thirdPicture_.get(), layers_.thirdSurface, wx, wy, wrapped);
+    scroll_ = {x, y};
+    SetLayerAltPosition(scroll_, foreground ? kForegroundPartPriority : kBackgroundPartPriority);
+    InvalidateLayer(foreground ? layers_.foreground : layers_.background);
+    if (!foreground) {
+        InvalidateLayer(layers_.second);
+        InvalidateLayer(layers_.third);
+    }
+}
+
+bool StageRecord::RotateLayer(Point destPivot, Point sourcePivot, double angle) {
+    if (!layers_.backgroundSurface) return false;
+    RotateBlit(layers_.backgroundSurface, &backgroundPicture_, destPivot, sourcePivot, 0, angle);
+    if (services_.layers) services_.layers->InvalidateAll();
+    return true;
+}
+
+bool StageRecord::RotateLayer2(Point destPivot, Point sourcePivot, double angle) {
+    if (!target_) return false;
+    RotateBlit(target_, &stagePicture_, destPivot, sourcePivot, kOpaqueBlack, angle);
+    if (services_.layers) services_.layers->InvalidateAll();
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,62 @@
+#pragma once
+// Pieces the stage tests share: small solid pictures, an archive slot filled from memory for
+// the life of a test, and a stage owner whose voice the test sets.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "sound/VoiceLevelRecord.h"
+#include "stage/StageInfo.h"
+#include "tests/support/MemoryReader.h"
+
+namespace vosk::stagetest {
+
+inline std::unique_ptr<ImageSurface> Solid(i32 width, i32 height, u32 argb) {
+    auto surface = std::make_unique<ImageSurface>();
+    surface->Create(width, height, 32);
+    for (i32 y = 0; y < height; ++y)
+        for (i32 x = 0; x < width; ++x) *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) = argb;
+    return surface;
+}
+
+// Puts a memory reader into a picture archive slot and empties the slot again at the end.
+class ScopedArchiveSlot {
+  public:
+    explicit ScopedArchiveSlot(int slot) : slot_(slot) { SetPictureArchiveReader(slot, &reader); }
+    ~ScopedArchiveSlot() { SetPictureArchiveReader(slot_, nullptr); }
+    ScopedArchiveSlot(const ScopedArchiveSlot&) = delete;
+    ScopedArchiveSlot& operator=(const ScopedArchiveSlot&) = delete;
+    test::MemoryReader reader;
+
+  private:
+    int slot_;
+};
+
+class FakeStage : public StageInfo {
+  public:
+    bool IsOverlayShown() const override { return topLeft; }
+    bool GetStageFlag() const override { return absolute; }
+    const VoiceLevelRecord* GetVoiceRecord() const override { return &voice; }
+    std::string GetVoiceName() const override { return voiceName; }
+    std::string SpeakerPartName(const std::string& key) const override {
+        return key == alias ? aliasOf : key;
+    }
+    void ComposeCharacterLayers() override { ++composes; }
+
+    void Speak(u32 level) {
+        voice.level = level;
+        voice.fresh = 1;
+        voice.counter = voice.counter + 1;
+    }
+
+    bool topLeft = false;
+    bool absolute = false;
+    VoiceLevelRecord voice;
+    std::string voiceName;
+    std::string alias, aliasOf;
+    int composes = 0;
+};
+
+}  // namespace vosk::stagetest
