@@ -25,6 +25,7 @@ PixelRoutines Build(SimdLevel level) {
         avx2::AddBlendRoutines(routines);
         avx2::AddAlphaRoutines(routines);
         avx2::AddStretchRoutines(routines);
+        avx2::AddTransitionRoutines(routines);
     }
 #endif
     routines.level = level;

@@ -110,6 +110,7 @@ void AddMaskRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace sse2
 namespace avx2 {
+void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
