@@ -1,6 +1,7 @@
 #include "script/engine/EngineEnvironment.h"
 
 #include "core/ArchiveKeys.h"
+#include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
 #include "core/TickClock.h"
@@ -13,10 +14,12 @@
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/ParametersAccess.h"
+#include "shell/RenderSetup.h"
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "stage/ScreenTransition.h"
 #include "ui/StartScriptName.h"
 
 namespace vosk {
@@ -37,9 +40,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
     env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
-    env.joystickButtons = [] {
-        return Services().joystick ? Services().joystick->GetState() : 0u;
-    };
+    env.joystickButtons = [] { return Services().joystick ? Services().joystick->GetState() : 0u; };
     env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
     env.openPanel = [](int kind) {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
@@ -56,6 +57,24 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &gStartScriptName;
     env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.bindTransition = [](ScreenTransition& transition) {
+        transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1),
+                               &GetScreenSurface());
+        TransitionHost host;
+        host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+        host.drawInterval = [] {
+            return GetParameters() ? GetParameters()->GetTransitionDrawInterval() : 0;
+        };
+        host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
+        host.composeAndPresent = [] {
+            if (RenderDevice* device = Services().device) device->UpdateScreen();
+        };
+        host.present = [] {
+            if (RenderDevice* device = Services().device) device->PresentFrame();
+        };
+        host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
+        transition.SetHost(std::move(host));
+    };
     return env;
 }
 

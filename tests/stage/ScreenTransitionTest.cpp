@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "core/CrtRandom.h"
 #include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pixels/ScaledCopy.h"
 
@@ -21,15 +22,6 @@ constexpr i32 kW = ImageSurface::kScreenWidth, kH = ImageSurface::kScreenHeight;
 constexpr i32 kCols = 26, kRows = 16, kTiles = kCols * kRows;
 
 using Picture = std::vector<u32>;
-
-// The classic C runtime generator, seeded alike for the transition and the reference.
-struct Lcg {
-    u32 state = 7;
-    i32 operator()() {
-        state = state * 214013u + 2531011u;
-        return static_cast<i32>(state >> 16 & 0x7FFF);
-    }
-};
 
 void Fill(ImageSurface& s, i32 width, i32 height, i32 bits, u32 seed) {
     s.Create(width, height, bits);
@@ -60,7 +52,7 @@ u32 Mix(u32 from, u32 to, i32 amount) {
 }
 
 // Delay of tile (r, c) in progress units, written out from the kinds' table.
-i32 TileDelay(i32 kind, i32 r, i32 c, Lcg& rand, const std::vector<i32>& perm) {
+i32 TileDelay(i32 kind, i32 r, i32 c, CrtRandom& rand, const std::vector<i32>& perm) {
     const auto radial = [&](bool edges) {
         i32 dx = std::abs(kCols / 2 - c), dy = std::abs(kRows / 2 - r);
         if (edges) dx = kCols / 2 - dx, dy = kRows / 2 - dy;
@@ -86,7 +78,7 @@ i32 TileDelay(i32 kind, i32 r, i32 c, Lcg& rand, const std::vector<i32>& perm) {
         case 11:
             return radial(false);
         case 12:
-            return rand() % (kTiles * 10);
+            return rand.Next() % (kTiles * 10);
         default:
             return perm[static_cast<size_t>(c)] * 10 * kRows + r * 10 * kCols;
     }
@@ -99,12 +91,13 @@ class Reference {
               i32 ruleWidth)
         : kind_(kind), from_(from), to_(to), rule_(rule), ruleWidth_(ruleWidth), out_(from) {
         if (kind < 3 || kind > 13) return;
-        Lcg rand;
+        CrtRandom rand(7);
         std::vector<i32> perm(kCols);
         std::iota(perm.begin(), perm.end(), 0);
         if (kind == 13)
             for (i32 i = 0; i < kCols; ++i)
-                std::swap(perm[static_cast<size_t>(i)], perm[static_cast<size_t>(rand() % kCols)]);
+                std::swap(perm[static_cast<size_t>(i)],
+                          perm[static_cast<size_t>(rand.Next() % kCols)]);
         for (i32 r = 0; r < kRows; ++r)
             for (i32 c = 0; c < kCols; ++c) tiles_.push_back(-TileDelay(kind, r, c, rand, perm));
     }
@@ -204,7 +197,7 @@ class ScreenTransitionTest : public testing::Test {
         host.invalidateAll = [this] { ++invalidated_; };
         host.composeAndPresent = [this] { ++composed_; };
         host.present = [this] { ++presented_; };
-        host.rand = [this] { return rand_(); };
+        host.rand = [this] { return rand_.Next(); };
         transition_.SetHost(std::move(host));
         SetRule(kW, kH, 8);
     }
@@ -228,7 +221,7 @@ class ScreenTransitionTest : public testing::Test {
         transition_.SetKind(kind);
         transition_.SetSpeed(speed);
         ticks_ = 0;
-        rand_ = Lcg{};
+        rand_.Seed(7);
         ASSERT_TRUE(transition_.Start());
     }
 
@@ -239,7 +232,7 @@ class ScreenTransitionTest : public testing::Test {
     u32 ticks_ = 0;
     i32 interval_ = 0;
     int invalidated_ = 0, composed_ = 0, presented_ = 0;
-    Lcg rand_;
+    CrtRandom rand_{7};
 };
 
 struct KindCase {
