@@ -11,6 +11,7 @@ PixelRoutines Build(SimdLevel level) {
     scalar::AddDeviceRoutines(routines);
     scalar::AddMaskRoutines(routines);
     scalar::AddStretchRoutines(routines);
+    scalar::AddTransitionRoutines(routines);
 #if defined(__x86_64__) || defined(__i386__)
     if (level >= SimdLevel::Sse2) {
         sse2::AddBlendRoutines(routines);
@@ -18,11 +19,13 @@ PixelRoutines Build(SimdLevel level) {
         sse2::AddDeviceRoutines(routines);
         sse2::AddMaskRoutines(routines);
         sse2::AddStretchRoutines(routines);
+        sse2::AddTransitionRoutines(routines);
     }
     if (level >= SimdLevel::Avx2) {
         avx2::AddBlendRoutines(routines);
         avx2::AddAlphaRoutines(routines);
         avx2::AddStretchRoutines(routines);
+        avx2::AddTransitionRoutines(routines);
     }
 #endif
     routines.level = level;

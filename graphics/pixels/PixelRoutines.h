@@ -29,6 +29,14 @@ using StretchPairsRoutine = void (*)(u64* out, const u8* row, const i32* near, c
 // out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
 // as bytes, alpha 255.
 using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
+// out, from, to, count, amount (0 to 255): a row of `count` pixels of the three pictures.
+using FadeRowRoutine = void (*)(u8* out, const u8* from, const u8* to, i32 count, i32 amount);
+// out, from, to, rule, ruleStep, count, progress: the rule value of pixel x is rule[x x ruleStep].
+using RuleFadeRowRoutine = void (*)(u8* out, const u8* from, const u8* to, const u8* rule,
+                                    i32 ruleStep, i32 count, i32 progress);
+// out, to, rule, ruleStep, count, low, high.
+using RuleWipeRowRoutine = void (*)(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count,
+                                    i32 low, i32 high);
 
 struct PixelRoutines {
     SimdLevel level = SimdLevel::Scalar;
@@ -67,6 +75,14 @@ struct PixelRoutines {
     // then the average of two rows' pairs.
     StretchPairsRoutine stretchPairs_8888_16161616 = nullptr;
     StretchAverageRoutine stretchAverage_16161616_8888 = nullptr;
+
+    // The screen transitions' rows (the first format is the output's). Fade: each colour byte
+    // from + ((to - from) x amount) >> 8 (the shift floors), alpha 255. Rule fade: the same with
+    // amount = clamp(rule + progress - 256, 0, 255) per pixel. Rule wipe: the pixels whose rule
+    // value r has low <= r <= high take to's pixel; the others are untouched.
+    FadeRowRoutine fade_8888_8888_8888 = nullptr;
+    RuleFadeRowRoutine ruleFade_8888_8888_8888 = nullptr;
+    RuleWipeRowRoutine ruleWipe_8888_8888 = nullptr;
 };
 
 // The layer chosen for this run (ActiveSimdLevel), fixed on first use.
@@ -78,6 +94,7 @@ const PixelRoutines* PixelRoutinesFor(SimdLevel level);
 
 // Each layer's family files fill the entries they speed up; the scalar layer fills them all.
 namespace scalar {
+void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
@@ -85,6 +102,7 @@ void AddMaskRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace scalar
 namespace sse2 {
+void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
@@ -92,6 +110,7 @@ void AddMaskRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace sse2
 namespace avx2 {
+void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);

@@ -1,6 +1,7 @@
 #include "script/engine/EngineEnvironment.h"
 
 #include "core/ArchiveKeys.h"
+#include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
 #include "core/TickClock.h"
@@ -13,12 +14,14 @@
 #include "shell/ArchiveAccess.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
+#include "shell/RenderSetup.h"
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
+#include "stage/ScreenTransition.h"
 #include "ui/SaveThumbnail.h"
 
 namespace vosk {
@@ -66,6 +69,24 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.saveThumbnail = [](const std::string& path) {
         const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
         return thumbnail && WriteSaveThumbnail(*thumbnail, path);
+    };
+    env.bindTransition = [](ScreenTransition& transition) {
+        transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1),
+                               &GetScreenSurface());
+        TransitionHost host;
+        host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+        host.drawInterval = [] {
+            return GetParameters() ? GetParameters()->GetTransitionDrawInterval() : 0;
+        };
+        host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
+        host.composeAndPresent = [] {
+            if (RenderDevice* device = Services().device) device->UpdateScreen();
+        };
+        host.present = [] {
+            if (RenderDevice* device = Services().device) device->PresentFrame();
+        };
+        host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
+        transition.SetHost(std::move(host));
     };
     return env;
 }

@@ -18,6 +18,7 @@ class CSoundDevice;
 class FileReader;
 class GUIManager;
 class Scene;
+class ScreenTransition;
 class SystemParameters;
 class TickClock;
 class Variable;
@@ -73,6 +74,9 @@ struct EngineEnvironment {
     std::function<void()> saveSeenPictures;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
+    // Gives the screen transition its pictures (the two work pictures and the screen), clock,
+    // draw interval and presentation; empty: it never starts.
+    std::function<void(ScreenTransition&)> bindTransition;
 };
 
 // Every field bound to the process: the global layer manager and clock, the settings installed

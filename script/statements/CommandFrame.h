@@ -1,6 +1,5 @@
 #pragma once
-// The ".frame" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".frame name": the frame picture around the stage; an empty name clears it.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +7,15 @@ namespace vosk {
 class CommandFrame : public Command<CommandFrame> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    const std::string& GetFileName() const { return fileName_; }
+    void SetFileName(const std::string& name) { fileName_ = name; }
+
+  private:
+    std::string fileName_;
 };
 
 }  // namespace vosk

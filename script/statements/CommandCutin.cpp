@@ -1,0 +1,51 @@
+#include "script/statements/CommandCutin.h"
+
+#include "script/engine/ScriptEngine.h"
+#include "ui/CutinImage.h"
+
+namespace vosk {
+
+bool CommandCutin::Parse(const TokenList& tokens) {
+    CommandBase::Parse(tokens);
+    if (tokens.empty()) return true;
+    const std::string& word = tokens[0];
+    const i32 mode = word == "load"         ? kLoad
+                     : word == "present"    ? kPresent
+                     : word == "release"    ? kRelease
+                     : word == "releaseall" ? kReleaseAll
+                                            : kNone;
+    if (mode == kNone || (mode != kReleaseAll && tokens.size() < 2)) return true;
+    mode_ = mode;
+    if (mode != kReleaseAll) fileName_ = tokens[1];
+    return true;
+}
+
+bool CommandCutin::Execute() {
+    ScriptEngine* engine = GetEngine();
+    CutinImage* cutin = engine ? engine->GetCutin() : nullptr;
+    if (!cutin) return true;
+    switch (mode_) {
+        case kLoad:
+            cutin->Load(fileName_);
+            break;
+        case kPresent:
+            if (fileName_.empty()) {
+                cutin->HideCurrent();
+                break;
+            }
+            if (!cutin->IsPresent(fileName_)) cutin->Load(fileName_);
+            cutin->Present(fileName_);
+            break;
+        case kRelease:
+            cutin->Release(fileName_);
+            break;
+        case kReleaseAll:
+            cutin->ReleaseAll();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+}  // namespace vosk
