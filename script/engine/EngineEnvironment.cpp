@@ -76,14 +76,14 @@ EngineEnvironment ProcessEngineEnvironment() {
         TransitionHost host;
         host.ticks = [] { return GetTickClock().transitionTicks.load(); };
         host.drawInterval = [] {
-            return GetParameters() ? GetParameters()->GetTransitionDrawInterval() : 0;
+            return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
         };
         host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
         host.composeAndPresent = [] {
-            if (RenderDevice* device = Services().device) device->UpdateScreen();
+            if (RenderDevice* device = App().services.device) device->UpdateScreen();
         };
         host.present = [] {
-            if (RenderDevice* device = Services().device) device->PresentFrame();
+            if (RenderDevice* device = App().services.device) device->PresentFrame();
         };
         host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
         transition.SetHost(std::move(host));
