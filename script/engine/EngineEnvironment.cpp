@@ -17,6 +17,7 @@
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "sound/SoundChannelTable.h"
 #include "ui/StartScriptName.h"
 
 namespace vosk {
@@ -26,6 +27,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.layers = &GetLayerManager();
     env.clock = &GetTickClock();
     env.parameters = GetParameters();
+    env.sounds = &GlobalSoundChannels();
     env.systemStore = &g_SystemVariables;
     env.gameStore = &g_GameVariables;
     env.scripts = GetArchiveReader(kArchiveScr);

@@ -17,6 +17,7 @@ class CLayerManager;
 class FileReader;
 class GUIManager;
 class Scene;
+class SoundChannelTable;
 class SystemParameters;
 class TickClock;
 class Variable;
@@ -25,6 +26,8 @@ struct EngineEnvironment {
     CLayerManager* layers = nullptr;  // required
     TickClock* clock = nullptr;       // required
     SystemParameters* parameters = nullptr;
+    // The sound channels the engine plays through (null: it plays nothing).
+    SoundChannelTable* sounds = nullptr;
     Variable* systemStore = nullptr;  // required
     Variable* gameStore = nullptr;    // required
     // The "scr" archive reader, the key its scripts are deciphered with, and the folder of the
