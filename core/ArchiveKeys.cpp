@@ -1,5 +1,6 @@
 #include "core/ArchiveKeys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
@@ -74,15 +75,17 @@ constexpr std::array<ArchiveKeys::KeyRow, 10> kDefaultEntryKeys = {{
 }};
 
 bool ParseHexRow(const std::string& text, ArchiveKeys::KeyRow& row) {
-    if (text.size() != 2 * row.size()) return false;
-    for (size_t i = 0; i < row.size(); ++i) {
+    ArchiveKeys::KeyRow parsed{};
+    if (text.size() != 2 * parsed.size()) return false;
+    for (size_t i = 0; i < parsed.size(); ++i) {
         const std::string pair = text.substr(2 * i, 2);
         if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
             !std::isxdigit(static_cast<unsigned char>(pair[1]))) {
             return false;
         }
-        row[i] = static_cast<u8>(std::stoul(pair, nullptr, 16));
+        parsed[i] = static_cast<u8>(std::stoul(pair, nullptr, 16));
     }
+    row = parsed;
     return true;
 }
 
@@ -117,6 +120,19 @@ bool ApplyLine(const std::string& name, const std::string& value, ArchiveKeys& k
     return false;
 }
 
+// How a bad line is named in the report: its number and key name, never its value, which may
+// be most of a key.
+std::string DescribeBadLine(int number, const std::string& line) {
+    std::string text = "line " + std::to_string(number);
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) return text;
+    std::string name;
+    for (const char c : line.substr(0, std::min<size_t>(tab, 32))) {
+        name += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text + " (" + name + ")";
+}
+
 }  // namespace
 
 ArchiveKeys ArchiveKeys::Defaults() {
@@ -131,22 +147,26 @@ ArchiveKeys ArchiveKeys::Defaults() {
 bool ArchiveKeys::LoadOverrides(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return true;
-    ArchiveKeys updated = *this;
+    constexpr int kLinesNamed = 10;
     std::string line;
+    std::string badLines;
     int number = 0;
+    int badCount = 0;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const auto tab = line.find('\t');
-        if (tab == std::string::npos ||
-            !ApplyLine(line.substr(0, tab), line.substr(tab + 1), updated)) {
-            if (error) *error = path + ": line " + std::to_string(number) + " is not a valid key";
-            return false;
-        }
+        if (tab != std::string::npos && ApplyLine(line.substr(0, tab), line.substr(tab + 1), *this))
+            continue;
+        if (badCount++ < kLinesNamed)
+            badLines += (badLines.empty() ? "" : ", ") + DescribeBadLine(number, line);
     }
-    *this = updated;
-    return true;
+    if (badCount == 0) return true;
+    if (badCount > kLinesNamed)
+        badLines += " and " + std::to_string(badCount - kLinesNamed) + " more";
+    if (error) *error = path + ": not a valid key, ignored: " + badLines;
+    return false;
 }
 
 }  // namespace vosk

@@ -34,8 +34,9 @@ struct ArchiveKeys {
     // Reads overrides from a text file of "name TAB value" lines: "indexKey0".."indexKey9" and
     // "entryKey0".."entryKey9" with 64 hexadecimal digits, "scriptKey", "soundKey",
     // "pictureKey" and "archiveKey" with 8 printable characters, "variableFileKey" with 1 to 32. A
-    // missing file changes nothing and succeeds; a malformed one changes nothing, fails and says
-    // why in `error`.
+    // missing file changes nothing and succeeds. Valid lines are applied even when others are
+    // not; then the result is false and `error` names the file once and the bad lines by number
+    // and key name (never by value).
     bool LoadOverrides(const std::string& path, std::string* error = nullptr);
 };
 

@@ -2,10 +2,15 @@
 
 namespace vosk {
 
+size_t FilterPrefixLength(const std::string& name) {
+    if (name.empty() || name[0] != '[') return 0;
+    // Filter groups follow each other ("[vflip][hflip]"), so only the last "]" ends the prefix.
+    const auto close = name.rfind(']');
+    return close == std::string::npos ? 0 : close + 1;
+}
+
 std::string StripFilterPrefix(const std::string& name) {
-    if (name.empty() || name[0] != '[') return name;
-    const auto close = name.find(']');
-    return close == std::string::npos ? name : name.substr(close + 1);
+    return name.substr(FilterPrefixLength(name));
 }
 
 std::string FoldArchiveName(const std::string& name) {

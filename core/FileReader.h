@@ -40,8 +40,11 @@ class FileReader {
     bool OpenEntry(const std::string& name) { return OpenEntry(name.c_str()); }
 };
 
-// A picture name may carry its filter list in front, "[...]name.png"; the file itself is stored
-// under the bare name. Returns the text after the first "]" when the name starts with "[".
+// A picture name may carry its filter list in front, "[...][...]name.png"; the file itself is
+// stored under the bare name. The prefix runs from a leading "[" to the last "]" of the name.
+// Bytes of the prefix (0 when there is none).
+size_t FilterPrefixLength(const std::string& name);
+// The name without its filter prefix.
 std::string StripFilterPrefix(const std::string& name);
 
 // Archive names compare after folding ASCII capitals; a cp932 lead byte (0x81-0x9F, 0xE0-0xEF)

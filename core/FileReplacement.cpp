@@ -4,9 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+#include <random>
 
 namespace vosk {
 namespace {
@@ -26,17 +31,54 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// Temporary files are named "<target>.tmp" and six letters or digits.
+constexpr char kTempMarker[] = ".tmp";
+constexpr size_t kTempMarkerLength = sizeof kTempMarker - 1;
+constexpr size_t kTempSuffixLength = 6;
+
+std::string RandomSuffix() {
+    static constexpr char kCharacters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kCharacters - 2);
+    std::string suffix;
+    for (size_t i = 0; i < kTempSuffixLength; ++i) suffix += kCharacters[pick(device)];
+    return suffix;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    if (name.size() <= kTempMarkerLength + kTempSuffixLength) return false;
+    const size_t marker = name.size() - kTempSuffixLength - kTempMarkerLength;
+    return name.compare(marker, kTempMarkerLength, kTempMarker) == 0 &&
+           std::all_of(name.end() - kTempSuffixLength, name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Creates the temporary file; -1 (and an empty path) on failure. The kernel gives a new file
+// 0666 less the umask; a replacement takes the old file's bits instead.
+int CreateTemporary(const std::string& target, std::string& path) {
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = target + kTempMarker + RandomSuffix();
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        if (fd >= 0) {
+            if (replacing) ::fchmod(fd, old.st_mode & 0777);
+            return fd;
+        }
+        if (errno != EEXIST) break;
+    }
+    path.clear();
+    return -1;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
     if (target_.empty()) return;
-    std::string pattern = target_ + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    ::close(fd);
-    tempPath_ = name.data();
+    const int fd = CreateTemporary(target_, tempPath_);
+    if (fd >= 0) ::close(fd);
 }
 
 FileReplacement::~FileReplacement() {
@@ -55,6 +97,17 @@ bool FileReplacement::Commit() {
     committed_ = true;
     SyncFolder(FolderOf(target_));
     return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && IsTemporaryName(it->path().filename().string()))
+            fs::remove(it->path(), ignored);
+    }
 }
 
 }  // namespace vosk

@@ -1,7 +1,8 @@
 #pragma once
 // Rewrites a file without ever leaving it half written: the new contents go to a temporary file
 // in the same folder, which replaces the old file only once it is wholly on disk. A replacement
-// that is not committed removes its temporary file and leaves the old file as it was.
+// that is not committed removes its temporary file and leaves the old file as it was. The new
+// file keeps the old one's permission bits; a file that did not exist gets 0666 less the umask.
 #include <string>
 
 namespace vosk {
@@ -26,5 +27,9 @@ class FileReplacement {
     std::string tempPath_;
     bool committed_ = false;
 };
+
+// Removes the temporary files a replacement left in the folder when the program was killed
+// during a write. Only while no replacement in that folder can be running (at start-up).
+void RemoveStaleTemporaryFiles(const std::string& folder);
 
 }  // namespace vosk

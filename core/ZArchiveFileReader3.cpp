@@ -51,7 +51,8 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     archives_[number].clear();
     const u64 fileSize = file->GetSize();
     archives_[number].push_back({std::move(file), 0, fileSize});
-    OpenVolumes(fileName, number);
+    // Only the base archive continues in volumes; a patch is its own file alone.
+    if (number == 0) OpenVolumes(fileName, number);
     ready_ = true;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "core/ZlibStreams.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace vosk {
 
@@ -17,12 +19,17 @@ ZDeflator::~ZDeflator() {
 }
 
 void ZDeflator::Init(u32 bufferSize) {
-    if (streamReady_) deflateEnd(&stream_);
+    EndStream();
     std::memset(&stream_, 0, sizeof stream_);
     streamReady_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8,
                                 Z_DEFAULT_STRATEGY) == Z_OK;
     buffer_ = std::make_unique<MemBlock>(bufferSize, kMemNew);
     if (buffer_->empty()) buffer_.reset();
+}
+
+void ZDeflator::EndStream() {
+    if (streamReady_) deflateEnd(&stream_);
+    streamReady_ = false;
 }
 
 bool ZDeflator::Open(const char* name) {
@@ -70,8 +77,7 @@ bool ZDeflator::Flush(bool finish) {
 
 // A broken stream writes nothing more: the file is closed as it stands.
 bool ZDeflator::AbortAndClose() {
-    if (streamReady_) deflateEnd(&stream_);
-    streamReady_ = false;
+    EndStream();
     file_.Close();
     return false;
 }
@@ -79,10 +85,15 @@ bool ZDeflator::AbortAndClose() {
 // The stream's state is let go even when no file was ever opened: zlib holds it from Init on.
 bool ZDeflator::Close() {
     bool ok = true;
-    if (file_.IsOpen() && wroteSomething_) ok = Flush(true);
-    if (streamReady_) ok = (deflateEnd(&stream_) == Z_OK) && ok;
-    streamReady_ = false;
-    file_.Close();
+    if (file_.IsOpen()) {
+        if (wroteSomething_) {
+            ok = Flush(true);
+            if (streamReady_) ok = (deflateEnd(&stream_) == Z_OK) && ok;
+            streamReady_ = false;
+        }
+        file_.Close();
+    }
+    EndStream();
     return ok;
 }
 
@@ -99,11 +110,16 @@ ZInflator::~ZInflator() {
 }
 
 void ZInflator::Init(u32 bufferSize) {
-    if (streamReady_) inflateEnd(&stream_);
+    EndStream();
     std::memset(&stream_, 0, sizeof stream_);
     streamReady_ = inflateInit(&stream_) == Z_OK;
     buffer_ = std::make_unique<MemBlock>(bufferSize, kMemNew);
     if (buffer_->empty()) buffer_.reset();
+}
+
+void ZInflator::EndStream() {
+    if (streamReady_) inflateEnd(&stream_);
+    streamReady_ = false;
 }
 
 bool ZInflator::Open(const std::string& name) {
@@ -114,55 +130,94 @@ bool ZInflator::Open(const std::string& name) {
     stream_.next_out = nullptr;
     stream_.avail_out = 0;
     stream_.next_in = buffer_->pointer;
+    ended_ = failed_ = false;
+    lineAt_ = lineEnd_ = 0;
     return true;
 }
 
-int ZInflator::InflateStep(void* destination, u32 count) {
-    if (!streamReady_) return -1;
+int ZInflator::Fail() {
+    failed_ = true;
+    EndStream();
+    file_.Close();
+    return -1;
+}
+
+bool ZInflator::Refill() {
+    const i32 got = file_.Read(buffer_->pointer, buffer_->size);
+    if (got <= 0) return false;
+    stream_.next_in = buffer_->pointer;
+    stream_.avail_in = static_cast<u32>(got);
+    return true;
+}
+
+// Empty stored blocks and headers produce nothing, so one refill may not be enough: the loop
+// stops only at real output, at the stream's end or at damage.
+int ZInflator::Inflate(void* destination, u32 count) {
+    if (failed_ || ended_) return failed_ ? -1 : 0;
+    if (!streamReady_ || !file_.IsOpen()) return Fail();
     stream_.next_out = static_cast<Bytef*>(destination);
     stream_.avail_out = count;
-    int mode = Z_NO_FLUSH;
-    if (stream_.avail_in == 0) {
-        stream_.next_in = buffer_->pointer;
-        const i32 got = file_.Read(buffer_->pointer, buffer_->size);
-        stream_.avail_in = got > 0 ? static_cast<u32>(got) : 0;
-        if (got <= 0) mode = Z_FINISH;
+    while (stream_.avail_out == count && count != 0) {
+        if (stream_.avail_in == 0 && !Refill()) {
+            // A file of the header word alone holds an empty stream; anything else is cut short.
+            if (stream_.total_in != 0) return Fail();
+            ended_ = true;
+            break;
+        }
+        const int result = inflate(&stream_, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            ended_ = true;
+            break;
+        }
+        if (result != Z_OK) return Fail();
     }
-    const int result = inflate(&stream_, mode);
-    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) {
-        Close();
-        return -1;
-    }
-    // Z_BUF_ERROR only says no progress was possible: the stream has ended or the file ran out.
     return static_cast<int>(count - stream_.avail_out);
 }
 
+u32 ZInflator::TakeFromLineBlock(void* destination, u32 count) {
+    const u32 taken = static_cast<u32>(std::min<size_t>(count, lineEnd_ - lineAt_));
+    std::memcpy(destination, lineBlock_.data() + lineAt_, taken);
+    lineAt_ += taken;
+    return taken;
+}
+
 int ZInflator::Read(void* destination, u32 count) {
-    const int n = InflateStep(destination, count);
+    if (lineAt_ < lineEnd_) return static_cast<int>(TakeFromLineBlock(destination, count));
+    const int n = Inflate(destination, count);
     return n < 0 ? 0 : n;
+}
+
+bool ZInflator::FillLineBlock() {
+    constexpr size_t kLineBlockSize = 16384;
+    lineBlock_.resize(kLineBlockSize);
+    const int n = Inflate(lineBlock_.data(), static_cast<u32>(lineBlock_.size()));
+    lineAt_ = 0;
+    lineEnd_ = n > 0 ? static_cast<size_t>(n) : 0;
+    return n > 0;
 }
 
 int ZInflator::ReadLine(std::string& line) {
     line.clear();
-    int counted = 0;
     for (;;) {
-        char c = 0;
-        if (InflateStep(&c, 1) != 1) return -1;
-        ++counted;
-        if (c == '\0' || c == '\n') return counted;
-        line += c;
+        if (lineAt_ == lineEnd_ && !FillLineBlock()) return -1;
+        const char* begin = lineBlock_.data() + lineAt_;
+        const char* end = lineBlock_.data() + lineEnd_;
+        const char* stop = std::find_if(begin, end, [](char c) { return c == '\0' || c == '\n'; });
+        line.append(begin, stop);
+        lineAt_ = static_cast<size_t>(stop - lineBlock_.data());
+        if (stop != end) {
+            ++lineAt_;
+            constexpr size_t kMost = std::numeric_limits<int>::max();
+            return static_cast<int>(std::min(line.size() + 1, kMost));
+        }
     }
 }
 
 bool ZInflator::Close() {
-    const bool wasOpen = file_.IsOpen();
-    bool ended = false;
-    if (streamReady_) {
-        ended = inflateEnd(&stream_) == Z_OK;
-        streamReady_ = false;
-    }
     file_.Close();
-    return !wasOpen || ended;
+    EndStream();
+    lineAt_ = lineEnd_ = 0;
+    return !failed_;
 }
 
 i32 ZInflator::ReadRaw(void* destination, u32 count) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/FileHandle.h"
 #include "core/MemBlock.h"
@@ -40,6 +41,8 @@ class ZDeflator : public zwrapper {
 
   private:
     bool AbortAndClose();
+    // Gives zlib's state back; every way out of a stream ends here, opened or not.
+    void EndStream();
 
     FWriter file_;
     bool wroteSomething_ = false;
@@ -52,19 +55,32 @@ class ZInflator : public zwrapper {
 
     void Init(u32 bufferSize);
     bool Open(const std::string& name);
-    // Bytes produced (at most one refill of the input per call); 0 at the end or on error.
+    // Bytes produced, at least one unless the stream has ended; 0 at the end or on error.
     int Read(void* destination, u32 count);
     // Characters up to a NUL or line feed (not stored); returns the count including the
     // terminator, or -1 at the end or on error (a last unterminated line is left in `line`).
     int ReadLine(std::string& line);
+    // False when the stream was damaged or the file ended before the stream did.
     bool Close();
     i32 ReadRaw(void* destination, u32 count);
 
   private:
-    // One inflate step into `count` bytes at `destination`; -1 on error, else bytes produced.
-    int InflateStep(void* destination, u32 count);
+    // Inflates into `count` bytes at `destination` until something comes out or the stream
+    // ends; -1 on damage.
+    int Inflate(void* destination, u32 count);
+    bool Refill();
+    int Fail();
+    void EndStream();
+    bool FillLineBlock();
+    u32 TakeFromLineBlock(void* destination, u32 count);
 
     FReader file_;
+    bool ended_ = false;
+    bool failed_ = false;
+    // Inflated text ReadLine has not handed out yet.
+    std::vector<char> lineBlock_;
+    size_t lineAt_ = 0;
+    size_t lineEnd_ = 0;
 };
 
 }  // namespace vosk

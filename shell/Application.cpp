@@ -8,12 +8,13 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/FileReplacement.h"
 #include "core/NameSet.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
@@ -113,9 +114,19 @@ bool CheckSaveFolder() {
     return TestSaveFolderWritable(g_SaveFolder);
 }
 
-void LoadSystemVariables() {
+// The key file beside the archives; its bad lines are reported and skipped.
+ArchiveKeys ReadArchiveKeys(const std::string& folder) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    std::string error;
+    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error))
+        WriteDebugLog("%s\n", error.c_str());
+    return keys;
+}
+
+void LoadSystemVariables(const std::string& cipherKey) {
     g_SystemVariables.SetKeptInFile(true);
     g_SystemVariables.SetEnciphered(true);
+    g_SystemVariables.SetCipherKey(cipherKey);
     g_SystemVariables.SetFilePath(g_SaveFolder, "system.dat");
     g_SystemVariables.LoadFile();
     if (!g_SystemVariables.Exists("EYE_SEQ_DEFAULT"))
@@ -123,12 +134,7 @@ void LoadSystemVariables() {
     g_SystemVariables.EraseByPrefix("StandOriginTopLeft");
 }
 
-bool OpenArchives(const std::string& folder) {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    std::string error;
-    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error)) {
-        WriteDebugLog("%s%s: %s\n", folder.c_str(), kArchiveKeyFileName, error.c_str());
-    }
+bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     if (!GetArchives().Open(folder, keys)) {
         // The box's text names no file: standard error tells which one and where.
         std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
@@ -166,9 +172,9 @@ bool CreateMainWindow(PlatformWindow& window) {
 // brought onto one.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
     if (shiftHeld) return DisplayMode::kWindow;
-    const WindowRect saved{parameters.windowXpos, parameters.windowYpos,
-                           parameters.windowXpos + parameters.windowWidth,
-                           parameters.windowYpos + parameters.windowHeight};
+    const WindowRect saved =
+        DisplayMode::RectOfPlacement(parameters.windowXpos, parameters.windowYpos,
+                                     parameters.windowWidth, parameters.windowHeight);
     if (saved.Width() > 0 && saved.Height() > 0) {
         window.SetOuterRect(DisplayMode::KeepOnDisplays(saved, DisplayBounds()));
     }
@@ -219,9 +225,13 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
         WriteDebugLog("chdir %s failed\n", g_ProgramFolder.c_str());
     g_Shell.className = LoadStringText(kStrWindowClass);
     g_Shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
-    LoadSystemVariables();
+    // "system.dat" is enciphered with a key the key file may give.
+    const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
+    LoadSystemVariables(keys.variableFileKey);
     if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
-    if (!OpenArchives(gameFolder)) return Fail(kStrArchiveMissing, kMbIconHand);
+    // The only running copy: a temporary file here is what a killed write left.
+    RemoveStaleTemporaryFiles(g_SaveFolder);
+    if (!OpenArchives(gameFolder, keys)) return Fail(kStrArchiveMissing, kMbIconHand);
     for (const std::string& word : options.words) {
         if (word == "-dd") g_Shell.directDrawOnly = true;
     }

@@ -1,5 +1,6 @@
 #include "shell/DisplayMode.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/DebugLog.h"
@@ -22,6 +23,11 @@ constexpr char kNoModeText[] =
     "\x83\xBC\xE3\x83\xB3\xE3\x83\xA2\xE3\x83\xBC\xE3\x83\x89\xE3\x81\xAB\xE5\xA4\x89\xE6\x9B"
     "\xB4\xE3\x81\x99\xE3\x82\x8B\xE3\x81\x93\xE3\x81\xA8\xE3\x81\xAF\xE3\x81\xA7\xE3\x81\x8D"
     "\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93";
+
+i32 SaturatingSum(i32 a, i32 b) {
+    return static_cast<i32>(std::clamp<i64>(i64{a} + b, std::numeric_limits<i32>::min(),
+                                            std::numeric_limits<i32>::max()));
+}
 
 void ShowModeBox(const std::string& cp932Text) {
     ShowMessageBox(cp932Text, "orvane", kMbIconExclamation | kMbTopmost);
@@ -76,6 +82,11 @@ int DisplayMode::FindBestMode(const std::vector<DisplayModeInfo>& modes, int wid
     return best;
 }
 
+WindowRect DisplayMode::RectOfPlacement(i32 x, i32 y, i32 width, i32 height) {
+    return {x, y, SaturatingSum(x, width), SaturatingSum(y, height)};
+}
+
+// Sizes in 64 bits: a rectangle from a settings file may span more than the int range.
 WindowRect DisplayMode::KeepOnDisplays(const WindowRect& rect,
                                        const std::vector<WindowRect>& displays) {
     if (displays.empty()) return rect;
@@ -83,11 +94,14 @@ WindowRect DisplayMode::KeepOnDisplays(const WindowRect& rect,
         if (rect.Intersects(d)) return rect;
     }
     const WindowRect& d = displays.front();
-    const i32 w = rect.Width() < d.Width() ? rect.Width() : d.Width();
-    const i32 h = rect.Height() < d.Height() ? rect.Height() : d.Height();
-    const i32 left = d.left + (d.Width() - w) / 2;
-    const i32 top = d.top + (d.Height() - h) / 2;
-    return {left, top, left + w, top + h};
+    const i64 displayWidth = i64{d.right} - d.left;
+    const i64 displayHeight = i64{d.bottom} - d.top;
+    const i64 w = std::clamp<i64>(i64{rect.right} - rect.left, 0, displayWidth);
+    const i64 h = std::clamp<i64>(i64{rect.bottom} - rect.top, 0, displayHeight);
+    const i64 left = d.left + (displayWidth - w) / 2;
+    const i64 top = d.top + (displayHeight - h) / 2;
+    return {static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(left + w),
+            static_cast<i32>(top + h)};
 }
 
 int DisplayMode::GetDisplayMode() const {

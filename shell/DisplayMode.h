@@ -113,6 +113,9 @@ class DisplayMode {
     // fits. The order in which the modes are listed does not matter.
     static int FindBestMode(const std::vector<DisplayModeInfo>& modes, int width, int height,
                             int bits);
+    // The outer rectangle of a stored position and size; sums beyond the int range stop at its
+    // ends.
+    static WindowRect RectOfPlacement(i32 x, i32 y, i32 width, i32 height);
     // A rectangle that lies on no display moved onto the first one (kept inside it when it is
     // larger); a rectangle that touches a display is kept.
     static WindowRect KeepOnDisplays(const WindowRect& rect,

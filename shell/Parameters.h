@@ -15,12 +15,15 @@ class Variable;
 
 // What the default window placement depends on: the primary screen's size and the frame that
 // the window system puts around a client area.
+// The frame sizes default to the classic frame (4-pixel borders, 19-pixel title bar): the
+// settings are read before the window exists, and a window manager tells its frame only around a
+// window it has mapped.
 struct DesktopMetrics {
     i32 screenWidth = 0;
     i32 screenHeight = 0;
-    i32 frameWidth = 0;     // each side
-    i32 frameHeight = 0;    // top and bottom each
-    i32 captionHeight = 0;  // title bar
+    i32 frameWidth = 4;      // each side
+    i32 frameHeight = 4;     // top and bottom each
+    i32 captionHeight = 19;  // title bar
 };
 
 // Outer window rectangle and window mode (0 window, 1 or 2 full screen, 3 maximised).

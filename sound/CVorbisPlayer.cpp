@@ -187,15 +187,15 @@ void CVorbisPlayer::StopSequence() {
     state_ = kIdle;
 }
 
-u32 CVorbisPlayer::EffectTicks() const {
-    return clock_->effectTicks.load();
+u32 CVorbisPlayer::FadeTicks() const {
+    return clock_->gameTicks.load();
 }
 
 void CVorbisPlayer::FadeStep() {
     std::lock_guard lock(fadeMutex_);
     SoundFade& fade = buffer_->Fade();
     if (fadeActive_) {
-        const u32 now = EffectTicks();
+        const u32 now = FadeTicks();
         const i64 elapsed = std::llabs(static_cast<i64>(now) - static_cast<i64>(fadeTimestamp_));
         if (elapsed >= fadeInterval_) {
             if (!fade.IsDone() && !buffer_->IsPaused()) buffer_->SetVolume(fade.Step());

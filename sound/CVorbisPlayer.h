@@ -110,7 +110,8 @@ class CVorbisPlayer {
     void StopSequence();
     void FadeStep();
     void SleepUnlessStopped(std::chrono::milliseconds time);
-    u32 EffectTicks() const;
+    // Fades run on the game clock, which no menu or effect resets.
+    u32 FadeTicks() const;
 
     CSoundDevice* device_;
     TickClock* clock_;

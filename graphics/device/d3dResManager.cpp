@@ -4,6 +4,14 @@
 
 namespace vosk {
 
+d3dRes::~d3dRes() {
+    LeaveManager();
+}
+
+void d3dRes::LeaveManager() {
+    if (manager_) manager_->Unregister(this);
+}
+
 d3dResManager::~d3dResManager() {
     Clear();
 }
@@ -12,20 +20,25 @@ bool d3dResManager::Contains(const d3dRes* res) const {
     return resources_.count(const_cast<d3dRes*>(res)) != 0;
 }
 
+// A resource belongs to one manager at a time: joining this one leaves the other.
 bool d3dResManager::Register(d3dRes* res) {
+    if (res && res->manager_ && res->manager_ != this) res->manager_->Unregister(res);
     const bool inserted = res && resources_.insert(res).second;
+    if (res) res->manager_ = this;
     UpdateTotals();
     return inserted;
 }
 
 bool d3dResManager::Unregister(d3dRes* res) {
     const bool erased = resources_.erase(res) != 0;
+    if (erased) res->manager_ = nullptr;
     UpdateTotals();
     return erased;
 }
 
 void d3dResManager::Clear() {
     ReleaseAll();
+    for (d3dRes* res : resources_) res->manager_ = nullptr;
     resources_.clear();
 }
 

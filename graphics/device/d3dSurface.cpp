@@ -17,23 +17,23 @@ i32 d3dSurface::RoundUpToPowerOfTwo(i32 size) {
 }
 
 d3dSurface::d3dSurface(d3dDevice* device, d3dResManager* manager, i32 width, i32 height,
-                       bool powerOfTwo)
-    : manager_(manager) {
-    Init(device, width, height, powerOfTwo);
+                       bool powerOfTwo) {
+    Init(device, manager, width, height, powerOfTwo);
 }
 
-d3dSurface::d3dSurface(d3dSurface& other) : manager_(other.manager_) {
-    Init(other.Device(), other.width_, other.height_, other.powerOfTwo_);
+d3dSurface::d3dSurface(d3dSurface& other) : d3dRes(), SurfaceTexture() {
+    Init(other.Device(), other.Manager(), other.width_, other.height_, other.powerOfTwo_);
     CopyTexture(*this, other);
 }
 
 d3dSurface::~d3dSurface() {
-    if (manager_) manager_->Unregister(this);
+    LeaveManager();
     Unlock();
     Release();
 }
 
-void d3dSurface::Init(d3dDevice* device, i32 width, i32 height, bool powerOfTwo) {
+void d3dSurface::Init(d3dDevice* device, d3dResManager* manager, i32 width, i32 height,
+                      bool powerOfTwo) {
     locked_ = false;
     lock_ = {};
     syncState_ = kSynced;
@@ -54,11 +54,11 @@ void d3dSurface::Init(d3dDevice* device, i32 width, i32 height, bool powerOfTwo)
         if (device->CreateTexture(textureWidth_, textureHeight_, kD3dUsageDynamic,
                                   d3dPool::SystemMem, &systemTexture_) != kD3dOk) {
             WriteDebugLog("CreateTexture() failed.\n");
-        } else if (manager_) {
-            manager_->Register(this);
+        } else if (manager) {
+            manager->Register(this);
         }
     }
-    if (manager_) manager_->OnTotalsChanged();
+    if (manager) manager->OnTotalsChanged();
 }
 
 bool d3dSurface::Create() {
@@ -124,7 +124,7 @@ bool d3dSurface::EnsureRenderTarget() {
         if (!made) WriteDebugLog("CreateTexture(RT) failed.\n");
     }
     syncState_ = kSystemNewer;
-    if (manager_) manager_->UpdateTotals();
+    if (d3dResManager* manager = Manager()) manager->UpdateTotals();
     return made;
 }
 

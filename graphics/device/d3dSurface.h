@@ -11,10 +11,10 @@
 
 #include "core/Types.h"
 #include "graphics/Rect.h"
-#include "graphics/pictures/SurfaceTexture.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dRes.h"
 #include "graphics/device/d3dTexture.h"
+#include "graphics/pictures/SurfaceTexture.h"
 
 namespace vosk {
 
@@ -70,7 +70,6 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     void SetSyncState(i32 state) { syncState_ = state; }
     bool IsPowerOfTwo() const { return powerOfTwo_; }
     d3dDevice* Device() const { return link_ ? link_->device : nullptr; }
-    d3dResManager* Manager() const { return manager_; }
     d3dTexture* SystemTexture() const { return systemTexture_.get(); }
     d3dTexture* RenderTarget() const { return renderTarget_.get(); }
 
@@ -79,7 +78,7 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     static i32 RoundUpToPowerOfTwo(i32 size);
 
   private:
-    void Init(d3dDevice* device, i32 width, i32 height, bool powerOfTwo);
+    void Init(d3dDevice* device, d3dResManager* manager, i32 width, i32 height, bool powerOfTwo);
     bool Upload();
     bool ReadBack();
 
@@ -92,7 +91,6 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     i32 syncState_ = kSynced;
     d3dLockedRect lock_;
     std::shared_ptr<d3dDeviceLink> link_;
-    d3dResManager* manager_ = nullptr;
     std::unique_ptr<d3dTexture> systemTexture_;
     std::unique_ptr<d3dTexture> renderTarget_;
 };

@@ -53,7 +53,7 @@ void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 at
     d3dDevice* device = Device();
     if (!device) return;
     d3dTexture* saved = device->GetRenderTarget(0);
-    d3d_TempSurface temp(device, manager_);
+    d3d_TempSurface temp(device, Manager());
     d3dTexture* tempTexture = temp.Texture();
     if (!tempTexture) {
         WriteDebugLog("blend err(1)\n");

@@ -5,12 +5,12 @@
 namespace vosk {
 
 d3dVertex::d3dVertex(d3dDevice* device, d3dResManager* manager, u32 count)
-    : link_(device ? device->Link() : nullptr), manager_(manager), count_(count) {
-    if (Create() && manager_) manager_->Register(this);
+    : link_(device ? device->Link() : nullptr), count_(count) {
+    if (Create() && manager) manager->Register(this);
 }
 
 d3dVertex::~d3dVertex() {
-    if (manager_) manager_->Unregister(this);
+    LeaveManager();
 }
 
 bool d3dVertex::Create() {

@@ -34,7 +34,6 @@ class d3dVertex : public d3dRes {
 
   private:
     std::shared_ptr<d3dDeviceLink> link_;
-    d3dResManager* manager_;
     u32 count_;
     std::vector<d3dVertexTL> buffer_;
 };

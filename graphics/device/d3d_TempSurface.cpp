@@ -5,13 +5,13 @@
 namespace vosk {
 
 d3d_TempSurface::d3d_TempSurface(d3dDevice* device, d3dResManager* manager)
-    : link_(device ? device->Link() : nullptr), manager_(manager) {
+    : link_(device ? device->Link() : nullptr) {
     Create();
-    if (manager_) manager_->Register(this);
+    if (manager) manager->Register(this);
 }
 
 d3d_TempSurface::~d3d_TempSurface() {
-    if (manager_) manager_->Unregister(this);
+    LeaveManager();
     Release();
 }
 

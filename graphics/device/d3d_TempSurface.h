@@ -33,7 +33,6 @@ class d3d_TempSurface : public d3dRes {
 
   private:
     std::shared_ptr<d3dDeviceLink> link_;
-    d3dResManager* manager_;
     std::unique_ptr<d3dTexture> texture_;
 };
 

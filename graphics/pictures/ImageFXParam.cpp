@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "core/FileReader.h"
+
 namespace vosk {
 
+// The archive readers cut the same prefix off before they look a name up.
 void SplitFilterPrefix(const std::string& name, std::string* prefix, std::string* rest) {
-    const auto close = name.rfind(']');
-    if (name.empty() || name[0] != '[' || close == std::string::npos) {
-        if (prefix) prefix->clear();
-        if (rest) *rest = name;
-        return;
-    }
-    std::string head = name.substr(0, close + 1);
-    std::string tail = name.substr(close + 1);
+    const size_t length = FilterPrefixLength(name);
+    std::string head = name.substr(0, length);
+    std::string tail = name.substr(length);
     if (prefix) *prefix = std::move(head);
     if (rest) *rest = std::move(tail);
 }

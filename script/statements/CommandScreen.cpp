@@ -1,17 +1,8 @@
 #include "script/statements/CommandScreen.h"
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/ScriptEngineContext.h"
 
 namespace vosk {
-namespace {
-
-std::string NoneForStar(const std::string& name) {
-    return name == "*" ? std::string() : name;
-}
-
-}  // namespace
-
 bool CommandScreen::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
     if (tokens.size() < 2) return true;
@@ -23,12 +14,8 @@ bool CommandScreen::Parse(const TokenList& tokens) {
 }
 
 bool CommandScreen::Execute() {
-    ScriptEngine* engine = GetEngine();
-    ScriptEngineContext* context = engine ? engine->GetContext() : nullptr;
-    if (!context) return true;
-    context->screenFGFilename = NoneForStar(foreground_);
-    context->screenBGFilename = NoneForStar(background_);
-    context->screenSTFilename = NoneForStar(stand_);
+    if (ScriptEngine* engine = GetEngine())
+        engine->SetScreenImage(foreground_, background_, stand_);
     return true;
 }
 

@@ -11,7 +11,7 @@ class CommandScreen : public Command<CommandScreen> {
     // Two words: background and stand; three or more: foreground, background, stand; fewer:
     // nothing is stored.
     bool Parse(const TokenList& tokens) override;
-    // Records the three names in the engine's context; the script goes on.
+    // The engine records the three names and loads the pictures; the script goes on.
     bool Execute() override;
 
     const std::string& GetForeground() const { return foreground_; }

@@ -2,7 +2,6 @@
 
 #include "core/FileReader.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "stage/StageText.h"
 
 namespace vosk {
@@ -14,8 +13,7 @@ bool CommandSetForeground::Parse(const TokenList& tokens) {
 }
 
 bool CommandSetForeground::Execute() {
-    ScriptEngine* engine = GetEngine();
-    if (engine && engine->GetContext()) engine->GetContext()->stageFGFilename = foregroundText_;
+    if (ScriptEngine* engine = GetEngine()) engine->SetForeground(foregroundText_);
     return true;
 }
 

@@ -13,7 +13,7 @@ class CommandSetForeground : public Command<CommandSetForeground> {
 
     // Without words nothing is stored.
     bool Parse(const TokenList& tokens) override;
-    // Records the text as the stage's foreground; the script goes on.
+    // Hands the text to the engine as the foreground of the stage on screen; the script goes on.
     bool Execute() override;
 
     const std::string& GetForegroundText() const { return foregroundText_; }

@@ -16,11 +16,8 @@ bool CommandTransition::Parse(const TokenList& tokens) {
 
 bool CommandTransition::Execute() {
     ScriptEngine* engine = GetEngine();
-    ScriptEngineContext* context = engine ? engine->GetContext() : nullptr;
-    if (!context) return true;
-    context->trMethod = method_;
-    context->trRuleFilename = ruleImage_;
-    context->trParam = parameter_;
+    if (engine && engine->GetContext())
+        engine->SetTransitionRecord(method_, ruleImage_, parameter_);
     return true;
 }
 

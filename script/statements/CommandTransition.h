@@ -11,8 +11,8 @@ class CommandTransition : public Command<CommandTransition> {
 
     // Fewer than three words store nothing.
     bool Parse(const TokenList& tokens) override;
-    // Records the transition; the script goes on. Until the transitions of their own exist
-    // every stage change is a plain cut, and no rule picture is loaded.
+    // The engine records the transition (and its rule picture); the script goes on. Until the
+    // transitions of their own exist every stage change is a plain cut.
     bool Execute() override;
 
     i32 GetMethod() const { return method_; }

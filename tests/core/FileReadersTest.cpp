@@ -82,6 +82,10 @@ TEST(StandardFileReader, HigherSourcesOverrideAndFilterPrefixesDrop) {
     ASSERT_TRUE(reader.OpenEntry("[blur]a.PNG") == false);
     ASSERT_TRUE(reader.OpenEntry("[blur,2]a.png"));
     EXPECT_EQ(reader.GetName(), "a.png");
+    ASSERT_TRUE(reader.OpenEntry("[gamma=2.0][hflip]a.png"));
+    EXPECT_EQ(reader.GetName(), "a.png");
+    ASSERT_TRUE(reader.OpenEntry("[mono]x]a.png"));  // the prefix ends at the last "]"
+    EXPECT_EQ(reader.GetName(), "a.png");
     ASSERT_TRUE(reader.OpenEntry("sub\\b.txt"));
     EXPECT_EQ(ReadText(reader), "sub");
     ASSERT_TRUE(reader.OpenEntry("[x]c.txt"));  // not a picture: brackets stay

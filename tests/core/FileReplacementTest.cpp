@@ -1,9 +1,11 @@
 #include "core/FileReplacement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "../support/TempDir.h"
 
@@ -66,6 +68,66 @@ TEST(FileReplacementTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+fs::perms PermissionsOf(const std::string& path) {
+    return fs::status(path).permissions() & fs::perms::mask;
+}
+
+// Sets the process's umask for one scope.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+  private:
+    mode_t old_;
+};
+
+TEST(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndNewOnesFollowTheUmask) {
+    using P = fs::perms;
+    struct Case {
+        const char* what;
+        std::optional<P> old;  // none: the file is new
+        mode_t umask;
+        P expected;
+    };
+    const Case cases[] = {
+        {"old file 0644", P(0644), 022, P(0644)},
+        {"old file 0640 under a lax umask", P(0640), 0, P(0640)},
+        {"old file 0666 under a strict umask", P(0666), 077, P(0666)},
+        {"new file, umask 022", std::nullopt, 022, P(0644)},
+        {"new file, umask 002", std::nullopt, 002, P(0664)},
+        {"new file, umask 077", std::nullopt, 077, P(0600)},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        if (c.old) {
+            dir.Write("data.txt", "old");
+            fs::permissions(dir / "data.txt", *c.old);
+        }
+        ScopedUmask mask(c.umask);
+        FileReplacement replacement(dir / "data.txt");
+        WriteTo(replacement.TempPath(), "new");
+        ASSERT_TRUE(replacement.Commit()) << c.what;
+        EXPECT_EQ(PermissionsOf(dir / "data.txt"), c.expected) << c.what;
+    }
+}
+
+TEST(FileReplacementTest, StaleTemporaryFilesOfOurOwnAreRemoved) {
+    test::TempDir dir;
+    const char* const stale[] = {"system.dat.tmpAbC123", "cgv.dat.tmp000000",
+                                 "sysparams.txt.tmpzZzZzZ"};
+    const char* const kept[] = {"system.dat",      "notes.tmp",      "data.tmp12345",
+                                "data.tmp1234567", "data.tmpAB-123", ".tmpABCDEF"};
+    for (const char* name : stale) dir.Write(name, "half");
+    for (const char* name : kept) dir.Write(name, "keep");
+    fs::create_directory(dir / "folder.tmpABCDEF");
+    RemoveStaleTemporaryFiles(dir.path());
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "folder.tmpABCDEF"));
+    RemoveStaleTemporaryFiles(dir / "missing");  // nothing to do, no failure
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(NameSetTest, TruncatedFileGivesTheNamesBeforeTheCut) {
     NameSet set;
     set.SetFileName(path_);
     set.SetSaveOnExit(false);
-    set.Load();
+    EXPECT_FALSE(set.Load());
     EXPECT_GT(set.Count(), 0u);
     EXPECT_LT(set.Count(), 2000u);
 }

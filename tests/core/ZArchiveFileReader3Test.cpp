@@ -184,6 +184,26 @@ TEST(ZArchiveFileReader3, EntriesInVolumesReadFromTheirVolume) {
     }
 }
 
+TEST(ZArchiveFileReader3, PatchArchivesHaveNoVolumes) {
+    test::TempDir dir;
+    PazWriter base;
+    base.Add("a", Pattern(100, 1));
+    ASSERT_TRUE(base.Write(dir / "data"));
+    ArchiveLayout layout;
+    layout.volumeSize = 4000;
+    PazWriter patch(layout);
+    patch.Add("first", Pattern(3000, 2));
+    patch.Add("second", Pattern(3000, 3));
+    ASSERT_TRUE(patch.Write(dir / "data2"));
+    ASSERT_TRUE(std::filesystem::exists(dir / "data2.pazA"));
+
+    ZArchiveFileReader3 reader;
+    ASSERT_TRUE(reader.Open((dir / "data").c_str()));
+    ASSERT_TRUE(reader.OpenEntry("first"));
+    EXPECT_EQ(ReadAll(reader, 1000), Pattern(3000, 2));
+    EXPECT_FALSE(reader.OpenEntry("second"));  // it lies in "data2.pazA"
+}
+
 TEST(ZArchiveFileReader3, NamesFoldAsciiCapitalsOnly) {
     test::TempDir dir;
     PazWriter writer;
@@ -202,6 +222,8 @@ TEST(ZArchiveFileReader3, NamesFoldAsciiCapitalsOnly) {
         {"bg\\sky.png", true, "bg\\sky.png"},
         {"Bg\\SKY.png", true, "bg\\sky.png"},
         {"[blur,3]BG\\sky.png", true, "bg\\sky.png"},
+        {"[gamma=2.0][hflip]bg\\sky.png", true, "bg\\sky.png"},
+        {"[mono]bg]bg\\sky.png", true, "bg\\sky.png"},
         {kana + "x.txt", true, kana + "x.txt"},
         {"\x83\x61x.txt", false, ""},
         {"bg/sky.png", false, ""},
@@ -430,7 +452,7 @@ TEST(ArchiveSet, OpensTheTenKindsAndNamesTheFirstMissing) {
     EXPECT_EQ(set.Get(-1), nullptr);
 }
 
-TEST(ArchiveKeys, KeyFileOverridesAndRejectsMalformedLines) {
+TEST(ArchiveKeys, KeyFileOverridesAndReportsMalformedLines) {
     test::TempDir dir;
     ArchiveKeys keys = ArchiveKeys::Defaults();
     EXPECT_TRUE(keys.LoadOverrides(dir / "absent.txt"));
@@ -443,16 +465,33 @@ TEST(ArchiveKeys, KeyFileOverridesAndRejectsMalformedLines) {
     EXPECT_EQ(keys.variableFileKey, kDefaultVariableFileKey);
     EXPECT_EQ(keys.indexKeys[3][0], 0xAA);
 
-    for (const char* bad : {"scriptKey\tshort\n", "indexKey3\tzz\n",
-                            "entryKey10\t"
-                            "00\n",
-                            "unknown\tvalue\n", "noTab\n"}) {
-        dir.Write("bad.txt", bad);
+    // A bad line is reported by its number and name, never its value, and the good lines
+    // around it still count.
+    struct Case {
+        const char* bad;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"scriptKey\tshort", "line 2 (scriptKey)"},
+        {"indexKey3\tzz", "line 2 (indexKey3)"},
+        {"entryKey10\t00", "line 2 (entryKey10)"},
+        {"unknown\tsecret-value", "line 2 (unknown)"},
+        {"noTab", "line 2"},
+    };
+    for (const Case& c : cases) {
+        dir.Write("bad.txt", "soundKey\tSoundKy1\n" + std::string(c.bad) + "\nvariableFileKey\tv\n");
         std::string error;
         ArchiveKeys copy = keys;
-        EXPECT_FALSE(copy.LoadOverrides(dir / "bad.txt", &error)) << bad;
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(copy.dataKeys, keys.dataKeys);
+        EXPECT_FALSE(copy.LoadOverrides(dir / "bad.txt", &error)) << c.bad;
+        EXPECT_EQ(copy.dataKeys[kSoundDataKey], "SoundKy1") << c.bad;
+        EXPECT_EQ(copy.variableFileKey, "v") << c.bad;
+        EXPECT_EQ(copy.dataKeys[kScriptDataKey], keys.dataKeys[kScriptDataKey]) << c.bad;
+        EXPECT_EQ(copy.indexKeys, keys.indexKeys) << c.bad;
+        EXPECT_NE(error.find(c.reported), std::string::npos) << error;
+        EXPECT_EQ(error.find(dir.path()), 0u) << error;
+        EXPECT_EQ(error.find(dir.path(), 1), std::string::npos) << error;  // named once
+        EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+        EXPECT_EQ(error.find("short"), std::string::npos) << error;
     }
 }
 

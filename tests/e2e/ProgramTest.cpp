@@ -12,6 +12,7 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "script/engine/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -227,6 +228,50 @@ TEST_F(ProgramTest, SecondCopyBringsTheFirstForwardAndEnds) {
     const RunResult result = first.Wait();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.errors.find("second copy"), std::string::npos) << result.errors;
+}
+
+// "system.dat" enciphered with the key the key file gives; a bad line of the key file is
+// reported once and does not throw the good lines away.
+TEST_F(ProgramTest, SystemVariablesUseTheKeyFromTheKeyFile) {
+    const std::string key = "a key of our own";
+    std::ofstream(game / kArchiveKeyFileName) << "soundKey\tbad\nvariableFileKey\t" << key << "\n";
+    std::filesystem::create_directories(game / "save");
+    const auto keyedStore = [&](Variable& store) {
+        store.SetKeptInFile(true);
+        store.SetEnciphered(true);
+        store.SetCipherKey(key);
+        store.SetFilePath(game / "save", "system.dat");
+    };
+    {
+        Variable before;
+        keyedStore(before);
+        before.Set("kept", "from the last run");
+        ASSERT_EQ(before.SaveFile(), 1);
+    }
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, kArchiveKeyFileName), 1u) << run.errors;
+    EXPECT_NE(run.errors.find("line 1 (soundKey)"), std::string::npos) << run.errors;
+
+    Variable after;
+    keyedStore(after);
+    ASSERT_GT(after.LoadFile(), 0);
+    std::string value;
+    EXPECT_EQ(after.Get("kept", value), 0);
+    EXPECT_EQ(value, "from the last run");
+    EXPECT_TRUE(after.Exists("EYE_SEQ_DEFAULT"));  // written back by the program
+}
+
+TEST_F(ProgramTest, TemporaryFilesLeftByAKilledWriteGoAtTheNextStart) {
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/system.dat.tmpAbC123") << "half written";
+    std::ofstream(game / "save/notes.txt") << "the player's own";
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(game.Exists("save/system.dat.tmpAbC123"));
+    EXPECT_TRUE(game.Exists("save/notes.txt"));
 }
 
 TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {

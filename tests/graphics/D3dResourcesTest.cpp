@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
 #include "graphics/device/d3dVertex.h"
 #include "graphics/device/d3d_TempSurface.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 namespace vosk {
@@ -49,6 +49,44 @@ TEST(d3dResManager, RegistersOnceAndVisitsEveryResource) {
     EXPECT_FALSE(manager.Contains(&a));
     manager.Clear();
     EXPECT_EQ(b.released, 2);
+    EXPECT_EQ(manager.Count(), 0u);
+}
+
+// A registry may go before the resources that joined it (a display device rebuilt while pictures
+// stay cached): they forget it, keep working and never reach it again.
+TEST(d3dResManager, ResourcesThatOutliveTheirManagerForgetIt) {
+    d3dDevice device;
+    auto manager = std::make_unique<CountingManager>();
+    d3dSurface surface(&device, manager.get(), 16, 16, false);
+    d3dSurface copy(surface);
+    d3dVertex quad(&device, manager.get(), 4);
+    d3d_TempSurface temp(&device, manager.get());
+    d3dSurface never(nullptr, manager.get(), 8, 8, false);
+    ASSERT_EQ(manager->Count(), 4u);
+    EXPECT_EQ(surface.Manager(), manager.get());
+    EXPECT_EQ(copy.Manager(), manager.get());
+    EXPECT_EQ(never.Manager(), nullptr);  // never joined
+
+    manager.reset();
+    EXPECT_EQ(surface.Manager(), nullptr);
+    EXPECT_EQ(copy.Manager(), nullptr);
+    ASSERT_TRUE(surface.EnsureRenderTarget());
+    const Rect all{0, 0, 16, 16};
+    surface.Fill(all, 0xFF336699u);
+    EXPECT_TRUE(surface.Sync());
+    const d3dLockedRect* locked = surface.Lock(kD3dLockReadOnly);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(reinterpret_cast<const u32*>(locked->bits)[0], 0xFF336699u);
+    surface.Unlock();
+    EXPECT_NE(quad.GetBuffer(), nullptr);
+}
+
+TEST(d3dResManager, ClearingForgetsTheResources) {
+    d3dDevice device;
+    d3dResManager manager;
+    d3dSurface surface(&device, &manager, 16, 16, false);
+    manager.Clear();
+    EXPECT_EQ(surface.Manager(), nullptr);
     EXPECT_EQ(manager.Count(), 0u);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vosk {
 namespace {
 
@@ -118,6 +120,33 @@ TEST(KeepOnDisplaysTest, RectangleOffEveryDisplayComesBack) {
               (WindowRect{0, 0, 1920, 1080}));
     EXPECT_EQ(DisplayMode::KeepOnDisplays({-9000, 0, -5000, 3000}, {}),
               (WindowRect{-9000, 0, -5000, 3000}));
+}
+
+// Stored positions and sizes come from a file anyone can edit: their sums stop at the ends of the
+// int range, and what lies on no display comes back onto the first one, whole.
+TEST(KeepOnDisplaysTest, HugeStoredPlacementsStayInRangeAndComeBack) {
+    constexpr i32 kMax = std::numeric_limits<i32>::max();
+    constexpr i32 kMin = std::numeric_limits<i32>::min();
+    const std::vector<WindowRect> displays{{0, 0, 1920, 1080}};
+    struct Case {
+        i32 x, y, width, height;
+        WindowRect stored;
+        WindowRect placed;
+    };
+    const Case cases[] = {
+        {kMax - 600, 0, 100000, 640, {kMax - 600, 0, kMax, 640}, {660, 220, 1260, 860}},
+        {0, kMax - 5, 1024, kMax, {0, kMax - 5, 1024, kMax}, {448, 537, 1472, 542}},
+        {kMin, kMin, 1024, 640, {kMin, kMin, kMin + 1024, kMin + 640}, {448, 220, 1472, 860}},
+        {-2000000000, 5000, 2000000000, 640, {-2000000000, 5000, 0, 5640}, {0, 220, 1920, 860}},
+    };
+    for (const Case& c : cases) {
+        const WindowRect stored = DisplayMode::RectOfPlacement(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(stored, c.stored) << c.x << " " << c.y;
+        EXPECT_EQ(DisplayMode::KeepOnDisplays(stored, displays), c.placed) << c.x << " " << c.y;
+    }
+    // A rectangle wider than the int range, off every display.
+    EXPECT_EQ(DisplayMode::KeepOnDisplays({-2000000000, 5000, 2000000000, 5640}, displays),
+              (WindowRect{0, 220, 1920, 860}));
 }
 
 TEST_F(DisplayModeTest, SameModeAgainDoesNothing) {

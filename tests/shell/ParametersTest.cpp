@@ -159,6 +159,8 @@ TEST(DefaultWindowPlacement, CentredOrHalvedWhenTooLarge) {
     const Case cases[] = {
         {kLargeDesktop, {124, 178, 1032, 667, 0}},
         {kSmallDesktop, {254, 217, 516, 333, 3}},
+        // Frame sizes not known: the classic frame does not fit either.
+        {{1024, 768}, {254, 217, 516, 333, 3}},
         {{1024, 700, 0, 0, 0}, {0, 30, 1024, 640, 0}},
         {{1030, 660, 3, 3, 23}, {257, 163, 515, 334, 3}},  // fits in width, not in height
     };

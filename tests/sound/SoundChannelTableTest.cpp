@@ -69,7 +69,7 @@ class SoundChannelTableTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(archives->IsOpen());
         ASSERT_TRUE(device.InitWithoutOutput());
-        clock.effectTicks = 1000;
+        clock.gameTicks = 1000;
         table.SetSources(SoundSourcesFromArchives(archives->Set()));
         table.SetFinishListener([this](int index) { finished.push_back(index); });
     }
@@ -246,7 +246,7 @@ TEST_F(SoundChannelTableTest, FadeOutAllStopsEveryChannelOnItsOwn) {
     for (int tick = 0; tick <= 200 && !(done(a) && done(b)); tick += 2) {
         const i32 beforeA = level(a);
         const i32 beforeB = level(b);
-        clock.effectTicks += 2;
+        clock.gameTicks += 2;
         ASSERT_TRUE(test::Eventually([&] {
             return (done(a) || level(a) < beforeA) && (done(b) || level(b) < beforeB);
         })) << tick;

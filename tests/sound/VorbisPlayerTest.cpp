@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "core/TickClock.h"
 #include "sound/CSoundDevice.h"
@@ -45,7 +46,7 @@ class VorbisPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(device.InitWithoutOutput());
-        clock.effectTicks = 1000;
+        clock.gameTicks = 1000;
     }
     CVorbisPlayer::Environment Env() { return {&device, &clock}; }
 
@@ -148,7 +149,7 @@ TEST_P(VorbisPlayerFadeOut, ReachesSilenceInTheStatedTimeThenStops) {
         EXPECT_EQ(player.GetBuffer()->GetAttenuation(), PercentToAttenuation(100 - k * c.step));
         if (k < steps) {
             EXPECT_FALSE(player.IsFinished()) << k;
-            clock.effectTicks += static_cast<u32>(c.interval);
+            clock.gameTicks += static_cast<u32>(c.interval);
         }
     }
     // Silent after (steps - 1) intervals: the player stops itself.
@@ -171,7 +172,7 @@ TEST_F(VorbisPlayerTest, FadeCallsFollowTheState) {
     EXPECT_TRUE(player.FadeIn(30, 1));  // already fading in: kept
     EXPECT_EQ(player.GetBuffer()->Fade().Target(), 100);
     ASSERT_TRUE(test::Eventually([&] { return player.GetBuffer()->GetVolumePercent() == 50; }));
-    clock.effectTicks += 2;
+    clock.gameTicks += 2;
     ASSERT_TRUE(test::Eventually([&] { return player.GetState() == CVorbisPlayer::kPlaying; }));
     EXPECT_EQ(player.GetBuffer()->GetVolumePercent(), 100);
 
@@ -180,10 +181,28 @@ TEST_F(VorbisPlayerTest, FadeCallsFollowTheState) {
     ASSERT_TRUE(test::Eventually([&] { return player.GetBuffer()->GetVolumePercent() == 99; }));
     player.FinishFade();
     EXPECT_EQ(player.GetBuffer()->GetVolumePercent(), 0);
-    clock.effectTicks += 100;  // the feeder notices at its next fade step
+    clock.gameTicks += 100;  // the feeder notices at its next fade step
     ASSERT_TRUE(test::Eventually([&] { return player.IsFinished(); }));
     EXPECT_FALSE(player.FadeIn(100, 1));
     EXPECT_FALSE(player.FadeOut(1, 1));
+}
+
+TEST_F(VorbisPlayerTest, MenuFadesLeaveSoundFadesAlone) {
+    const Sound sound = MakeSound(test::SineTone(kRate, 2, kRate, 440, 10000), 2);
+    MemoryReader reader("m.ogg", sound.ogg);
+    CVorbisPlayer player(&reader, nullptr, kRate, 2, true, 100, 0, nullptr, Env());
+    ASSERT_TRUE(player.FadeOut(10, 5));
+    const SoundFade& fade = player.GetBuffer()->Fade();
+    ASSERT_TRUE(test::Eventually([&] { return fade.Current() == 90; }));
+    // A menu fade restarts the effect counter and runs it on; the feeder steps meanwhile.
+    clock.SetEffectTicks(0);
+    for (int i = 0; i < 20; ++i) {
+        clock.effectTicks += 5;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(fade.Current(), 90);
+    clock.gameTicks += 5;
+    ASSERT_TRUE(test::Eventually([&] { return fade.Current() == 80; }));
 }
 
 TEST_F(VorbisPlayerTest, FadeVolumeToRampsWithoutStopping) {
@@ -193,7 +212,7 @@ TEST_F(VorbisPlayerTest, FadeVolumeToRampsWithoutStopping) {
     player.FadeVolumeTo(43, 1);
     for (i32 v = 41; v <= 43; ++v) {
         ASSERT_TRUE(test::Eventually([&] { return player.GetBuffer()->GetVolumePercent() == v; }));
-        clock.effectTicks += 1;
+        clock.gameTicks += 1;
     }
     EXPECT_EQ(player.GetState(), CVorbisPlayer::kPlaying);
     EXPECT_FALSE(player.IsFinished());
