@@ -4,8 +4,10 @@
 .playBGM theme.ogg
 .message 1 * * The lamps of the harbour town flicker on, one by one.
 .message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
-.playSE chime.ogg
+; The bell rings from the left of the quay.
+.playSE chime.ogg[80,-70]
 .message 3 * Osk Then listen: that was the bell. The last ferry leaves now.
+.shakeScreen H 6 40
 .message 4 * Mira Where shall we go before it sails?
 .select Lighthouse:lighthouse Market:market Stay:stay
 .label lighthouse
