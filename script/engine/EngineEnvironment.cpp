@@ -17,7 +17,9 @@
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
+#include "ui/SaveThumbnail.h"
 #include "ui/StartScriptName.h"
 
 namespace vosk {
@@ -27,21 +29,21 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.layers = &GetLayerManager();
     env.clock = &GetTickClock();
     env.parameters = GetParameters();
-    env.sounds = &GlobalSoundChannels();
+    env.soundChannels = &GlobalSoundChannels();
     env.systemStore = &g_SystemVariables;
     env.gameStore = &g_GameVariables;
     env.scripts = GetArchiveReader(kArchiveScr);
     env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
     env.saveFolder = g_SaveFolder;
+    env.sounds = GetArchiveReader(kArchiveSys);
+    env.soundDevice = &GlobalSoundDevice();
     env.currentScene = [] { return GetCurrentScene(); };
     env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
     env.isForeground = [] { return g_Shell.active; };
     env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
     env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
-    env.joystickButtons = [] {
-        return Services().joystick ? Services().joystick->GetState() : 0u;
-    };
+    env.joystickButtons = [] { return Services().joystick ? Services().joystick->GetState() : 0u; };
     env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
     env.openPanel = [](int kind) {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
@@ -58,6 +60,13 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &gStartScriptName;
     env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.playVoice = [](const std::string& voice) {
+        return GlobalSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
+    };
+    env.saveThumbnail = [](const std::string& path) {
+        const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
+        return thumbnail && WriteSaveThumbnail(*thumbnail, path);
+    };
     return env;
 }
 

@@ -31,7 +31,7 @@ MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
 ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
     : env_(std::move(env)),
       messagePanel_(PanelEnvironment(env_)),
-      sound_(std::make_unique<EngineSound>(env_.sounds, env_.parameters, env_.clock)),
+      sound_(std::make_unique<EngineSound>(env_.soundChannels, env_.parameters, env_.clock)),
       movement_(std::make_unique<StageMovement>(env_.clock)) {
     sound_->SetLog(env_.log);
     movement_->SetRotationListener(
@@ -73,6 +73,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     bgX_ = bgY_ = fgX_ = fgY_ = 0;
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
     backlog_.Clear();
+    backlog_.SetParam(this);
     backlogScroll_ = backlogDrag_ = 0;
     backlogTarget_ = backlogIndex_ = -1;
     returnState_ = kStateRun;
@@ -81,6 +82,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     inBacklog_ = false;
     backlogContext_ = nullptr;
     LoadBacklogGauge();
+    backlog_.SetGaugePictures(&gauge_, &gaugeBall_);
     sound_->StopAll();
     sound_->SetContext(context_.get());
     effect_.reset();
