@@ -1,7 +1,8 @@
 ; Included by test.sc: the harbour bell rings until the counter "rings" reaches two, with a
 ; timed pause between the rings; the line shown says how often it has rung.
 .label ring
-.playSE chime.ogg
+; The bell rings from the left of the quay.
+.playSE chime.ogg[80,-70]
 .set rings = rings + one
 .if rings == 1 once
 .message 3 * Osk Twice now: that was the bell again. The last ferry leaves.

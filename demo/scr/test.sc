@@ -13,6 +13,7 @@
 .waitBGM 50
 .message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
 #include bell.sc
+.shakeScreen H 6 40
 .message 4 * Mira Where shall we go before it sails?
 .select Lighthouse:lighthouse Market:market Stay:stay
 .label lighthouse

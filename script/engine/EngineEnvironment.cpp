@@ -31,6 +31,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.layers = &GetLayerManager();
     env.clock = &GetTickClock();
     env.parameters = App().parameters;
+    env.soundChannels = &GetSoundChannels();
     env.systemStore = &GetSystemVariables();
     env.gameStore = &GetGameVariables();
     env.scripts = GetArchiveReader(kArchiveScr);

@@ -19,6 +19,7 @@ class FileReader;
 class GUIManager;
 class Scene;
 class ScreenTransition;
+class SoundChannelTable;
 class SystemParameters;
 class TickClock;
 class Variable;
@@ -27,6 +28,8 @@ struct EngineEnvironment {
     CLayerManager* layers = nullptr;  // required
     TickClock* clock = nullptr;       // required
     SystemParameters* parameters = nullptr;
+    // The sound channels the engine plays through (null: it plays nothing).
+    SoundChannelTable* soundChannels = nullptr;
     Variable* systemStore = nullptr;  // required
     Variable* gameStore = nullptr;    // required
     // The "scr" archive reader, the key its scripts are deciphered with, and the folder of the

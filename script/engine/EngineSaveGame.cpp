@@ -186,7 +186,7 @@ void ScriptEngine::ReplayBacklogVoice() {
     StopVoice();
     const CLog* entry = backlog_.GetEntry(backlogIndex_);
     if (!entry || entry->GetText1Ref().empty() || !env_.playVoice) return;
-    voiceChannel_ = env_.playVoice(entry->GetText1Ref());
+    sound_->AdoptVoice(env_.playVoice(entry->GetText1Ref()));
 }
 
 }  // namespace vosk

@@ -339,6 +339,10 @@ void SceneGame::OnPanelOpened() {
         engine_->StartEffect("", "", 0, 0, 0);
 }
 
+void SceneGame::OnPanelClosed() {
+    if (engine_) engine_->ResumeSounds();
+}
+
 bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {
     if (number < 0 || number >= 10000) return false;
     const bool append = env_.gameStore && env_.gameStore->Exists("AppendPlaying");

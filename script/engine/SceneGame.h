@@ -55,6 +55,7 @@ class SceneGame : public Scene {
     void OnVoiceFinished(int channel) override;
     void UpdateStage() override;
     void OnPanelOpened() override;
+    void OnPanelClosed() override;
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
     bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                const std::string& comment, int backlogLimit) override;

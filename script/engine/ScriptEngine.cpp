@@ -29,7 +29,15 @@ MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
 }  // namespace
 
 ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
-    : env_(std::move(env)), messagePanel_(PanelEnvironment(env_)) {
+    : env_(std::move(env)),
+      messagePanel_(PanelEnvironment(env_)),
+      sound_(std::make_unique<EngineSound>(env_.soundChannels, env_.parameters, env_.clock)),
+      movement_(std::make_unique<StageMovement>(env_.clock)) {
+    sound_->SetLog(env_.log);
+    movement_->SetRotationListener(
+        [this](StageMovement::Layer layer, const RotationTrack& track, double angle) {
+            RecordRotation(layer, angle, track.destination, track.source);
+        });
     Init(env_.systemStore, env_.gameStore, gui);
 }
 
@@ -45,7 +53,7 @@ ScriptEngine::~ScriptEngine() {
     scriptPool_.reset();
     effect_.reset();
     transition_.Finish();
-    StopVoice();
+    sound_->StopAll();
 }
 
 bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* gui) {
@@ -75,7 +83,8 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     backlogContext_ = nullptr;
     LoadBacklogGauge();
     backlog_.SetGaugePictures(&gauge_, &gaugeBall_);
-    voiceChannel_ = -1;
+    sound_->StopAll();
+    sound_->SetContext(context_.get());
     effect_.reset();
     effectEndRequested_ = false;
     ReleaseSelectMenu();
@@ -180,6 +189,7 @@ bool ScriptEngine::Update() {
     UpdateGameMenuEnabling();
     gameMenu_.Update();
     UpdateStage();
+    StepMovement();
     bool hold = false;
     if (RunStateLoop(hold)) return true;
     if (hold) return true;

@@ -16,8 +16,10 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/text/CTextDrawer.h"
 #include "script/engine/EngineEnvironment.h"
+#include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
+#include "script/engine/StageMovement.h"
 #include "stage/ScreenTransition.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
@@ -153,12 +155,68 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
     CCharLayerManager* GetCharLayerManager();
 
-    // Sound requests the frame step makes.
-    void StopVoice() { voiceChannel_ = -1; }
-    bool IsVoicePlaying() const { return voiceChannel_ >= 0; }
-    void OnChannelFinished(int channel) {
-        if (channel == voiceChannel_) voiceChannel_ = -1;
+    // Sound requests (names may carry a "[volume,pan]" suffix).
+    void PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume) {
+        sound_->PlayBGM(name, fadeIn, fadeOut, volume, inBacklog_);
     }
+    void PlaySE(const std::string& name, bool loop, i32 fadeIn, i32 fadeOut) {
+        sound_->PlaySE(EngineSound::kSe1, name, loop, fadeIn, fadeOut);
+    }
+    void PlaySE2(const std::string& name, bool loop, i32 fadeIn, i32 fadeOut) {
+        sound_->PlaySE(EngineSound::kSe2, name, loop, fadeIn, fadeOut);
+    }
+    bool PlayVoice(const std::string& fileName) { return sound_->PlayVoice(fileName); }
+    void StopBGM() { sound_->StopBGM(); }
+    void StopSE() {
+        StopSE1();
+        StopSE2();
+    }
+    void StopSE1() { sound_->StopSE(EngineSound::kSe1); }
+    void StopSE2() { sound_->StopSE(EngineSound::kSe2); }
+    void StopVoice() { sound_->StopVoice(); }
+    void SetBGMVolume(i32 percent) { sound_->SetBGMVolume(percent); }
+    bool IsVoicePlaying() const { return sound_->IsVoicePlaying(); }
+    void OnChannelFinished(int channel) { sound_->OnChannelFinished(channel); }
+    // After a system panel closed: the remembered music and looping effects play again.
+    void ResumeSounds();
+    // The movie player comes with the movies work: until then a movie ends at once, after the
+    // sounds have stopped as they would for a movie.
+    void PlayMovie(const std::string& name);
+    const EngineSound& GetSound() const { return *sound_; }
+
+    // Timed moves of the stage view (speeds in pixels per 10 ticks, durations in ticks). The
+    // target is recorded at once, so a save made during a move restores its end.
+    void StartVScroll(i32 targetY, i32 speed);
+    void StartHScroll(i32 targetX, i32 speed);
+    void StartScroll(i32 targetX, i32 targetY, i32 speed, bool skippable);
+    void StartScrollFG(i32 targetX, i32 targetY, i32 speed);
+    void StartScrollAcc(i32 targetX, i32 targetY, i32 duration, bool skippable);
+    // The wide-scroll effect itself comes with the screen effects; the view moves already.
+    void StartWScroll(i32 period, i32 speed);
+    void EndScroll(bool wait);
+    void FinishScroll();
+    // Does nothing while the screen-effect setting is off.
+    void StartShake(const std::string& kindText, i32 amplitude, i32 count);
+    // Angles in radians; `direction` -1 turns the other way round.
+    void StartRotateBG(Point destination, Point source, double startAngle, double endAngle,
+                       double direction, i32 steps);
+    void StartRotateFG(Point destination, Point source, double startAngle, double endAngle,
+                       double direction, i32 steps);
+    void WaitRotateBG();
+    void WaitRotateFG();
+    void FinishRotateBG() { movement_->FinishRotate(StageMovement::kBackground); }
+    void FinishRotateFG() { movement_->FinishRotate(StageMovement::kForeground); }
+    void FinishRotations() {
+        FinishRotateBG();
+        FinishRotateFG();
+    }
+    void SetRotateBG(double angle, Point destination, Point source);
+    void SetRotateFG(double angle, Point destination, Point source);
+    void ResetRotations() { movement_->ResetRotations(); }
+    // The frame's step of the running move.
+    void StepMovement();
+    const StageMovement& GetMovement() const { return *movement_; }
+    ViewOffsets GetViewOffsets() const { return {bgX_, bgY_, fgX_, fgY_}; }
 
     // Input.
     bool IsSkipKeyHeld();
@@ -261,6 +319,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void LoadBacklogGauge();
     void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
+    void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
+    void StoreView(const ViewOffsets& view);
     void OnBacklogClick(i32 x, i32 y);
     void ReplayBacklogVoice();
     // Saved games (EngineSaveGame.cpp).
@@ -338,7 +398,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     std::unique_ptr<CCharLayerManager> charLayers_;
     bool layersReset_ = false;
     i32 lastQuickSaveIndex_ = -1;
-    int voiceChannel_ = -1;
+    std::unique_ptr<EngineSound> sound_;
+    std::unique_ptr<StageMovement> movement_;
     ScreenTransition transition_;
     // The three ".screen" and three ".overlay" pictures, and the frame picture.
     std::array<ImageSurface, 3> screenImages_;

@@ -58,10 +58,7 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
     } else {
         state_ = kStateTyping;
         env_.clock->messageCountdown = 0;
-        if (!voice.empty() && voice != "*") {
-            StopVoice();
-            // Voices start with the sound requests; until then the line waits for no voice.
-        }
+        if (!voice.empty() && voice != "*") PlayVoice(voice);
     }
     gameMenuActive_ = false;
 }

@@ -64,7 +64,7 @@ bool ScriptEngine::ServeState(bool& again) {
             if (clock.scriptTimerTicks < stateParam_ && !IsSkipKeyHeld()) return true;
             return goOn();
         case kStateScrollEnd:
-            // No timed view step runs yet, so there is nothing to wait for.
+            if (movement_->IsRunning()) return true;
             return goOn();
         case kStateSelect:
             return ServeSelect(again);
@@ -87,8 +87,11 @@ bool ScriptEngine::ServeState(bool& again) {
             return goOn();
         case kStateRotateBg:
         case kStateRotateFg:
-            // No rotation runs yet: the wait ends at once.
             gameMenu_.Hide(false);
+            if (movement_->IsRotating(state_ == kStateRotateBg ? StageMovement::kBackground
+                                                               : StageMovement::kForeground) &&
+                !IsSkipKeyHeld())
+                return true;
             return goOn();
         case kStateMotion:
         case kStateMotionClick:

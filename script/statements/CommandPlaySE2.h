@@ -1,13 +1,15 @@
 #pragma once
-// The ".playSE2" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
-#include "script/statements/CommandBase.h"
+// ".playSE2": a sound effect on the engine's second effect channel. The effect that still plays
+// there stops or fades out; a looping effect asked for again only changes its volume and pan.
+#include "script/statements/SoundEffectStatement.h"
 
 namespace vosk {
 
-class CommandPlaySE2 : public Command<CommandPlaySE2> {
+class CommandPlaySE2 : public Command<CommandPlaySE2, SoundEffectStatement> {
   public:
     using Command::Command;
+
+    bool Execute() override;
 };
 
 }  // namespace vosk

@@ -1,6 +1,5 @@
 #pragma once
-// The ".playVoice" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".playVoice file": a voice line without a message. The running voice always stops first.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +7,15 @@ namespace vosk {
 class CommandPlayVoice : public Command<CommandPlayVoice> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    const std::string& GetFileName() const { return fileName_; }
+    void SetFileName(const std::string& name) { fileName_ = name; }
+
+  private:
+    std::string fileName_;
 };
 
 }  // namespace vosk

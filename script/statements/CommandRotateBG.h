@@ -1,13 +1,15 @@
 #pragma once
-// The ".rotateBG" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
-#include "script/statements/CommandBase.h"
+// ".rotateBG": turns the background picture (see RotationStatement for the words).
+#include "script/statements/RotationStatement.h"
 
 namespace vosk {
 
-class CommandRotateBG : public Command<CommandRotateBG> {
+class CommandRotateBG : public Command<CommandRotateBG, RotationStatement> {
   public:
     using Command::Command;
+
+  protected:
+    bool Foreground() const override { return false; }
 };
 
 }  // namespace vosk

@@ -1,13 +1,15 @@
 #pragma once
-// The ".rotateFG" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
-#include "script/statements/CommandBase.h"
+// ".rotateFG": turns the foreground picture (see RotationStatement for the words).
+#include "script/statements/RotationStatement.h"
 
 namespace vosk {
 
-class CommandRotateFG : public Command<CommandRotateFG> {
+class CommandRotateFG : public Command<CommandRotateFG, RotationStatement> {
   public:
     using Command::Command;
+
+  protected:
+    bool Foreground() const override { return true; }
 };
 
 }  // namespace vosk

@@ -1,6 +1,6 @@
 #pragma once
-// The ".scrollFG" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".scrollFG targetX, targetY, speed": scrolls the foreground to a point on both axes. The engine
+// moves the view frame by frame while the script goes on; speeds are pixels per 10 ticks.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +8,22 @@ namespace vosk {
 class CommandScrollFG : public Command<CommandScrollFG> {
   public:
     using Command::Command;
+
+    // Missing words, "@" and words without a number keep the defaults.
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    i32 GetTargetX() const { return targetX_; }
+    void SetTargetX(i32 value) { targetX_ = value; }
+    i32 GetTargetY() const { return targetY_; }
+    void SetTargetY(i32 value) { targetY_ = value; }
+    i32 GetSpeed() const { return speed_; }
+    void SetSpeed(i32 value) { speed_ = value; }
+
+  private:
+    i32 targetX_ = 0;
+    i32 targetY_ = 0;
+    i32 speed_ = 10;
 };
 
 }  // namespace vosk

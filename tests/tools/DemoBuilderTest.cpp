@@ -221,8 +221,8 @@ TEST_F(DemoGameTest, SoundsDecodeAsTheChannelTableReadsThem) {
         int channels;
     };
     for (const Case& c :
-         {Case{kArchiveBgm, "theme.ogg", 44100, 2}, Case{kArchiveVoice, "v0001.ogg", 22050, 1},
-          Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
+         {Case{kArchiveBgm, "theme.ogg", 44100, 2}, Case{kArchiveBgm, "night.ogg", 44100, 2},
+          Case{kArchiveVoice, "v0001.ogg", 22050, 1}, Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
         const std::vector<u8> data = Unwrapped(c.kind, c.name, kSoundDataKey);
         ASSERT_FALSE(data.empty()) << c.name;
         MemoryFile file{&data};

@@ -57,35 +57,44 @@ void Normalise(Pcm& pcm, float peak) {
 
 }  // namespace
 
-Pcm ThemeMusic() {
-    constexpr double kBar = 3.0;
-    // C major, A minor, F major, G major as MIDI notes: root, third, fifth.
-    constexpr std::array<std::array<int, 3>, 4> kChords = {{
-        {60, 64, 67},
-        {57, 60, 64},
-        {53, 57, 60},
-        {55, 59, 62},
-    }};
-    Pcm pcm = Silence(44100, 2, kBar * kChords.size());
-    for (size_t bar = 0; bar < kChords.size(); ++bar) {
-        const double start = bar * kBar;
-        const auto& chord = kChords[bar];
-        AddNote(pcm, start, kBar, NoteFrequency(chord[0] - 24), 0.35, 2.5, 0.0, 0.05);  // bass
-        for (size_t n = 0; n < chord.size(); ++n) {  // a soft pad
-            AddNote(pcm, start, kBar, NoteFrequency(chord[n]), 0.12, 4.0, -0.3 + 0.3 * n, 0.4);
+namespace {
+
+using Chords = std::array<std::array<int, 3>, 4>;
+
+// Four bars of bass, a soft pad and an eighth-note arpeggio moving between the speakers, one
+// chord (MIDI notes: root, third, fifth) a bar.
+Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain) {
+    Pcm pcm = Silence(44100, 2, bar * chords.size());
+    for (size_t index = 0; index < chords.size(); ++index) {
+        const double start = index * bar;
+        const auto& chord = chords[index];
+        AddNote(pcm, start, bar, NoteFrequency(chord[0] - 24), 0.35, 2.5, 0.0, 0.05);  // bass
+        for (size_t n = 0; n < chord.size(); ++n) {                                    // a soft pad
+            AddNote(pcm, start, bar, NoteFrequency(chord[n]), 0.12, 4.0, -0.3 + 0.3 * n, 0.4);
         }
-        // Eighth-note arpeggio, up and down, moving between the speakers.
         constexpr std::array<int, 8> kPattern = {0, 1, 2, 3, 2, 1, 0, 1};
         for (size_t step = 0; step < kPattern.size(); ++step) {
-            const int index = kPattern[step];
-            const int note = index == 3 ? chord[0] + 12 : chord[static_cast<size_t>(index)];
+            const int note =
+                kPattern[step] == 3 ? chord[0] + 12 : chord[static_cast<size_t>(kPattern[step])];
             const double pan = step % 2 == 0 ? -0.5 : 0.5;
-            AddNote(pcm, start + step * kBar / kPattern.size(), 0.6, NoteFrequency(note + 12), 0.18,
-                    0.25, pan);
+            AddNote(pcm, start + step * bar / kPattern.size(), 0.6, NoteFrequency(note + 12),
+                    arpeggioGain, 0.25, pan);
         }
     }
     Normalise(pcm, 0.6f);
     return pcm;
+}
+
+}  // namespace
+
+Pcm ThemeMusic() {
+    // C major, A minor, F major, G major.
+    return ChordLoop({{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}}, 3.0, 0.18);
+}
+
+Pcm NightMusic() {
+    // A minor, F major, D minor, E major, slower and with a quieter arpeggio.
+    return ChordLoop({{{57, 60, 64}, {53, 57, 60}, {50, 53, 57}, {52, 56, 59}}}, 4.0, 0.1);
 }
 
 Pcm Chime() {

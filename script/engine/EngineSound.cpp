@@ -1,0 +1,217 @@
+#include "script/engine/EngineSound.h"
+
+#include <algorithm>
+
+#include "core/ArchiveSet.h"
+#include "core/TickClock.h"
+#include "script/engine/ScriptEngineContext.h"
+#include "script/engine/SoundSpec.h"
+#include "shell/SystemParameters.h"
+#include "sound/SoundChannelTable.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kMusicRate = 44100;
+constexpr i32 kEffectRate = 22050;
+
+// The file part of a voice name: what follows the last folder separator.
+std::string FilePart(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// "ab-001" speaks for "ab", "abc-001" for "abc": the speaker code whose voice switch applies.
+std::string SpeakerCode(const std::string& filePart) {
+    const size_t length = filePart.size() > 3 && filePart[3] == '-' ? 3 : 2;
+    return filePart.size() >= length ? filePart.substr(0, length) : std::string();
+}
+
+i32 EffectiveMusicVolume(i32 specVolume, i32 setting, i32 volume) {
+    return static_cast<i32>(static_cast<i64>(specVolume) * setting * volume / 10000);
+}
+
+}  // namespace
+
+EngineSound::EngineSound(SoundChannelTable* table, const SystemParameters* parameters,
+                         TickClock* clock)
+    : table_(table), parameters_(parameters), clock_(clock) {}
+
+EngineSound::~EngineSound() {
+    StopAll();
+}
+
+i32 EngineSound::Setting(i32 (SystemParameters::*getter)() const) const {
+    return parameters_ ? std::clamp((parameters_->*getter)(), 0, 100) : 100;
+}
+
+bool EngineSound::Flag(bool (SystemParameters::*getter)() const) const {
+    return parameters_ && (parameters_->*getter)();
+}
+
+CVorbisPlayer* EngineSound::Player(int index) const {
+    return table_ ? table_->Player(index) : nullptr;
+}
+
+std::string& EngineSound::ContextSeName(Effect which) const {
+    return which == kSe1 ? context_->se1Filename : context_->se2Filename;
+}
+
+void EngineSound::Release(int& index, i32 fadeOut) {
+    if (CVorbisPlayer* player = Player(index)) {
+        player->SetNotifyOnFinish(false);
+        if (fadeOut < 1) {
+            player->Stop();
+        } else {
+            player->FadeOut(1, fadeOut);
+        }
+    }
+    index = -1;
+}
+
+void EngineSound::ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan,
+                              i32 newPan) {
+    if (oldVolume != newVolume) player->SetVolume(newVolume);
+    if (oldPan != newPan) player->SetPan(newPan);
+}
+
+void EngineSound::StopBGM() {
+    Release(bgmChannel_, 0);
+}
+
+void EngineSound::StopSE(Effect which) {
+    Release(seChannel_[which], 0);
+}
+
+void EngineSound::StopVoice() {
+    const bool wasSet = voiceChannel_ != -1;
+    Release(voiceChannel_, 0);
+    if (wasSet && onVoiceStop_) onVoiceStop_();
+}
+
+void EngineSound::StopAll() {
+    StopBGM();
+    StopSE(kSe1);
+    StopSE(kSe2);
+    StopVoice();
+}
+
+void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume,
+                          bool inBacklog) {
+    if (!context_) return;
+    if (volume < 0 || volume > 100) {
+        Log("sound: music volume " + std::to_string(volume) + " is outside 0..100; clamped");
+        volume = std::clamp(volume, 0, 100);
+    }
+    const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
+    const SoundSpec current = SplitSoundSpec(context_->bgmFilename, setting);
+    const SoundSpec wanted = SplitSoundSpec(name, setting);
+    const i32 effective = EffectiveMusicVolume(wanted.volume, setting, volume);
+    const bool same = bgmChannel_ >= 0 && !current.name.empty() && current.name == wanted.name;
+    if (same && volume == lastBgmVolume_ && current.pan == wanted.pan) {
+        if (!inBacklog && clock_) clock_->ResetBgmTicks();
+        return;
+    }
+    if (same) {
+        if (CVorbisPlayer* player = Player(bgmChannel_)) {
+            if (volume != lastBgmVolume_) {
+                lastBgmVolume_ = volume;
+                if (fadeIn > 0) {
+                    player->FadeVolumeTo(effective, fadeIn);
+                } else {
+                    player->FinishFade();
+                    player->SetVolume(effective);
+                }
+            }
+            if (current.pan != wanted.pan) player->SetPan(wanted.pan);
+        }
+    } else {
+        Release(bgmChannel_, fadeOut);
+        if (!Flag(&SystemParameters::GetMuteBGM) && !wanted.name.empty() && table_) {
+            bgmChannel_ = fadeIn < 1
+                              ? table_->PlaySoundChannel(kArchiveBgm, wanted.name, kMusicRate, 2,
+                                                         true, effective, wanted.pan)
+                              : table_->PlaySoundChannelFadeIn(kArchiveBgm, wanted.name, kMusicRate,
+                                                               true, effective, wanted.pan, fadeIn);
+            if (bgmChannel_ < 0) Log("sound: cannot play music \"" + wanted.name + "\"");
+        }
+        lastBgmVolume_ = volume;
+    }
+    context_->bgmFilename = name;
+    context_->bgmVolume = volume;
+    if (!inBacklog && clock_) clock_->ResetBgmTicks();
+}
+
+void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn,
+                         i32 fadeOut) {
+    const i32 setting = Setting(&SystemParameters::GetVolumeSE);
+    const SoundSpec wanted = SplitSoundSpec(name, setting);
+    int& channel = seChannel_[which];
+    if (context_) {
+        std::string& remembered = ContextSeName(which);
+        const SoundSpec current = SplitSoundSpec(remembered, setting);
+        remembered = loop ? name : std::string();
+        CVorbisPlayer* player = Player(channel);
+        if (!current.name.empty() && current.name == wanted.name && loop && player) {
+            ChangeLevel(player, current.volume, wanted.volume, current.pan, wanted.pan);
+            return;
+        }
+    }
+    Release(channel, fadeOut);
+    if (Flag(&SystemParameters::GetMuteSE) || wanted.name.empty() || !table_) return;
+    const int kind = which == kSe1 ? kArchiveSe : kArchiveSe2;
+    channel = fadeIn < 1 ? table_->PlaySoundChannel(kind, wanted.name, kEffectRate, 2, loop,
+                                                    wanted.volume, wanted.pan)
+                         : table_->PlaySoundChannelFadeIn(kind, wanted.name, kEffectRate, loop,
+                                                          wanted.volume, wanted.pan, fadeIn);
+    if (channel < 0) Log("sound: cannot play effect \"" + wanted.name + "\"");
+}
+
+bool EngineSound::PlayVoice(const std::string& fileName) {
+    StopVoice();
+    const std::string file = FilePart(fileName);
+    if (file.empty()) return false;
+    const std::string speaker = SpeakerCode(file);
+    if (!speaker.empty() && parameters_ && !parameters_->GetFlagByName(speaker)) return false;
+    if (Flag(&SystemParameters::GetMuteVoice) || !table_) return true;
+    const SoundSpec spec = SplitSoundSpec(fileName, Setting(&SystemParameters::GetVolumeVoice));
+    voiceChannel_ = table_->PlaySoundChannel(kArchiveVoice, spec.name, kMusicRate, 1, false,
+                                             spec.volume, spec.pan, &voiceLevel_);
+    if (voiceChannel_ < 0) Log("sound: cannot play voice \"" + spec.name + "\"");
+    return true;
+}
+
+void EngineSound::SetBGMVolume(i32 percent) {
+    if (percent == lastBgmVolume_) return;
+    lastBgmVolume_ = percent;
+    if (CVorbisPlayer* player = Player(bgmChannel_)) {
+        player->FinishFade();
+        player->SetVolume(percent);
+    }
+}
+
+void EngineSound::OnChannelFinished(int index) {
+    if (index < 0) return;
+    if (index == voiceChannel_) {
+        voiceChannel_ = -1;
+        if (onVoiceStop_) onVoiceStop_();
+    } else if (index == bgmChannel_) {
+        bgmChannel_ = -1;
+    } else if (index == seChannel_[kSe1]) {
+        seChannel_[kSe1] = -1;
+    } else if (index == seChannel_[kSe2]) {
+        seChannel_[kSe2] = -1;
+    }
+}
+
+void EngineSound::ResumeSounds() {
+    if (!context_) return;
+    const std::string bgm = context_->bgmFilename;
+    const std::string se1 = context_->se1Filename;
+    const std::string se2 = context_->se2Filename;
+    PlayBGM(bgm, -1, -1, context_->bgmVolume, false);
+    PlaySE(kSe1, se1, true, 1, 1);
+    PlaySE(kSe2, se2, true, 1, 1);
+}
+
+}  // namespace vosk

@@ -1,0 +1,93 @@
+#pragma once
+// The script engine's four sound channels: the music, two sound effects and the voice of the
+// current message. Decides whether a request restarts a channel or only changes its volume or
+// pan, applies the volume settings and mute switches, and keeps the playing names in the engine
+// context so that a saved game or a closed panel can bring the sound back.
+//
+// Main thread only. A null table plays nothing; null settings read as full volumes, nothing
+// muted and every speaker's voice switched on.
+#include <functional>
+#include <string>
+
+#include "core/Types.h"
+#include "sound/VoiceLevelRecord.h"
+
+namespace vosk {
+
+class CVorbisPlayer;
+class ScriptEngineContext;
+class SoundChannelTable;
+class SystemParameters;
+class TickClock;
+
+class EngineSound {
+  public:
+    // The first or the second effect channel.
+    enum Effect : int { kSe1 = 0, kSe2 = 1 };
+
+    EngineSound(SoundChannelTable* table, const SystemParameters* parameters, TickClock* clock);
+    // Stops all four channels.
+    ~EngineSound();
+    EngineSound(const EngineSound&) = delete;
+    EngineSound& operator=(const EngineSound&) = delete;
+
+    // Where the names that play are remembered (null: nowhere, and every request restarts).
+    void SetContext(ScriptEngineContext* context) { context_ = context; }
+    // Told when a voice stops or ends, so the speaker's lips can close.
+    void SetVoiceStopListener(std::function<void()> listener) {
+        onVoiceStop_ = std::move(listener);
+    }
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+    // `fadeIn`/`fadeOut` below 1: at once; else ticks per percent. `volume` scales the music
+    // setting in percent. `inBacklog` keeps the music clock running.
+    void PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume, bool inBacklog);
+    void PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn, i32 fadeOut);
+    // False when the name has no file part or the speaker's voice is switched off.
+    bool PlayVoice(const std::string& fileName);
+
+    // A voice started elsewhere (the backlog's replay) becomes the one the engine follows.
+    void AdoptVoice(int index) { voiceChannel_ = index; }
+    void StopBGM();
+    void StopSE(Effect which);
+    void StopVoice();
+    void StopAll();
+    void SetBGMVolume(i32 percent);
+    void OnChannelFinished(int index);
+    // Brings back the context's music and looping effects; what still plays is left alone.
+    void ResumeSounds();
+
+    bool IsVoicePlaying() const { return voiceChannel_ >= 0; }
+    int BgmChannel() const { return bgmChannel_; }
+    int SeChannel(Effect which) const { return seChannel_[which]; }
+    int VoiceChannel() const { return voiceChannel_; }
+    i32 LastBgmVolume() const { return lastBgmVolume_; }
+    const VoiceLevelRecord& VoiceLevel() const { return voiceLevel_; }
+
+  private:
+    CVorbisPlayer* Player(int index) const;
+    // Clears the notify flag and stops at once (`fadeOut` < 1) or fades out by one percent per
+    // `fadeOut` ticks; the index becomes -1.
+    void Release(int& index, i32 fadeOut);
+    void ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan, i32 newPan);
+    std::string& ContextSeName(Effect which) const;
+    i32 Setting(i32 (SystemParameters::*getter)() const) const;
+    bool Flag(bool (SystemParameters::*getter)() const) const;
+    void Log(const std::string& line) const {
+        if (log_) log_(line);
+    }
+
+    SoundChannelTable* table_;
+    const SystemParameters* parameters_;
+    TickClock* clock_;
+    ScriptEngineContext* context_ = nullptr;
+    std::function<void()> onVoiceStop_;
+    std::function<void(const std::string&)> log_;
+    int bgmChannel_ = -1;
+    int seChannel_[2] = {-1, -1};
+    int voiceChannel_ = -1;
+    i32 lastBgmVolume_ = 100;
+    VoiceLevelRecord voiceLevel_;
+};
+
+}  // namespace vosk

@@ -1,0 +1,34 @@
+#include "script/engine/SoundSpec.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vosk {
+namespace {
+
+i32 ReadInt(const std::string& text, i32 fallback) {
+    int value = 0;
+    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : fallback;
+}
+
+}  // namespace
+
+SoundSpec SplitSoundSpec(const std::string& spec, i32 baseVolume) {
+    SoundSpec out;
+    out.volume = baseVolume;
+    const size_t open = spec.rfind('[');
+    out.name = spec.substr(0, open);
+    if (open == std::string::npos) return out;
+    const size_t close = spec.rfind(']');
+    if (close == std::string::npos || close < open) return out;
+    const std::string inner = spec.substr(open + 1, close - open - 1);
+    const size_t comma = inner.rfind(',');
+    const std::string volumeText = inner.substr(0, comma);
+    const std::string panText = comma == std::string::npos ? "" : inner.substr(comma + 1);
+    const i64 volume = std::clamp(ReadInt(volumeText, 100), 0, 100);
+    out.pan = std::clamp(ReadInt(panText, 0), -100, 100);
+    out.volume = static_cast<i32>(volume * baseVolume / 100);
+    return out;
+}
+
+}  // namespace vosk

@@ -1,0 +1,360 @@
+#include "script/engine/StageMovement.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "core/TickClock.h"
+
+namespace vosk {
+namespace {
+
+constexpr double kFullTurn = 2.0 * std::numbers::pi;
+
+// The eight moves of the random screen shake and the nine of the stage shake, in units of the
+// amplitude.
+constexpr Point kScreenShakeMoves[] = {{-1, -1}, {-1, 0}, {1, 1},  {1, 0},
+                                       {-1, 1},  {0, 1},  {1, -1}, {0, -1}};
+constexpr Point kStageShakeMoves[] = {{0, 0}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                      {0, 0}, {1, 0},   {-1, 1}, {0, 1}};
+
+i32 Clamp32(i64 value) {
+    return static_cast<i32>(std::clamp<i64>(value, INT32_MIN, INT32_MAX));
+}
+
+int Sign(i32 from, i32 to) {
+    return from < to ? 1 : -1;
+}
+
+}  // namespace
+
+StageMovement::StageMovement(TickClock* clock, std::function<int()> random)
+    : clock_(clock), random_(random ? std::move(random) : [] { return std::rand(); }) {}
+
+void StageMovement::StartMove(i32 kind, Point start, Point target, bool skippable) {
+    kind_ = kind;
+    start_ = start;
+    target_ = target;
+    skippable_ = skippable;
+    finishRequest_ = false;
+    lastStep_ = -1;
+    shakeOffset_ = {};
+    clock_->effectTicks = 0;
+}
+
+void StageMovement::StartVScroll(const ViewOffsets& view, i32 targetY, i32 speed) {
+    speed_ = speed;
+    StartMove(kVScroll, {view.bgX, view.bgY}, {view.bgX, targetY}, true);
+}
+
+void StageMovement::StartHScroll(const ViewOffsets& view, i32 targetX, i32 speed) {
+    speed_ = speed;
+    StartMove(kHScroll, {view.bgX, view.bgY}, {targetX, view.bgY}, true);
+}
+
+void StageMovement::StartScroll(const ViewOffsets& view, i32 targetX, i32 targetY, i32 speed,
+                                bool skippable) {
+    speed_ = speed;
+    StartMove(kScroll, {view.bgX, view.bgY}, {targetX, targetY}, skippable);
+}
+
+void StageMovement::StartScrollFG(const ViewOffsets& view, i32 targetX, i32 targetY, i32 speed) {
+    speed_ = speed;
+    StartMove(kScrollFG, {view.fgX, view.fgY}, {targetX, targetY}, true);
+}
+
+void StageMovement::StartScrollAcc(const ViewOffsets& view, i32 targetX, i32 targetY, i32 duration,
+                                   bool skippable) {
+    accDuration_ = duration;
+    StartMove(kScrollAcc, {view.bgX, view.bgY}, {targetX, targetY}, skippable);
+}
+
+void StageMovement::StartWScroll(const ViewOffsets& view, i32 period, i32 speed, i32 amplitude) {
+    speed_ = speed;
+    wscrollPeriod_ = period;
+    wscrollAmplitude_ = amplitude;
+    StartMove(kWScroll, {view.bgX, 0}, {view.bgX, amplitude}, true);
+}
+
+void StageMovement::StartShake(const std::string& kindText, i32 amplitude, i32 count) {
+    const char letter = kindText.empty() ? '\0' : kindText[0];
+    i32 kind = count >= 1 ? kShakeRandom : kShakeStage;
+    switch (letter) {
+        case 'H':
+        case 'h':
+            kind = kShakeHorizontal;
+            break;
+        case 'V':
+        case 'v':
+            kind = kShakeVertical;
+            break;
+        case 'Z':
+        case 'z':
+            kind = kShakeZoom;
+            break;
+        case 'O':
+        case 'o':
+            kind = kShakeRotate;
+            break;
+        case 'T':
+        case 't':
+            kind = kShakeTilt;
+            break;
+        default:
+            break;
+    }
+    speed_ = amplitude;
+    shakeFrame_ = 0;
+    StartMove(kind, {}, {}, true);
+    clock_->waitCountdown = static_cast<u32>(std::abs(static_cast<i64>(count)));
+}
+
+void StageMovement::RequestFinish() {
+    if (kind_ != kNone) finishRequest_ = true;
+}
+
+void StageMovement::StartRotate(Layer layer, Point destination, Point source, double startAngle,
+                                double endAngle, double direction, i32 steps) {
+    RotationTrack& track = tracks_[layer];
+    track = {true, destination,       source, startAngle, endAngle, direction < 0 ? -1.0 : 1.0,
+             0.0,  std::max(steps, 0)};
+    // The turn goes the way the direction says and still ends on the end angle: against the
+    // direction it takes the long way round instead of jumping at the last step.
+    double sweep = endAngle - startAngle;
+    if (track.direction < 0 && sweep > 0) sweep -= kFullTurn;
+    if (track.direction > 0 && sweep < 0) sweep += kFullTurn;
+    track.step = track.steps > 0 ? sweep / track.steps : 0.0;
+    if (layer == kBackground) {
+        clock_->SetRotateBgTicks(0);
+    } else {
+        clock_->SetRotateFgTicks(0);
+    }
+}
+
+void StageMovement::FinishRotate(Layer layer) {
+    const RotationTrack& track = tracks_[layer];
+    if (!track.enabled) return;
+    const u32 steps = static_cast<u32>(track.steps);
+    if (layer == kBackground) {
+        clock_->SetRotateBgTicks(steps);
+    } else {
+        clock_->SetRotateFgTicks(steps);
+    }
+}
+
+void StageMovement::ResetRotations() {
+    tracks_[kBackground] = {};
+    tracks_[kForeground] = {};
+}
+
+bool StageMovement::Due(u32 counter, i32 interval) const {
+    return lastStep_ == -1 || static_cast<i64>(counter) - lastStep_ >= interval;
+}
+
+MovementOutcome StageMovement::Step(const MovementInput& input, ViewOffsets& view) {
+    MovementOutcome out;
+    const bool clickEnds = input.click && skippable_;
+    switch (kind_) {
+        case kNone:
+            StepRotations(input);
+            break;
+        case kVScroll:
+        case kHScroll:
+            StepAxis(input, clickEnds, view, out);
+            break;
+        case kScroll:
+        case kScrollFG:
+        case kScrollAcc:
+            StepTwoAxes(input, clickEnds, view, out);
+            break;
+        case kWScroll:
+            StepWide(input, view, out);
+            break;
+        default:
+            StepShake(input, out);
+            break;
+    }
+    return out;
+}
+
+void StageMovement::StepRotations(const MovementInput& input) {
+    for (const Layer layer : {kBackground, kForeground}) {
+        RotationTrack& track = tracks_[layer];
+        if (!track.enabled) continue;
+        const u32 counter =
+            layer == kBackground ? clock_->rotateBgTicks.load() : clock_->rotateFgTicks.load();
+        if (input.skipKey) {
+            FinishRotate(layer);
+            continue;
+        }
+        double angle = track.startAngle + track.step * counter;
+        if (counter >= static_cast<u32>(track.steps)) {
+            track.enabled = false;
+            angle = track.endAngle;
+        }
+        if (onRotate_) onRotate_(layer, track, angle);
+    }
+}
+
+void StageMovement::Store(Point position, bool foreground, ViewOffsets& view,
+                          MovementOutcome& out) {
+    i32& x = foreground ? view.fgX : view.bgX;
+    i32& y = foreground ? view.fgY : view.bgY;
+    if (x == position.x && y == position.y) return;
+    x = position.x;
+    y = position.y;
+    (foreground ? out.foregroundMoved : out.backgroundMoved) = true;
+}
+
+void StageMovement::StepAxis(const MovementInput& input, bool clickEnds, ViewOffsets& view,
+                             MovementOutcome& out) {
+    const u32 counter = clock_->effectTicks.load();
+    if (!Due(counter, input.scrollInterval)) return;
+    lastStep_ = counter;
+    const bool horizontal = kind_ == kHScroll;
+    const i32 start = horizontal ? start_.x : start_.y;
+    const i32 target = horizontal ? target_.x : target_.y;
+    const i32 current = horizontal ? view.bgX : view.bgY;
+    i32 pos = Clamp32(start + static_cast<i64>(counter) * speed_ / 10);
+    if (input.skipKey || finishRequest_ || clickEnds || speed_ == 0) {
+        out.clickTaken = input.click;
+        pos = target;
+        End();
+    } else {
+        if (pos == current) return;
+        if ((speed_ > 0 && pos >= target) || (speed_ <= 0 && pos <= target)) {
+            pos = target;
+            End();
+        }
+    }
+    Store(horizontal ? Point{pos, view.bgY} : Point{view.bgX, pos}, false, view, out);
+}
+
+Point StageMovement::TwoAxisPosition(u32 counter, bool& finished) const {
+    // The direction comes from where the target lies; the speed gives only the pace.
+    const i64 d = static_cast<i64>(counter) * std::abs(static_cast<i64>(speed_)) / 10;
+    const i64 dx = std::abs(static_cast<i64>(target_.x) - start_.x);
+    const i64 dy = std::abs(static_cast<i64>(target_.y) - start_.y);
+    const int sx = Sign(start_.x, target_.x);
+    const int sy = Sign(start_.y, target_.y);
+    if (dx == 0 && dy == 0) {
+        finished = true;
+        return target_;
+    }
+    double t = 0.0;
+    Point pos;
+    if (dx > dy) {
+        t = static_cast<double>(d) / dx;
+        pos.x = Clamp32(start_.x + sx * d);
+        pos.y = Clamp32(static_cast<i64>(start_.y + sy * dy * t));
+    } else {
+        t = static_cast<double>(d) / dy;
+        pos.y = Clamp32(start_.y + sy * d);
+        pos.x = Clamp32(static_cast<i64>(start_.x + sx * dx * t));
+    }
+    finished = t >= 1.0;
+    return pos;
+}
+
+Point StageMovement::AcceleratedPosition(u32 counter, bool& finished) const {
+    const i64 duration = std::abs(static_cast<i64>(accDuration_));
+    finished = counter >= duration;
+    if (finished) return target_;
+    const double t = static_cast<double>(counter) / duration;
+    const double f = accDuration_ >= 0 ? t * t : 1.0 - (1.0 - t) * (1.0 - t);
+    const auto along = [f](i32 from, i32 to) {
+        return Clamp32(from + static_cast<i64>((static_cast<i64>(to) - from) * f));
+    };
+    return {along(start_.x, target_.x), along(start_.y, target_.y)};
+}
+
+void StageMovement::StepTwoAxes(const MovementInput& input, bool clickEnds, ViewOffsets& view,
+                                MovementOutcome& out) {
+    const bool foreground = kind_ == kScrollFG;
+    const bool stalled = kind_ == kScrollAcc ? accDuration_ == 0 : speed_ == 0;
+    bool finished = input.skipKey || finishRequest_ || clickEnds || stalled;
+    Point pos = target_;
+    if (finished) {
+        out.clickTaken = input.click;
+    } else {
+        const u32 counter = clock_->effectTicks.load();
+        if (!Due(counter, input.scrollInterval)) return;
+        lastStep_ = counter;
+        pos = kind_ == kScrollAcc ? AcceleratedPosition(counter, finished)
+                                  : TwoAxisPosition(counter, finished);
+    }
+    if (finished) {
+        pos = target_;
+        End();
+    }
+    Store(pos, foreground, view, out);
+}
+
+void StageMovement::StepWide(const MovementInput& input, ViewOffsets& view, MovementOutcome& out) {
+    const u32 counter = clock_->effectTicks.load();
+    if (!Due(counter, input.scrollInterval)) return;
+    lastStep_ = counter;
+    const i64 period = speed_ == 0 ? 0 : static_cast<i64>(input.backgroundWidth) * 10 / speed_;
+    if (input.skipKey || finishRequest_ || input.click || period == 0 || wscrollPeriod_ == 0) {
+        out.clickTaken = input.click;
+        End();
+        return;
+    }
+    const i64 x = start_.x + (counter % std::abs(period)) * speed_ / 10;
+    const double a = wscrollAmplitude_;
+    const double phase = static_cast<double>(counter % std::abs(wscrollPeriod_)) / wscrollPeriod_;
+    const i64 y = static_cast<i64>(a + a * std::sin(kFullTurn * phase));
+    out.wrapped = true;
+    Store({Clamp32(x), Clamp32(y)}, false, view, out);
+}
+
+Point StageMovement::ShakeStepOffset() const {
+    const i32 a = speed_;
+    const bool even = shakeFrame_ % 2 == 0;
+    switch (kind_) {
+        case kShakeHorizontal:
+            return {even ? -a : a, 0};
+        case kShakeVertical:
+            return {0, even ? -a : a};
+        case kShakeRandom: {
+            const Point move = kScreenShakeMoves[static_cast<unsigned>(random_()) % 8];
+            return {move.x * a, move.y * a};
+        }
+        case kShakeStage: {
+            const Point move = kStageShakeMoves[static_cast<unsigned>(random_()) % 9];
+            return {move.x * a, move.y * a};
+        }
+        default:
+            return {};  // zoom, rotation and tilt change the picture, not its place
+    }
+}
+
+void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) {
+    const bool stage = kind_ == kShakeStage;
+    const u32 countdown = clock_->waitCountdown.load();
+    const bool clicked = !stage && input.click;
+    if (input.skipKey || finishRequest_ || countdown < 1 || clicked || speed_ == 0) {
+        out.clickTaken = clicked;
+        out.shakeDrawn = true;
+        shakeOffset_ = {};
+        End();
+        return;
+    }
+    const bool onCountdown = kind_ != kShakeStage && kind_ != kShakeTilt;
+    if (onCountdown) {
+        if (lastStep_ != -1 && lastStep_ - static_cast<i64>(countdown) < input.shakeInterval)
+            return;
+        lastStep_ = countdown;
+    } else {
+        const u32 counter = clock_->effectTicks.load();
+        const i32 interval = stage ? input.shakeInterval : input.scrollInterval;
+        if (!Due(counter, interval)) return;
+        lastStep_ = counter;
+    }
+    if (kind_ == kShakeTilt && shakeFrame_ > 0) return;
+    shakeOffset_ = ShakeStepOffset();
+    ++shakeFrame_;
+    out.shakeDrawn = true;
+}
+
+}  // namespace vosk
