@@ -174,6 +174,13 @@ bool CreateMainWindow(PlatformWindow& window) {
 // brought onto one.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
     if (shiftHeld) return DisplayMode::kWindow;
+    // Never stored: the default rectangle counts an assumed frame, and a window manager with
+    // another frame would change the 1024x640 picture. The window keeps its created client size.
+    const WindowPlacement assumed = DefaultWindowPlacement(ReadDesktopMetrics());
+    if (parameters.windowMode == DisplayMode::kWindow && parameters.windowXpos == assumed.x &&
+        parameters.windowYpos == assumed.y && parameters.windowWidth == assumed.width &&
+        parameters.windowHeight == assumed.height)
+        return DisplayMode::kWindow;
     const Rect saved =
         DisplayMode::RectOfPlacement(parameters.windowXpos, parameters.windowYpos,
                                      parameters.windowWidth, parameters.windowHeight);

@@ -18,6 +18,7 @@
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
+#include "shell/SystemParameters.h"
 #include "shell/ShellState.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
