@@ -37,6 +37,9 @@ class CCharLayerManager : public CharacterPartHosts {
     void MoveLayer(i32 id, const CCharLayer::Move& move);
     void ShowById(i32 id, i32 x, i32 y, bool moveChildren);
     void SetOrder(i32 id, i32 n);
+    // Re-keys a held layer under a new id (a layer there before goes).
+    void ChangeId(CCharLayer* layer, i32 id);
+    CCharLayer* FindLayerBySerial(u32 serial) const;
     void Keep(i32 first, i32 last);
 
     // The per-frame step; true while a blocking move runs.

@@ -10,6 +10,7 @@
 #include "script/engine/ScriptPool.h"
 #include "script/engine/Variable.h"
 #include "shell/SystemParameters.h"
+#include "script/engine/MsgCharLayers.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 
@@ -101,6 +102,12 @@ bool ScriptEngine::GetVariable(const std::string& token, std::string& out) const
 CCharLayerManager* ScriptEngine::GetCharLayerManager() {
     if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>();
     return charLayers_.get();
+}
+
+MsgSubCmdLayers* ScriptEngine::CharLayers(bool create) {
+    if (!charLayers_ && !create) return nullptr;
+    if (!msgCharLayers_) msgCharLayers_ = std::make_unique<MsgCharLayers>(*GetCharLayerManager());
+    return msgCharLayers_.get();
 }
 
 // ---- stage and effect ----

@@ -28,6 +28,7 @@ class CCharLayer : public CharacterPartHost {
     CCharLayer& operator=(const CCharLayer&) = delete;
 
     LayerEntry& Main() { return main_; }
+    const LayerEntry& Main() const { return main_; }
     LayerEntry& Overlay() { return overlay_; }
     i32 GetId() const { return id_; }
     void SetId(i32 id) { id_ = id; }

@@ -32,10 +32,28 @@ CCharLayer* CCharLayerManager::FindById(i32 id) const {
     return it == layers_.end() ? nullptr : it->second.get();
 }
 
-CharacterPartHost* CCharLayerManager::FindBySerial(u32 serial) {
-    for (auto& [key, layer] : layers_)
+CCharLayer* CCharLayerManager::FindLayerBySerial(u32 serial) const {
+    for (const auto& [key, layer] : layers_)
         if (layer->GetSerial() == serial) return layer.get();
     return nullptr;
+}
+
+CharacterPartHost* CCharLayerManager::FindBySerial(u32 serial) {
+    return FindLayerBySerial(serial);
+}
+
+void CCharLayerManager::ChangeId(CCharLayer* layer, i32 id) {
+    const i32 key = Key(id);
+    for (auto it = layers_.begin(); it != layers_.end(); ++it) {
+        if (it->second.get() != layer) continue;
+        std::unique_ptr<CCharLayer> held = std::move(it->second);
+        layers_.erase(it);
+        EraseWithChildren(key);
+        held->SetOrder(MainPriority(key));
+        held->SetId(key);
+        layers_[key] = std::move(held);
+        return;
+    }
 }
 
 void CCharLayerManager::Erase(i32 key) {
