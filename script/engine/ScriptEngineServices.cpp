@@ -100,7 +100,7 @@ bool ScriptEngine::GetVariable(const std::string& token, std::string& out) const
 }
 
 CCharLayerManager* ScriptEngine::GetCharLayerManager() {
-    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>();
+    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>(env_.layers);
     return charLayers_.get();
 }
 
