@@ -1,21 +1,71 @@
 #pragma once
-// The character layers of the stage: made by the engine on first use. The engine asks every
-// frame whether a move holds the script, and waits on moves and motions. This holds what the
-// engine asks; the layers, their moves and motions come with the characters' own work, so for
-// now nothing ever moves and every wait on them ends at once.
-#include "core/Types.h"
+// The character layers of one script engine, keyed by the absolute value of their script id.
+// The engine makes it on first use, steps it every frame (moves, frame sequences), asks whether
+// a move holds the script, and saves and restores it as state lines. It also lets the animated
+// parts of a character find their layer by serial.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "stage/CharacterPartHost.h"
+#include "stage/chars/CCharLayer.h"
 
 namespace vosk {
 
-class CCharLayerManager {
+class CLayerManager;
+
+class CCharLayerManager : public CharacterPartHosts {
   public:
-    // The per-frame step; true while a move runs (no statement runs in that frame).
-    bool UpdateAll() { return false; }
-    void FinishAllMoves() {}
-    bool IsAnyBlockingMove() const { return false; }
-    bool IsAnyMoving() const { return false; }
+    // Null: the global compositor.
+    explicit CCharLayerManager(CLayerManager* layers = nullptr);
+    ~CCharLayerManager() override;
+
+    // Priorities of the layer of script id n: picture 100 + 4n, parts 101 + 4n, overlay 103 + 4n.
+    static i32 MainPriority(i32 n) { return 100 + 4 * n; }
+    static i32 OverlayPriority(i32 n) { return 103 + 4 * n; }
+
+    CCharLayer* CreateCharLayer(i32 id);
+    bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
+                  const std::string& third);
+    CCharLayer* FindById(i32 id) const;
+    CharacterPartHost* FindBySerial(u32 serial) override;
+    // first 0: every layer; last 0: first alone. Children of deleted layers go too.
+    void ClearCharLayers(i32 first, i32 last, bool motionsOnly);
+    // Adopts a made layer under the id (null only clears).
+    void ClearId(i32 id, std::unique_ptr<CCharLayer> layer);
+    // Negative id: every layer. Children follow only when both displacements are non-zero.
+    void MoveLayer(i32 id, const CCharLayer::Move& move);
+    void ShowById(i32 id, i32 x, i32 y, bool moveChildren);
+    void SetOrder(i32 id, i32 n);
+    // Re-keys a held layer under a new id (a layer there before goes).
+    void ChangeId(CCharLayer* layer, i32 id);
+    CCharLayer* FindLayerBySerial(u32 serial) const;
+    void Keep(i32 first, i32 last);
+
+    // The per-frame step; true while a blocking move runs.
+    bool UpdateAll();
+    void FinishAllMoves();
+    bool IsAnyBlockingMove() const;
+    bool IsAnyMoving() const;
     // A negative id asks about every layer.
-    bool IsMotionPlaying(i32 /*id*/) const { return false; }
+    bool IsMotionPlaying(i32 id) const;
+    void ComposeAll();
+    // Stage clear: unkept layers go, kept ones survive once.
+    void SyncAnimaters();
+
+    // Saving: key -> state line for every layer that has one.
+    void SaveLines(std::map<i32, std::string>& lines) const;
+    void RestoreFromLines(const std::map<i32, std::string>& lines);
+    size_t Count() const { return layers_.size(); }
+
+  private:
+    void Erase(i32 key);
+    void EraseWithChildren(i32 key);
+    std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator Find(i32 id) const;
+
+    CLayerManager& compositor_;
+    bool excludeNew_ = false;
+    std::map<i32, std::unique_ptr<CCharLayer>> layers_;
 };
 
 }  // namespace vosk

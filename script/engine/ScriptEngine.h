@@ -251,7 +251,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
     // MsgSubCmdHost: the character layers come with the characters' own work; until then the
     // message sub-commands finish without acting.
-    MsgSubCmdLayers* CharLayers(bool /*create*/) override { return nullptr; }
+    MsgSubCmdLayers* CharLayers(bool create) override;
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }
@@ -396,6 +396,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     bool ctrlSkip_ = false;
     std::unique_ptr<CutinImage> cutin_;
     std::unique_ptr<CCharLayerManager> charLayers_;
+    std::unique_ptr<MsgSubCmdLayers> msgCharLayers_;
     bool layersReset_ = false;
     i32 lastQuickSaveIndex_ = -1;
     std::unique_ptr<EngineSound> sound_;

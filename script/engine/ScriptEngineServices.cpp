@@ -10,6 +10,7 @@
 #include "script/engine/ScriptPool.h"
 #include "core/Variable.h"
 #include "shell/SystemParameters.h"
+#include "script/engine/MsgCharLayers.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 
@@ -99,8 +100,14 @@ bool ScriptEngine::GetVariable(const std::string& token, std::string& out) const
 }
 
 CCharLayerManager* ScriptEngine::GetCharLayerManager() {
-    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>();
+    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>(env_.layers);
     return charLayers_.get();
+}
+
+MsgSubCmdLayers* ScriptEngine::CharLayers(bool create) {
+    if (!charLayers_ && !create) return nullptr;
+    if (!msgCharLayers_) msgCharLayers_ = std::make_unique<MsgCharLayers>(*GetCharLayerManager());
+    return msgCharLayers_.get();
 }
 
 // ---- stage and effect ----

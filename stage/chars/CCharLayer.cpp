@@ -1,0 +1,262 @@
+#include "stage/chars/CCharLayer.h"
+
+#include <algorithm>
+
+#include "graphics/GraphicsClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "stage/chars/CharEasing.h"
+
+namespace vosk {
+
+namespace {
+
+// Serials are never 0: the compositor reads 0 as "no character layer".
+u32 NextCharSerial() {
+    static u32 next = 1;
+    const u32 serial = next;
+    next = next == 0xFFFFFFFFu ? 1 : next + 1;
+    return serial;
+}
+
+}  // namespace
+
+CCharLayer::CCharLayer(i32 id, CLayerManager& layers)
+    : layers_(layers), id_(id), serial_(NextCharSerial()) {
+    main_.charSerial = static_cast<i32>(serial_ & 0x7FFFFFFF);
+    main_.lookUpBySerial = true;
+    main_.AttachSurface(&base_, true);
+    main_.visible = false;
+}
+
+CCharLayer::~CCharLayer() {
+    if (layers_.HasLayer(&main_)) Invalidate(main_);
+    layers_.RemoveLayer(&main_);
+    layers_.RemoveLayer(&overlay_);
+}
+
+void CCharLayer::Invalidate(LayerEntry& record) {
+    if (layers_.HasLayer(&record) && record.visible) layers_.InvalidateLayer(&record, nullptr);
+}
+
+void CCharLayer::AttachPicture(LayerEntry& record, ImageSurface& surface) {
+    const bool visible = record.visible;
+    const Point at = record.position;
+    record.AttachSurface(&surface, true);
+    record.visible = visible;
+    if (visible) record.SetPosition(&at);
+}
+
+bool CCharLayer::LoadImages(const std::string& image, const std::string& overlay,
+                            const std::string& third) {
+    Invalidate(main_);
+    if (!LoadPictureFromArchive(&base_, kCharPictureSlot, image, true) || !base_.GetWidth()) {
+        base_.Create(-1, -1, 32);
+        return false;
+    }
+    image_ = image, overlayName_ = overlay, third_ = third;
+    AttachPicture(main_, base_);
+    main_.lookUpBySerial = true;
+    overlay_.AttachSurface(nullptr, false);
+    overlay_.visible = false;
+    if (!overlay.empty() &&
+        LoadPictureFromArchive(&overlaySurface_, kCharPictureSlot, overlay, true))
+        AttachPicture(overlay_, overlaySurface_);
+    parts_.clear();
+    main_.SetOwnedSurface(nullptr);
+    return true;
+}
+
+void CCharLayer::ShowRecord(LayerEntry& record) {
+    if (record.visible) return;
+    record.visible = true;
+    Invalidate(record);
+    layers_.SetChanged(true);
+}
+
+void CCharLayer::ShowAt(i32 x, i32 y) {
+    ShowRecord(main_);
+    if (overlaySurface_.GetWidth()) ShowRecord(overlay_);
+    x_ = x, y_ = y;
+    Place(x, y);
+}
+
+void CCharLayer::PlaceRecord(LayerEntry& record, Point at) {
+    if (!layers_.HasLayer(&record) || (record.position.x == at.x && record.position.y == at.y))
+        return;
+    Invalidate(record);
+    record.SetPosition(&at);
+    Invalidate(record);
+}
+
+void CCharLayer::Place(i32 x, i32 y) {
+    const i32 w = base_.GetWidth(), h = base_.GetHeight();
+    const Point at{x - w / 2, ImageSurface::kScreenHeight - h - y};
+    PlaceRecord(main_, at);
+    PlaceRecord(overlay_, at);
+}
+
+void CCharLayer::SetVisible(bool visible) {
+    for (LayerEntry* record : {&main_, &overlay_}) {
+        if (record == &overlay_ && !overlaySurface_.GetWidth()) break;
+        if (record->visible == visible) continue;
+        Invalidate(*record);
+        record->visible = visible;
+        Invalidate(*record);
+        layers_.SetChanged(true);
+    }
+}
+
+bool CCharLayer::SetAlpha(i32 alpha) {
+    if (!base_.GetWidth()) return false;
+    alpha = std::clamp(alpha, 0, 256);
+    if (alpha == main_.opacity && alpha == scriptedAlpha_) return true;
+    const i32 shown = std::min(alpha, 255);
+    main_.opacity = shown, main_.scaled = shown < 255;
+    overlay_.opacity = shown, overlay_.scaled = shown < 255;
+    scriptedAlpha_ = alpha;
+    Invalidate(main_);
+    Invalidate(overlay_);
+    return true;
+}
+
+i32 CCharLayer::GetAlpha() const {
+    return std::min(main_.opacity, 255);
+}
+
+void CCharLayer::SetOrder(i32 priority) {
+    order_ = priority;
+    main_.priority = priority;
+    if (layers_.HasLayer(&main_)) {
+        layers_.SortLayers();
+        Invalidate(main_);
+    }
+    partOrder_ = priority + 1;
+}
+
+void CCharLayer::SetExcluded(bool excluded) {
+    excluded_ = main_.excluded = excluded;
+}
+
+Point CCharLayer::GetPosition() const {
+    return moving_ ? Point{movingX_, movingY_} : Point{x_, y_};
+}
+
+void CCharLayer::StartMove(const Move& move, u32 nowTicks) {
+    const Point from = GetPosition();
+    moveStart_ = nowTicks, moveDuration_ = move.duration;
+    startX_ = from.x, startY_ = from.y;
+    movingX_ = from.x, movingY_ = from.y;
+    x_ = move.relative ? from.x + move.x : move.x;
+    y_ = move.relative ? from.y + move.y : move.y;
+    startAlpha_ = GetAlpha();
+    scriptedAlpha_ = move.alpha < 0 ? startAlpha_ : std::min(move.alpha, 256);
+    easingX_ = move.easingX, easingY_ = move.easingY;
+    blocking_ = move.blocking;
+    moving_ = true;
+}
+
+bool CCharLayer::UpdateMove(u32 nowTicks) {
+    if (!moving_) return false;
+    const u32 elapsed = nowTicks - moveStart_;
+    if (elapsed >= moveDuration_) {
+        FinishMove();
+        return false;
+    }
+    const double t = MoveFraction(elapsed, moveDuration_);
+    movingX_ = EasedPosition(startX_, x_, easingX_, t);
+    movingY_ = EasedPosition(startY_, y_, easingY_, t);
+    Place(movingX_, movingY_);
+    if (!IsMotion() && startAlpha_ >= 0 && startAlpha_ != scriptedAlpha_) {
+        const i32 alpha = std::clamp(FadedAlpha(startAlpha_, scriptedAlpha_, t), 0, 255);
+        main_.opacity = overlay_.opacity = alpha;
+        main_.scaled = overlay_.scaled = alpha < 255;
+        Invalidate(main_);
+    }
+    return blocking_;
+}
+
+void CCharLayer::FinishMove() {
+    if (!moving_) return;
+    moving_ = false;
+    ShowAt(x_, y_);
+    const i32 alpha = scriptedAlpha_;
+    scriptedAlpha_ = -1;
+    if (alpha >= 0) SetAlpha(alpha);
+    blocking_ = false;
+}
+
+void CCharLayer::DrawParts(bool on, i32 count, i32 rate, i32 extra) {
+    const ImageSurface* shown = main_.GetDrawSurface();
+    const std::string name = shown ? shown->GetName() : std::string();
+    if (on && shown && sequence_.Matches(name, count, rate, extra)) return;
+    sequence_.Start(on && shown, name, count, rate, extra, GetGraphicsClock().Ticks());
+}
+
+bool CCharLayer::UpdateFrameAnimation(u32 nowTicks, double msPerTick) {
+    const std::string name = sequence_.Step(nowTicks, msPerTick);
+    if (name.empty()) return false;
+    Invalidate(main_);
+    if (!LoadPictureFromArchive(&base_, kCharPictureSlot, name, true)) {
+        base_.Create(-1, -1, 32);
+        return false;
+    }
+    partsDirty_ = true;
+    Invalidate(main_);
+    layers_.SetChanged(true);
+    return true;
+}
+
+CharState CCharLayer::State() const {
+    CharState s;
+    s.image = image_, s.overlay = overlayName_, s.third = third_;
+    s.x = x_, s.y = y_, s.visible = main_.visible, s.alpha = scriptedAlpha_;
+    s.parent = parent_, s.order = order_;
+    s.sequenceOn = sequence_.IsOn(), s.frameCount = sequence_.Count();
+    s.rate = sequence_.Rate(), s.extra = sequence_.Extra(), s.keep = keep_;
+    return s;
+}
+
+std::string CCharLayer::GetStateLine() const {
+    return FormatCharStateLine(State());
+}
+
+bool CCharLayer::RestoreState(const std::string& fields, bool reload) {
+    CharState s;
+    if (!ParseCharStateFields(fields, s)) return false;
+    if (reload && !LoadImages(s.image, s.overlay, s.third)) return false;
+    ShowAt(s.x, s.y);
+    SetVisible(s.visible);
+    SetAlpha(s.alpha);
+    parent_ = s.parent;
+    if (s.order >= 0) SetOrder(s.order);
+    DrawParts(s.sequenceOn, s.frameCount, s.rate, s.extra);
+    keep_ = s.keep;
+    Invalidate(main_);
+    return true;
+}
+
+void CCharLayer::RefreshOverride() {
+    partsDirty_ = true;
+}
+
+void CCharLayer::SetPartImage(LayerEntry* part, ImageSurface* surface) {
+    parts_[part] = surface;
+    partsDirty_ = true;
+}
+
+void CCharLayer::ComposeParts() {
+    if (!partsDirty_ || parts_.empty() || !base_.GetWidth()) return;
+    partsDirty_ = false;
+    auto composed = std::make_unique<ImageSurface>();
+    if (!composed->CopyFrom(&base_)) return;
+    for (const auto& [part, surface] : parts_) {
+        if (!surface || !part->visible) continue;
+        const Point at{part->position.x - main_.position.x, part->position.y - main_.position.y};
+        DrawLayerBlended(composed.get(), surface, part->sourceRect, at, *part);
+    }
+    main_.SetOwnedSurface(std::move(composed));
+    Invalidate(main_);
+}
+
+}  // namespace vosk

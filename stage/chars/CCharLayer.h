@@ -1,0 +1,124 @@
+#pragma once
+// One picture the script places on the stage by id: a character, a prop. It owns two compositor
+// records (the picture and an optional overlay above it), its place, a timed move with easing
+// and fading, a numbered-frame sequence and the state line it is saved as. Animated parts (eyes,
+// mouths) draw into a composed copy of its picture through the CharacterPartHost side.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "stage/CharacterPartHost.h"
+#include "stage/chars/CharStateLine.h"
+#include "stage/chars/FrameSequence.h"
+
+namespace vosk {
+
+class CLayerManager;
+
+// The archive slot the character pictures come from.
+inline constexpr int kCharPictureSlot = 3;
+
+class CCharLayer : public CharacterPartHost {
+  public:
+    CCharLayer(i32 id, CLayerManager& layers);
+    ~CCharLayer() override;
+    CCharLayer(const CCharLayer&) = delete;
+    CCharLayer& operator=(const CCharLayer&) = delete;
+
+    LayerEntry& Main() { return main_; }
+    const LayerEntry& Main() const { return main_; }
+    LayerEntry& Overlay() { return overlay_; }
+    i32 GetId() const { return id_; }
+    void SetId(i32 id) { id_ = id; }
+    u32 GetSerial() const { return serial_; }
+    virtual bool IsMotion() const { return false; }
+
+    // False (an empty screen-size picture stays) when the image is missing.
+    bool LoadImages(const std::string& image, const std::string& overlay, const std::string& third);
+    // Script coordinates: x is the picture's horizontal centre, y its bottom edge's height above
+    // the screen's bottom.
+    void ShowAt(i32 x, i32 y);
+    void Place(i32 x, i32 y);
+    void SetVisible(bool visible);
+    bool IsVisible() const { return main_.visible; }
+    // Clamped to 0..256; 256 is kept as such and shown as 255. False without a picture.
+    bool SetAlpha(i32 alpha);
+    i32 GetAlpha() const;
+    void SetOrder(i32 priority);
+    i32 GetOrder() const { return order_; }
+    i32 GetPartOrder() const { return partOrder_; }
+    void SetPartOrder(i32 order) { partOrder_ = order; }
+    void SetParent(i32 parent) { parent_ = parent; }
+    i32 GetParent() const { return parent_; }
+    void SetKeep(bool keep) { keep_ = keep; }
+    bool GetKeep() const { return keep_; }
+    void SetExcluded(bool excluded);
+    i32 GetX() const { return x_; }
+    i32 GetY() const { return y_; }
+    i32 GetWidth() const { return base_.GetWidth(); }
+    i32 GetHeight() const { return base_.GetHeight(); }
+    // The moving position during a move, else the resting one.
+    Point GetPosition() const;
+    const std::string& GetImageName() const { return image_; }
+
+    struct Move {
+        i32 x = 0, y = 0;
+        i32 easingX = 0, easingY = 0;
+        u32 duration = 0;
+        bool relative = false;
+        bool blocking = false;
+        // Negative: the opacity stays.
+        i32 alpha = -1;
+    };
+    void StartMove(const Move& move, u32 nowTicks);
+    // Once per frame; true while a blocking move runs.
+    bool UpdateMove(u32 nowTicks);
+    void FinishMove();
+    bool IsMoving() const { return moving_; }
+    bool IsMoveBlocking() const { return moving_ && blocking_; }
+
+    // Starts, restarts or stops the numbered-frame sequence from the present picture's name.
+    void DrawParts(bool on, i32 count, i32 rate, i32 extra);
+    // Once per frame; true when a new frame was loaded.
+    virtual bool UpdateFrameAnimation(u32 nowTicks, double msPerTick);
+
+    virtual std::string GetStateLine() const;
+    // The fields after the tag; false (nothing changed) when too short or the picture is missing.
+    bool RestoreState(const std::string& fields, bool reload);
+
+    // Draws the animated parts over a copy of the picture.
+    void ComposeParts();
+    void RefreshOverride() override;
+    void SetPartImage(LayerEntry* part, ImageSurface* surface) override;
+    const LayerEntry* MainRecord() const override { return &main_; }
+
+  protected:
+    CLayerManager& layers_;
+    void Invalidate(LayerEntry& record);
+
+  private:
+    void ShowRecord(LayerEntry& record);
+    void PlaceRecord(LayerEntry& record, Point at);
+    void AttachPicture(LayerEntry& record, ImageSurface& surface);
+    CharState State() const;
+
+    i32 id_;
+    u32 serial_;
+    i32 order_ = -1, partOrder_ = 1999000, parent_ = -1;
+    bool keep_ = false, excluded_ = false;
+    i32 x_ = 0, y_ = 0, movingX_ = 0, movingY_ = 0, startX_ = 0, startY_ = 0;
+    i32 easingX_ = 0, easingY_ = 0;
+    bool moving_ = false, blocking_ = false;
+    u32 moveStart_ = 0, moveDuration_ = 0;
+    i32 startAlpha_ = 256, scriptedAlpha_ = 256;
+    std::string image_, overlayName_, third_;
+    ImageSurface base_, overlaySurface_;
+    LayerEntry main_, overlay_;
+    FrameSequence sequence_;
+    bool partsDirty_ = false;
+    std::map<LayerEntry*, ImageSurface*> parts_;
+};
+
+}  // namespace vosk

@@ -1,0 +1,256 @@
+#include "stage/CCharLayerManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "graphics/GraphicsClock.h"
+#include "graphics/layers/CLayerManager.h"
+
+namespace vosk {
+
+namespace {
+
+i32 Key(i32 id) {
+    return id < 0 ? -id : id;
+}
+
+}  // namespace
+
+CCharLayerManager::CCharLayerManager(CLayerManager* layers)
+    : compositor_(layers ? *layers : GetLayerManager()) {}
+
+CCharLayerManager::~CCharLayerManager() = default;
+
+std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator CCharLayerManager::Find(i32 id) const {
+    return layers_.find(Key(id));
+}
+
+CCharLayer* CCharLayerManager::FindById(i32 id) const {
+    const auto it = Find(id);
+    return it == layers_.end() ? nullptr : it->second.get();
+}
+
+CCharLayer* CCharLayerManager::FindLayerBySerial(u32 serial) const {
+    for (const auto& [key, layer] : layers_)
+        if (layer->GetSerial() == serial) return layer.get();
+    return nullptr;
+}
+
+CharacterPartHost* CCharLayerManager::FindBySerial(u32 serial) {
+    return FindLayerBySerial(serial);
+}
+
+void CCharLayerManager::ChangeId(CCharLayer* layer, i32 id) {
+    const i32 key = Key(id);
+    for (auto it = layers_.begin(); it != layers_.end(); ++it) {
+        if (it->second.get() != layer) continue;
+        std::unique_ptr<CCharLayer> held = std::move(it->second);
+        layers_.erase(it);
+        EraseWithChildren(key);
+        held->SetOrder(MainPriority(key));
+        held->SetId(key);
+        layers_[key] = std::move(held);
+        return;
+    }
+}
+
+void CCharLayerManager::Erase(i32 key) {
+    layers_.erase(key);
+}
+
+void CCharLayerManager::EraseWithChildren(i32 key) {
+    std::vector<i32> doomed{key};
+    for (const auto& [other, layer] : layers_)
+        if (other != key && layer->GetParent() == key) doomed.push_back(other);
+    for (const i32 k : doomed) Erase(k);
+}
+
+CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
+    const i32 key = Key(id);
+    EraseWithChildren(key);
+    auto layer = std::make_unique<CCharLayer>(key, compositor_);
+    layer->SetExcluded(excludeNew_);
+    for (LayerEntry* record : {&layer->Main(), &layer->Overlay()}) {
+        record->composited = id >= 0;
+        record->visible = false;
+    }
+    layer->Main().priority = MainPriority(key);
+    layer->Overlay().priority = OverlayPriority(key);
+    compositor_.AddLayer(&layer->Main());
+    compositor_.AddLayer(&layer->Overlay());
+    layer->SetPartOrder(MainPriority(key) + 1);
+    CCharLayer* made = layer.get();
+    layers_[key] = std::move(layer);
+    return made;
+}
+
+bool CCharLayerManager::LoadChar(i32 id, const std::string& image, const std::string& overlay,
+                                 const std::string& third) {
+    CCharLayer* layer = CreateCharLayer(id);
+    if (!layer->LoadImages(image, overlay, third)) {
+        std::fprintf(stderr, "char: cannot load picture \"%s\"\n", image.c_str());
+        return false;
+    }
+    return true;
+}
+
+void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
+    if (first == 0) {
+        for (auto it = layers_.begin(); it != layers_.end();)
+            it = (!motionsOnly || it->second->IsMotion()) ? layers_.erase(it) : std::next(it);
+        return;
+    }
+    i32 low = Key(first), high = last == 0 ? low : Key(last);
+    if (low > high) std::swap(low, high);
+    for (i32 key = low; key <= high; ++key) {
+        const CCharLayer* layer = FindById(key);
+        if (!layer || (motionsOnly && !layer->IsMotion())) continue;
+        if (motionsOnly)
+            Erase(key);
+        else
+            EraseWithChildren(key);
+    }
+}
+
+void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
+    EraseWithChildren(Key(id));
+    if (!layer) return;
+    layer->SetExcluded(excludeNew_);
+    layer->SetId(Key(id));
+    layers_[Key(id)] = std::move(layer);
+}
+
+void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
+    const u32 now = GetGraphicsClock().Ticks();
+    if (id < 0) {
+        for (auto& [key, layer] : layers_) {
+            layer->SetVisible(true);
+            layer->StartMove(move, now);
+        }
+        return;
+    }
+    CCharLayer* layer = FindById(id);
+    if (!layer) return;
+    layer->SetVisible(true);
+    const Point from = layer->GetPosition();
+    layer->StartMove(move, now);
+    const i32 dx = move.relative ? move.x : move.x - from.x;
+    const i32 dy = move.relative ? move.y : move.y - from.y;
+    // Children follow only a move along both axes; a move along one axis leaves them.
+    if (dx == 0 || dy == 0) return;
+    CCharLayer::Move follow = move;
+    follow.x = dx, follow.y = dy, follow.relative = true, follow.blocking = false;
+    for (auto& [key, child] : layers_)
+        if (key != Key(id) && child->GetParent() == Key(id) && child->Main().composited)
+            child->StartMove(follow, now);
+}
+
+void CCharLayerManager::ShowById(i32 id, i32 x, i32 y, bool moveChildren) {
+    CCharLayer* layer = FindById(id);
+    if (!layer) return;
+    const i32 dx = x - layer->GetX(), dy = y - layer->GetY();
+    layer->ShowAt(x, y);
+    if (!moveChildren) return;
+    for (auto& [key, child] : layers_)
+        if (key != Key(id) && child->GetParent() == Key(id))
+            child->ShowAt(child->GetX() + dx, child->GetY() + dy);
+}
+
+void CCharLayerManager::SetOrder(i32 id, i32 n) {
+    CCharLayer* layer = FindById(id);
+    if (!layer) return;
+    layer->SetVisible(true);
+    layer->SetOrder(MainPriority(n));
+    layer->Overlay().priority = OverlayPriority(n);
+    compositor_.SortLayers();
+}
+
+void CCharLayerManager::Keep(i32 first, i32 last) {
+    if (first == 0) {
+        for (auto& [key, layer] : layers_) layer->SetKeep(true);
+        return;
+    }
+    i32 low = Key(first), high = last == 0 ? low : Key(last);
+    if (low > high) std::swap(low, high);
+    for (auto& [key, layer] : layers_)
+        if ((key >= low && key <= high) ||
+            (layer->GetParent() >= low && layer->GetParent() <= high))
+            layer->SetKeep(true);
+}
+
+bool CCharLayerManager::UpdateAll() {
+    const GraphicsClock& clock = GetGraphicsClock();
+    bool blocking = false;
+    for (auto& [key, layer] : layers_) {
+        layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
+        if (layer->IsMoving() && layer->UpdateMove(clock.Ticks())) blocking = true;
+    }
+    return blocking;
+}
+
+void CCharLayerManager::FinishAllMoves() {
+    for (auto& [key, layer] : layers_) layer->FinishMove();
+}
+
+bool CCharLayerManager::IsAnyBlockingMove() const {
+    for (const auto& [key, layer] : layers_)
+        if (layer->IsMoveBlocking()) return true;
+    return false;
+}
+
+bool CCharLayerManager::IsAnyMoving() const {
+    for (const auto& [key, layer] : layers_)
+        if (layer->IsMoving()) return true;
+    return false;
+}
+
+bool CCharLayerManager::IsMotionPlaying(i32 /*id*/) const {
+    return false;
+}
+
+void CCharLayerManager::ComposeAll() {
+    for (auto& [key, layer] : layers_) layer->ComposeParts();
+}
+
+void CCharLayerManager::SyncAnimaters() {
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        CCharLayer& layer = *it->second;
+        if (layer.IsMotion() || !layer.Main().composited) {
+            ++it;
+        } else if (layer.GetKeep()) {
+            layer.SetKeep(false);
+            layer.Main().composited = layer.Overlay().composited = false;
+            ++it;
+        } else {
+            it = layers_.erase(it);
+        }
+    }
+}
+
+void CCharLayerManager::SaveLines(std::map<i32, std::string>& lines) const {
+    lines.clear();
+    for (const auto& [key, layer] : layers_) {
+        std::string line = layer->GetStateLine();
+        if (!line.empty()) lines[key] = std::move(line);
+    }
+}
+
+void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines) {
+    layers_.clear();
+    for (const auto& [key, line] : lines) {
+        if (line.size() < 2 || line[0] != 'C') {
+            std::fprintf(stderr, "char: state line of %d skipped\n", key);
+            continue;
+        }
+        // The layer's availability comes from the sign of the key it was saved under.
+        CCharLayer* layer = CreateCharLayer(key);
+        if (!layer->RestoreState(line.substr(2), true)) {
+            std::fprintf(stderr, "char: state line of %d refused\n", key);
+            Erase(Key(key));
+        }
+    }
+}
+
+}  // namespace vosk

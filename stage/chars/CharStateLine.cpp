@@ -1,0 +1,74 @@
+#include "stage/chars/CharStateLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace vosk {
+
+namespace {
+
+char Flag(bool value) {
+    return value ? 't' : 'f';
+}
+
+}  // namespace
+
+std::string FormatCharStateLine(const CharState& s) {
+    if (s.image.empty()) return {};
+    std::string line = "C\t" + s.image + "\t" + s.overlay + "\t" + s.third + "\t";
+    auto number = [&line](i32 value) { line += std::to_string(value); };
+    auto tab = [&line] { line += '\t'; };
+    number(s.x), tab(), number(s.y), tab();
+    line += Flag(s.visible), tab(), number(s.alpha), tab(), number(s.parent), tab();
+    number(s.order), tab();
+    line += Flag(s.sequenceOn), tab(), number(s.frameCount), tab(), number(s.rate), tab();
+    number(s.extra), tab();
+    line += Flag(s.keep);
+    return line;
+}
+
+std::vector<std::string> SplitCharFields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (const char c : text) {
+        if (c == '\t' || c == ' ')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+i32 CharFieldInt(const std::string& token, i32 fallback) {
+    if (token.empty() || token[0] == '@') return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(token.c_str(), &end, 10);
+    if (end == token.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return fallback;
+    return static_cast<i32>(value);
+}
+
+bool CharFieldBool(const std::string& token) {
+    if (token.empty()) return false;
+    const char c = token[0];
+    return (c >= '1' && c <= '9') || c == 't' || c == 'T';
+}
+
+bool ParseCharStateFields(const std::string& fields, CharState& state) {
+    const std::vector<std::string> t = SplitCharFields(fields);
+    if (t.size() < kCharStateFields) return false;
+    state.image = t[0], state.overlay = t[1], state.third = t[2];
+    state.x = CharFieldInt(t[3], 0), state.y = CharFieldInt(t[4], 0);
+    state.visible = CharFieldBool(t[5]);
+    state.alpha = CharFieldInt(t[6], 0);
+    state.parent = CharFieldInt(t[7], -1);
+    state.order = CharFieldInt(t[8], -1);
+    state.sequenceOn = CharFieldBool(t[9]);
+    state.frameCount = CharFieldInt(t[10], 1), state.rate = CharFieldInt(t[11], 1);
+    state.extra = CharFieldInt(t[12], 1);
+    state.keep = CharFieldBool(t[13]);
+    return true;
+}
+
+}  // namespace vosk
