@@ -1,0 +1,12 @@
+#pragma once
+// Turns what the player typed into the save comment field (UTF-8 from the window system) into
+// the cp932 comment a save stores.
+#include <string>
+
+namespace vosk {
+
+// Characters cp932 cannot express are left out one by one rather than losing the whole text;
+// the result passes the save comment filter (length bound, full-width "\" and "#").
+std::string SaveCommentFromTyped(const std::string& utf8);
+
+}  // namespace vosk

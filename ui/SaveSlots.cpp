@@ -1,0 +1,142 @@
+#include "ui/SaveSlots.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "script/engine/SavedGameFile.h"
+
+namespace vosk {
+namespace {
+
+constexpr int kLastPage = kSavePages - 1;
+// Far more than the word, the tag and a comment field need.
+constexpr size_t kHeaderReadBytes = 4096;
+constexpr std::array<int, kSlotsPerPage> kReadingOrder = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
+constexpr int kColumnHeight = 5;
+
+bool IsLeadByte(u8 byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+int ReadingIndex(int slot) {
+    return static_cast<int>(std::find(kReadingOrder.begin(), kReadingOrder.end(), slot) -
+                            kReadingOrder.begin());
+}
+
+bool FileReadable(const std::string& path) {
+    return std::ifstream(path, std::ios::binary).good();
+}
+
+std::optional<std::time_t> LastWriteTime(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mtime;
+}
+
+bool ReadSaveHeader(const std::string& path, SavedGameHeader& header) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<u8> bytes(kHeaderReadBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    size_t bodyOffset = 0;
+    return ParseSaveHeader(bytes, header, bodyOffset);
+}
+
+}  // namespace
+
+std::string SaveSlotBaseName(int number, bool appendEdition) {
+    if (number < 0 || number > 9999) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, appendEdition ? "voskOL%04d" : "vosk%04d", number);
+    return name;
+}
+
+int FirstSavePage(SaveMode mode) {
+    return mode == SaveMode::Save ? 1 : 0;
+}
+
+int ClampLastSavePage(int stored) {
+    return std::clamp(stored, 1, kLastPage);
+}
+
+int PageOfNewestSave(const NewestSave& onPage0, const NewestSave& onOtherPages) {
+    int number = onPage0.number;
+    if (onOtherPages.number >= 0 && (onPage0.number < 0 || onOtherPages.time >= onPage0.time))
+        number = onOtherPages.number;
+    return std::clamp(number / kSlotsPerPage, 0, kLastPage);
+}
+
+int PreviousPage(int page, SaveMode mode) {
+    return page > FirstSavePage(mode) ? page - 1 : page;
+}
+
+int NextPage(int page) {
+    return page < kLastPage ? page + 1 : page;
+}
+
+int MoveSelection(int selected, SlotMove move) {
+    const bool none = selected < 0 || selected >= kSlotsPerPage;
+    const int column = selected / kColumnHeight * kColumnHeight;
+    switch (move) {
+        case SlotMove::Left:
+            if (none) return 9;
+            return kReadingOrder[(ReadingIndex(selected) + kSlotsPerPage - 1) % kSlotsPerPage];
+        case SlotMove::Right:
+            if (none) return 0;
+            return kReadingOrder[(ReadingIndex(selected) + 1) % kSlotsPerPage];
+        case SlotMove::Up:
+            if (none) return 9;
+            return column + (selected - column + kColumnHeight - 1) % kColumnHeight;
+        case SlotMove::Down:
+            if (none) return 0;
+            return column + (selected - column + 1) % kColumnHeight;
+    }
+    return selected;
+}
+
+std::string SaveDateText(const std::tm& local) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
+}
+
+std::string FilterSaveComment(std::string_view raw, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const auto byte = static_cast<u8>(raw[i]);
+        std::string_view piece = raw.substr(i, 1);
+        if (IsLeadByte(byte)) {
+            if (i + 1 >= raw.size()) break;  // a lead byte cut off from its second half
+            piece = raw.substr(i++, 2);
+        } else if (byte == '\\') {
+            piece = "\x81\x8F";
+        } else if (byte == '#') {
+            piece = "\x81\x94";
+        } else if (byte < 0x20) {
+            continue;
+        }
+        if (out.size() + piece.size() > limit) break;
+        out += piece;
+    }
+    return out;
+}
+
+SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath) {
+    SaveSlotInfo slot;
+    slot.saveExists = FileReadable(savePath);
+    if (!slot.saveExists) return slot;
+    slot.written = LastWriteTime(savePath);
+    SavedGameHeader header;
+    if (!ReadSaveHeader(savePath, header)) return slot;
+    slot.comment = header.comment;
+    slot.used = FileReadable(thumbPath);
+    return slot;
+}
+
+}  // namespace vosk

@@ -1,0 +1,70 @@
+#pragma once
+// The numbering, naming and listing of the save/load panel's slots: ten pages of ten slots, the
+// slot files beside each other in the save folder, and what a slot shows (thumbnail state, date,
+// comment). Kept apart from the panel's drawing so the rules can be checked on their own.
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+inline constexpr int kSavePages = 10;
+inline constexpr int kSlotsPerPage = 10;
+// The comment field holds 36 bytes of cp932 text.
+inline constexpr size_t kSaveCommentBytes = 36;
+
+enum class SaveMode { Save, Load };
+enum class SlotMove { Left, Right, Up, Down };
+
+inline int SaveSlotNumber(int page, int slot) {
+    return page * kSlotsPerPage + slot;
+}
+
+// "vosk%04d", or "voskOL%04d" for the added edition's saves; empty outside 0..9999.
+std::string SaveSlotBaseName(int number, bool appendEdition);
+
+// Save mode never reaches page 0 (the automatic and quick saves live there).
+int FirstSavePage(SaveMode mode);
+// The page save mode opens on from the stored last page: below 1 becomes 1, above 9 becomes 9.
+int ClampLastSavePage(int stored);
+// The page holding the newest save: the later of the page-0 winner and the pages 1-9 winner,
+// the latter on a tie; page 0 when there is no save.
+struct NewestSave {
+    int number = -1;
+    std::time_t time = 0;
+};
+int PageOfNewestSave(const NewestSave& onPage0, const NewestSave& onOtherPages);
+// Previous page as the button and Page Up go; the page itself when it cannot move.
+int PreviousPage(int page, SaveMode mode);
+int NextPage(int page);
+
+// Slots stand in two columns of five (0-4 left, 5-9 right); reading order goes across the rows.
+// `selected` -1 means no selection.
+int MoveSelection(int selected, SlotMove move);
+
+// "YYYY/MM/DD hh:mm" of a local time.
+std::string SaveDateText(const std::tm& local);
+
+// The comment as it is stored: at most `limit` bytes, a cp932 double-byte character (lead byte
+// 0x81-0x9F or 0xE0-0xFC) copied whole or not at all, "\" and "#" made full-width (they mean
+// something to the script's text), other control bytes dropped.
+std::string FilterSaveComment(std::string_view raw, size_t limit = kSaveCommentBytes);
+
+// What one slot shows and whether saving over it must ask first.
+struct SaveSlotInfo {
+    bool saveExists = false;  // the ".sav" file is there, whatever its state
+    bool used = false;        // ".sav" and ".png" open and the header is sound
+    std::optional<std::time_t> written;
+    std::string comment;
+};
+SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath);
+// Asked whenever the save file exists, even when its thumbnail is missing or its header broken:
+// overwriting without asking would silently throw that file away.
+inline bool SaveNeedsOverwriteQuestion(const SaveSlotInfo& slot) {
+    return slot.saveExists;
+}
+
+}  // namespace vosk
