@@ -13,8 +13,9 @@ StageLayerSet::StageLayerSet() {
         surfaces_[i].Clear();
         layers_[i].AttachSurface(&surfaces_[i], true);
         layers_[i].priority = priorities[i];
-        // Every picture but the background and sky may be partly clear.
-        layers_[i].scaled = i != kSky && i != kBackground;
+        // Every picture but the sky may be partly clear (a background shows the sky above its
+        // roofs).
+        layers_[i].scaled = i != kSky;
         layers_[i].composited = false;
     }
 }
