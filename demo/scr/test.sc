@@ -1,5 +1,5 @@
 ; The demo game's first script: a new game starts here.
-.stage * harbour.png 0 0
+.stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0 mira.png 330 osk.png 720
 .panel 10
 .playBGM theme.ogg
 .message 1 * * The lamps of the harbour town flicker on, one by one.
