@@ -124,7 +124,7 @@ constexpr Arity kVerbs[] = {
     {"down", 2},      {"up", 2},       {"click", 2}, {"rclick", 2},
     {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
-    {"waitscene", 1}, {"timeout", 1},
+    {"waitscene", 1}, {"timeout", 1},  {"wheel", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -296,6 +296,8 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         // Input needs the window; without one the command is dropped.
     } else if (c.verb == "close") {
         InjectWindowClose(*window);
+    } else if (c.verb == "wheel") {
+        InjectMouseWheel(*window, std::atoi(arg(0).c_str()));
     } else if (c.verb == "key") {
         int vk = 0;
         u32 modifiers = 0;

@@ -14,6 +14,7 @@
 //   move X Y           pointer to the game point (X, Y)
 //   down X Y / up X Y  left button pressed / released at the game point
 //   click X Y          left button pressed and released at the game point
+//   wheel N            the wheel turned N notches (positive: away from the player)
 //   rclick X Y         right button pressed and released at the game point
 //   key NAME           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
 //   answer WORD        the next message box is answered yes, no, ok or cancel

@@ -1,22 +1,209 @@
 #include "ui/CBacklog.h"
 
-namespace vosk {
+#include <algorithm>
+#include <utility>
 
-void CBacklog::Add(const std::string& name, const std::string& voice, const std::string& text,
-                   i32 id, i32 line, const ScriptEngineContext* context) {
-    CLog entry;
-    entry.name = name;
-    entry.voice = voice;
-    entry.text = text;
-    entry.id = id;
-    entry.line = line;
-    if (context) entry.context = context->Clone();
-    entries_.push_back(std::move(entry));
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pixels/AlphaBlit.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kKnobTravel = 124;
+constexpr i32 kTrackSpan = 138;
+
+const std::string& ValueOf(const ContextRecordMap& lines, const std::string& key) {
+    static const std::string empty;
+    const auto it = lines.find(key);
+    return it == lines.end() ? empty : it->second;
+}
+
+// The lines of one saved entry split at their first TAB (the first of equal keys stays). Its map
+// nodes are kept between entries: reading a long backlog then allocates almost nothing.
+class EntryLines {
+  public:
+    void Add(const std::string& line) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) return;
+        if (spare_.empty()) {
+            map_.emplace(line.substr(0, tab), line.substr(tab + 1));
+            return;
+        }
+        auto node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key().assign(line, 0, tab);
+        node.mapped().assign(line, tab + 1);
+        auto result = map_.insert(std::move(node));
+        if (!result.inserted) spare_.push_back(std::move(result.node));
+    }
+    void Clear() {
+        while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
+    }
+    const ContextRecordMap& Map() const { return map_; }
+
+  private:
+    ContextRecordMap map_;
+    std::vector<ContextRecordMap::node_type> spare_;
+};
+
+Point LayerOrigin(const LayerEntry* layer) {
+    return layer ? layer->position : Point{};
+}
+
+}  // namespace
+
+void CBacklog::Clear() {
+    entries_.clear();
+    current_ = nullptr;
+}
+
+bool CBacklog::Add(const std::string& voice, const std::string& name, const std::string& text,
+                   i32 id, i32 lineValue, const ScriptEngineContext* snapshot) {
+    CLog* entry = current_;
+    if (!entry || entry->GetId() != id || !entry->IsMultiLine()) {
+        entries_.push_back(std::make_unique<CLog>());
+        entry = entries_.back().get();
+        TrimToLimit();
+        current_ = entry;
+        entry->SetId(id);
+    }
+    entry->SetContext(snapshot);
+    entry->SetText1(voice);
+    entry->SetText2(name);
+    entry->SetText3(text);
+    entry->AddLineValue(lineValue);
+    return true;
+}
+
+bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
+    const i32 count = ReadContextNumber(ValueOf(lines, "LC"));
+    const i32 id = ReadContextNumber(ValueOf(lines, "L0"));
+    ScriptEngineContext snapshot;
+    snapshot.ReadRecord(lines);
+    if (count < 1)
+        return Add(ValueOf(lines, "L1"), ValueOf(lines, "L2"), ValueOf(lines, "L3"), id, 0,
+                   &snapshot);
+    // Each line of a saved entry has its own keys: a count beyond them is damage.
+    if (static_cast<size_t>(count) > lines.size()) return false;
+    for (i32 i = 0; i < count; ++i) {
+        const std::string k = std::to_string(i);
+        if (!Add(ValueOf(lines, "L1_" + k), ValueOf(lines, "L2_" + k), ValueOf(lines, "L3_" + k),
+                 id, ReadContextNumber(ValueOf(lines, "L4_" + k)), &snapshot))
+            return false;
+    }
+    return true;
+}
+
+bool CBacklog::DropLast() {
+    if (entries_.empty()) return false;
+    entries_.pop_back();
+    current_ = nullptr;
+    return true;
+}
+
+CLog* CBacklog::GetEntry(i32 index) {
+    return const_cast<CLog*>(std::as_const(*this).GetEntry(index));
 }
 
 const CLog* CBacklog::GetEntry(i32 index) const {
-    if (index < 0 || index >= GetCount()) return nullptr;
-    return &entries_[static_cast<size_t>(index)];
+    if (index < 0) return entries_.empty() ? nullptr : entries_.back().get();
+    if (index >= GetCount()) return nullptr;
+    return entries_[static_cast<size_t>(index)].get();
+}
+
+void CBacklog::SetLimit(i32 limit) {
+    limit_ = limit;
+    TrimToLimit();
+}
+
+void CBacklog::TrimToLimit() {
+    if (limit_ < 0 || entries_.empty() || limit_ >= GetCount()) return;
+    // The newest entry always stays, and with it the current one when that is the newest.
+    const size_t keep = static_cast<size_t>(std::max(limit_, 1));
+    const size_t drop = entries_.size() - keep;
+    for (size_t i = 0; i < drop; ++i)
+        if (entries_[i].get() == current_) current_ = nullptr;
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+void CBacklog::TakeEntries(CBacklog& other) {
+    entries_ = std::move(other.entries_);
+    current_ = other.current_;
+    other.entries_.clear();
+    other.current_ = nullptr;
+}
+
+void CBacklog::SetScrollKnob(LayerEntry* layer, i32 index) {
+    if (!layer || GetCount() < 1) return;
+    ImageSurface* target = layer->GetDrawSurface();
+    if (!target || !target->IsReady() || target->GetWidth() < kTrack.right ||
+        target->GetHeight() < kTrack.bottom)
+        return;
+    if (gauge_) Blit(target, gauge_, nullptr, 0, 0);
+    if (CLayerManager* manager = layer->Manager()) manager->InvalidateLayer(layer, &kTrack);
+    const u32 at = static_cast<u32>(std::max(index, 0));
+    const i64 raw = i64{at * static_cast<u32>(kTrackSpan) / static_cast<u32>(GetCount())} - 7;
+    const i32 top = static_cast<i32>(std::clamp<i64>(raw, 0, kKnobTravel)) + kTrack.top;
+    const i32 width = knob_ ? knob_->GetWidth() : 0;
+    const i32 height = knob_ ? knob_->GetHeight() : 0;
+    knobRect_ = Rect{kTrack.left, top, kTrack.left + width, top + height};
+    const Point point{knobRect_.left, knobRect_.top};
+    if (knob_ && knob_->IsReady()) AlphaBlitIfAny(target, knob_, &point);
+}
+
+i32 CBacklog::HitTestScrollBar(const LayerEntry* layer, i32 x, i32 y) const {
+    const Point o = LayerOrigin(layer);
+    if (x < kTrack.left + o.x || x >= kTrack.right + o.x || y < kTrack.top + o.y ||
+        y >= kTrack.bottom + o.y)
+        return kHitNone;
+    const Rect k{knobRect_.left + o.x, knobRect_.top + o.y, knobRect_.right + o.x,
+                 knobRect_.bottom + o.y};
+    if (x >= k.left && x < k.right) {
+        if (y < k.top) return kHitAbove;
+        return y < k.bottom ? kHitKnob : kHitBelow;
+    }
+    if (y < k.top) return kHitAbove;
+    return y >= k.bottom ? kHitBelow : kHitNone;
+}
+
+i32 CBacklog::IndexFromScrollY(const LayerEntry* layer, i32 y) const {
+    const i64 t = std::clamp<i64>(i64{y} - LayerOrigin(layer).y - 7, 0, 127);
+    return static_cast<i32>(i64{GetCount()} * t / kKnobTravel);
+}
+
+bool CBacklog::Save(VariableLineWriter& stream, i32 newest) const {
+    if (!stream.WriteLine(kBeginMarker)) return false;
+    const i32 first = newest < 0 ? 0 : std::max(GetCount() - newest, 0);
+    std::vector<std::string> lines;
+    for (i32 i = first; i < GetCount(); ++i) {
+        lines.clear();
+        entries_[static_cast<size_t>(i)]->WriteLines(lines);
+        lines.push_back(kEntryEnd);
+        for (const std::string& line : lines)
+            if (!stream.WriteLine(line)) return false;
+    }
+    return stream.WriteLine(kEndMarker);
+}
+
+bool CBacklog::Load(VariableLineReader& stream) {
+    Clear();
+    std::string line;
+    if (!stream.ReadLine(line) || line != kBeginMarker) return false;
+    EntryLines lines;
+    while (stream.ReadLine(line)) {
+        if (line == kEndMarker) {
+            DropLast();
+            current_ = GetLast();
+            return true;
+        }
+        if (line == kEntryEnd) {
+            if (!ReadEntry(lines.Map())) return false;
+            lines.Clear();
+        } else {
+            lines.Add(line);
+        }
+    }
+    return false;
 }
 
 }  // namespace vosk

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "ui/GUIManager.h"
 
 namespace vosk {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/TickClock.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "ui/CRect.h"
 #include "ui/GUIComponent.h"
 

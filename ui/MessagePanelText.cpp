@@ -2,8 +2,8 @@
 // pause marks.
 #include <algorithm>
 
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "shell/SpeakerNames.h"
 #include "ui/MessagePanel.h"
 #include "ui/MessagePanelHandler.h"

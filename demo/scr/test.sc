@@ -16,4 +16,4 @@
 .chain ferry.sc
 .label stay
 .message 30 * Mira We stay on the quay and watch the water turn dark.
-.chain ferry.sc
+.chain quay.sc

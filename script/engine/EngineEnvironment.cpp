@@ -17,6 +17,9 @@
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "sound/CSoundDevice.h"
+#include "sound/SoundChannelTable.h"
+#include "ui/SaveThumbnail.h"
 #include "ui/StartScriptName.h"
 
 namespace vosk {
@@ -31,6 +34,8 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.scripts = GetArchiveReader(kArchiveScr);
     env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
     env.saveFolder = g_SaveFolder;
+    env.sounds = GetArchiveReader(kArchiveSys);
+    env.soundDevice = &GlobalSoundDevice();
     env.currentScene = [] { return GetCurrentScene(); };
     env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
     env.isForeground = [] { return g_Shell.active; };
@@ -56,6 +61,13 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &gStartScriptName;
     env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.playVoice = [](const std::string& voice) {
+        return GlobalSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
+    };
+    env.saveThumbnail = [](const std::string& path) {
+        const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
+        return thumbnail && WriteSaveThumbnail(*thumbnail, path);
+    };
     return env;
 }
 

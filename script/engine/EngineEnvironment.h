@@ -14,6 +14,7 @@
 namespace vosk {
 
 class CLayerManager;
+class CSoundDevice;
 class FileReader;
 class GUIManager;
 class Scene;
@@ -33,6 +34,10 @@ struct EngineEnvironment {
     std::string scriptKey;
     std::string saveFolder;
 
+    // The "sys" archive reader and the sound device the game menu's sounds play from (null:
+    // silent).
+    FileReader* sounds = nullptr;
+    CSoundDevice* soundDevice = nullptr;
     // The scene the engine runs in (null: none).
     std::function<Scene*()> currentScene;
     // A system panel (save/load or configuration) is open over the scene.
@@ -62,6 +67,8 @@ struct EngineEnvironment {
     std::string* startScriptName = nullptr;
     // The thumbnail of the screen for a saved game, and writing it; empty: no thumbnail.
     std::function<bool(const std::string& path)> saveThumbnail;
+    // Plays a voice of the "voice" archive once; the channel, or -1.
+    std::function<int(const std::string& voice)> playVoice;
     // Writes the set of seen pictures ("cgv.dat").
     std::function<void()> saveSeenPictures;
     // Writes a line to the debug log.

@@ -1,5 +1,7 @@
 #include "script/engine/SceneGame.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
@@ -8,11 +10,13 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "platform/PopupMenu.h"
+#include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/Variable.h"
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
+#include "ui/SaveThumbnail.h"
 
 namespace vosk {
 namespace {
@@ -282,6 +286,8 @@ void SceneGame::DoCommand(const std::string& name) {
         engine_->GetMessagePanel().ToggleVisible();
     } else if (name == "load") {
         engine_->DoGameMenuCommand(3);
+        // Until the load panel exists, loading brings back the newest quick save.
+        if (!env_.isPanelOpen || !env_.isPanelOpen()) LoadNewestQuickSave();
     } else if (name == "save") {
         engine_->DoGameMenuCommand(4);
     } else if (name == "auto") {
@@ -343,12 +349,42 @@ bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string&
     return true;
 }
 
-bool SceneGame::SaveGameWithThumbnail(const std::string& /*savePath*/,
-                                      const std::string& /*thumbPath*/,
-                                      const std::string& /*comment*/, int /*backlogLimit*/) {
-    // Writing saved games comes with the saved-game work: no save is made, and the caller is
-    // told so.
-    return false;
+bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
+                                      const std::string& comment, int backlogLimit) {
+    const bool saved = SaveGame(savePath, "", comment, nullptr, backlogLimit);
+    // The thumbnail is only worth writing beside a save that exists.
+    if (saved && env_.saveThumbnail && !env_.saveThumbnail(thumbPath))
+        if (env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
+    return saved;
+}
+
+bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
+                         const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
+    if (!engine_ || !engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit)) return false;
+    if (thumbnail && !thumbPath.empty()) WriteSaveThumbnail(*thumbnail, thumbPath);
+    return true;
+}
+
+bool SceneGame::LoadGame(const std::string& savePath) {
+    return engine_ && engine_->RestoreFromSave(savePath, kSaveTag);
+}
+
+bool SceneGame::LoadNewestQuickSave() {
+    std::string newest;
+    i64 newestTime = -1;
+    for (int number = 1; number <= kQuickSaveSlots; ++number) {
+        std::string savePath;
+        std::string thumbPath;
+        if (!GetSaveFileNames(number, savePath, thumbPath)) continue;
+        struct stat info {};
+        if (::stat(savePath.c_str(), &info) != 0) continue;
+        const i64 time = i64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+        if (time > newestTime) {
+            newestTime = time;
+            newest = savePath;
+        }
+    }
+    return !newest.empty() && LoadGame(newest);
 }
 
 }  // namespace vosk

@@ -23,6 +23,8 @@ class SceneGame : public Scene {
   public:
     static constexpr const char* kDefaultStartScript = "test.sc";
     static constexpr i32 kCounterLimit = 35999;  // 9:59:59
+    // Quick saves cycle through the save numbers 1 to 9.
+    static constexpr int kQuickSaveSlots = 9;
 
     // On the process's own services.
     SceneGame();
@@ -56,6 +58,11 @@ class SceneGame : public Scene {
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
     bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                const std::string& comment, int backlogLimit) override;
+    bool SaveGame(const std::string& savePath, const std::string& thumbPath,
+                  const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
+    bool LoadGame(const std::string& savePath) override;
+    // Loads the most recently written quick save; false when there is none or it is refused.
+    bool LoadNewestQuickSave();
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

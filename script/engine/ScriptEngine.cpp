@@ -65,6 +65,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     bgX_ = bgY_ = fgX_ = fgY_ = 0;
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
     backlog_.Clear();
+    backlog_.SetParam(this);
     backlogScroll_ = backlogDrag_ = 0;
     backlogTarget_ = backlogIndex_ = -1;
     returnState_ = kStateRun;
@@ -73,6 +74,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     inBacklog_ = false;
     backlogContext_ = nullptr;
     LoadBacklogGauge();
+    backlog_.SetGaugePictures(&gauge_, &gaugeBall_);
     voiceChannel_ = -1;
     effect_.reset();
     effectEndRequested_ = false;

@@ -88,6 +88,16 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void BuildSelectMenu(const std::vector<std::string>& texts);
     void ReleaseSelectMenu();
     void DoGameMenuCommand(i32 command);
+    // Writes a saved game of the message on screen; false (the old file whole, the reason in
+    // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
+    bool SaveGame(const std::string& fileName, const std::string& tag, const std::string& comment,
+                  i32 backlogLimit);
+    // Reads a saved game whole and checks it before anything changes; then puts its script,
+    // variables, screen and backlog in place and shows its message again. False (the engine
+    // unchanged, the reason in GetSaveError) when the file is refused.
+    bool RestoreFromSave(const std::string& fileName, const std::string& tag);
+    const std::string& GetSaveError() const { return saveError_; }
+    i32 GetStatementsSinceSave() const { return statementsSinceSave_; }
     void AddMessageToBacklog(i32 pages);
 
     // Wait states entered by statements.
@@ -267,8 +277,11 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void LoadBacklogGauge();
     void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
-    // Automatic saves come with the saved-game work; until then nothing is written.
-    void AutoSave() {}
+    void OnBacklogClick(i32 x, i32 y);
+    void ReplayBacklogVoice();
+    // Saved games (EngineSaveGame.cpp).
+    void AutoSave();
+    void ApplyContext(const ScriptEngineContext& context);
 
     std::unique_ptr<ScriptPool> MakePool();
     Scene* CurrentScene() const;
@@ -362,6 +375,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     std::unique_ptr<StageRecord> stage_;
     std::unique_ptr<StageRecord> nextStage_;
     bool initialised_ = false;
+    std::string saveError_;
 };
 
 }  // namespace vosk

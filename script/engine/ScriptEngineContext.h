@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Types.h"
@@ -20,8 +21,9 @@ struct ContextPoint {
     bool operator==(const ContextPoint&) const = default;
 };
 
-// A record's tags and values: each line split at its first TAB.
-using ContextRecordMap = std::map<std::string, std::string>;
+// A record's tags and values: each line split at its first TAB. Only looked up by tag, never
+// walked in order: hashed, since a loaded backlog reads hundreds of records.
+using ContextRecordMap = std::unordered_map<std::string, std::string>;
 
 class ScriptEngineContext {
   public:

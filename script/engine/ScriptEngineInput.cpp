@@ -97,8 +97,7 @@ bool ScriptEngine::OnKey(int key) {
 bool ScriptEngine::OnBacklogKey(int key) {
     switch (key) {
         case kKeyReturn:
-            // Replaying a line's voice comes with the sound requests.
-            StopVoice();
+            ReplayBacklogVoice();
             return true;
         case kKeyEscape:
             state_ = kStateBacklogLeave;
@@ -126,6 +125,8 @@ void ScriptEngine::OnClick(bool pressed, i32 x, i32 y) {
     if (skipDisabled_) return;
     if (!pressed) {
         ReleaseCaptureIfHeld();
+        // A menu command runs when the button is released over it.
+        gameMenu_.OnMouse(x, y, false);
         return;
     }
     if (messagePanel_.SetVisible(true)) return;
@@ -146,7 +147,7 @@ void ScriptEngine::OnClick(bool pressed, i32 x, i32 y) {
             state_ = kStatePanelDone;
             break;
         case kStateBacklog:
-            // The backlog's scroll bar comes with the backlog's own work.
+            OnBacklogClick(x, y);
             break;
         default:
             clickPending_ = true;
@@ -193,7 +194,31 @@ void ScriptEngine::OnMouse(i32 x, i32 y) {
         if (!skipDisabled_) gameMenu_.OnMouse(x, y, 0);
         return;
     }
-    if (state_ != kStateBacklog) ReleaseCaptureIfHeld();
+    if (state_ != kStateBacklog) {
+        ReleaseCaptureIfHeld();
+        return;
+    }
+    backlogTarget_ = backlog_.IndexFromScrollY(&gaugeLayer_, y);
+}
+
+// The scroll bar pages by 50 entries above and below the knob and drags the knob; the text
+// area replays the entry's voice.
+void ScriptEngine::OnBacklogClick(i32 x, i32 y) {
+    constexpr i32 kBacklogPage = 50;
+    switch (backlog_.HitTestScrollBar(&gaugeLayer_, x, y)) {
+        case CBacklog::kHitAbove:
+            backlogDrag_ = -kBacklogPage;
+            break;
+        case CBacklog::kHitBelow:
+            backlogDrag_ = kBacklogPage;
+            break;
+        case CBacklog::kHitKnob:
+            capturing_ = true;
+            break;
+        default:
+            ReplayBacklogVoice();
+            break;
+    }
 }
 
 }  // namespace vosk

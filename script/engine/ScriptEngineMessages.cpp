@@ -99,7 +99,7 @@ void ScriptEngine::AddMessageToBacklog(i32 pages) {
             }
         }
     }
-    backlog_.Add(messageName_, messageVoice_, text, messageId_, 0, context_.get());
+    backlog_.Add(messageVoice_, messageName_, text, messageId_, 0, context_.get());
 }
 
 void ScriptEngine::StartSelect(const std::vector<std::string>& texts,

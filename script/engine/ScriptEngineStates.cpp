@@ -253,10 +253,11 @@ bool ScriptEngine::ServeTransition() {
 void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     messagePanel_.ClearText();
     messagePanel_.SetColours(kBacklogColour, kBacklogColour);
-    messagePanel_.SetMessage(entry.name, entry.text, true, false, false);
+    messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true, false, false);
     while (messagePanel_.AddText(true, false)) {
     }
-    backlogContext_ = entry.context.get();
+    backlogContext_ = entry.GetContext();
+    if (inBacklog_) backlog_.SetScrollKnob(&gaugeLayer_, backlogIndex_);
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {

@@ -388,5 +388,52 @@ TEST(DemoGameTest, NewGamePlaysTheStoryAndReturnsToTheTitle) {
     EXPECT_EQ(StandPixelsMissing(text, osk, railing, 720), 0u);
 }
 
+size_t DifferingPixels(const ImageSurface& a, const ImageSurface& b) {
+    size_t differing = 0;
+    for (int y = 0; y < 640; ++y) {
+        const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
+        const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
+        for (int x = 0; x < 1024; ++x) {
+            if (!SameColour(pa[x], pb[x])) ++differing;
+        }
+    }
+    return differing;
+}
+
+// Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the newest quick
+// save (Alt+L) shows the saved page again; the wheel then scrolls back through the backlog.
+TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwait 200\n";
+    for (int i = 0; i < 4; ++i) script += page;
+    script += "wait 60\nclick 512 265\nwait 200\n";  // the third choice: stay on the quay
+    for (int i = 0; i < 3; ++i) script += page;
+    script += "wait 200\n" + shot("saved.png") + "key alt+q\n";
+    script += "waitfile " + (game / "save/vosk0001.sav") + "\nwait 20\n";
+    for (int i = 0; i < 2; ++i) script += page;
+    script += "wait 200\n" + shot("later.png") + "key alt+l\nwait 300\n" + shot("loaded.png");
+    script += "wheel 1\nwait 60\n" + shot("back1.png") + "wheel 1\nwait 60\n" + shot("back2.png");
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "saveload");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(game.Exists("save/vosk0001.sav"));
+    EXPECT_TRUE(game.Exists("save/vosk0001.png")) << "the thumbnail beside the save";
+
+    ImageSurface saved, later, loaded, back1, back2;
+    ASSERT_TRUE(LoadPng(&saved, game / "saved.png"));
+    ASSERT_TRUE(LoadPng(&later, game / "later.png"));
+    ASSERT_TRUE(LoadPng(&loaded, game / "loaded.png"));
+    ASSERT_TRUE(LoadPng(&back1, game / "back1.png"));
+    ASSERT_TRUE(LoadPng(&back2, game / "back2.png"));
+    EXPECT_GT(DifferingInMessageArea(saved, later), 500u) << "the story went on";
+    EXPECT_LT(DifferingPixels(saved, loaded), 100u) << "the load shows the saved page again";
+    EXPECT_GT(DifferingInMessageArea(loaded, back1), 500u) << "the wheel opens the backlog";
+    EXPECT_GT(DifferingInMessageArea(back1, back2), 500u) << "and scrolls back one more line";
+}
+
 }  // namespace
 }  // namespace vosk

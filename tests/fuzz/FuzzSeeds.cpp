@@ -10,12 +10,15 @@
 
 #include "core/CProperties.h"
 #include "core/NameSet.h"
+#include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
+#include "script/engine/ScriptSave.h"
 #include "script/engine/Variable.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"
 #include "tests/support/TempDir.h"
+#include "ui/CBacklog.h"
 
 using namespace vosk;
 using namespace std::string_literals;
@@ -130,6 +133,36 @@ void ReadFlagsSeeds(SeedFolder& out) {
     out.Add(dir.Read("main.tbr"));
 }
 
+// Saved games as the engine writes them: variables with the context, and a backlog of single
+// and page-mode entries.
+void SavedGameSeeds(SeedFolder& out) {
+    test::TempDir dir;
+    Variable store;
+    store.Set("flag", "yes");
+    ScriptEngineContext context;
+    context.scriptFilename = "main.sc";
+    context.scriptId = 2;
+    context.standFilenames = {"st.png"};
+    context.standPositions = {300};
+    context.standOffsets = {0};
+    context.charLayerLines[3] = "3\tfigure.png\t300\t0";
+    StoreContextVariables(context, &store);
+    CBacklog backlog;
+    backlog.Add("", "Mira", "One.", 1, 0, &context);
+    context.panelMode = 2;
+    backlog.Add("v1", "Osk", "Two.", 2, 10, &context);
+    backlog.Add("", "Osk", "Three.", 2, 40, &context);
+    backlog.Add("", "", "Shown.", 3, 0, &context);
+    for (const bool withBacklog : {false, true}) {
+        ScriptSave save;
+        save.WriteHeader(dir / "s.sav", "vosk_en 1.00", "Quick save", 1);
+        store.WriteText(save);
+        if (withBacklog) backlog.Save(save, -1);
+        save.Close();
+        out.Add(dir.Read("s.sav"));
+    }
+}
+
 void SpeakerNamesSeeds(SeedFolder& out) {
     out.Add(std::string("names\r\nYrsa\r\nPellaru\r\n\x83\x43\x83\x8b\r\nYrsa\r\nlast"));
 }
@@ -176,7 +209,7 @@ int main(int argc, char** argv) {
         {"fuzz_system_dat", SystemDataSeeds}, {"fuzz_seen_names", SeenNamesSeeds},
         {"fuzz_read_flags", ReadFlagsSeeds},  {"fuzz_speaker_names", SpeakerNamesSeeds},
         {"fuzz_sound", SoundSeeds},           {"fuzz_archive_keys", ArchiveKeysSeeds},
-        {"fuzz_picture", PictureSeeds},
+        {"fuzz_picture", PictureSeeds},       {"fuzz_saved_game", SavedGameSeeds},
     };
     if (argc != 3) {
         std::fprintf(stderr, "usage: fuzz_seeds <target> <folder>\n");

@@ -7,6 +7,7 @@
 
 #include "core/ArchiveSet.h"
 #include "tools/demo/DemoPanelPictures.h"
+#include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
@@ -71,6 +72,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["batLow.png"] = CounterBattery(1);
     sys["batZero.png"] = CounterBattery(0);
     sys["nmQuickSave.png"] = QuickSaveNotice();
+    AddGameMenuPictures(sys);
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
     // The empty stage a new game starts on.
@@ -83,6 +85,9 @@ std::map<int, ArchiveContents> GeneratedContents() {
     contents[kArchiveVoice]["v0001.ogg"] = EncodeVorbis(HummedVoice(), kVorbisQuality, 0x564F0002);
     contents[kArchiveSe]["chime.ogg"] = EncodeVorbis(Chime(), kVorbisQuality, 0x564F0003);
     contents[kArchiveSe]["click.wav"] = EncodeWav16(Click());
+    // The game menu's sounds come from "sys".
+    sys["cursor.wav"] = EncodeWav16(Click());
+    sys["click.wav"] = EncodeWav16(Click());
     return contents;
 }
 

@@ -1,0 +1,192 @@
+// The engine's saved games: writing the message on screen with the variables and the backlog,
+// the automatic saves, and restoring a saved game. A restore reads and checks the whole file
+// (header, tag, body, variables block, script, backlog block) before it changes anything.
+#include <algorithm>
+
+#include "core/ArchiveSet.h"
+#include "script/engine/ContextVariables.h"
+#include "script/engine/SavedGameFile.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptLoad.h"
+#include "script/engine/ScriptPool.h"
+#include "script/engine/ScriptSave.h"
+#include "script/engine/Variable.h"
+#include "shell/Scene.h"
+#include "shell/SystemParameters.h"
+
+namespace vosk {
+namespace {
+
+constexpr char kBeginVariables[] = "<begin variables>\n";
+constexpr char kEndVariables[] = "\n<end variables>\n";
+constexpr char kBeginBacklog[] = "<<begin backlog>>";
+// The variable a load keeps from before it.
+constexpr char kKeptVariable[] = "Game";
+
+// Erases the context variables when it goes out of scope, whatever path the save takes.
+class ContextVariablesGuard {
+  public:
+    explicit ContextVariablesGuard(Variable& store) : store_(store) {}
+    ~ContextVariablesGuard() { store_.EraseByPrefix(kContextVariablePrefix); }
+    ContextVariablesGuard(const ContextVariablesGuard&) = delete;
+    ContextVariablesGuard& operator=(const ContextVariablesGuard&) = delete;
+
+  private:
+    Variable& store_;
+};
+
+bool IsStoppedEffect(const std::string& name) {
+    return name.empty() || name == "end" || name == "fadeout";
+}
+
+// Everything a restore needs, read and checked before the engine is touched.
+struct LoadedGame {
+    Variable variables;
+    ScriptEngineContext context;
+    CBacklog backlog;
+    std::unique_ptr<ScriptPool> pool;  // null: the running script stays
+};
+
+// The body's variables block must be whole: a body that inflated to something else is garbage.
+bool HasVariablesBlock(const std::string& body) {
+    return body.compare(0, sizeof kBeginVariables - 1, kBeginVariables) == 0 &&
+           body.find(kEndVariables) != std::string::npos;
+}
+
+}  // namespace
+
+bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
+                            const std::string& comment, i32 backlogLimit) {
+    saveError_.clear();
+    const ScriptEngineContext* context = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
+    if (!context || !gameStore_) {
+        saveError_ = "nothing to save";
+        return false;
+    }
+    ContextVariablesGuard guard(*gameStore_);
+    StoreContextVariables(*context, gameStore_);
+    i32 route = 0;
+    gameStore_->GetInt("route", route);
+    ScriptSave save;
+    const bool written = save.WriteHeader(fileName, tag, comment, route) &&
+                         gameStore_->WriteText(save) && backlog_.Save(save, backlogLimit);
+    if (!written || !save.Close()) {
+        saveError_ = save.Error().empty() ? "cannot write " + fileName : save.Error();
+        Log("Saving failed: " + saveError_);
+        return false;
+    }
+    statementsSinceSave_ = 0;
+    if (env_.saveSeenPictures) env_.saveSeenPictures();
+    return true;
+}
+
+void ScriptEngine::AutoSave() {
+    if (!gameStore_ || gameStore_->Exists("exitFromEvent") ||
+        gameStore_->Exists("prohibitSaveLoad") || gameStore_->Exists("prohibitAutoSave"))
+        return;
+    Scene* scene = CurrentScene();
+    if (!scene) return;
+    if (env_.showNotice) env_.showNotice("nmSystemSave.png", 500);
+    std::string savePath;
+    std::string thumbPath;
+    if (!scene->GetSaveFileNames(0, savePath, thumbPath)) return;
+    const i32 limit = Setting(&SystemParameters::GetAutoSaveBacklogLimit, 100);
+    if (scene->SaveGameWithThumbnail(savePath, thumbPath, "Auto save", limit))
+        statementsSinceSave_ = 0;
+}
+
+bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::string& tag) {
+    saveError_.clear();
+    const auto refuse = [&](const std::string& reason) {
+        saveError_ = reason;
+        Log("Loading " + fileName + " failed: " + reason);
+        return false;
+    };
+    ScriptLoad load;
+    std::string savedTag;
+    if (!load.ReadHeader(fileName, savedTag)) return refuse(load.Error());
+    if (savedTag != tag) return refuse("the saved game belongs to another edition");
+    if (!load.ReadBody()) return refuse(load.Error());
+    if (!HasVariablesBlock(load.Body())) return refuse("the saved game holds no variables");
+
+    LoadedGame game;
+    game.variables.ReadText(load);
+    RestoreContextVariables(game.context, &game.variables);
+    game.variables.EraseByPrefix(kContextVariablePrefix);
+    if (load.Body().find(kBeginBacklog) != std::string::npos && !game.backlog.Load(load))
+        return refuse("the saved game's backlog is damaged");
+    if (game.context.scriptFilename.empty()) return refuse("the saved game names no script");
+    if (!scriptPool_ || game.context.scriptFilename != scriptPool_->GetScriptName()) {
+        game.pool = MakePool();
+        loadingPool_ = game.pool.get();
+        const bool opened = game.pool->Open(game.context.scriptFilename, false);
+        loadingPool_ = nullptr;
+        if (!opened)
+            return refuse("the script " + game.context.scriptFilename + " cannot be opened");
+    }
+
+    // From here nothing can fail.
+    if (state_ == kStatePanelFade || state_ == kStatePanelDone) state_ = kStateRun;
+    StopVoice();
+    std::string kept;
+    const bool keep = gameStore_->Get(kKeptVariable, kept) == 0;
+    gameStore_->Clear();
+    for (const auto& [name, value] : game.variables.Entries()) gameStore_->Set(name, value, true);
+    if (keep) gameStore_->Set(kKeptVariable, kept, true);
+    ReleaseSelectMenu();
+    selectTargets_.clear();
+    selectedIndex_ = -1;
+    if (game.pool) {
+        if (scriptPool_) scriptPool_->SaveReadFlags();
+        SetScriptPool(std::move(game.pool));
+    }
+    // Stepping moves on before it runs: the saved message is the next statement to run.
+    const i32 at = std::max(scriptPool_->FindByMessageId(game.context.scriptId), 0);
+    scriptPosition_ = at - 1;
+    state_ = kStateRestored;
+    inBacklog_ = true;
+    ApplyContext(game.context);
+    inBacklog_ = false;
+    *context_ = game.context;
+    context_->scriptPointer = at;
+    context_->scriptFilename = scriptPool_->GetScriptName();
+    messageSnapshot_.reset();
+    backlog_.TakeEntries(game.backlog);
+    statementsSinceSave_ = 0;
+    skipDisabled_ = false;
+    backlogRequested_ = false;
+    clickPending_ = false;
+    playMode_ = kPlayNormal;
+    messageId_ = -1;
+    lastQuickSaveIndex_ = -1;
+    gameMenu_.HideNow();
+    return true;
+}
+
+// Puts a saved screen back: panel, colour filters, stage and effect.
+void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
+    SetPanelMode(saved.panelMode, 0, saved.panelFilename, false);
+    messagePanel_.ClearText();
+    context_->bgH = saved.bgH;
+    context_->bgS = saved.bgS;
+    context_->bgV = saved.bgV;
+    context_->stH = saved.stH;
+    context_->stS = saved.stS;
+    context_->stV = saved.stV;
+    if (IsStoppedEffect(saved.effMethod)) StartEffect("", "", 0, 0, 0);
+    SetStage(saved.stageBGFilename, saved.stageFGX, saved.stageFGY, saved.stageFGFilename,
+             saved.stageBGX, saved.stageBGY, saved.standFilenames, saved.standPositions,
+             saved.standOffsets);
+    if (!IsStoppedEffect(saved.effMethod))
+        StartEffect(saved.effMethod, saved.effFilename, saved.effCount, saved.effSpeed,
+                    saved.effParam);
+}
+
+void ScriptEngine::ReplayBacklogVoice() {
+    StopVoice();
+    const CLog* entry = backlog_.GetEntry(backlogIndex_);
+    if (!entry || entry->GetText1Ref().empty() || !env_.playVoice) return;
+    voiceChannel_ = env_.playVoice(entry->GetText1Ref());
+}
+
+}  // namespace vosk

@@ -1,0 +1,135 @@
+#include "script/engine/SavedGameFile.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace vosk {
+namespace {
+
+constexpr size_t kHeaderWordBytes = 4;
+constexpr size_t kRouteBytes = 4;
+constexpr size_t kInflateChunk = 64 * 1024;
+
+// The text up to the first NUL at or after `at`; false when no NUL is left in the buffer.
+bool ReadNulText(std::span<const u8> file, size_t& at, std::string& text) {
+    const u8* start = file.data() + at;
+    const void* nul = std::memchr(start, 0, file.size() - at);
+    if (!nul) return false;
+    const size_t length = static_cast<size_t>(static_cast<const u8*>(nul) - start);
+    text.assign(reinterpret_cast<const char*>(start), length);
+    at += length + 1;
+    return true;
+}
+
+struct InflateStream {
+    z_stream z{};
+    bool ready = false;
+    InflateStream() { ready = inflateInit(&z) == Z_OK; }
+    ~InflateStream() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+struct DeflateStream {
+    z_stream z{};
+    bool ready = false;
+    DeflateStream() {
+        ready =
+            deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~DeflateStream() {
+        if (ready) deflateEnd(&z);
+    }
+};
+
+}  // namespace
+
+std::string EncodeSaveHeader(const SavedGameHeader& header) {
+    std::string bytes(kHeaderWordBytes, '\0');
+    bytes += header.tag;
+    bytes += '\0';
+    bytes += header.comment;
+    bytes += '\0';
+    const u32 route = static_cast<u32>(header.route);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((route >> shift) & 0xFF);
+    return bytes;
+}
+
+bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header, size_t& bodyOffset) {
+    if (file.size() < kHeaderWordBytes) return false;
+    for (size_t i = 0; i < kHeaderWordBytes; ++i)
+        if (file[i] != 0) return false;
+    size_t at = kHeaderWordBytes;
+    // cp932 trail bytes are never 0, so the first NUL ends each text.
+    if (!ReadNulText(file, at, header.tag) || !ReadNulText(file, at, header.comment)) return false;
+    if (file.size() - at < kRouteBytes) return false;
+    u32 route = 0;
+    for (size_t i = 0; i < kRouteBytes; ++i) route |= u32{file[at + i]} << (8 * i);
+    header.route = static_cast<i32>(route);
+    bodyOffset = at + kRouteBytes;
+    return true;
+}
+
+bool DeflateSaveBody(const std::string& body, std::string& compressed) {
+    DeflateStream stream;
+    if (!stream.ready || body.size() > UINT32_MAX) return false;
+    compressed.resize(deflateBound(&stream.z, static_cast<uLong>(body.size())));
+    stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.z.avail_in = static_cast<uInt>(body.size());
+    stream.z.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.z.avail_out = static_cast<uInt>(compressed.size());
+    if (deflate(&stream.z, Z_FINISH) != Z_STREAM_END) return false;
+    compressed.resize(stream.z.total_out);
+    return true;
+}
+
+bool InflateSaveBody(std::span<const u8> compressed, std::string& body) {
+    body.clear();
+    InflateStream stream;
+    if (!stream.ready || compressed.size() > UINT32_MAX) return false;
+    stream.z.next_in = const_cast<Bytef*>(compressed.data());
+    stream.z.avail_in = static_cast<uInt>(compressed.size());
+    for (;;) {
+        const size_t used = body.size();
+        if (used >= kMaxSaveBodyBytes) return false;
+        body.resize(used + kInflateChunk);
+        stream.z.next_out = reinterpret_cast<Bytef*>(body.data() + used);
+        stream.z.avail_out = static_cast<uInt>(kInflateChunk);
+        const int result = inflate(&stream.z, Z_NO_FLUSH);
+        body.resize(used + (kInflateChunk - stream.z.avail_out));
+        if (result == Z_STREAM_END) return true;
+        // Z_BUF_ERROR with input used up: the stream stops before its end (truncated file).
+        if (result != Z_OK) return false;
+    }
+}
+
+bool SplitAtTab(const std::string& line, std::string& key, std::string& value) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) {
+        key = line;
+        value.clear();
+        return false;
+    }
+    key = line.substr(0, tab);
+    value = line.substr(tab + 1);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
+    bytes.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) return false;
+    char chunk[16384];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.append(chunk, got);
+        if (bytes.size() > limit) return false;
+        if (got < sizeof chunk) return std::ferror(file.get()) == 0;
+    }
+}
+
+}  // namespace vosk

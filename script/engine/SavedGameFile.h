@@ -1,0 +1,44 @@
+#pragma once
+// The saved-game file: a 4-byte zero word, the save tag and the comment (each ending in one NUL),
+// the int32 "route" value (little-endian), then one zlib stream of text lines. The body is small
+// (the variables and the backlog), so it is built and read whole in memory: a save is compressed
+// in one pass and written through a temporary file, a load is inflated and checked completely
+// before anything reads it.
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+inline constexpr char kSaveTag[] = "vosk_en 1.00";
+// Far above any real save; a body that inflates beyond it is refused as garbage.
+inline constexpr size_t kMaxSaveBodyBytes = size_t{64} << 20;
+
+struct SavedGameHeader {
+    std::string tag;
+    std::string comment;
+    i32 route = 0;
+};
+
+// The header bytes of a saved game.
+std::string EncodeSaveHeader(const SavedGameHeader& header);
+// Reads the header from the start of a file's bytes; false when the word is not 0, a text has no
+// NUL or the route is cut off. `bodyOffset` is where the zlib stream starts.
+bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header, size_t& bodyOffset);
+
+// Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).
+bool DeflateSaveBody(const std::string& body, std::string& compressed);
+// Inflates a whole zlib stream; false when it is truncated, corrupt, followed by nothing of its
+// own (a clean end is required) or larger than kMaxSaveBodyBytes.
+bool InflateSaveBody(std::span<const u8> compressed, std::string& body);
+
+// Key before the first TAB, value after it; without a TAB the key is the whole line and the
+// result false.
+bool SplitAtTab(const std::string& line, std::string& key, std::string& value);
+
+// Reads a whole file; false when it cannot be read or exceeds `limit` bytes.
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);
+
+}  // namespace vosk

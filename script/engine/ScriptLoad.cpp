@@ -1,0 +1,70 @@
+#include "script/engine/ScriptLoad.h"
+
+namespace vosk {
+namespace {
+
+// A compressed body cannot inflate to more than about 1032 times its size.
+constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
+
+}  // namespace
+
+bool ScriptLoad::ReadHeader(const std::string& fileName, std::string& tag) {
+    fileName_ = fileName;
+    if (!ReadWholeFile(fileName, file_, kMaxSaveFileBytes))
+        return Fail("cannot read the saved game " + fileName);
+    const auto* data = reinterpret_cast<const u8*>(file_.data());
+    return ReadHeaderFromBytes(std::span<const u8>(data, file_.size()), tag);
+}
+
+bool ScriptLoad::ReadHeaderFromBytes(std::span<const u8> bytes, std::string& tag) {
+    if (bytes.data() != reinterpret_cast<const u8*>(file_.data()))
+        file_.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    body_.clear();
+    readAt_ = 0;
+    bodyReady_ = false;
+    error_.clear();
+    const auto* data = reinterpret_cast<const u8*>(file_.data());
+    if (!ParseSaveHeader(std::span<const u8>(data, file_.size()), header_, bodyOffset_))
+        return Fail("the saved game's header is damaged");
+    tag = header_.tag;
+    return true;
+}
+
+bool ScriptLoad::ReadBody() {
+    if (file_.size() < bodyOffset_) return Fail("no saved game is open");
+    const auto* data = reinterpret_cast<const u8*>(file_.data()) + bodyOffset_;
+    if (!InflateSaveBody(std::span<const u8>(data, file_.size() - bodyOffset_), body_))
+        return Fail("the saved game's contents are damaged");
+    file_.clear();
+    file_.shrink_to_fit();
+    readAt_ = 0;
+    bodyReady_ = true;
+    return true;
+}
+
+bool ScriptLoad::ReadLine(std::string& line) {
+    line.clear();
+    if (!bodyReady_ || readAt_ >= body_.size()) return false;
+    const char* const start = body_.data() + readAt_;
+    const char* const end = body_.data() + body_.size();
+    const char* p = start;
+    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    line.assign(start, p);
+    readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
+    return true;
+}
+
+void ScriptLoad::Close() {
+    file_.clear();
+    body_.clear();
+    bodyReady_ = false;
+    readAt_ = 0;
+}
+
+bool ScriptLoad::Fail(const std::string& message) {
+    error_ = message;
+    Close();
+    return false;
+}
+
+}  // namespace vosk

@@ -1,0 +1,47 @@
+#pragma once
+// Reads one saved game. ReadHeader reads the file and its header; ReadBody inflates the whole
+// body and checks that the zlib stream ends cleanly, so a truncated or corrupt file is refused
+// before any line of it is used. Lines then come from memory.
+#include <span>
+#include <string>
+
+#include "script/engine/SavedGameFile.h"
+#include "script/engine/Variable.h"
+
+namespace vosk {
+
+class ScriptLoad : public VariableLineReader {
+  public:
+    // Reads the file and its header; `tag` receives the save tag. False (with Error()) when the
+    // file cannot be read or its header is malformed.
+    bool ReadHeader(const std::string& fileName, std::string& tag);
+    // The same over bytes already in memory.
+    bool ReadHeaderFromBytes(std::span<const u8> bytes, std::string& tag);
+    // Inflates the body; false when it is truncated, corrupt or too large.
+    bool ReadBody();
+    // The next line up to a line feed, carriage return or NUL (not delivered); false when the
+    // body is used up. A last line without its end is delivered.
+    bool ReadLine(std::string& line) override;
+    bool ReadText(std::string& line) { return ReadLine(line); }
+    void Close();
+
+    const SavedGameHeader& Header() const { return header_; }
+    const std::string& GetComment() const { return header_.comment; }
+    const std::string& GetFileName() const { return fileName_; }
+    const std::string& Body() const { return body_; }
+    const std::string& Error() const { return error_; }
+
+  private:
+    bool Fail(const std::string& message);
+
+    std::string fileName_;
+    std::string file_;
+    SavedGameHeader header_;
+    size_t bodyOffset_ = 0;
+    std::string body_;
+    size_t readAt_ = 0;
+    bool bodyReady_ = false;
+    std::string error_;
+};
+
+}  // namespace vosk

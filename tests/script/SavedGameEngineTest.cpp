@@ -1,0 +1,231 @@
+// Saved games through the engine: what a save holds, save -> load -> save, a hand-made file,
+// refused files that leave the engine as it was, automatic and quick saves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "script/engine/SavedGameFile.h"
+#include "script/engine/ScriptLoad.h"
+#include "shell/Scene.h"
+#include "tests/script/EngineFixture.h"
+#include "tests/script/HandMadeSave.h"
+
+namespace vosk {
+namespace {
+
+using test::EngineFixture;
+
+// Names saves in the test's folder and saves through the engine, as the game scene does.
+class SlotScene : public Scene {
+  public:
+    SlotScene(const std::string& folder, std::unique_ptr<ScriptEngine>& engine)
+        : folder_(folder), engine_(engine) {}
+    bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override {
+        savePath = folder_ + "/vosk" + std::to_string(number) + ".sav";
+        thumbPath = folder_ + "/vosk" + std::to_string(number) + ".png";
+        return true;
+    }
+    bool SaveGameWithThumbnail(const std::string& savePath, const std::string&,
+                               const std::string& comment, int backlogLimit) override {
+        comments.push_back(comment);
+        return !failSaves && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit);
+    }
+    std::vector<std::string> comments;
+    bool failSaves = false;
+
+  private:
+    std::string folder_;
+    std::unique_ptr<ScriptEngine>& engine_;
+};
+
+constexpr char kStory[] =
+    ".message 1 * Mira One.\n.message 2 * Ash Two.\n.message 3 * Mira Three.\n"
+    ".message 4 * * Four.\n";
+
+class SavedGameEngineTest : public EngineFixture {
+  protected:
+    void SetUp() override {
+        scene = &saving;
+        archive.Add("a.sc", kStory);
+        archive.Add("b.sc", ".message 10 * * Elsewhere.\n.message 11 * * Further.\n");
+        Start("a.sc");
+    }
+    // Runs to the click wait of the n-th message from here.
+    void ReachMessage(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) Click();
+            ASSERT_TRUE(RunUntil(kStateTyping)) << i;
+            ASSERT_TRUE(RunUntil(kStateClick)) << i;
+        }
+    }
+    std::string Body(const std::string& path) {
+        ScriptLoad load;
+        std::string tag;
+        EXPECT_TRUE(load.ReadHeader(path, tag));
+        EXPECT_TRUE(load.ReadBody());
+        return load.Body();
+    }
+    std::string Path(const std::string& name) { return folder / name; }
+
+    test::TempDir folder;
+    SlotScene saving{folder.path(), engine};
+};
+
+TEST_F(SavedGameEngineTest, SaveHoldsTheShownMessageVariablesAndBacklog) {
+    game.Set("route", "2");
+    game.Set("flag", "yes");
+    ReachMessage(2);
+    ASSERT_TRUE(engine->SaveGame(Path("s.sav"), kSaveTag, "comment", -1));
+    for (const auto& [name, value] : game.Entries()) EXPECT_NE(name[0], '!') << name;
+    const std::string body = Body(Path("s.sav"));
+    EXPECT_EQ(body.rfind("<begin variables>\n", 0), 0u);
+    for (const char* line :
+         {"!script_Filename\ta.sc\n", "!script_ID\t2\n", "flag\tyes\n",
+          "<end variables>\n<<begin backlog>>\n", "L3\tOne.\n", "L3\tTwo.\n", "<<end backlog>>\n"})
+        EXPECT_NE(body.find(line), std::string::npos) << line;
+    ScriptLoad load;
+    std::string tag;
+    ASSERT_TRUE(load.ReadHeader(Path("s.sav"), tag));
+    EXPECT_EQ(load.Header().route, 2);
+    EXPECT_EQ(load.GetComment(), "comment");
+}
+
+TEST_F(SavedGameEngineTest, SaveLoadSaveGivesTheSameBody) {
+    game.Set("flag", "yes");
+    ReachMessage(3);
+    ASSERT_TRUE(engine->SaveGame(Path("1.sav"), kSaveTag, "c", -1));
+    Click();
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Four.");
+    game.Set("flag", "changed");
+    ASSERT_TRUE(engine->RestoreFromSave(Path("1.sav"), kSaveTag));
+    std::string flag;
+    game.Get("flag", flag);
+    EXPECT_EQ(flag, "yes");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Three.") << "the saved message shows again";
+    ASSERT_TRUE(engine->SaveGame(Path("2.sav"), kSaveTag, "c", -1));
+    EXPECT_EQ(Body(Path("1.sav")), Body(Path("2.sav")));
+}
+
+TEST_F(SavedGameEngineTest, HandMadeSaveLoadsItsScriptVariablesAndBacklog) {
+    const std::string body =
+        "<begin variables>\nGame\tfrom-save\nkeyA\tvalueA\n!script_Filename\tb.sc\n"
+        "!script_ID\t11\n!panel_Mode\t0\n<end variables>\n<<begin backlog>>\n"
+        "LC\t0\nL0\t10\nL1\t\nL2\t\nL3\tElsewhere.\nZZ\n"
+        "LC\t0\nL0\t11\nL1\t\nL2\t\nL3\tFurther.\nZZ\n<<end backlog>>\n";
+    folder.Write("hand.sav", test::HandMadeSave(kSaveTag, "by hand", 0, body));
+    game.Set("Game", "kept");
+    ASSERT_TRUE(engine->RestoreFromSave(Path("hand.sav"), kSaveTag)) << engine->GetSaveError();
+    EXPECT_EQ(engine->GetScriptPool()->GetScriptName(), "b.sc");
+    std::string value;
+    game.Get("keyA", value);
+    EXPECT_EQ(value, "valueA");
+    game.Get("Game", value);
+    EXPECT_EQ(value, "kept") << "the variable Game survives a load";
+    EXPECT_EQ(engine->GetBacklog().GetCount(), 1);
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Further.");
+}
+
+TEST_F(SavedGameEngineTest, UnknownMessageIdResumesAtTheFirstStatement) {
+    const std::string body =
+        "<begin variables>\n!script_Filename\ta.sc\n!script_ID\t99\n<end variables>\n";
+    folder.Write("x.sav", test::HandMadeSave(kSaveTag, "", 0, body));
+    ReachMessage(3);
+    ASSERT_TRUE(engine->RestoreFromSave(Path("x.sav"), kSaveTag));
+    EXPECT_EQ(engine->GetBacklog().GetCount(), 0) << "no backlog block: an empty backlog";
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "One.");
+}
+
+TEST_F(SavedGameEngineTest, RefusedFilesLeaveTheEngineAsItWas) {
+    ReachMessage(2);
+    game.Set("flag", "before");
+    ASSERT_TRUE(engine->SaveGame(Path("good.sav"), kSaveTag, "c", -1));
+    const std::string good = [&] {
+        std::ifstream in(Path("good.sav"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const size_t bodyAt = EncodeSaveHeader({kSaveTag, "c", 0}).size();
+    std::string flipped = good;
+    flipped[bodyAt + 10] = static_cast<char>(flipped[bodyAt + 10] ^ 0x55);
+    std::string wrongWord = good;
+    wrongWord[0] = 1;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"zero length", ""},
+        {"truncated", good.substr(0, good.size() - 5)},
+        {"bit flipped", flipped},
+        {"wrong header word", wrongWord},
+        {"other edition", test::HandMadeSave("vosk_jp 1.00", "c", 0, "<begin variables>\n")},
+        {"garbage body", test::HandMadeSave(kSaveTag, "c", 0, "\x01\x02 not the variables")},
+        {"impossible backlog",
+         test::HandMadeSave(kSaveTag, "c", 0,
+                            "<begin variables>\n!script_Filename\ta.sc\n<end variables>\n"
+                            "<<begin backlog>>\nLC\t99999999\nZZ\n<<end backlog>>\n")},
+        {"missing script",
+         test::HandMadeSave(kSaveTag, "c", 0,
+                            "<begin variables>\n!script_Filename\tnone.sc\n<end variables>\n")},
+    };
+    for (const Case& c : cases) {
+        folder.Write("bad.sav", c.bytes);
+        const Variable::Map vars = game.Entries();
+        const i32 state = engine->GetState();
+        const i32 position = engine->GetScriptPosition();
+        const i32 entries = engine->GetBacklog().GetCount();
+        EXPECT_FALSE(engine->RestoreFromSave(Path("bad.sav"), kSaveTag)) << c.name;
+        EXPECT_FALSE(engine->GetSaveError().empty()) << c.name;
+        EXPECT_EQ(game.Entries(), vars) << c.name;
+        EXPECT_EQ(engine->GetState(), state) << c.name;
+        EXPECT_EQ(engine->GetScriptPosition(), position) << c.name;
+        EXPECT_EQ(engine->GetBacklog().GetCount(), entries) << c.name;
+        EXPECT_EQ(engine->GetScriptPool()->GetScriptName(), "a.sc") << c.name;
+    }
+}
+
+TEST_F(SavedGameEngineTest, FailedSaveReportsAndErasesTheContextVariables) {
+    ReachMessage(1);
+    EXPECT_FALSE(engine->SaveGame(folder / "no/such/folder.sav", kSaveTag, "c", -1));
+    EXPECT_FALSE(engine->GetSaveError().empty());
+    for (const auto& [name, value] : game.Entries()) EXPECT_NE(name[0], '!') << name;
+}
+
+TEST_F(SavedGameEngineTest, AutomaticSaveGoesToSlotZeroUnlessProhibited) {
+    ReachMessage(1);
+    game.Set("prohibitAutoSave", "0");
+    engine->StartSelect({"a"}, {"x"});
+    EXPECT_TRUE(saving.comments.empty()) << "presence alone forbids it";
+    EXPECT_FALSE(std::filesystem::exists(Path("vosk0.sav")));
+    game.Remove("prohibitAutoSave");
+    engine->StartSelect({"a"}, {"x"});
+    EXPECT_EQ(saving.comments, std::vector<std::string>{"Auto save"});
+    EXPECT_TRUE(std::filesystem::exists(Path("vosk0.sav")));
+    EXPECT_EQ(engine->GetStatementsSinceSave(), 0);
+}
+
+TEST_F(SavedGameEngineTest, QuickSavesCycleAndOnlyASuccessCounts) {
+    ReachMessage(1);
+    saving.failSaves = true;
+    engine->DoGameMenuCommand(1);
+    EXPECT_EQ(parameters.GetQuickSaveFileNumber(), 1) << "a failed save keeps the slot";
+    saving.failSaves = false;
+    engine->DoGameMenuCommand(1);
+    EXPECT_TRUE(std::filesystem::exists(Path("vosk1.sav"))) << "the same line may be tried again";
+    EXPECT_EQ(parameters.GetQuickSaveFileNumber(), 2);
+    engine->DoGameMenuCommand(1);
+    EXPECT_EQ(parameters.GetQuickSaveFileNumber(), 2) << "one quick save per line";
+    Click();
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    engine->DoGameMenuCommand(1);
+    EXPECT_TRUE(std::filesystem::exists(Path("vosk2.sav")));
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,136 @@
+// The saved-game file without an engine: header bytes, the body's lines both ways, damaged files
+// and saves that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "script/engine/SavedGameFile.h"
+#include "script/engine/ScriptLoad.h"
+#include "script/engine/ScriptSave.h"
+#include "tests/script/HandMadeSave.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk {
+namespace {
+
+std::span<const u8> Bytes(const std::string& s) {
+    return {reinterpret_cast<const u8*>(s.data()), s.size()};
+}
+
+TEST(SavedGameFileTest, HeaderIsTheWordTheTwoTextsAndTheRoute) {
+    const std::string comment = "\x83\x5C\x83\x40 2026/12/12";  // two-byte characters
+    const std::string bytes = EncodeSaveHeader({kSaveTag, comment, -2});
+    EXPECT_EQ(bytes, std::string(4, '\0') + "vosk_en 1.00" + '\0' + comment + '\0' +
+                         std::string("\xFE\xFF\xFF\xFF", 4));
+    SavedGameHeader header;
+    size_t body = 0;
+    ASSERT_TRUE(ParseSaveHeader(Bytes(bytes), header, body));
+    EXPECT_EQ(header.tag, kSaveTag);
+    EXPECT_EQ(header.comment, comment);
+    EXPECT_EQ(header.route, -2);
+    EXPECT_EQ(body, bytes.size());
+}
+
+TEST(SavedGameFileTest, DamagedHeadersAreRefused) {
+    const std::string good = EncodeSaveHeader({kSaveTag, "c", 1});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"short word", std::string(3, '\0')},
+        {"word not zero", "\x01" + good.substr(1)},
+        {"tag without end", std::string(4, '\0') + "vosk"},
+        {"route cut", good.substr(0, good.size() - 1)},
+    };
+    for (const Case& c : cases) {
+        SavedGameHeader header;
+        size_t body = 0;
+        EXPECT_FALSE(ParseSaveHeader(Bytes(c.bytes), header, body)) << c.name;
+    }
+}
+
+TEST(SavedGameFileTest, LinesComeBackUpToEveryTerminator) {
+    test::TempDir dir;
+    const std::string path = dir / "a.sav";
+    ScriptSave save;
+    ASSERT_TRUE(save.WriteHeader(path, kSaveTag, "Quick save", 3));
+    save.WriteLine("one");
+    save.WriteText("two\rthree");
+    ASSERT_TRUE(save.Close());
+    ScriptLoad load;
+    std::string tag;
+    ASSERT_TRUE(load.ReadHeader(path, tag));
+    EXPECT_EQ(tag, kSaveTag);
+    EXPECT_EQ(load.GetComment(), "Quick save");
+    EXPECT_EQ(load.Header().route, 3);
+    ASSERT_TRUE(load.ReadBody());
+    std::string line;
+    for (const char* expected : {"one", "two", "three"}) {
+        ASSERT_TRUE(load.ReadLine(line));
+        EXPECT_EQ(line, expected) << "a last line without its end still comes";
+    }
+    EXPECT_FALSE(load.ReadLine(line));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+}
+
+TEST(SavedGameFileTest, DamagedBodiesAreRefusedBeforeAnyLine) {
+    const std::string good = test::HandMadeSave(kSaveTag, "c", 0, "<begin variables>\na\tb\n");
+    const size_t body = EncodeSaveHeader({kSaveTag, "c", 0}).size();
+    std::string flipped = good;
+    flipped[body + 4] = static_cast<char>(flipped[body + 4] ^ 0x10);
+    const std::string cases[] = {
+        good.substr(0, good.size() - 3),  // truncated: the stream has no end
+        good.substr(0, body),             // no body at all
+        flipped,
+        good.substr(0, body) + "garbage that is not zlib",
+    };
+    for (const std::string& bytes : cases) {
+        ScriptLoad load;
+        std::string tag;
+        ASSERT_TRUE(load.ReadHeaderFromBytes(Bytes(bytes), tag));
+        EXPECT_FALSE(load.ReadBody());
+        std::string line;
+        EXPECT_FALSE(load.ReadLine(line));
+    }
+    ScriptLoad load;
+    std::string tag;
+    ASSERT_TRUE(load.ReadHeaderFromBytes(Bytes(good), tag));
+    EXPECT_TRUE(load.ReadBody());
+}
+
+TEST(SavedGameFileTest, FailedSaveKeepsTheOldFileWhole) {
+    test::TempDir dir;
+    const std::string path = dir / "vosk0001.sav";
+    ScriptSave first;
+    ASSERT_TRUE(first.WriteHeader(path, kSaveTag, "old", 0));
+    first.WriteLine("old body");
+    ASSERT_TRUE(first.Close());
+    const auto before = dir.Read("vosk0001.sav");
+
+    ScriptSave full([](const std::string& tempPath, const std::string& bytes) {
+        WriteBytesToFile(tempPath, bytes.substr(0, bytes.size() / 2));
+        return false;  // the disk filled up
+    });
+    ASSERT_TRUE(full.WriteHeader(path, kSaveTag, "new", 0));
+    full.WriteLine("new body");
+    EXPECT_FALSE(full.Close());
+    EXPECT_FALSE(full.Error().empty());
+    EXPECT_EQ(dir.Read("vosk0001.sav"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    ScriptSave nowhere;
+    EXPECT_FALSE(nowhere.WriteHeader(dir / "missing/folder.sav", kSaveTag, "c", 0));
+    EXPECT_FALSE(nowhere.Close());
+}
+
+}  // namespace
+}  // namespace vosk

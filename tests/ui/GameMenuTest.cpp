@@ -1,0 +1,162 @@
+// The in-game button menu over a test layer manager and counter: growing, glowing, commands,
+// save/load prohibition and shrinking.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/layers/CLayerManager.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/CGameMenu.h"
+
+namespace vosk {
+namespace {
+
+class GameMenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameMenuEnvironment env;
+        env.layers = &layers;
+        env.ticks = &ticks;
+        // Backgrounds fall back to the plain 172 x 169 pictures; buttons are 40 x 30.
+        env.loadPicture = [](ImageSurface& surface, const std::string& name) {
+            if (name.rfind("gameMenuBack", 0) == 0) return false;
+            uitest::MakeSolid(surface, 40, 30, 0xFF8080FF);
+            return true;
+        };
+        env.saveLoadProhibited = [this] { return prohibited; };
+        env.runCommand = [this](i32 c) { log.push_back("command " + std::to_string(c)); };
+        env.menuWanted = [this] { log.push_back("wanted"); };
+        env.menuOpening = [this] { log.push_back("opening"); };
+        menu.LoadResources(env);
+        menu.SetEnabled(true);
+    }
+    // The menu's origin is (1024 - 172 - 6, 640 - 169 - 15).
+    static constexpr i32 kOx = 846;
+    static constexpr i32 kOy = 456;
+    void Advance(u32 n) {
+        for (u32 i = 0; i < n; ++i) {
+            ticks += 1;
+            menu.Update();
+        }
+    }
+    void Open() {
+        menu.OnMouse(1020, 630, false);
+        Advance(18);
+        ASSERT_EQ(menu.GetState(), CGameMenu::kOpen);
+    }
+    // Centre of item i's button.
+    static Point ItemCentre(i32 i) {
+        static const Point offsets[] = {{23, 41}, {100, 22}, {112, 97}, {72, 127}, {27, 101}};
+        return Point{kOx + offsets[i].x + 20, kOy + offsets[i].y + 15};
+    }
+
+    CLayerManager layers;
+    std::atomic<u32> ticks{0};
+    CGameMenu menu;
+    bool prohibited = false;
+    std::vector<std::string> log;
+};
+
+TEST_F(GameMenuTest, GrowsOpenFromTheCornerIn18Ticks) {
+    EXPECT_FALSE(menu.OnMouse(1020, 630, false));
+    EXPECT_EQ(menu.GetState(), CGameMenu::kOpening);
+    EXPECT_EQ(log, std::vector<std::string>{"opening"});
+    Advance(10);
+    EXPECT_EQ(menu.Width(), 100);
+    EXPECT_EQ(menu.Height(), 100);
+    EXPECT_EQ(menu.Opacity(), 116);
+    Advance(7);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kOpening);
+    Advance(1);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kOpen);
+    EXPECT_TRUE(menu.Item(1).Layer().visible);
+}
+
+TEST_F(GameMenuTest, BusyEngineIsToldTheMenuIsWanted) {
+    menu.SetEnabled(false);
+    menu.OnMouse(1020, 630, false);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kHidden);
+    EXPECT_EQ(log, std::vector<std::string>{"wanted"});
+    menu.SetEnabled(true);
+    menu.OnMouse(1021, 631, false);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kOpening);
+}
+
+TEST_F(GameMenuTest, HoveredButtonGlowsAndSettlesBack) {
+    Open();
+    const Point save = ItemCentre(4);
+    EXPECT_TRUE(menu.OnMouse(save.x, save.y, false));
+    Advance(200);
+    EXPECT_EQ(menu.Item(4).GetOpacity(), 255);
+    EXPECT_EQ(menu.Item(0).GetOpacity(), 165);
+    menu.OnMouse(1010, 470, false);  // in the area, over no button
+    Advance(10);
+    EXPECT_EQ(menu.Item(4).GetOpacity(), 235);
+    Advance(100);
+    EXPECT_EQ(menu.Item(4).GetOpacity(), 165);
+}
+
+TEST_F(GameMenuTest, PressOnOneButtonAndReleaseOnAnotherRunsTheFirst) {
+    Open();
+    log.clear();
+    const Point save = ItemCentre(4);
+    const Point load = ItemCentre(3);
+    menu.OnMouse(save.x, save.y, true);
+    menu.OnMouse(load.x, load.y, false);
+    EXPECT_EQ(log, std::vector<std::string>{"command 4"});
+    EXPECT_EQ(menu.GetState(), CGameMenu::kClosing);
+}
+
+TEST_F(GameMenuTest, ProhibitedSaveAndLoadNeverGlowNorRun) {
+    prohibited = true;
+    Open();
+    log.clear();
+    for (const i32 item : {1, 3, 4}) {
+        const Point p = ItemCentre(item);
+        EXPECT_TRUE(menu.OnMouse(p.x, p.y, true));
+        EXPECT_TRUE(menu.OnMouse(p.x, p.y, false));
+        EXPECT_FALSE(menu.Item(item).IsHovered());
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(menu.GetState(), CGameMenu::kOpen);
+    const Point system = ItemCentre(2);
+    menu.OnMouse(system.x, system.y, true);
+    menu.OnMouse(system.x, system.y, false);
+    EXPECT_EQ(log, std::vector<std::string>{"command 2"});
+}
+
+TEST_F(GameMenuTest, LeavingTheAreaShrinksItAwayIn9Ticks) {
+    Open();
+    EXPECT_FALSE(menu.OnMouse(500, 300, false));
+    EXPECT_EQ(menu.GetState(), CGameMenu::kClosing);
+    Advance(8);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kClosing);
+    Advance(1);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kHidden);
+    EXPECT_FALSE(menu.MenuLayer().visible);
+}
+
+TEST_F(GameMenuTest, HideWhileGrowingShrinksFromFullSize) {
+    menu.OnMouse(1020, 630, false);
+    Advance(5);
+    menu.Hide(false);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kClosing);
+    Advance(1);
+    EXPECT_EQ(menu.Width(), 152);
+    menu.Hide(true);
+    EXPECT_EQ(menu.GetState(), CGameMenu::kHidden);
+}
+
+TEST(GameMenuUnloaded, WithoutLayersItIgnoresEverything) {
+    CGameMenu menu;
+    menu.LoadResources(GameMenuEnvironment{});
+    menu.SetEnabled(true);
+    EXPECT_FALSE(menu.OnMouse(1020, 630, true));
+    menu.Update();
+    EXPECT_FALSE(menu.IsLoaded());
+    EXPECT_EQ(menu.GetState(), CGameMenu::kHidden);
+}
+
+}  // namespace
+}  // namespace vosk
