@@ -16,14 +16,16 @@ class CLayerManager;
 
 class StageLayerSet {
   public:
-    // Below the character layers (100 and up), in drawing order: the stage picture blends over
-    // the background so a stage without a picture of its own shows its stands on the scene,
-    // and the foreground stays in front of the stands and their animated parts (15).
-    static constexpr i32 kSkyPriority = 2;
-    static constexpr i32 kBackgroundPriority = 3;
-    static constexpr i32 kSecondPriority = 4;
-    static constexpr i32 kThirdPriority = 5;
-    static constexpr i32 kStandPriority = 10;
+    // In drawing order between the screen-size stage layer of the layer double buffer (10,
+    // which would cover them) and the character layers (100 and up): the stage picture blends
+    // over the background so a stage without a picture of its own shows its stands on the
+    // scene, their animated parts (15) come next, and the foreground stays in front. The two
+    // extra pictures share a priority: listed in order, the third draws over the second.
+    static constexpr i32 kSkyPriority = 11;
+    static constexpr i32 kBackgroundPriority = 12;
+    static constexpr i32 kSecondPriority = 13;
+    static constexpr i32 kThirdPriority = 13;
+    static constexpr i32 kStandPriority = 14;
     static constexpr i32 kForegroundPriority = 20;
 
     StageLayerSet();

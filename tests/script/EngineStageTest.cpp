@@ -7,6 +7,7 @@
 
 #include "core/ArchiveSet.h"
 #include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
@@ -33,6 +34,8 @@ class EngineStageTest : public test::EngineFixture {
     EngineStageTest() {
         SetPictureKey("");
         layers.SetDirtyList(&dirty);
+        // As in the program: the double buffer's layers are listed before any scene.
+        doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("sky.png", PatternPng(kW, kH, 1));
         // The quay is wider than the screen and clear above its roofs.
         backgrounds.reader.Put("quay.png", PatternPng(1300, kH, 2, 200));
@@ -52,6 +55,7 @@ class EngineStageTest : public test::EngineFixture {
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     DirtyRectList dirty;
+    LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface screen{kW, kH, 32};
 };
 
