@@ -35,7 +35,9 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
         fgX_ = fgX;
         fgY_ = fgY;
     }
-    context_->SetStage(stageText, seenName, bgX, bgY, fgX_, fgY_, standNames, standPositions,
+    // Recorded as the saved games read it back: the stage text as the background name, the
+    // stage picture as the foreground name.
+    context_->SetStage(seenName, stageText, bgX, bgY, fgX_, fgY_, standNames, standPositions,
                        standOffsets);
     bgX_ = bgX;
     bgY_ = bgY;
@@ -86,8 +88,8 @@ void ScriptEngine::BuildNextStage(const std::vector<std::string>& standNames,
     next.SetAnimateExtras(Flag(&SystemParameters::GetScreenEffect, true));
     next.SetColorAdjustment(context_->bgH, context_->bgS, context_->bgV, context_->stH,
                             context_->stS, context_->stV);
-    next.LoadStagePicture(context_->stageBGFilename, bgX_, bgY_, false);
-    next.LoadStageImages(context_->stageFGFilename, fgX_, fgY_, false);
+    next.LoadStagePicture(context_->stageFGFilename, bgX_, bgY_, false);
+    next.LoadStageImages(context_->stageBGFilename, fgX_, fgY_, false);
     // While skipping, stands are left out (unless the settings show them) but for the
     // backgrounds drawn as stands.
     const bool leaveOut = IsSkipKeyHeld() && !Flag(&SystemParameters::GetSkipShowing, true);
