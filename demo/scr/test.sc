@@ -2,7 +2,7 @@
 .debug the story starts
 .setGlobal one = 1
 .set rings = 0
-.stage * harbour.png 0 0
+.stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0 mira.png 330 osk.png 720
 .panel 10
 .playBGM theme.ogg
 ; The first line cannot be skipped with Ctrl: the pragma holds skipping until it is enabled.

@@ -11,16 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "core/CrtRandom.h"
 #include "core/Types.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/SurfaceCache.h"
 #include "graphics/text/CTextDrawer.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/StageMovement.h"
+#include "script/engine/StageLayerSet.h"
+#include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
+#include "stage/StageInfo.h"
+#include "stage/StageRecord.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
 #include "ui/GUIComponent.h"
@@ -38,7 +44,7 @@ class GUIManager;
 class ScreenEffect;
 class ScriptPool;
 
-class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
+class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public StageInfo {
   public:
     static constexpr i32 kSelectPriority = 1980000;
     static constexpr i32 kMaxChoices = 4;
@@ -50,8 +56,6 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     static constexpr i32 kGaugeX = 1006;
     static constexpr i32 kGaugeY = 496;
     static constexpr i32 kGaugePriority = 1965000;
-    // The background shown until the stage records take over the stage.
-    static constexpr i32 kBackdropPriority = 10;
     // The panels the engine opens (EngineEnvironment::openPanel).
     static constexpr int kPanelLoad = 0;
     static constexpr int kPanelSave = 1;
@@ -128,8 +132,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void ReportScriptError(const std::string& text) const { Log("Script error: " + text); }
 
     // Stage and effects.
-    void SetStage(const std::string& bgName, i32 fgX, i32 fgY, const std::string& seenName, i32 bgX,
-                  i32 bgY, const std::vector<std::string>& standNames,
+    // The stage text, the foreground offset, the stage picture (recorded as seen), the view
+    // offset and the stands: builds the next stage and commits it (no transition runs yet).
+    void SetStage(const std::string& stageText, i32 fgX, i32 fgY, const std::string& seenName,
+                  i32 bgX, i32 bgY, const std::vector<std::string>& standNames,
                   const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
     // The foreground picture of the stage on screen.
     void SetForeground(const std::string& name);
@@ -151,6 +157,11 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     }
     void CommitStage(bool keepNew);
     void UpdateStage();
+    // The stage on screen and the one being built (null outside a stage change).
+    StageRecord* GetStage() const { return stage_.get(); }
+    StageRecord* GetNextStage() const { return nextStage_.get(); }
+    Point GetViewOffset() const { return {bgX_, bgY_}; }
+    Point GetForegroundOffset() const { return {fgX_, fgY_}; }
     void StepEffect();
     void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
     CCharLayerManager* GetCharLayerManager();
@@ -253,6 +264,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     // message sub-commands finish without acting.
     MsgSubCmdLayers* CharLayers(bool create) override;
 
+    // StageInfo: stand placement, the voice the mouths follow, the speaker-name table.
+    bool IsOverlayShown() const override { return windMode_; }
+    bool GetStageFlag() const override { return standOriginTopLeft_; }
+    const VoiceLevelRecord* GetVoiceRecord() const override;
+    std::string GetVoiceName() const override { return messageVoice_; }
+    std::string SpeakerPartName(const std::string& key) const override;
+
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }
     i32 GetPlayMode() const { return playMode_; }
@@ -314,7 +332,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     void UpdateGameMenuEnabling();
     void OpenPanelFromGame(int kind, bool stopSounds);
     void QuickSave();
-    void ShowBackdrop(const std::string& name);
+    // The stage's parts (ScriptEngineStage.cpp).
+    void BuildNextStage(const std::vector<std::string>& standNames,
+                        const std::vector<i32>& standPositions,
+                        const std::vector<i32>& standOffsets);
+    void SwapInNextStage(bool keepNew);
+    AnimaterServices StageServices();
+    void SetUpImageCaches();
     // The backlog gauge and its knob, and the gauge's layer (hidden).
     void LoadBacklogGauge();
     void ShowBacklogGauge(bool on);
@@ -410,8 +434,16 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     ImageSurface gaugeWork_;
     ImageSurface gaugeBall_;
     LayerEntry gaugeLayer_;
-    ImageSurface backdrop_;
-    LayerEntry backdropLayer_;
+    // The stage: the two layer sets (the one shown, the one the next stage is built in), the
+    // picture caches of backgrounds and stands, the random numbers of the eye pauses, the
+    // voice level the mouths read. The records go before the layers they fill.
+    std::array<StageLayerSet, 2> stageLayerSets_;
+    i32 shownLayerSet_ = 0;
+    std::array<SurfaceCache, 2> imageCaches_;
+    CrtRandom stageRandom_;
+    VoiceLevelRecord voiceLevel_;
+    std::unique_ptr<StageRecord> stage_;
+    std::unique_ptr<StageRecord> nextStage_;
     bool initialised_ = false;
     std::string saveError_;
 };

@@ -112,26 +112,6 @@ MsgSubCmdLayers* ScriptEngine::CharLayers(bool create) {
 
 // ---- stage and effect ----
 
-void ScriptEngine::SetStage(const std::string& bgName, i32 fgX, i32 fgY,
-                            const std::string& seenName, i32 bgX, i32 bgY,
-                            const std::vector<std::string>& standNames,
-                            const std::vector<i32>& standPositions,
-                            const std::vector<i32>& standOffsets) {
-    if (!effect_ || !effect_->LocksViewPosition()) {
-        fgX_ = fgX;
-        fgY_ = fgY;
-    }
-    context_->SetStage("", bgName, bgX, bgY, fgX_, fgY_, standNames, standPositions, standOffsets);
-    bgX_ = bgX;
-    bgY_ = bgY;
-    // The stage records that show the pictures come with the stage's own work; until then the
-    // background alone is shown and the change committed at once, as when effects are off.
-    // A stage text of "*" names no picture of its own: the picture recorded as seen stands in.
-    ShowBackdrop(bgName.empty() || bgName == "*" ? seenName : bgName);
-    CommitStage(false);
-    env_.clock->effectTicks = 0;
-}
-
 namespace {
 
 // Loads a named picture into the surface, keeping one already holding it; "*" or an empty name
@@ -194,35 +174,6 @@ void ScriptEngine::RecordCharLayer(i32 /*id*/, bool /*noChildren*/) {
     // record, and a pending full record stays pending.
     if (!charLayers_) return;
     layersReset_ = false;
-}
-
-void ScriptEngine::ShowBackdrop(const std::string& name) {
-    if (name.empty() || name == "*") return;
-    if (!LoadPictureFromArchive(&backdrop_, kArchiveBg, name, false) || !backdrop_.IsReady()) {
-        backdrop_.Create(kScreenWidth, kScreenHeight, 32);
-        backdrop_.Fill(nullptr, 0, 255);
-    }
-    if (!env_.layers->HasLayer(&backdropLayer_)) {
-        backdropLayer_.AttachSurface(&backdrop_, true);
-        backdropLayer_.priority = kBackdropPriority;
-        env_.layers->AddLayer(&backdropLayer_);
-    } else {
-        backdropLayer_.AttachSurface(&backdrop_, true);
-    }
-    env_.layers->SetVisible(&backdropLayer_, true);
-    env_.layers->InvalidateLayer(&backdropLayer_, nullptr);
-}
-
-void ScriptEngine::CommitStage(bool /*keepNew*/) {
-    if (effectEndRequested_) {
-        effectEndRequested_ = false;
-        effect_.reset();
-    }
-    if (effect_) effect_->SetStageValid(false);
-}
-
-void ScriptEngine::UpdateStage() {
-    StepEffect();
 }
 
 void ScriptEngine::StepEffect() {

@@ -2,6 +2,7 @@
 // automation script, judged by its exit code, its messages, its files and its picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -108,21 +109,27 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
     EXPECT_NE(settings.find("windowMode\t0"), std::string::npos);
 }
 
+// A picture of the demo game's archives, read as the program reads it.
+bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
+                     ImageSurface* picture) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    keys.LoadOverrides(game / kArchiveKeyFileName);
+    ArchiveSet archives;
+    if (!archives.Open(game.Path(), keys)) return false;
+    SetPictureArchiveReader(slot, archives.Get(slot));
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
+    SetPictureArchiveReader(slot, nullptr);
+    SetPictureKey("");
+    return loaded;
+}
+
 // The demo game: after the title's fade the composed picture is the demo's title picture.
 TEST(DemoGameTest, TitlePictureAfterTheFadeAndExit) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(game / kArchiveKeyFileName);
-    ArchiveSet archives;
-    ASSERT_TRUE(archives.Open(game.Path(), keys));
-    SetPictureArchiveReader(kArchiveSys, archives.Get(kArchiveSys));
-    SetPictureKey(keys.dataKeys[kPictureDataKey]);
     ImageSurface title;
-    const bool loaded = LoadPictureFromArchive(&title, kArchiveSys, "topmenu0.png", false);
-    SetPictureArchiveReader(kArchiveSys, nullptr);
-    SetPictureKey("");
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveSys, "topmenu0.png", &title));
 
     const std::string shot = game / "title.png";
     const RunResult run =
@@ -299,6 +306,37 @@ size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
     return differing;
 }
 
+// Where a stand picture stood at `x` is opaque and no foreground covers it above the message
+// window, the shot shows the stand (within the rounding of two blends).
+constexpr int kAboveMessageWindow = 420;
+
+size_t StandPixelsMissing(const ImageSurface& shot, const ImageSurface& stand,
+                          const ImageSurface& foreground, int x) {
+    const int left = x - stand.GetWidth() / 2;
+    const int top = 640 - stand.GetHeight();
+    size_t missing = 0;
+    for (int y = std::max(top, 0); y < kAboveMessageWindow; ++y) {
+        for (int sx = 0; sx < stand.GetWidth(); ++sx) {
+            const int at = left + sx;
+            if (at < 0 || at >= 1024) continue;
+            const u32 want = stand.GetPixel(sx, y - top);
+            if (want >> 24 != 0xFF || foreground.GetPixel(at, y) >> 24 != 0) continue;
+            const u32 got = shot.GetPixel(at, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d = static_cast<int>((got >> shift) & 0xFF) -
+                              static_cast<int>((want >> shift) & 0xFF);
+                if (d > 3 || d < -3) {
+                    if (missing++ == 0)
+                        ADD_FAILURE() << "first at (" << at << ", " << y << "): " << std::hex << got
+                                      << " for " << want;
+                    break;
+                }
+            }
+        }
+    }
+    return missing;
+}
+
 // The test's archives hold no script: New game says so once and the title comes back.
 TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
     const std::string back = game / "back-at-title";
@@ -354,6 +392,13 @@ TEST(DemoGameTest, NewGamePlaysTheStoryAndReturnsToTheTitle) {
     ASSERT_TRUE(LoadPng(&ferryLine, ferry));
     EXPECT_GT(DifferingInMessageArea(before, text), 500u) << "the first line is drawn";
     EXPECT_GT(DifferingInMessageArea(text, ferryLine), 500u) << "a later line is another";
+
+    // The first stage shows Osk's stand picture at 720 in front of the quay, behind the railing.
+    ImageSurface osk;
+    ImageSurface railing;
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveSt, "osk.png", &osk));
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveBg, "railing.png", &railing));
+    EXPECT_EQ(StandPixelsMissing(text, osk, railing, 720), 0u);
 }
 
 // The ferry's first line depends on the variable the market sets: after the market and after the

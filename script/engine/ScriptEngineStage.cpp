@@ -1,0 +1,145 @@
+// The stage on screen and the one the next stage change builds: two stage records over the
+// engine's two layer sets, committed by swapping the sets, and updated once a frame.
+#include "core/ArchiveSet.h"
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/Variable.h"
+#include "shell/SpeakerNames.h"
+#include "shell/SystemParameters.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+
+namespace {
+
+enum ImageCache { kBackgroundCache = 0, kStandCache = 1 };
+
+ImageSurface* IfReady(ImageSurface& surface) {
+    return surface.IsReady() ? &surface : nullptr;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
+                            const std::string& seenName, i32 bgX, i32 bgY,
+                            const std::vector<std::string>& standNames,
+                            const std::vector<i32>& standPositions,
+                            const std::vector<i32>& standOffsets) {
+    if (!effect_ || !effect_->LocksViewPosition()) {
+        fgX_ = fgX;
+        fgY_ = fgY;
+    }
+    // Recorded as the saved games read it back: the stage text as the background name, the
+    // stage picture as the foreground name.
+    context_->SetStage(seenName, stageText, bgX, bgY, fgX_, fgY_, standNames, standPositions,
+                       standOffsets);
+    bgX_ = bgX;
+    bgY_ = bgY;
+    BuildNextStage(standNames, standPositions, standOffsets);
+    // No transition runs yet: the new stage goes on screen at once.
+    CommitStage(false);
+    env_.clock->effectTicks = 0;
+}
+
+AnimaterServices ScriptEngine::StageServices() {
+    AnimaterServices services;
+    services.layers = env_.layers;
+    services.random = &stageRandom_;
+    i32 table = -1;
+    if (systemStore_ && systemStore_->GetInt("EYE_SEQ_DEFAULT", table))
+        services.defaultBlinkTable = table;
+    return services;
+}
+
+void ScriptEngine::SetUpImageCaches() {
+    // The archives may be opened after the engine: the readers are looked up at each change.
+    imageCaches_[kBackgroundCache].SetReader(GetPictureArchiveReader(kArchiveBg));
+    imageCaches_[kStandCache].SetReader(GetPictureArchiveReader(kArchiveSt));
+}
+
+void ScriptEngine::BuildNextStage(const std::vector<std::string>& standNames,
+                                  const std::vector<i32>& standPositions,
+                                  const std::vector<i32>& standOffsets) {
+    if (!context_) return;
+    if (stage_) stage_->MarkDrawnAnimaters();
+    nextStage_.reset();
+    StageLayerSet& set = stageLayerSets_[static_cast<size_t>(shownLayerSet_ ^ 1)];
+    set.Attach(env_.layers, kScreenWidth, kScreenHeight);
+    nextStage_ = std::make_unique<StageRecord>(set.Target(), this, StageServices());
+    StageRecord& next = *nextStage_;
+    next.SetLayers(set.Layers());
+    // The ".overlay" pictures tint by overlay, the ".screen" ones by screen; each of the
+    // foreground, background and stand pictures names the tone of its own kind.
+    next.SetTones({IfReady(overlayImages_[0]), IfReady(overlayImages_[2]),
+                   IfReady(screenImages_[0]), IfReady(screenImages_[2]), IfReady(overlayImages_[1]),
+                   IfReady(screenImages_[1])});
+    SetUpImageCaches();
+    for (size_t i = 0; i < imageCaches_.size(); ++i) {
+        SurfaceCache* cache = imageCaches_[i].GetReader() ? &imageCaches_[i] : nullptr;
+        if (i == kBackgroundCache) next.SetPictureCache(cache);
+        if (i == kStandCache) next.SetStandCache(cache);
+    }
+    next.SetAnimateExtras(Flag(&SystemParameters::GetScreenEffect, true));
+    next.SetColorAdjustment(context_->bgH, context_->bgS, context_->bgV, context_->stH,
+                            context_->stS, context_->stV);
+    next.LoadStagePicture(context_->stageFGFilename, bgX_, bgY_, false);
+    next.LoadStageImages(context_->stageBGFilename, fgX_, fgY_, false);
+    // While skipping, stands are left out (unless the settings show them) but for the
+    // backgrounds drawn as stands.
+    const bool leaveOut = IsSkipKeyHeld() && !Flag(&SystemParameters::GetSkipShowing, true);
+    for (size_t i = 0; i < standNames.size(); ++i) {
+        const std::string& name = standNames[i];
+        if (name.empty() || (leaveOut && !StartsWith(name, "bg_"))) continue;
+        const i32 position = i < standPositions.size() ? standPositions[i] : 0;
+        const i32 offset = i < standOffsets.size() ? standOffsets[i] : 0;
+        next.LoadStandImage(name, position, offset, false);
+    }
+    next.ApplyEyeSequences();
+    next.ApplyLipSequences();
+    next.ApplyUniSequences();
+}
+
+void ScriptEngine::CommitStage(bool keepNew) {
+    if (effectEndRequested_) {
+        effectEndRequested_ = false;
+        effect_.reset();
+    }
+    if (nextStage_) SwapInNextStage(keepNew);
+    if (effect_) effect_->SetStageValid(false);
+}
+
+void ScriptEngine::SwapInNextStage(bool keepNew) {
+    // The animators of character layers go on with the new stage.
+    if (stage_) nextStage_->UpdateEntries(*stage_, !keepNew);
+    stage_ = std::move(nextStage_);
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(false);
+    shownLayerSet_ ^= 1;
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(true);
+    stage_->ResetAnimaters();
+    stage_->ShowAnimaters();
+}
+
+void ScriptEngine::UpdateStage() {
+    if (stage_ && state_ < kStateStageWait && Flag(&SystemParameters::GetAnimation, true)) {
+        stage_->Update(this);
+        if (nextStage_) nextStage_->Update(this);
+    }
+    StepEffect();
+}
+
+const VoiceLevelRecord* ScriptEngine::GetVoiceRecord() const {
+    return IsVoicePlaying() ? &voiceLevel_ : nullptr;
+}
+
+std::string ScriptEngine::SpeakerPartName(const std::string& key) const {
+    std::string paired;
+    return LookupSpeakerName(key, paired) ? paired : key;
+}
+
+}  // namespace vosk

@@ -1,0 +1,138 @@
+// The engine's stage: a ".stage" statement of a packed script builds a stage record over the
+// engine's layers, and the composed frame shows its pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "tests/graphics/PictureFixtures.h"
+#include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kW = ScriptEngine::kScreenWidth;
+constexpr i32 kH = ScriptEngine::kScreenHeight;
+
+// Every pixel tells where it is and which picture it is; `clearAbove` rows are transparent.
+std::vector<u8> PatternPng(u32 width, u32 height, u32 tag, u32 clearAbove = 0) {
+    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
+        const u32 alpha = y < clearAbove ? 0u : 0xFFu;
+        return alpha << 24 | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
+    });
+}
+
+class EngineStageTest : public test::EngineFixture {
+  protected:
+    EngineStageTest() {
+        SetPictureKey("");
+        layers.SetDirtyList(&dirty);
+        // As in the program: the double buffer's layers are listed before any scene.
+        doubleBuffer.BuildLayerBuffers();
+        backgrounds.reader.Put("sky.png", PatternPng(kW, kH, 1));
+        // The quay is wider than the screen and clear above its roofs.
+        backgrounds.reader.Put("quay.png", PatternPng(1300, kH, 2, 200));
+        backgrounds.reader.Put("rail.png", PatternPng(kW, kH, 3, 560));
+        stands.reader.Put("st.png", PatternPng(240, 400, 4, 40));
+    }
+    // Loads the pictures the way the stage should show them.
+    static void Load(ImageSurface& picture, int slot, const std::string& name) {
+        EXPECT_TRUE(LoadPictureFromArchive(&picture, slot, name, true)) << name;
+    }
+    const ImageSurface& Compose() {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        return screen;
+    }
+
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot stands{kArchiveSt};
+    DirtyRectList dirty;
+    LayerDoubleBuffer doubleBuffer{layers};
+    ImageSurface screen{kW, kH, 32};
+};
+
+TEST_F(EngineStageTest, StageStatementComposesItsPictures) {
+    archive.Add("test.sc",
+                ".stage sky.png:quay.png+rail.png 100 0 * 0 0 st.png 300\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_NE(engine->GetStage(), nullptr);
+    EXPECT_EQ(engine->GetNextStage(), nullptr);
+    EXPECT_EQ(engine->GetStage()->GetStandNames(), std::vector<std::string>{"st.png"});
+    EXPECT_EQ(engine->GetForegroundOffset().x, 100);
+
+    ImageSurface reference(kW, kH, 32);
+    ImageSurface sky, quay, stand, rail;
+    Load(sky, kArchiveBg, "sky.png");
+    Load(quay, kArchiveBg, "quay.png");
+    Load(stand, kArchiveSt, "st.png");
+    Load(rail, kArchiveBg, "rail.png");
+    Blit(&reference, &sky, nullptr, 0, 0);
+    const Rect window{100, 0, 100 + kW, kH};
+    const Point origin{0, 0};
+    AlphaBlit(&reference, &quay, &window, &origin);
+    // A stand stands on the bottom of the screen, centred on its position, drawn into the
+    // clear stage picture that blends over the background.
+    ImageSurface stagePicture(kW, kH, 32);
+    stagePicture.Clear();
+    const Point standAt{300 - 240 / 2, kH - 400};
+    AlphaBlit(&stagePicture, &stand, nullptr, &standAt);
+    AlphaBlit(&reference, &stagePicture, nullptr, &origin);
+    AlphaBlit(&reference, &rail, nullptr, &origin);
+
+    Compose();
+    // The message window may cover the bottom: the scene above it is compared.
+    for (i32 y = 0; y < 440; y += 7)
+        for (i32 x = 0; x < kW; x += 13)
+            ASSERT_EQ(screen.GetPixel(x, y), reference.GetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(screen.GetPixel(10, 10), sky.GetPixel(10, 10));  // the sky above the roofs
+}
+
+TEST_F(EngineStageTest, ANewStageReplacesTheShownOne) {
+    archive.Add(
+        "test.sc",
+        ".stage sky.png:quay.png * 0 0 st.png 300\n.stage sky.png * 0 0\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_NE(engine->GetStage(), nullptr);
+    EXPECT_TRUE(engine->GetStage()->GetStandNames().empty());
+    Compose();
+    // Neither the old stand nor the old quay is left on screen: the sky is the background.
+    ImageSurface sky, reference(kW, kH, 32);
+    Load(sky, kArchiveBg, "sky.png");
+    reference.Clear();
+    const Point origin{0, 0};
+    AlphaBlit(&reference, &sky, nullptr, &origin);
+    for (const Point at : {Point{300, 300}, Point{600, 350}, Point{20, 20}})
+        EXPECT_EQ(screen.GetPixel(at.x, at.y), reference.GetPixel(at.x, at.y)) << at.x;
+}
+
+TEST_F(EngineStageTest, MissingPicturesLeaveAnEmptyStage) {
+    archive.Add("test.sc",
+                ".stage nosky.png:nobg.png * 0 0 nostand.png 300\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_NE(engine->GetStage(), nullptr);
+    Compose();
+    EXPECT_EQ(screen.GetPixel(300, 300) & 0xFFFFFF, 0u);
+}
+
+}  // namespace
+}  // namespace vosk
