@@ -5,7 +5,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/SpeakerNames.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
