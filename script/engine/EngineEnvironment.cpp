@@ -5,6 +5,7 @@
 #include "core/NameSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/EventPump.h"
 #include "script/engine/Variable.h"
@@ -13,10 +14,12 @@
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
 #include "shell/ParametersAccess.h"
+#include "shell/RenderSetup.h"
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
 #include "ui/SaveThumbnail.h"
@@ -61,6 +64,16 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &gStartScriptName;
     env.saveSeenPictures = [] { g_SeenPictures.Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.effects.layers = env.layers;
+    env.effects.effectLayer = &GetGlobalEffectLayer();
+    env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {
+        return LoadPictureFromArchive(surface, kArchiveSys, name, alpha);
+    };
+    env.effects.drawInterval = [] {
+        const SystemParameters* parameters = GetParameters();
+        return parameters ? parameters->GetEffectDrawInterval() : 0;
+    };
+    env.effects.log = env.log;
     env.playVoice = [](const std::string& voice) {
         return GlobalSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
     };

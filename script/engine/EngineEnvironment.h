@@ -10,6 +10,7 @@
 
 #include "core/Types.h"
 #include "shell/SceneFactory.h"
+#include "stage/effects/EffectServices.h"
 
 namespace vosk {
 
@@ -73,6 +74,8 @@ struct EngineEnvironment {
     std::function<void()> saveSeenPictures;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
+    // What the screen effects draw with: the effect layer, random numbers, "sys" pictures.
+    EffectServices effects;
 };
 
 // Every field bound to the process: the global layer manager and clock, the settings installed

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CrtRandom.h"
 #include "core/Types.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -307,6 +308,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     u32 stateParam_ = 0;
     std::unique_ptr<ScreenEffect> effect_;
+    // The screen effects' random numbers, unless the environment hands in its own.
+    CrtRandom effectRandom_;
     bool effectEndRequested_ = false;
     // The choice menu.
     ImageSurface selectBlur_, selectFocus_, selectActive_;
