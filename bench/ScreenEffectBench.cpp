@@ -44,7 +44,7 @@ struct EffectScene {
         for (u32 i = 0; i < 300; ++i) Frame();  // past the fade-in, every particle moving
     }
     void Frame() {
-        effect->Update(++now);
+        effect->Update(now += 10);  // rain draws at most every 10 ticks
         dirty.Clear();
     }
 
@@ -66,6 +66,14 @@ void BenchEffect(benchmark::State& state, const EffectRequest& request) {
 }
 
 BENCHMARK_CAPTURE(BenchEffect, Snow, EffectRequest{"Snow", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Sakura, EffectRequest{"Sakura", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Rain, EffectRequest{"Rain", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, RainH, EffectRequest{"RainH", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Firefly, EffectRequest{"Firefly", "snow", 30, 300, 0})
     ->MinTime(bench::kMinTime);
 BENCHMARK_CAPTURE(BenchEffect, Snow2Clearing, EffectRequest{"Snow2", "snow", 60, -3, 0})
     ->MinTime(bench::kMinTime);
