@@ -14,7 +14,7 @@
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "tests/support/TempDir.h"
 #include "ui/CBacklog.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace vosk {
 namespace {

@@ -19,8 +19,11 @@ struct PrivateHeap {
     void Free(void* p) { std::free(p); }
 };
 
-PrivateHeap g_heap1;
-PrivateHeap g_heap2;
+// The two heaps, built on first use and kept for the run.
+PrivateHeap& GetPrivateHeap(i32 kind) {
+    static PrivateHeap heaps[2];
+    return heaps[kind == kMemHeap2 ? 1 : 0];
+}
 
 // Releases of kinds 1 to 4 count down to a compaction; the first comes after 16 releases, later
 // ones after 100 (private heaps) or 16 (runtime heap) as the last compaction decided.
@@ -42,9 +45,9 @@ void CountRelease(i32 kind) {
 void* Obtain(i32 kind, u32 size) {
     switch (kind) {
         case kMemHeap1:
-            return g_heap1.Allocate(size);
+            return GetPrivateHeap(kind).Allocate(size);
         case kMemHeap2:
-            return g_heap2.Allocate(size);
+            return GetPrivateHeap(kind).Allocate(size);
         case kMemNew:
             return new (std::nothrow) u8[size];
         case kMemMalloc:
@@ -63,10 +66,10 @@ void* Obtain(i32 kind, u32 size) {
 void GiveBack(i32 kind, u8* p, u32 size) {
     switch (kind) {
         case kMemHeap1:
-            g_heap1.Free(p);
+            GetPrivateHeap(kind).Free(p);
             break;
         case kMemHeap2:
-            g_heap2.Free(p);
+            GetPrivateHeap(kind).Free(p);
             break;
         case kMemNew:
             delete[] p;

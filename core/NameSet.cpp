@@ -6,7 +6,10 @@
 
 namespace vosk {
 
-NameSet g_SeenPictures;
+NameSet& GetSeenPictures() {
+    static NameSet seen;
+    return seen;
+}
 
 namespace {
 constexpr unsigned kStreamBufferSize = 1024;

@@ -51,6 +51,6 @@ class NameSet {
 };
 
 // The pictures the player has seen; the main function names its file and loads it.
-extern NameSet g_SeenPictures;
+NameSet& GetSeenPictures();
 
 }  // namespace vosk

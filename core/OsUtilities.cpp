@@ -7,8 +7,6 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/UserFolders.h"
-
 namespace vosk {
 
 int TestFileWritable(const char* path) {
@@ -21,13 +19,6 @@ int TestFileWritable(const char* path) {
     } while (written < 0 && errno == EINTR);
     const bool closed = ::close(fd) == 0;
     return written == 4 && closed ? 0 : -1;
-}
-
-bool GetDocumentsFolder(std::string& out) {
-    out = FindDocumentsFolder();
-    if (out.empty()) return false;
-    if (out.back() != '/') out += '/';
-    return true;
 }
 
 int LerpInt(int a, int b, double t) {

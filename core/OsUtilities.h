@@ -8,9 +8,6 @@ namespace vosk {
 // succeeded, else -1. The file is left behind for the caller to delete.
 int TestFileWritable(const char* path);
 
-// The user's documents folder followed by "/"; false and an empty text when there is none.
-bool GetDocumentsFolder(std::string& out);
-
 // b when a equals b, else b + (a - b) * t, toward zero.
 int LerpInt(int a, int b, double t);
 // a when a equals b, else a + (b - a) * t.

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace vosk {
 namespace {

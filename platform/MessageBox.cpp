@@ -8,56 +8,21 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/PlatformWindow.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {
 namespace {
 
-struct BoxState {
+// The window boxes are shown over; null before the window exists.
+struct BoxParent {
     std::mutex mutex;
-    MessageBoxHandler handler;
-    MessageBoxHandler presenter;
-    SDL_Window* parent = nullptr;
+    SDL_Window* window = nullptr;
 };
 
-// Never destroyed: a destructor of another global may still ask a question at exit.
-BoxState& Boxes() {
-    static BoxState* state = new BoxState;
-    return *state;
-}
-
-using ButtonSpec = MessageBoxButton;
-
-std::vector<ButtonSpec> ButtonsOf(u32 flags) {
-    switch (flags & kMbButtonMask) {
-        case kMbOkCancel:
-            return {{kIdOk, "OK"}, {kIdCancel, "Cancel"}};
-        case kMbAbortRetryIgnore:
-            return {{kIdAbort, "Abort"}, {kIdRetry, "Retry"}, {kIdIgnore, "Ignore"}};
-        case kMbYesNoCancel:
-            return {{kIdYes, "Yes"}, {kIdNo, "No"}, {kIdCancel, "Cancel"}};
-        case kMbYesNo:
-            return {{kIdYes, "Yes"}, {kIdNo, "No"}};
-        case kMbRetryCancel:
-            return {{kIdRetry, "Retry"}, {kIdCancel, "Cancel"}};
-        default:
-            return {{kIdOk, "OK"}};
-    }
-}
-
-size_t DefaultIndex(u32 flags, size_t buttonCount) {
-    size_t index = 0;
-    if ((flags & kMbDefButtonMask) == kMbDefButton2) index = 1;
-    if ((flags & kMbDefButtonMask) == kMbDefButton3) index = 2;
-    return index < buttonCount ? index : 0;
-}
-
-int CloseAnswer(u32 flags) {
-    for (const auto& b : ButtonsOf(flags)) {
-        if (b.answer == kIdCancel) return kIdCancel;
-    }
-    if ((flags & kMbButtonMask) == kMbOk) return kIdOk;
-    return MessageBoxDefaultAnswer(flags);
+BoxParent& Parent() {
+    static BoxParent* parent = new BoxParent;
+    return *parent;
 }
 
 bool IsHeadlessDriver(const char* name) {
@@ -82,9 +47,9 @@ Uint32 IconOf(u32 flags) {
 int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
     const std::string text = Cp932ToUtf8Lossy(request.text);
     const std::string caption = Cp932ToUtf8Lossy(request.caption);
-    const auto choices = ButtonsOf(request.flags);
-    const size_t defaultIndex = DefaultIndex(request.flags, choices.size());
-    const int closeAnswer = CloseAnswer(request.flags);
+    const auto choices = MessageBoxButtons(request.flags);
+    const size_t defaultIndex = MessageBoxDefaultIndex(request.flags);
+    const int closeAnswer = MessageBoxCloseAnswer(request.flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < choices.size(); ++i) {
         Uint32 buttonFlags = 0;
@@ -107,39 +72,10 @@ int ShowSystemBox(const MessageBoxRequest& request, SDL_Window* parent) {
 
 }  // namespace
 
-std::vector<MessageBoxButton> MessageBoxButtons(u32 flags) {
-    return ButtonsOf(flags);
-}
-
-size_t MessageBoxDefaultIndex(u32 flags) {
-    return DefaultIndex(flags, ButtonsOf(flags).size());
-}
-
-int MessageBoxCloseAnswer(u32 flags) {
-    return CloseAnswer(flags);
-}
-
-void SetMessageBoxPresenter(MessageBoxHandler presenter) {
-    auto& boxes = Boxes();
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    boxes.presenter = std::move(presenter);
-}
-
-int MessageBoxDefaultAnswer(u32 flags) {
-    const auto choices = ButtonsOf(flags);
-    return choices[DefaultIndex(flags, choices.size())].answer;
-}
-
-void SetMessageBoxParent(SDL_Window* window) {
-    auto& boxes = Boxes();
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    boxes.parent = window;
-}
-
-void SetMessageBoxHandler(MessageBoxHandler handler) {
-    auto& boxes = Boxes();
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    boxes.handler = std::move(handler);
+void SetMessageBoxParent(const PlatformWindow* window) {
+    auto& parent = Parent();
+    std::lock_guard<std::mutex> lock(parent.mutex);
+    parent.window = window ? window->Native() : nullptr;
 }
 
 bool MessageBoxHasDisplay() {
@@ -158,29 +94,15 @@ int WriteMessageBoxToStderr(const MessageBoxRequest& request) {
     return MessageBoxDefaultAnswer(request.flags);
 }
 
-int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags) {
-    const MessageBoxRequest request{text, caption, flags};
-    MessageBoxHandler handler;
-    MessageBoxHandler presenter;
-    SDL_Window* parent = nullptr;
+int ShowSystemMessageBox(const MessageBoxRequest& request) {
+    SDL_Window* window = nullptr;
     {
-        auto& boxes = Boxes();
-        std::lock_guard<std::mutex> lock(boxes.mutex);
-        handler = boxes.handler;
-        presenter = boxes.presenter;
-        parent = boxes.parent;
-    }
-    if (handler) {
-        const int answer = handler(request);
-        if (answer != 0) return answer;
-    }
-    if (presenter) {
-        // 0: it cannot show the box now (another thread, no window): the system's box does.
-        const int answer = presenter(request);
-        if (answer != 0) return answer;
+        auto& parent = Parent();
+        std::lock_guard<std::mutex> lock(parent.mutex);
+        window = parent.window;
     }
     if (MessageBoxHasDisplay()) {
-        const int answer = ShowSystemBox(request, parent);
+        const int answer = ShowSystemBox(request, window);
         if (answer >= 0) return answer;
     }
     return WriteMessageBoxToStderr(request);

@@ -1,84 +1,19 @@
 #pragma once
-// Message boxes: a modal box over the main window when there is a display, otherwise the text
-// goes to standard error and the box's default button is the answer, so nothing ever waits for
-// a person who is not there. Texts are cp932 byte strings, as everywhere in the engine.
-#include <functional>
-#include <string>
-#include <vector>
-
-#include "core/Types.h"
-
-struct SDL_Window;
+// The system's message box: a modal box over the main window when there is a display, otherwise
+// the text goes to standard error (converted to UTF-8) and the box's default button is the
+// answer, so nothing ever waits for a person who is not there. Start-up installs
+// ShowSystemMessageBox as the system box of core/MessageBox.h.
+#include "core/MessageBox.h"
 
 namespace vosk {
 
-// Box styles and answers, with the values the engine's callers were written against.
-enum MessageBoxFlags : u32 {
-    kMbOk = 0x0,
-    kMbOkCancel = 0x1,
-    kMbAbortRetryIgnore = 0x2,
-    kMbYesNoCancel = 0x3,
-    kMbYesNo = 0x4,
-    kMbRetryCancel = 0x5,
-    kMbButtonMask = 0xF,
-    kMbIconHand = 0x10,
-    kMbIconQuestion = 0x20,
-    kMbIconExclamation = 0x30,
-    kMbIconAsterisk = 0x40,
-    kMbIconMask = 0xF0,
-    kMbDefButton2 = 0x100,
-    kMbDefButton3 = 0x200,
-    kMbDefButtonMask = 0xF00,
-    kMbTaskModal = 0x2000,
-    kMbTopmost = 0x40000,
-};
+class PlatformWindow;
 
-enum MessageBoxAnswer : int {
-    kIdOk = 1,
-    kIdCancel = 2,
-    kIdAbort = 3,
-    kIdRetry = 4,
-    kIdIgnore = 5,
-    kIdYes = 6,
-    kIdNo = 7,
-};
-
-struct MessageBoxRequest {
-    std::string text;
-    std::string caption;
-    u32 flags = 0;
-};
-
-// Shows the box and returns the answer (one of MessageBoxAnswer).
-using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
-
-int ShowMessageBox(const std::string& text, const std::string& caption, u32 flags);
-
-struct MessageBoxButton {
-    int answer;
-    const char* label;
-};
-// The buttons of a box style, in their order.
-std::vector<MessageBoxButton> MessageBoxButtons(u32 flags);
-// The index of the default button among them.
-size_t MessageBoxDefaultIndex(u32 flags);
-// The answer when the box is closed without a button (Escape): Cancel where there is one, OK for
-// a box with OK alone, else the default button.
-int MessageBoxCloseAnswer(u32 flags);
-
-// The answer of the button that the style makes the default one (the first unless
-// kMbDefButton2 or kMbDefButton3 chooses another that exists).
-int MessageBoxDefaultAnswer(u32 flags);
+// Shows the box on the system (see above) and returns the answer.
+int ShowSystemMessageBox(const MessageBoxRequest& request);
 
 // The window that owns the boxes; null (the start) shows them without an owner. Not owned.
-void SetMessageBoxParent(SDL_Window* window);
-
-// Answers boxes before they are shown (tests, automation); an empty handler takes it away. A
-// handler may return 0 to let the box be shown after all.
-void SetMessageBoxHandler(MessageBoxHandler handler);
-// Shows the boxes once the game's window exists: drawn in the game picture. Empty: the
-// system's box (or standard error without a display).
-void SetMessageBoxPresenter(MessageBoxHandler presenter);
+void SetMessageBoxParent(const PlatformWindow* window);
 
 // Whether a box can be shown to a person: false under the dummy or offscreen video driver and
 // when no display is named in the environment.

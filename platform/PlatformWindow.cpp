@@ -67,8 +67,8 @@ void QuitPlatformVideo() {
     g_VideoTried = false;
 }
 
-std::vector<WindowRect> DisplayBounds() {
-    std::vector<WindowRect> result;
+std::vector<Rect> DisplayBounds() {
+    std::vector<Rect> result;
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r;
@@ -210,7 +210,7 @@ WindowFrame PlatformWindow::Frame() const {
     return frameKnown_ ? frame_ : WindowFrame{};
 }
 
-WindowRect PlatformWindow::OuterRect() const {
+Rect PlatformWindow::OuterRect() const {
     if (!window_) return {};
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window_, &x, &y);
@@ -219,7 +219,7 @@ WindowRect PlatformWindow::OuterRect() const {
     return {x - f.left, y - f.top, x + w + f.right, y + h + f.bottom};
 }
 
-void PlatformWindow::SetOuterRect(const WindowRect& rect) {
+void PlatformWindow::SetOuterRect(const Rect& rect) {
     if (!window_) return;
     if (!frameKnown_ && !IsVisible()) {
         // A hidden window has no frame yet: the rectangle waits for Show.
@@ -235,7 +235,7 @@ void PlatformWindow::SetOuterRect(const WindowRect& rect) {
     NoteGeometry();
 }
 
-WindowRect PlatformWindow::RestoredOuterRect() const {
+Rect PlatformWindow::RestoredOuterRect() const {
     if (window_ && !IsMinimised() && !IsMaximised() && !IsFullScreen()) return OuterRect();
     return restored_;
 }

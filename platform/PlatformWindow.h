@@ -5,24 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
 
 struct SDL_Window;
 
 namespace vosk {
-
-struct WindowRect {
-    i32 left = 0;
-    i32 top = 0;
-    i32 right = 0;
-    i32 bottom = 0;
-    i32 Width() const { return right - left; }
-    i32 Height() const { return bottom - top; }
-    bool Intersects(const WindowRect& o) const {
-        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-    }
-    bool operator==(const WindowRect&) const = default;
-};
 
 // What the window system puts around a client area.
 struct WindowFrame {
@@ -46,7 +34,7 @@ struct DisplayModeInfo {
 bool InitPlatformVideo(std::string* error = nullptr);
 void QuitPlatformVideo();
 // The desktop rectangles of the connected displays, the primary first.
-std::vector<WindowRect> DisplayBounds();
+std::vector<Rect> DisplayBounds();
 // The display modes a display offers, as the platform lists them.
 std::vector<DisplayModeInfo> DisplayModes(int display);
 // Shows or hides the mouse pointer over the program's windows.
@@ -69,8 +57,6 @@ class PlatformWindow {
                 std::string* error = nullptr);
     void Destroy();
     bool IsOpen() const { return window_ != nullptr; }
-    // The platform's window, for the presentation and the message boxes. Owned by this object.
-    SDL_Window* Native() const { return window_; }
     u32 Id() const { return id_; }
 
     void SetTitle(const std::string& title);
@@ -90,11 +76,11 @@ class PlatformWindow {
     // and for a moment after it leaves full screen, the manager has not told it yet: the last
     // frame it told stands in, so inner and outer sizes are never mixed up.
     WindowFrame Frame() const;
-    WindowRect OuterRect() const;
-    void SetOuterRect(const WindowRect& rect);
+    Rect OuterRect() const;
+    void SetOuterRect(const Rect& rect);
     // The outer rectangle the window has (or would have) when neither minimised, maximised nor
     // full screen: what is stored at exit.
-    WindowRect RestoredOuterRect() const;
+    Rect RestoredOuterRect() const;
     // To be called whenever the window may have moved or changed size; keeps the restored
     // rectangle up to date.
     void NoteGeometry();
@@ -125,13 +111,20 @@ class PlatformWindow {
     bool HasCapture() const { return captured_; }
 
   private:
+    // The library's window stays inside the platform layer: the presentation and the boxes that
+    // need it as their owner reach it here.
+    friend class VideoOutput;
+    friend void SetMessageBoxParent(const PlatformWindow* window);
+    friend void SetPopupMenuParent(const PlatformWindow* window);
+    SDL_Window* Native() const { return window_; }
+
     // Gives the window manager the minimum size and the aspect again: moving or resizing the
     // window through SDL replaces the hints it had.
     void ApplySizeHints();
 
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
-    WindowRect restored_;
+    Rect restored_;
     // The size hints, given again after full screen (the window system drops them there).
     int minimumWidth_ = 0;
     int minimumHeight_ = 0;
@@ -141,7 +134,7 @@ class PlatformWindow {
     mutable bool frameKnown_ = false;
     // An outer rectangle asked for before the frame was known: applied once it is.
     bool placementPending_ = false;
-    WindowRect pendingPlacement_;
+    Rect pendingPlacement_;
     bool pointerKnown_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;

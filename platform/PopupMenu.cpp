@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {
@@ -124,8 +125,8 @@ u32 TrackPopupMenu(const PopupMenu& menu, int x, int y) {
     return ChooseWithBoxes(menu, state.parent);
 }
 
-void SetPopupMenuParent(SDL_Window* window) {
-    State().parent = window;
+void SetPopupMenuParent(const PlatformWindow* window) {
+    State().parent = window ? window->Native() : nullptr;
 }
 
 void SetPopupMenuChooser(PopupMenuChooser chooser) {

@@ -11,9 +11,9 @@
 
 #include "core/Types.h"
 
-struct SDL_Window;
-
 namespace vosk {
+
+class PlatformWindow;
 
 class PopupMenu {
   public:
@@ -46,7 +46,7 @@ using PopupMenuChooser = std::function<u32(const PopupMenu& menu, int x, int y)>
 
 u32 TrackPopupMenu(const PopupMenu& menu, int x, int y);
 // Not owned; null shows the boxes without an owner.
-void SetPopupMenuParent(SDL_Window* window);
+void SetPopupMenuParent(const PlatformWindow* window);
 // Chooses before the menu is shown (tests, automation): its 0 lets the menu be shown after all.
 void SetPopupMenuChooser(PopupMenuChooser chooser);
 // Shows the menu once the game's window exists: drawn in the game picture. Empty: the

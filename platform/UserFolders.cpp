@@ -113,4 +113,11 @@ std::string FindDocumentsFolder() {
     return {};
 }
 
+bool GetDocumentsFolder(std::string& out) {
+    out = FindDocumentsFolder();
+    if (out.empty()) return false;
+    if (out.back() != '/') out += '/';
+    return true;
+}
+
 }  // namespace vosk

@@ -18,5 +18,7 @@ std::string ParseUserDirsEntry(const std::string& fileText, const std::string& k
 // $XDG_CONFIG_HOME/user-dirs.dirs ($HOME/.config when that is unset or not absolute), else
 // $HOME/Documents when it is a folder; empty when there is none.
 std::string FindDocumentsFolder();
+// The user's documents folder followed by "/"; false and an empty text when there is none.
+bool GetDocumentsFolder(std::string& out);
 
 }  // namespace vosk

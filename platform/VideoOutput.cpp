@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/PlatformWindow.h"
+
 namespace vosk {
 
 struct VideoOutput::Impl {
@@ -35,11 +37,21 @@ struct VideoOutput::Impl {
     }
 };
 
+namespace {
+
+SDL_Rect ToSdl(const Rect& r) {
+    return {r.left, r.top, r.Width(), r.Height()};
+}
+
+}  // namespace
+
 VideoOutput::VideoOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 VideoOutput::~VideoOutput() = default;
 
-std::unique_ptr<VideoOutput> VideoOutput::Create(SDL_Window* window, std::string* error) {
+std::unique_ptr<VideoOutput> VideoOutput::Create(const PlatformWindow* platformWindow,
+                                                 std::string* error) {
+    SDL_Window* window = platformWindow ? platformWindow->Native() : nullptr;
     if (!window) {
         if (error) *error = "no window";
         return nullptr;
@@ -99,27 +111,27 @@ i32 VideoOutput::TextureHeight() const {
     return impl_->textureHeight;
 }
 
-bool VideoOutput::Upload(const VideoRect& rect, const u8* pixels, i32 pitch) {
-    if (!impl_->texture || !pixels || rect.w <= 0 || rect.h <= 0 || rect.x < 0 || rect.y < 0 ||
-        rect.x + rect.w > impl_->textureWidth || rect.y + rect.h > impl_->textureHeight)
+bool VideoOutput::Upload(const Rect& rect, const u8* pixels, i32 pitch) {
+    if (!impl_->texture || !pixels || rect.IsEmpty() || rect.left < 0 || rect.top < 0 ||
+        rect.right > impl_->textureWidth || rect.bottom > impl_->textureHeight)
         return false;
-    const SDL_Rect r{rect.x, rect.y, rect.w, rect.h};
+    const SDL_Rect r = ToSdl(rect);
     if (SDL_UpdateTexture(impl_->texture, &r, pixels, pitch) != 0) return false;
     ++impl_->stats.uploads;
-    impl_->stats.pixelsUploaded += static_cast<u64>(rect.w) * static_cast<u64>(rect.h);
+    impl_->stats.pixelsUploaded += static_cast<u64>(rect.Width()) * static_cast<u64>(rect.Height());
     return true;
 }
 
-bool VideoOutput::Present(const VideoRect& destination, VideoFilter filter) {
+bool VideoOutput::Present(const Rect& destination, VideoFilter filter) {
     SDL_Renderer* renderer = impl_->renderer;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     if (SDL_RenderClear(renderer) != 0) return false;
-    if (impl_->texture && destination.w > 0 && destination.h > 0) {
+    if (impl_->texture && !destination.IsEmpty()) {
         SDL_SetTextureScaleMode(impl_->texture, filter == VideoFilter::Linear
                                                     ? SDL_ScaleModeLinear
                                                     : SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(impl_->texture, SDL_BLENDMODE_NONE);
-        const SDL_Rect d{destination.x, destination.y, destination.w, destination.h};
+        const SDL_Rect d = ToSdl(destination);
         if (SDL_RenderCopy(renderer, impl_->texture, nullptr, &d) != 0) return false;
         if (impl_->overlay && SDL_RenderCopy(renderer, impl_->overlay, nullptr, &d) != 0)
             return false;
@@ -130,7 +142,7 @@ bool VideoOutput::Present(const VideoRect& destination, VideoFilter filter) {
 }
 
 bool VideoOutput::PresentBlack() {
-    return Present(VideoRect{}, VideoFilter::Point);
+    return Present(Rect{}, VideoFilter::Point);
 }
 
 bool VideoOutput::SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch) {

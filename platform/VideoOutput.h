@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-
-struct SDL_Window;
 
 namespace vosk {
 
-// x, y, width, height in pixels.
-struct VideoRect {
-    i32 x = 0;
-    i32 y = 0;
-    i32 w = 0;
-    i32 h = 0;
-    bool operator==(const VideoRect&) const = default;
-};
+class PlatformWindow;
 
 enum class VideoFilter { Point, Linear };
 
@@ -37,7 +29,8 @@ class VideoOutput {
   public:
     // A renderer on the window (not owned; it must outlive the output). Null, with the reason in
     // `error`, when none can be made.
-    static std::unique_ptr<VideoOutput> Create(SDL_Window* window, std::string* error = nullptr);
+    static std::unique_ptr<VideoOutput> Create(const PlatformWindow* window,
+                                               std::string* error = nullptr);
     ~VideoOutput();
     VideoOutput(const VideoOutput&) = delete;
     VideoOutput& operator=(const VideoOutput&) = delete;
@@ -53,10 +46,10 @@ class VideoOutput {
     // Copies a rectangle of 32-bit pixels (0xAARRGGBB, bytes blue, green, red, alpha) into the
     // texture at the same place. `pixels` points at the rectangle's top-left pixel. The
     // rectangle must lie inside the texture.
-    bool Upload(const VideoRect& rect, const u8* pixels, i32 pitch);
+    bool Upload(const Rect& rect, const u8* pixels, i32 pitch);
     // Clears the window to black, draws the whole texture into `destination` (client
     // coordinates) and shows the result.
-    bool Present(const VideoRect& destination, VideoFilter filter);
+    bool Present(const Rect& destination, VideoFilter filter);
     // Clears the window to black and shows it.
     bool PresentBlack();
     // A picture drawn over the presented one into the same place, blended by its alpha: the

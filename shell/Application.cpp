@@ -22,7 +22,8 @@
 #include "platform/PopupMenu.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowTimers.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/Automation.h"
 #include "shell/DisplayMode.h"
@@ -33,7 +34,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
 #include "shell/Parameters.h"
-#include "shell/ParametersAccess.h"
 #include "shell/PrimaryVolume.h"
 #include "shell/RenderSetup.h"
 #include "shell/SaveFolder.h"
@@ -42,6 +42,7 @@
 #include "shell/ScreenLayout.h"
 #include "shell/ShellState.h"
 #include "shell/SpeakerNames.h"
+#include "shell/SystemParameters.h"
 #include "shell/WindowPointer.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
@@ -69,7 +70,7 @@ class SceneVariableListener : public VariableListener {
 
 DesktopMetrics ReadDesktopMetrics() {
     DesktopMetrics metrics;
-    const std::vector<WindowRect> displays = DisplayBounds();
+    const std::vector<Rect> displays = DisplayBounds();
     if (!displays.empty()) {
         metrics.screenWidth = displays.front().Width();
         metrics.screenHeight = displays.front().Height();
@@ -109,9 +110,10 @@ bool IsFolder(const std::string& path) {
 }
 
 bool CheckSaveFolder() {
-    if (!IsFolder(g_SaveFolder) && !MakeSureFolderExists(g_SaveFolder)) return false;
+    if (!IsFolder(App().folders.saveFolder) && !MakeSureFolderExists(App().folders.saveFolder))
+        return false;
     // Written once, whether the folder was there or had to be made.
-    return TestSaveFolderWritable(g_SaveFolder);
+    return TestSaveFolderWritable(App().folders.saveFolder);
 }
 
 // The key file beside the archives; its bad lines are reported and skipped.
@@ -124,14 +126,14 @@ ArchiveKeys ReadArchiveKeys(const std::string& folder) {
 }
 
 void LoadSystemVariables(const std::string& cipherKey) {
-    g_SystemVariables.SetKeptInFile(true);
-    g_SystemVariables.SetEnciphered(true);
-    g_SystemVariables.SetCipherKey(cipherKey);
-    g_SystemVariables.SetFilePath(g_SaveFolder, "system.dat");
-    g_SystemVariables.LoadFile();
-    if (!g_SystemVariables.Exists("EYE_SEQ_DEFAULT"))
-        g_SystemVariables.SetInt("EYE_SEQ_DEFAULT", 3);
-    g_SystemVariables.EraseByPrefix("StandOriginTopLeft");
+    GetSystemVariables().SetKeptInFile(true);
+    GetSystemVariables().SetEnciphered(true);
+    GetSystemVariables().SetCipherKey(cipherKey);
+    GetSystemVariables().SetFilePath(App().folders.saveFolder, "system.dat");
+    GetSystemVariables().LoadFile();
+    if (!GetSystemVariables().Exists("EYE_SEQ_DEFAULT"))
+        GetSystemVariables().SetInt("EYE_SEQ_DEFAULT", 3);
+    GetSystemVariables().EraseByPrefix("StandOriginTopLeft");
 }
 
 bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
@@ -146,25 +148,25 @@ bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
         SetPictureArchiveReader(kind, GetArchiveReader(kind));
     }
     SetPictureKey(keys.dataKeys[kPictureDataKey]);
-    GlobalSoundChannels().SetSources(SoundSourcesFromArchives(GetArchives()));
+    GetSoundChannels().SetSources(SoundSourcesFromArchives(GetArchives()));
     return true;
 }
 
 bool CreateMainWindow(PlatformWindow& window) {
     std::string error;
-    if (!window.Create(g_Shell.title, kPictureWidth, kPictureHeight, &error)) {
+    if (!window.Create(App().shell.title, kPictureWidth, kPictureHeight, &error)) {
         WriteDebugLog("%s\n", error.c_str());
         return false;
     }
-    const std::vector<WindowRect> displays = DisplayBounds();
+    const std::vector<Rect> displays = DisplayBounds();
     if (!displays.empty() &&
         (displays.front().Width() < kPictureWidth || displays.front().Height() < kPictureHeight)) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
     window.SetClientAspect(kPictureWidth, kPictureHeight);
-    SetMessageBoxParent(window.Native());
-    SetPopupMenuParent(window.Native());
+    SetMessageBoxParent(&window);
+    SetPopupMenuParent(&window);
     return true;
 }
 
@@ -172,7 +174,7 @@ bool CreateMainWindow(PlatformWindow& window) {
 // brought onto one.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
     if (shiftHeld) return DisplayMode::kWindow;
-    const WindowRect saved =
+    const Rect saved =
         DisplayMode::RectOfPlacement(parameters.windowXpos, parameters.windowYpos,
                                      parameters.windowWidth, parameters.windowHeight);
     if (saved.Width() > 0 && saved.Height() > 0) {
@@ -182,9 +184,9 @@ int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters,
 }
 
 void Unpublish() {
-    Services() = ShellServices{};
-    SetGUIPointer(nullptr);
-    SetParameters(nullptr);
+    App().services = ShellServices{};
+    App().pointer = nullptr;
+    App().parameters = nullptr;
     SetMessageBoxParent(nullptr);
     SetPopupMenuParent(nullptr);
 }
@@ -192,7 +194,7 @@ void Unpublish() {
 int Run(const ApplicationOptions& options, AppObjects& app, Automation* automation) {
     // A second copy asks the first to come forward and ends before it builds anything the first
     // copy keeps in files.
-    g_Shell.title = LoadStringText(kStrTitle);
+    App().shell.title = LoadStringText(kStrTitle);
     switch (app.instance.Acquire(kInstanceName)) {
         case SingleInstance::Result::kFirst:
             break;
@@ -202,71 +204,71 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
         case SingleInstance::Result::kDenied:
             return Fail(kStrAlreadyRunning, kMbIconExclamation);
     }
-    Services().instance = &app.instance;
+    App().services.instance = &app.instance;
 
     // The long-lived objects of the start, in their order.
     InitScreenLayout(5);
     app.fonts.Build();
-    Services().fonts = &app.fonts;
-    g_SystemVariables.SetListener(&app.variableListener);
-    g_GameVariables.SetListener(&app.variableListener);
+    App().services.fonts = &app.fonts;
+    GetSystemVariables().SetListener(&app.variableListener);
+    GetGameVariables().SetListener(&app.variableListener);
     StartTickClock();
     InitSaveFolder();
     const std::string gameFolder =
-        options.gameFolder.empty() ? g_ProgramFolder : options.gameFolder;
+        options.gameFolder.empty() ? App().folders.programFolder : options.gameFolder;
     std::string videoError;
     const bool video = InitPlatformVideo(&videoError);
-    app.parameters = std::make_unique<Parameters>(g_SaveFolder, ReadDesktopMetrics());
-    SetParameters(app.parameters.get());
-    Services().parameters = app.parameters.get();
+    app.parameters = std::make_unique<Parameters>(App().folders.saveFolder, ReadDesktopMetrics());
+    App().parameters = app.parameters.get();
+    App().services.parameters = app.parameters.get();
 
     // The main function.
-    if (chdir(g_ProgramFolder.c_str()) != 0)
-        WriteDebugLog("chdir %s failed\n", g_ProgramFolder.c_str());
-    g_Shell.className = LoadStringText(kStrWindowClass);
-    g_Shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
+    if (chdir(App().folders.programFolder.c_str()) != 0)
+        WriteDebugLog("chdir %s failed\n", App().folders.programFolder.c_str());
+    App().shell.className = LoadStringText(kStrWindowClass);
+    App().shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
     // "system.dat" is enciphered with a key the key file may give.
     const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
     LoadSystemVariables(keys.variableFileKey);
     if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
     // The only running copy: a temporary file here is what a killed write left.
-    RemoveStaleTemporaryFiles(g_SaveFolder);
+    RemoveStaleTemporaryFiles(App().folders.saveFolder);
     if (!OpenArchives(gameFolder, keys)) return Fail(kStrArchiveMissing, kMbIconHand);
     for (const std::string& word : options.words) {
-        if (word == "-dd") g_Shell.directDrawOnly = true;
+        if (word == "-dd") App().shell.directDrawOnly = true;
     }
     if (!video) {
         WriteDebugLog("%s\n", videoError.c_str());
         return Fail(kStrRenderDeviceFailed, kMbIconHand);
     }
     if (!CreateMainWindow(app.window)) return 0;
-    Services().window = &app.window;
-    Services().pump = &app.pump;
-    Services().accelerators = &MainAccelerators();
-    SetGUIPointer(&app.pointer);
-    g_SeenPictures.SetFileName(g_SaveFolder + "cgv.dat");
-    g_SeenPictures.SetLowerCase(true);
-    g_SeenPictures.SetSaveOnExit(!g_SeenPictures.GetFileName().empty());
-    g_SeenPictures.Load();
+    App().services.window = &app.window;
+    App().services.pump = &app.pump;
+    App().services.accelerators = &MainAccelerators();
+    App().pointer = &app.pointer;
+    GetSeenPictures().SetFileName(App().folders.saveFolder + "cgv.dat");
+    GetSeenPictures().SetLowerCase(true);
+    GetSeenPictures().SetSaveOnExit(!GetSeenPictures().GetFileName().empty());
+    GetSeenPictures().Load();
 
-    CSoundDevice& sound = GlobalSoundDevice();
+    CSoundDevice& sound = GetSoundDevice();
     sound.Init();
     sound.StartSilentBuffer();
-    Services().sound = &sound;
-    GlobalSoundChannels().SetFinishListener([](int channel) {
+    App().services.sound = &sound;
+    GetSoundChannels().SetFinishListener([](int channel) {
         if (Scene* scene = GetCurrentScene()) scene->OnVoiceFinished(channel);
     });
     app.timers.Set(kWindowTimerId, kWindowTimerMs);
-    Services().timers = &app.timers;
+    App().services.timers = &app.timers;
 
-    if (!app.render.Init(app.window, g_Shell.directDrawOnly)) {
+    if (!app.render.Init(app.window, App().shell.directDrawOnly)) {
         app.timers.Kill(kWindowTimerId);
         return Fail(kStrRenderDeviceFailed, kMbIconHand);
     }
-    Services().device = app.render.Device();
+    App().services.device = app.render.Device();
     app.displayBackend = std::make_unique<PlatformDisplayBackend>(app.window);
     app.displayMode.Attach(app.displayBackend.get(), app.render.Device());
-    Services().displayMode = &app.displayMode;
+    App().services.displayMode = &app.displayMode;
     // From here on menus and questions are drawn in the game picture; without a display there
     // is nobody to draw them for.
     std::optional<InGameDialogs> dialogs;
@@ -276,14 +278,14 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     const bool shiftHeld = IsShiftHeld();
     const int mode = RestoreWindowPlacement(app.window, *app.parameters, shiftHeld);
     app.window.Show();
-    g_Shell.active = true;
+    App().shell.active = true;
     app.displayMode.SetDisplayMode(mode);
     app.render.Device()->UpdateViewport();
     BuildSpeakerNameTable();
     if (app.parameters->GetJoystickUsage()) {
         // Started now when a controller is connected, else when one arrives.
         app.joystick.Start(&GetMessageQueue());
-        Services().joystick = &app.joystick;
+        App().services.joystick = &app.joystick;
     }
 
     GetSceneMachine().ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
@@ -304,7 +306,9 @@ ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
 }
 
 int RunApplication(const ApplicationOptions& options) {
-    g_Shell = ShellState{};
+    // The process-wide state is built first and reset for the run.
+    App().shell = ShellState{};
+    SetSystemMessageBox(ShowSystemMessageBox);
     std::unique_ptr<Automation> automation = Automation::FromEnvironment();
     if (automation) automation->Install();
     int exitCode = 0;
@@ -313,11 +317,11 @@ int RunApplication(const ApplicationOptions& options) {
         exitCode = Run(options, app, automation.get());
         // The scenes go before the objects they draw with.
         GetSceneMachine().DeleteAll();
-        GlobalSoundChannels().StopAllSoundChannels(true);
-        GlobalSoundChannels().FreeSoundChannels();
-        g_SystemVariables.SaveFile();
-        g_SystemVariables.SetListener(nullptr);
-        g_GameVariables.SetListener(nullptr);
+        GetSoundChannels().StopAllSoundChannels(true);
+        GetSoundChannels().FreeSoundChannels();
+        GetSystemVariables().SaveFile();
+        GetSystemVariables().SetListener(nullptr);
+        GetGameVariables().SetListener(nullptr);
         Unpublish();
         // The display goes back to window mode while the window still exists.
         app.displayMode.SetDisplayMode(DisplayMode::kWindow);
@@ -326,11 +330,12 @@ int RunApplication(const ApplicationOptions& options) {
         app.window.Destroy();
     }
     RestorePrimaryVolume();
-    GlobalSoundDevice().StopSilentBuffer();
-    GlobalSoundDevice().Shutdown();
+    GetSoundDevice().StopSilentBuffer();
+    GetSoundDevice().Shutdown();
     StopTickClock();
     if (automation) automation->Uninstall();
     QuitPlatformVideo();
+    SetSystemMessageBox({});
     return exitCode;
 }
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {
@@ -82,18 +82,18 @@ int DisplayMode::FindBestMode(const std::vector<DisplayModeInfo>& modes, int wid
     return best;
 }
 
-WindowRect DisplayMode::RectOfPlacement(i32 x, i32 y, i32 width, i32 height) {
+Rect DisplayMode::RectOfPlacement(i32 x, i32 y, i32 width, i32 height) {
     return {x, y, SaturatingSum(x, width), SaturatingSum(y, height)};
 }
 
 // Sizes in 64 bits: a rectangle from a settings file may span more than the int range.
-WindowRect DisplayMode::KeepOnDisplays(const WindowRect& rect,
-                                       const std::vector<WindowRect>& displays) {
+Rect DisplayMode::KeepOnDisplays(const Rect& rect,
+                                       const std::vector<Rect>& displays) {
     if (displays.empty()) return rect;
-    for (const WindowRect& d : displays) {
+    for (const Rect& d : displays) {
         if (rect.Intersects(d)) return rect;
     }
-    const WindowRect& d = displays.front();
+    const Rect& d = displays.front();
     const i64 displayWidth = i64{d.right} - d.left;
     const i64 displayHeight = i64{d.bottom} - d.top;
     const i64 w = std::clamp<i64>(i64{rect.right} - rect.left, 0, displayWidth);
@@ -232,7 +232,7 @@ bool DisplayMode::GamePointToClient(int* x, int* y) const {
     return true;
 }
 
-bool DisplayMode::GameRectToClient(WindowRect* rect) const {
+bool DisplayMode::GameRectToClient(Rect* rect) const {
     if (!IsStretched()) return false;
     GamePointToClient(&rect->left, &rect->top);
     GamePointToClient(&rect->right, &rect->bottom);

@@ -19,10 +19,10 @@ namespace vosk {
 class DisplayBackend {
   public:
     virtual ~DisplayBackend() = default;
-    virtual WindowRect OuterRect() const = 0;
+    virtual Rect OuterRect() const = 0;
     // The outer rectangle the window has when neither minimised, maximised nor full screen.
-    virtual WindowRect RestoredRect() const = 0;
-    virtual void SetOuterRect(const WindowRect& rect) = 0;
+    virtual Rect RestoredRect() const = 0;
+    virtual void SetOuterRect(const Rect& rect) = 0;
     virtual bool IsMaximised() const = 0;
     virtual void Restore() = 0;
     virtual void Maximise() = 0;
@@ -32,16 +32,16 @@ class DisplayBackend {
     virtual bool LeaveFullScreen(std::string* error) = 0;
     // The display that holds the window, an index into Displays().
     virtual int DisplayIndex() const = 0;
-    virtual std::vector<WindowRect> Displays() const = 0;
+    virtual std::vector<Rect> Displays() const = 0;
     virtual std::vector<DisplayModeInfo> Modes(int display) const = 0;
 };
 
 class PlatformDisplayBackend : public DisplayBackend {
   public:
     explicit PlatformDisplayBackend(PlatformWindow& window) : window_(window) {}
-    WindowRect OuterRect() const override { return window_.OuterRect(); }
-    WindowRect RestoredRect() const override { return window_.RestoredOuterRect(); }
-    void SetOuterRect(const WindowRect& rect) override { window_.SetOuterRect(rect); }
+    Rect OuterRect() const override { return window_.OuterRect(); }
+    Rect RestoredRect() const override { return window_.RestoredOuterRect(); }
+    void SetOuterRect(const Rect& rect) override { window_.SetOuterRect(rect); }
     bool IsMaximised() const override { return window_.IsMaximised(); }
     void Restore() override { window_.Restore(); }
     void Maximise() override { window_.Maximise(); }
@@ -54,7 +54,7 @@ class PlatformDisplayBackend : public DisplayBackend {
     }
     bool LeaveFullScreen(std::string* error) override { return window_.LeaveFullScreen(error); }
     int DisplayIndex() const override { return window_.DisplayIndex(); }
-    std::vector<WindowRect> Displays() const override { return DisplayBounds(); }
+    std::vector<Rect> Displays() const override { return DisplayBounds(); }
     std::vector<DisplayModeInfo> Modes(int display) const override { return DisplayModes(display); }
 
   private:
@@ -94,7 +94,7 @@ class DisplayMode {
     int PreviousMode() const { return previous_; }
     const DisplayModeInfo& ChosenMode() const { return chosen_; }
     // The window's outer rectangle in window mode, as last stored.
-    const WindowRect& WindowModeRect() const { return windowRect_; }
+    const Rect& WindowModeRect() const { return windowRect_; }
 
     // Window coordinates to game coordinates with the picture's offset added, while the picture
     // is stretched: a point left of or above the picture gives offset - 1, one right of or below
@@ -102,7 +102,7 @@ class DisplayMode {
     bool ClientToGame(int* x, int* y) const;
     bool ClientToGamePoint(i64* packed) const;
     // Game coordinates to window coordinates while the picture is stretched.
-    bool GameRectToClient(WindowRect* rect) const;
+    bool GameRectToClient(Rect* rect) const;
     bool GamePointToClient(int* x, int* y) const;
     // Where the picture lies in the window.
     PictureViewport Viewport() const;
@@ -115,11 +115,10 @@ class DisplayMode {
                             int bits);
     // The outer rectangle of a stored position and size; sums beyond the int range stop at its
     // ends.
-    static WindowRect RectOfPlacement(i32 x, i32 y, i32 width, i32 height);
+    static Rect RectOfPlacement(i32 x, i32 y, i32 width, i32 height);
     // A rectangle that lies on no display moved onto the first one (kept inside it when it is
     // larger); a rectangle that touches a display is kept.
-    static WindowRect KeepOnDisplays(const WindowRect& rect,
-                                     const std::vector<WindowRect>& displays);
+    static Rect KeepOnDisplays(const Rect& rect, const std::vector<Rect>& displays);
 
   private:
     bool SwitchToWindow();
@@ -132,7 +131,7 @@ class DisplayMode {
     Reporter reporter_;
     DisplayModeInfo chosen_;
     i32 fullScreenBits_ = -1;
-    WindowRect windowRect_{0, 0, 1024, 640};
+    Rect windowRect_{0, 0, 1024, 640};
     int previous_ = kWindow;
     int current_ = kNone;
 };

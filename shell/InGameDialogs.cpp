@@ -6,14 +6,15 @@
 #include "platform/PlatformWindow.h"
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
+#include "shell/AppGlobals.h"
 #include "shell/DisplayMode.h"
 #include "shell/FramePacer.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
+#include "shell/MenuOverlay.h"
+#include "shell/QuestionOverlay.h"
 #include "shell/RenderDevice.h"
 #include "shell/ShellState.h"
-#include "ui/MenuOverlay.h"
-#include "ui/QuestionOverlay.h"
 
 namespace vosk {
 
@@ -22,7 +23,7 @@ namespace {
 // A client point of the window as the game point the picture shows there.
 void ToGamePoint(int* x, int* y) {
     ClientToGame(x, y);
-    if (const DisplayMode* mode = Services().displayMode) {
+    if (const DisplayMode* mode = App().services.displayMode) {
         *x -= mode->Viewport().offsetX;
         *y -= mode->Viewport().offsetY;
     }
@@ -52,13 +53,13 @@ InGameDialogs::~InGameDialogs() {
 }
 
 bool InGameDialogs::CanShow() const {
-    const ShellServices& s = Services();
+    const ShellServices& s = App().services;
     return !running_ && std::this_thread::get_id() == mainThread_ && s.window &&
            s.window->IsOpen() && s.device && s.device->IsReady() && s.pump;
 }
 
 void InGameDialogs::Present(OverlayWidget& widget) {
-    RenderDevice* device = Services().device;
+    RenderDevice* device = App().services.device;
     if (!device) return;
     OverlayPainter::Clear(overlay_);
     widget.Draw(overlay_);
@@ -92,14 +93,14 @@ bool InGameDialogs::Route(OverlayWidget& widget, const WindowMessage& m) {
         case kWmActivateApp:
         case kWmPaint:
             MainWindowProc(m);
-            if (RenderDevice* device = Services().device) device->PresentFrame();
+            if (RenderDevice* device = App().services.device) device->PresentFrame();
             return true;
         case kWmQuit:
             // The program is ending: the quit goes back for the main loop to take.
             GetMessageQueue().PostQuit(static_cast<int>(static_cast<i64>(m.wParam)));
             return false;
         case kWmQuitSignal:
-            g_Shell.quitRequested = true;
+            App().shell.quitRequested = true;
             return false;
         default:
             // Everything else (a second close, timers, commands) waits for no one: a question
@@ -112,17 +113,17 @@ bool InGameDialogs::Run(OverlayWidget& widget) {
     running_ = true;
     MessageQueue& queue = GetMessageQueue();
     FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
-        if (EventPump* pump = Services().pump) pump->WaitForEvent(timeout);
+        if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
     });
     bool open = true;
     while (open && !widget.IsDone()) {
         if (widget.TakeChanged()) Present(widget);
-        if (EventPump* pump = Services().pump) pump->Pump();
+        if (EventPump* pump = App().services.pump) pump->Pump();
         WindowMessage m;
         while (open && !widget.IsDone() && queue.Peek(&m, true)) open = Route(widget, m);
         if (open) pacer.WaitForNextFrame();
     }
-    if (RenderDevice* device = Services().device) {
+    if (RenderDevice* device = App().services.device) {
         device->SetOverlay(nullptr);
         device->PresentFrame();
     }

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "graphics/pictures/ImageSurface.h"
-#include "ui/OverlayPainter.h"
+#include "shell/OverlayPainter.h"
 
 namespace vosk {
 

@@ -1,6 +1,5 @@
 #include "shell/MainLoop.h"
 
-
 #include "core/TickClock.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/AcceleratorTable.h"
@@ -10,6 +9,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
+#include "shell/AppGlobals.h"
 #include "shell/Automation.h"
 #include "shell/FramePacer.h"
 #include "shell/JoystickInput.h"
@@ -30,7 +30,7 @@ void Dispatch(const WindowMessage& m) {
         PostMainMessage(kWmClose);
         return;
     }
-    if (const AcceleratorTable* table = Services().accelerators) {
+    if (const AcceleratorTable* table = App().services.accelerators) {
         if (const auto command = table->Translate(m)) {
             WindowMessage c;
             c.message = kWmCommand;
@@ -46,7 +46,7 @@ void Dispatch(const WindowMessage& m) {
 }  // namespace
 
 bool PumpMessages(int* exitCode) {
-    ShellServices& s = Services();
+    ShellServices& s = App().services;
     MessageQueue& queue = GetMessageQueue();
     if (s.pump) s.pump->Pump();
     if (s.timers) s.timers->Poll();
@@ -76,18 +76,18 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
     SceneMachine& machine = GetSceneMachine();
     int exitCode = 0;
     FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
-        if (EventPump* pump = Services().pump) pump->WaitForEvent(timeout);
+        if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
     });
     for (;;) {
-        if (g_Shell.quitRequested) PostMainMessage(kWmClose);
+        if (App().shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
-        if (RenderDevice* device = Services().device) device->UpdateScreen();
+        if (RenderDevice* device = App().services.device) device->UpdateScreen();
         UpdateSoundChannels();
         GetNotifyMessage().Update(
             static_cast<i32>(GetTickClock().gameTicks.load() * TickClock::kUnitMs));
         if (automation) {
-            automation->Step(Services().window, screen);
-            if (automation->LimitReached()) g_Shell.quitRequested = true;
+            automation->Step(App().services.window, screen);
+            if (automation->LimitReached()) App().shell.quitRequested = true;
         }
         if (!PumpMessages(&exitCode)) break;
         UpdateCursorVisibility();

@@ -1,15 +1,12 @@
 #include "shell/MainWindow.h"
 
+#include "shell/AppGlobals.h"
+
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindow.h"
 #include "shell/DisplayMode.h"
 
 namespace vosk {
-
-ShellServices& Services() {
-    static ShellServices services;
-    return services;
-}
 
 MessageQueue& GetMessageQueue() {
     static MessageQueue queue;
@@ -21,12 +18,12 @@ void PostMainMessage(u32 message, u64 wParam, i64 lParam) {
 }
 
 bool GetCursorClientPos(int* x, int* y) {
-    PlatformWindow* window = Services().window;
+    PlatformWindow* window = App().services.window;
     return window && window->PointerPosition(x, y);
 }
 
 bool SetCursorClientPos(int x, int y) {
-    PlatformWindow* window = Services().window;
+    PlatformWindow* window = App().services.window;
     if (!window) return false;
     window->WarpPointer(x, y);
     return true;
@@ -36,7 +33,7 @@ bool GetCursorGamePos(int* x, int* y) {
     int cx = 0, cy = 0;
     if (!GetCursorClientPos(&cx, &cy)) return false;
     ClientToGame(&cx, &cy);
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     const PictureViewport v = mode ? mode->Viewport() : PictureViewport{};
     *x = cx - v.offsetX;
     *y = cy - v.offsetY;
@@ -44,21 +41,21 @@ bool GetCursorGamePos(int* x, int* y) {
 }
 
 void SetMouseCapture(bool captured) {
-    if (PlatformWindow* window = Services().window) window->SetCapture(captured);
+    if (PlatformWindow* window = App().services.window) window->SetCapture(captured);
 }
 
 bool HasMouseCapture() {
-    const PlatformWindow* window = Services().window;
+    const PlatformWindow* window = App().services.window;
     return window && window->HasCapture();
 }
 
 bool ClientToGame(int* x, int* y) {
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     return mode && mode->ClientToGame(x, y);
 }
 
 void GameToClient(int* x, int* y) {
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     if (mode && mode->GamePointToClient(x, y)) return;
     const PictureViewport v = mode ? mode->Viewport() : PictureViewport{};
     *x += v.offsetX;
@@ -66,7 +63,7 @@ void GameToClient(int* x, int* y) {
 }
 
 bool IsClientAtNativeSize() {
-    const PlatformWindow* window = Services().window;
+    const PlatformWindow* window = App().services.window;
     if (!window) return false;
     int w = 0, h = 0;
     window->ClientSize(&w, &h);

@@ -37,7 +37,6 @@ struct ShellServices {
     const FontFamilyList* fonts = nullptr;
 };
 
-ShellServices& Services();
 // The main window's queue; it exists for the whole run.
 MessageQueue& GetMessageQueue();
 void PostMainMessage(u32 message, u64 wParam = 0, i64 lParam = 0);

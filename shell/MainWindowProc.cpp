@@ -3,22 +3,23 @@
 #include <cstdlib>
 
 #include "core/DebugLog.h"
+#include "core/MessageBox.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "platform/EventPump.h"
-#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Parameters.h"
-#include "shell/ParametersAccess.h"
 #include "shell/PrimaryVolume.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "shell/SystemParameters.h"
 #include "sound/SoundChannelTable.h"
 
 namespace vosk {
@@ -33,27 +34,27 @@ SceneMachine& Machine() {
 }
 
 PictureViewport CurrentViewport() {
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     return mode ? mode->Viewport() : PictureViewport{};
 }
 
 int CurrentDisplayMode() {
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     return mode ? mode->GetDisplayMode() : DisplayMode::kWindow;
 }
 
 bool IsFullScreenNow() {
-    const DisplayMode* mode = Services().displayMode;
+    const DisplayMode* mode = App().services.displayMode;
     return mode && mode->IsFullScreen();
 }
 
 bool SetMode(int mode) {
-    DisplayMode* display = Services().displayMode;
+    DisplayMode* display = App().services.displayMode;
     return display && display->SetDisplayMode(mode);
 }
 
 void InvalidateWindow() {
-    if (RenderDevice* device = Services().device) device->PresentFrame();
+    if (RenderDevice* device = App().services.device) device->PresentFrame();
 }
 
 // A question box; the window goes to window mode first only where the caller asks for it.
@@ -66,41 +67,42 @@ void HandleRightButtonUp(int x, int y);
 void OnSize(const WindowMessage& m) {
     if (m.wParam == kSizeMaximised) RestorePrimaryVolume();
     if (m.wParam == kSizeMinimised) {
-        g_Shell.notMinimised = false;
-        const SystemParameters* parameters = GetParameters();
+        App().shell.notMinimised = false;
+        const SystemParameters* parameters = App().parameters;
         if (!parameters || !parameters->GetProgressInBackground()) MutePrimaryVolume();
-    } else if (m.wParam == kSizeRestored && !g_Shell.notMinimised) {
-        g_Shell.notMinimised = true;
+    } else if (m.wParam == kSizeRestored && !App().shell.notMinimised) {
+        App().shell.notMinimised = true;
         RestorePrimaryVolume();
     }
-    RenderDevice* device = Services().device;
+    RenderDevice* device = App().services.device;
     if (device) device->UpdateViewport();
-    if (IsMoviePlaying() && GetMovieHooks().updateVideoWindow) GetMovieHooks().updateVideoWindow();
+    if (IsMoviePlaying() && App().movieHooks.updateVideoWindow)
+        App().movieHooks.updateVideoWindow();
     if (device && !device->PresentsThroughDevice()) device->ClearTarget();
 }
 
 void OnActivate(const WindowMessage& m) {
-    g_Shell.active = LowWord(m.wParam) != 0;
-    if (Scene* scene = GetCurrentScene()) scene->OnActivate(g_Shell.active);
-    if (g_Shell.active) {
-        g_Shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
-    } else if (!g_Shell.closing && !g_Shell.popupOpen && IsFullScreenNow()) {
+    App().shell.active = LowWord(m.wParam) != 0;
+    if (Scene* scene = GetCurrentScene()) scene->OnActivate(App().shell.active);
+    if (App().shell.active) {
+        App().shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
+    } else if (!App().shell.closing && !App().shell.popupOpen && IsFullScreenNow()) {
         // Another program took the focus: give the display back.
         SetMode(DisplayMode::kWindow);
     }
 }
 
 i64 OnClose(const WindowMessage& m) {
-    if (!g_Shell.quitRequested) {
+    if (!App().shell.quitRequested) {
         if (Ask(kStrConfirmExit, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) return 0;
-        g_Shell.closing = true;
+        App().shell.closing = true;
         if (IsMoviePlaying()) {
             StopMovie();
-            g_Shell.quitRequested = true;
+            App().shell.quitRequested = true;
             return 0;
         }
     }
-    g_Shell.closing = true;
+    App().shell.closing = true;
     ShutdownApp();
     return DefaultWindowProc(m);
 }
@@ -114,7 +116,7 @@ void OnDestroy() {
 
 void OnKeyDown(const WindowMessage& m) {
     const int vk = static_cast<int>(m.wParam);
-    const PlatformWindow* window = Services().window;
+    const PlatformWindow* window = App().services.window;
     if (vk == kVkControl && window && window->HasInputFocus()) return;
     if (Scene* scene = GetCurrentScene()) scene->OnKeyDown(vk, m.lParam);
 }
@@ -163,7 +165,7 @@ void OnMouseMove(const WindowMessage& m) {
 }
 
 void OnSizing(const WindowMessage& m) {
-    PlatformWindow* window = Services().window;
+    PlatformWindow* window = App().services.window;
     if (!window || window->IsMaximised() || window->IsFullScreen() || window->IsMinimised()) {
         return;
     }
@@ -174,7 +176,7 @@ void OnSizing(const WindowMessage& m) {
     static int lastW = kPictureWidth, lastH = kPictureHeight;
     const bool heightMoved =
         std::abs(h - lastH) * kPictureWidth > std::abs(w - lastW) * kPictureHeight;
-    WindowRect rect{0, 0, w, h};
+    Rect rect{0, 0, w, h};
     KeepAspectWhileSizing(heightMoved ? kEdgeBottom : kEdgeRight, &rect, WindowFrame{});
     lastW = rect.Width();
     lastH = rect.Height();
@@ -183,7 +185,7 @@ void OnSizing(const WindowMessage& m) {
 
 void OnRaiseRequest() {
     DebugPrintf("vosk: a second copy was started; this one comes forward\n");
-    PlatformWindow* window = Services().window;
+    PlatformWindow* window = App().services.window;
     if (!window) return;
     if (window->IsMinimised()) window->Restore();
     window->Raise();
@@ -191,7 +193,7 @@ void OnRaiseRequest() {
 }
 
 bool GameVariableExists(const char* name) {
-    return g_GameVariables.Exists(name);
+    return GetGameVariables().Exists(name);
 }
 
 void ReturnToMenu() {
@@ -199,7 +201,7 @@ void ReturnToMenu() {
     if (Machine().HasPending()) return;
     std::unique_ptr<Scene> scene;
     i32 value = 0;
-    if (g_GameVariables.GetInt("exitFromEvent", value) == 0) {
+    if (GetGameVariables().GetInt("exitFromEvent", value) == 0) {
         if (value == 1) scene = MakeScene(SceneKind::kReminiscences);
         if (value == 999) scene = MakeScene(SceneKind::kMemories);
     } else if (GameVariableExists("AppendPlaying")) {
@@ -217,7 +219,7 @@ void SceneCommand(const char* name) {
 
 void ToggleFullScreen() {
     if (GetOpenPanel() || IsMoviePlaying()) return;
-    SystemParameters* parameters = GetParameters();
+    SystemParameters* parameters = App().parameters;
     if (IsFullScreenNow()) {
         SetMode(DisplayMode::kWindow);
         if (parameters) parameters->SetScreenMode(DisplayMode::kWindow);
@@ -230,24 +232,24 @@ void ToggleFullScreen() {
 void OriginalSize() {
     if (GetOpenPanel()) return;
     if (!SetMode(DisplayMode::kWindow)) return;
-    if (PlatformWindow* window = Services().window) {
+    if (PlatformWindow* window = App().services.window) {
         window->SetClientSize(kPictureWidth, kPictureHeight);
     }
-    if (SystemParameters* parameters = GetParameters()) {
+    if (SystemParameters* parameters = App().parameters) {
         parameters->SetScreenMode(DisplayMode::kWindow);
     }
     InvalidateWindow();
 }
 
 void ShowAbout() {
-    const RenderDevice* device = Services().device;
+    const RenderDevice* device = App().services.device;
     const char* mode = device && device->PresentsThroughDevice() ? "Direct3D" : "DirectDraw";
-    ShowMessageBox(std::string("RenderMode: ") + mode + "\n" + g_Shell.versionLabel, g_Shell.title,
-                   kMbOk);
+    ShowMessageBox(std::string("RenderMode: ") + mode + "\n" + App().shell.versionLabel,
+                   App().shell.title, kMbOk);
 }
 
 i64 OnCommand(const WindowMessage& m) {
-    SystemParameters* parameters = GetParameters();
+    SystemParameters* parameters = App().parameters;
     const u32 command = LowWord(m.wParam);
     switch (command) {
         case kCmdFullScreenToggle:
@@ -294,7 +296,7 @@ i64 OnCommand(const WindowMessage& m) {
             ShowAbout();
             return 0;
         case kCmdExit:
-            g_Shell.closing = true;
+            App().shell.closing = true;
             PostMainMessage(kWmClose);
             return 0;
         default:
@@ -311,9 +313,9 @@ void HandleRightButtonUp(int x, int y) {
         if (panel->OnRightClick()) return;
     }
     const std::unique_ptr<PopupMenu> menu = BuildPopupMenu();
-    g_Shell.popupOpen = true;
+    App().shell.popupOpen = true;
     const u32 command = TrackPopupMenu(*menu, x, y);
-    g_Shell.popupOpen = false;
+    App().shell.popupOpen = false;
     if (command != 0) PostMainMessage(kWmCommand, command);
 }
 
@@ -326,17 +328,17 @@ void ResetIdleCountdown() {
 
 void UpdateCursorVisibility() {
     const u32 idle = GetTickClock().idleCountdown.load();
-    if (idle != 0 && g_Shell.cursorHidden) {
+    if (idle != 0 && App().shell.cursorHidden) {
         ShowPointer(true);
-        g_Shell.cursorHidden = false;
-    } else if (idle == 0 && IsFullScreenNow() && !g_Shell.cursorHidden && !GetOpenPanel()) {
+        App().shell.cursorHidden = false;
+    } else if (idle == 0 && IsFullScreenNow() && !App().shell.cursorHidden && !GetOpenPanel()) {
         ShowPointer(false);
-        g_Shell.cursorHidden = true;
+        App().shell.cursorHidden = true;
     }
 }
 
 void DispatchMouse(int x, int y, int state, int move) {
-    if (!g_Shell.active) return;
+    if (!App().shell.active) return;
     const PictureViewport v = CurrentViewport();
     x -= v.offsetX;
     y -= v.offsetY;
@@ -345,7 +347,7 @@ void DispatchMouse(int x, int y, int state, int move) {
         if (Scene* scene = GetCurrentScene()) scene->OnMouse(x, y, state, move);
     }
     if (!IsMoviePlaying()) {
-        if (RenderDevice* device = Services().device) device->UpdateScreen();
+        if (RenderDevice* device = App().services.device) device->UpdateScreen();
     }
 }
 
@@ -353,8 +355,8 @@ i64 DefaultWindowProc(const WindowMessage& m) {
     if (m.message == kWmClose) {
         MainWindowProc(WindowMessage{kWmDestroy, 0, 0, 0});
         // What draws into the window goes before the window.
-        if (RenderDevice* device = Services().device) device->Release();
-        if (PlatformWindow* window = Services().window) window->Destroy();
+        if (RenderDevice* device = App().services.device) device->Release();
+        if (PlatformWindow* window = App().services.window) window->Destroy();
     }
     return 0;
 }
@@ -366,7 +368,7 @@ i64 MainWindowProc(const WindowMessage& m) {
             return 0;
         case kWmMove:
         case kWmActivateApp:
-            if (RenderDevice* device = Services().device) device->UpdateViewport();
+            if (RenderDevice* device = App().services.device) device->UpdateViewport();
             return 0;
         case kWmSize:
             OnSize(m);
@@ -375,8 +377,8 @@ i64 MainWindowProc(const WindowMessage& m) {
             OnActivate(m);
             return 0;
         case kWmPaint: {
-            RenderDevice* device = Services().device;
-            if (!g_Shell.popupOpen && device && device->IsReady() && !IsMoviePlaying()) {
+            RenderDevice* device = App().services.device;
+            if (!App().shell.popupOpen && device && device->IsReady() && !IsMoviePlaying()) {
                 device->PresentFrame();
             }
             return DefaultWindowProc(m);
@@ -448,7 +450,7 @@ i64 MainWindowProc(const WindowMessage& m) {
             OnRaiseRequest();
             return 0;
         case kWmQuitSignal:
-            g_Shell.quitRequested = true;
+            App().shell.quitRequested = true;
             return 0;
         default:
             return DefaultWindowProc(m);
@@ -456,15 +458,15 @@ i64 MainWindowProc(const WindowMessage& m) {
 }
 
 void ShutdownApp() {
-    if (!g_Shell.exitSaved) {
-        g_Shell.exitSaved = true;
+    if (!App().shell.exitSaved) {
+        App().shell.exitSaved = true;
         int mode = CurrentDisplayMode();
         SetMode(DisplayMode::kWindow);
-        Parameters* parameters = Services().parameters;
-        const PlatformWindow* window = Services().window;
+        Parameters* parameters = App().services.parameters;
+        const PlatformWindow* window = App().services.window;
         if (parameters && window && window->IsOpen()) {
             // The rectangle the window has when restored, even while it is minimised.
-            const WindowRect rect = window->RestoredOuterRect();
+            const Rect rect = window->RestoredOuterRect();
             parameters->windowXpos = rect.left;
             parameters->windowYpos = rect.top;
             parameters->windowWidth = rect.Width();
@@ -474,8 +476,8 @@ void ShutdownApp() {
         }
     }
     Machine().FinishCurrent();
-    GlobalSoundChannels().StopAllSoundChannels(true);
-    GlobalSoundChannels().UpdateSoundChannels();
+    GetSoundChannels().StopAllSoundChannels(true);
+    GetSoundChannels().UpdateSoundChannels();
     Machine().DeleteStashedAndCurrent();
 }
 
@@ -490,15 +492,15 @@ std::unique_ptr<PopupMenu> BuildPopupMenu() {
         const int mode = CurrentDisplayMode();
         if (mode == DisplayMode::kWindow || mode == DisplayMode::kMaximised) {
             top->Append(kCmdFullScreen, "Full screen (&O)");
-            const RenderDevice* device = Services().device;
+            const RenderDevice* device = App().services.device;
             if (device && device->NeedsStretch()) {
                 top->Append(kCmdOriginalSize, "Original screen size (&W)");
             }
         } else {
             top->Append(kCmdOriginalSize, "Original screen size (&W)");
         }
-        const SystemParameters* parameters = GetParameters();
-        const RenderDevice* device = Services().device;
+        const SystemParameters* parameters = App().parameters;
+        const RenderDevice* device = App().services.device;
         const bool acc = parameters && parameters->GetStretchAcc();
         const bool aa = parameters && parameters->GetStretchAA();
         top->Append(kCmdStretchAcc, "High-Precision screen stretching (&Y)", acc,
@@ -541,7 +543,7 @@ const AcceleratorTable& MainAccelerators() {
     return table;
 }
 
-void KeepAspectWhileSizing(int edge, WindowRect* rect, const WindowFrame& frame) {
+void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame) {
     if (edge <= 0) return;
     const int frameW = frame.left + frame.right;
     const int frameH = frame.top + frame.bottom;

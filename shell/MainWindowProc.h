@@ -47,6 +47,6 @@ enum SizingEdge : int {
     kEdgeBottomRight = 8,
 };
 // Keeps a client area of 1024:640 in a window rectangle being resized by `edge`.
-void KeepAspectWhileSizing(int edge, WindowRect* rect, const WindowFrame& frame);
+void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame);
 
 }  // namespace vosk

@@ -1,6 +1,6 @@
 #include "shell/Parameters.h"
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 namespace {
@@ -43,7 +43,7 @@ bool IsEnabledByVariable(const Variable& store, const std::string& name, bool se
 }
 
 bool IsEnabledByVariable(const std::string& name, bool setting) {
-    return IsEnabledByVariable(g_GameVariables, name, setting);
+    return IsEnabledByVariable(GetGameVariables(), name, setting);
 }
 
 // One stored setting: an integer or a boolean member, its key and its default.
@@ -132,7 +132,7 @@ Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desk
 }
 
 Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desktop)
-    : Parameters(saveFolder, desktop, &g_GameVariables) {}
+    : Parameters(saveFolder, desktop, &GetGameVariables()) {}
 
 Parameters::~Parameters() {
     Save();

@@ -14,7 +14,7 @@ int g_SavedVolume = 0;
 
 void MutePrimaryVolume() {
     if (g_Muted) return;
-    CSoundDevice& device = GlobalSoundDevice();
+    CSoundDevice& device = GetSoundDevice();
     if (!device.IsReady()) return;
     g_SavedVolume = device.GetPrimaryVolume();
     device.SetPrimaryVolume(kSilence);
@@ -23,7 +23,7 @@ void MutePrimaryVolume() {
 
 void RestorePrimaryVolume() {
     if (!g_Muted) return;
-    GlobalSoundDevice().SetPrimaryVolume(g_SavedVolume);
+    GetSoundDevice().SetPrimaryVolume(g_SavedVolume);
     g_Muted = false;
 }
 

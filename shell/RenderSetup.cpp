@@ -1,8 +1,9 @@
 #include "shell/RenderSetup.h"
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/text/CNotifyMessage.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/text/CNotifyMessage.h"
+#include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 
@@ -43,8 +44,8 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     }
     InitScreenLayout(8);
     GetLayerDoubleBuffer().BuildLayerBuffers();
-    const i32 w = g_ScreenLayout.screenWidth;
-    const i32 h = g_ScreenLayout.screenHeight;
+    const i32 w = App().screenLayout.screenWidth;
+    const i32 h = App().screenLayout.screenHeight;
     GetScreenSurface().Create(w, h, 32);
     GetTransitionSurface(0).Create(w, h, 32);
     GetTransitionSurface(1).Create(w, h, 32);

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "core/OsUtilities.h"
+#include "platform/UserFolders.h"
+#include "shell/AppGlobals.h"
 
 namespace vosk {
-
-std::string g_ProgramPath;
-std::string g_ProgramFolder;
-std::string g_SaveFolder;
 
 namespace {
 
@@ -65,13 +63,15 @@ bool TestSaveFolderWritable(const std::string& folder) {
 }
 
 bool InitSaveFolder() {
-    g_ProgramPath = ProgramFilePath();
-    const auto slash = g_ProgramPath.find_last_of('/');
-    g_ProgramFolder = slash == std::string::npos ? "./" : g_ProgramPath.substr(0, slash + 1);
+    App().folders.programPath = ProgramFilePath();
+    const auto slash = App().folders.programPath.find_last_of('/');
+    App().folders.programFolder =
+        slash == std::string::npos ? "./" : App().folders.programPath.substr(0, slash + 1);
     std::string documents;
     GetDocumentsFolder(documents);
-    g_SaveFolder = ChooseSaveFolder(g_ProgramFolder, documents);
-    return MakeSureFolderExists(g_SaveFolder) && TestSaveFolderWritable(g_SaveFolder);
+    App().folders.saveFolder = ChooseSaveFolder(App().folders.programFolder, documents);
+    return MakeSureFolderExists(App().folders.saveFolder) &&
+           TestSaveFolderWritable(App().folders.saveFolder);
 }
 
 }  // namespace vosk

@@ -6,10 +6,6 @@
 
 namespace vosk {
 
-extern std::string g_ProgramPath;    // the program file
-extern std::string g_ProgramFolder;  // its folder
-extern std::string g_SaveFolder;     // the save folder
-
 // The save folder's place beneath the documents folder.
 inline constexpr char kSaveFolderBelowDocuments[] = "orvane/vosk (English edition)/";
 // The save folder's name beside the program.

@@ -1,7 +1,8 @@
 #include "shell/Scene.h"
 
-#include "shell/ParametersAccess.h"
+#include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
+#include "shell/SystemParameters.h"
 
 namespace vosk {
 
@@ -18,7 +19,7 @@ void Scene::Stop() {
 }
 
 bool Scene::AllowScreenSaver() {
-    const SystemParameters* parameters = GetParameters();
+    const SystemParameters* parameters = App().parameters;
     return parameters == nullptr || parameters->GetScreenMode() == 0;
 }
 

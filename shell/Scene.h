@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "ui/GUIHandler.h"
+#include "input/GUIHandler.h"
 
 namespace vosk {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace vosk {
 

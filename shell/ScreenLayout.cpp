@@ -1,15 +1,19 @@
 #include "shell/ScreenLayout.h"
 
+#include "shell/AppGlobals.h"
+
 namespace vosk {
 
-ScreenLayout g_ScreenLayout;
-
-void InitScreenLayout(int divisor) {
+ScreenLayout MakeScreenLayout(int divisor) {
     const i32 d = divisor < 1 ? 1 : divisor;
     ScreenLayout layout;
     layout.reducedWidth = layout.screenWidth / d;
     layout.reducedHeight = layout.screenHeight / d;
-    g_ScreenLayout = layout;
+    return layout;
+}
+
+void InitScreenLayout(int divisor) {
+    App().screenLayout = MakeScreenLayout(divisor);
 }
 
 }  // namespace vosk

@@ -16,9 +16,11 @@ struct ScreenLayout {
     i32 engineIconY = 496;
 };
 
-extern ScreenLayout g_ScreenLayout;
+// The layout whose reduced size is the picture's size divided by `divisor`; a divisor below 1
+// counts as 1.
+ScreenLayout MakeScreenLayout(int divisor);
 
-// Fills g_ScreenLayout; the reduced size is the picture's size divided by `divisor` (5 at
+// Fills App().screenLayout; the reduced size is the picture's size divided by `divisor` (5 at
 // first, 8 once the render device exists). A divisor below 1 counts as 1.
 void InitScreenLayout(int divisor);
 

@@ -1,21 +1,16 @@
 #include "shell/ShellState.h"
 
+#include "shell/AppGlobals.h"
+
 namespace vosk {
 
-ShellState g_Shell;
-
-MovieHooks& GetMovieHooks() {
-    static MovieHooks hooks;
-    return hooks;
-}
-
 bool IsMoviePlaying() {
-    const MovieHooks& hooks = GetMovieHooks();
+    const MovieHooks& hooks = App().movieHooks;
     return hooks.isPlaying && hooks.isPlaying();
 }
 
 void StopMovie() {
-    const MovieHooks& hooks = GetMovieHooks();
+    const MovieHooks& hooks = App().movieHooks;
     if (hooks.stop) hooks.stop();
 }
 

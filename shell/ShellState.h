@@ -35,8 +35,6 @@ struct ShellState {
     std::string versionLabel = "Ver.1.00";
 };
 
-extern ShellState g_Shell;
-
 // What the shell asks of the movie player. Empty hooks answer "no movie".
 struct MovieHooks {
     std::function<bool()> isPlaying;
@@ -44,7 +42,6 @@ struct MovieHooks {
     std::function<void()> updateVideoWindow;
 };
 
-MovieHooks& GetMovieHooks();
 bool IsMoviePlaying();
 void StopMovie();
 

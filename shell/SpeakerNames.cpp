@@ -2,13 +2,10 @@
 
 #include <cstdio>
 
+#include "shell/AppGlobals.h"
 #include "shell/SaveFolder.h"
 
 namespace vosk {
-
-std::map<std::string, int> g_SpeakerIndex;
-std::map<std::string, std::string> g_SpeakerPairs;
-std::string g_SpeakerHeader;
 
 namespace {
 
@@ -66,8 +63,8 @@ void ParseSpeakerIndex(const std::vector<char>& bytes, std::map<std::string, int
 }
 
 void LoadSpeakerIndex(FileReader& sysReader) {
-    g_SpeakerIndex.clear();
-    g_SpeakerHeader.clear();
+    App().speakers.index.clear();
+    App().speakers.header.clear();
     if (!sysReader.OpenEntry(kNamesEntry)) return;
     const u32 size = sysReader.GetSize();
     // One byte more than the entry for the terminating NUL.
@@ -80,17 +77,17 @@ void LoadSpeakerIndex(FileReader& sysReader) {
     }
     sysReader.CloseEntry();
     if (done != size) return;
-    ParseSpeakerIndex(bytes, g_SpeakerIndex, &g_SpeakerHeader);
+    ParseSpeakerIndex(bytes, App().speakers.index, &App().speakers.header);
 }
 
 int FindSpeakerIndex(const std::string& name) {
-    const auto it = g_SpeakerIndex.find(name);
-    return it == g_SpeakerIndex.end() ? -1 : it->second;
+    const auto it = App().speakers.index.find(name);
+    return it == App().speakers.index.end() ? -1 : it->second;
 }
 
 void BuildSpeakerNameTable() {
-    g_SpeakerPairs.clear();
-    for (const auto& pair : kBuiltInPairs) g_SpeakerPairs.emplace(pair.first, pair.paired);
+    App().speakers.pairs.clear();
+    for (const auto& pair : kBuiltInPairs) App().speakers.pairs.emplace(pair.first, pair.paired);
     Cache() = LookupCache{};
 }
 
@@ -101,9 +98,9 @@ bool LookupSpeakerName(const std::string& name, std::string& result) {
     }
     auto& cache = Cache();
     if (name != cache.name) {
-        const auto it = g_SpeakerPairs.find(name);
+        const auto it = App().speakers.pairs.find(name);
         cache.name = name;
-        cache.answer = it == g_SpeakerPairs.end() ? kOtherSpeaker : it->second;
+        cache.answer = it == App().speakers.pairs.end() ? kOtherSpeaker : it->second;
     }
     result = cache.answer;
     return true;
@@ -112,7 +109,7 @@ bool LookupSpeakerName(const std::string& name, std::string& result) {
 void WriteDebugInfo(const std::string& prefix, const std::string& text) {
     std::string line = prefix.empty() ? text : prefix + " : " + text;
     if (line.empty() || line.back() != '\n') line += '\n';
-    const std::string path = g_ProgramFolder + "debuginfo.txt";
+    const std::string path = App().folders.programFolder + "debuginfo.txt";
     if (FILE* file = std::fopen(path.c_str(), "a")) {
         std::fwrite(line.data(), 1, line.size(), file);
         std::fclose(file);

@@ -10,12 +10,6 @@
 
 namespace vosk {
 
-extern std::map<std::string, int> g_SpeakerIndex;
-extern std::map<std::string, std::string> g_SpeakerPairs;
-// The first line of "names.txt": no name of the index, a speaker the message panel leaves the
-// lip-sync speaker alone for.
-extern std::string g_SpeakerHeader;
-
 // Fills `index` from the bytes of a "names.txt": lines end with CR; LF and every other byte
 // below 0x20 are dropped; the first line is a header; line n gives its name the number n - 1 (a
 // name listed twice keeps its first number); a NUL or the end of the bytes ends the text, and a
@@ -23,13 +17,13 @@ extern std::string g_SpeakerHeader;
 void ParseSpeakerIndex(const std::vector<char>& bytes, std::map<std::string, int>& index,
                        std::string* header = nullptr);
 
-// Empties g_SpeakerIndex and g_SpeakerHeader and reads "names.txt" from the reader (the "sys"
-// archive) into them; a missing entry leaves them empty.
+// Empties App().speakers.index and App().speakers.header and reads "names.txt" from the reader (the
+// "sys" archive) into them; a missing entry leaves them empty.
 void LoadSpeakerIndex(FileReader& sysReader);
 // The name's number, -1 when it is not listed.
 int FindSpeakerIndex(const std::string& name);
 
-// Empties g_SpeakerPairs and fills it from the built-in table.
+// Empties App().speakers.pairs and fills it from the built-in table.
 void BuildSpeakerNameTable();
 // The paired name of a first name, "etc" for a name without a pair; false (and an empty result)
 // for an empty name.

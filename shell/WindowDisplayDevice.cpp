@@ -4,8 +4,9 @@
 #include "graphics/device/DisplayDevice.h"
 #include "platform/PlatformWindow.h"
 #include "platform/VideoOutput.h"
-#include "shell/ParametersAccess.h"
+#include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
+#include "shell/SystemParameters.h"
 
 namespace vosk {
 
@@ -16,7 +17,7 @@ constexpr i32 kPictureHeight = 640;
 
 DisplaySettings ReadSettings() {
     DisplaySettings settings;
-    if (const SystemParameters* p = GetParameters()) {
+    if (const SystemParameters* p = App().parameters) {
         settings.cursorControl = p->GetCursorControl();
         settings.bltOnce = p->GetBltOnce();
         settings.stretchAcc = p->GetStretchAcc();
@@ -39,7 +40,7 @@ bool WindowDisplayDevice::Init(PlatformWindow* window, bool directDrawOnly) {
     window_ = window;
     directDrawOnly_ = directDrawOnly;
     std::string error;
-    output_ = VideoOutput::Create(window->Native(), &error);
+    output_ = VideoOutput::Create(window, &error);
     if (!output_) {
         WriteDebugLog("%s\n", error.c_str());
         return false;

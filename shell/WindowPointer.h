@@ -1,7 +1,7 @@
 #pragma once
-// The main window's pointer as the widget managers see it (ui/GUIPointer.h): positions in game
+// The main window's pointer as the widget managers see it (input/GUIPointer.h): positions in game
 // coordinates, moves and the mouse capture. Start-up installs one for the run.
-#include "ui/GUIPointer.h"
+#include "input/GUIPointer.h"
 
 namespace vosk {
 

@@ -35,7 +35,7 @@ std::vector<u8> WidenToSixteenBits(const std::vector<u8>& data) {
 
 }  // namespace
 
-CSoundClip::CSoundClip() : CSoundClip(&GlobalSoundDevice()) {}
+CSoundClip::CSoundClip() : CSoundClip(&GetSoundDevice()) {}
 
 CSoundClip::CSoundClip(CSoundDevice* device) : device_(device) {}
 

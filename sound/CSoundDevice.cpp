@@ -66,13 +66,13 @@ void CSoundDevice::StopSilentBuffer() {
     silent_.reset();
 }
 
-CSoundDevice& GlobalSoundDevice() {
+CSoundDevice& GetSoundDevice() {
     static CSoundDevice device;
     return device;
 }
 
 void StartSilentBuffer() {
-    GlobalSoundDevice().StartSilentBuffer();
+    GetSoundDevice().StartSilentBuffer();
 }
 
 }  // namespace vosk

@@ -62,7 +62,7 @@ class CSoundDevice {
 };
 
 // The device of the process, built on first use.
-CSoundDevice& GlobalSoundDevice();
+CSoundDevice& GetSoundDevice();
 // The process device's silent keep-alive buffer, started by start-up right after Init.
 void StartSilentBuffer();
 

@@ -20,7 +20,7 @@ constexpr std::chrono::seconds kStartWait{1};
 CVorbisPlayer::CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32 rate, i32 channels,
                              bool loop, i32 volume, i32 pan, const SoundLoopInfo* mainLoop,
                              Environment environment)
-    : device_(environment.device ? environment.device : &GlobalSoundDevice()),
+    : device_(environment.device ? environment.device : &GetSoundDevice()),
       clock_(environment.clock ? environment.clock : &GetTickClock()),
       rate_(rate),
       channels_(channels),

@@ -45,7 +45,7 @@ FileReader* SoundChannelTable::Archive(int kind) const {
 }
 
 int SoundChannelTable::FindFreeSoundChannel() {
-    CSoundDevice* device = environment_.device ? environment_.device : &GlobalSoundDevice();
+    CSoundDevice* device = environment_.device ? environment_.device : &GetSoundDevice();
     if (!device->IsReady()) return -1;
     for (int i = 1; i <= kChannelCount; ++i) {
         const int index = (cursor_ + i) % kChannelCount;
@@ -211,41 +211,41 @@ bool SoundChannelTable::ProbeVorbisEntry(int kind, const std::string& name,
     return reader && ProbeVorbisStream(reader.get(), info);
 }
 
-SoundChannelTable& GlobalSoundChannels() {
-    GlobalSoundDevice();
+SoundChannelTable& GetSoundChannels() {
+    GetSoundDevice();
     static SoundChannelTable table;
     return table;
 }
 
 int PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels, bool loop,
                      i32 volume, i32 pan, VoiceLevelRecord* levelRecord) {
-    return GlobalSoundChannels().PlaySoundChannel(kind, name, rate, channels, loop, volume, pan,
-                                                  levelRecord);
+    return GetSoundChannels().PlaySoundChannel(kind, name, rate, channels, loop, volume, pan,
+                                               levelRecord);
 }
 
 int PlaySoundChannelFadeIn(int kind, const std::string& name, i32 rate, bool loop, i32 target,
                            i32 pan, i32 step) {
-    return GlobalSoundChannels().PlaySoundChannelFadeIn(kind, name, rate, loop, target, pan, step);
+    return GetSoundChannels().PlaySoundChannelFadeIn(kind, name, rate, loop, target, pan, step);
 }
 
 void UpdateSoundChannels() {
-    GlobalSoundChannels().UpdateSoundChannels();
+    GetSoundChannels().UpdateSoundChannels();
 }
 
 void StopAllSoundChannels(bool clearNotify) {
-    GlobalSoundChannels().StopAllSoundChannels(clearNotify);
+    GetSoundChannels().StopAllSoundChannels(clearNotify);
 }
 
 void FadeOutAllChannels() {
-    GlobalSoundChannels().FadeOutAllChannels();
+    GetSoundChannels().FadeOutAllChannels();
 }
 
 void ResetSoundChannels() {
-    GlobalSoundChannels().ResetSoundChannels();
+    GetSoundChannels().ResetSoundChannels();
 }
 
 void FreeSoundChannels() {
-    GlobalSoundChannels().FreeSoundChannels();
+    GetSoundChannels().FreeSoundChannels();
 }
 
 }  // namespace vosk

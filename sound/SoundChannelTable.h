@@ -108,7 +108,7 @@ class SoundChannelTable {
 };
 
 // The table of the process, built on first use (after the sound device, so it goes first).
-SoundChannelTable& GlobalSoundChannels();
+SoundChannelTable& GetSoundChannels();
 
 // The table's operations on the process's table, under the names the rest of the program uses.
 int PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels, bool loop,

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "ui/CLog.h"
 
 namespace vosk {

@@ -2,7 +2,7 @@
 // One button of the in-game menu: its picture, a 3/2 enlarged copy shown while the pointer is
 // over it, and a layer whose opacity glows towards full while hovered and settles at 165 after.
 #include "core/Types.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "graphics/layers/LayerEntry.h"
+#include "input/GUIHandler.h"
+#include "input/GUIPointer.h"
+#include "shell/AppGlobals.h"
 #include "ui/GUIComponent.h"
-#include "ui/GUIHandler.h"
-#include "ui/GUIPointer.h"
 
 namespace vosk {
 
@@ -14,7 +15,7 @@ GUIManager::~GUIManager() {
 }
 
 GUIPointer* GUIManager::Pointer() const {
-    return pointer_ ? pointer_ : GetGUIPointer();
+    return pointer_ ? pointer_ : App().pointer;
 }
 
 bool GUIManager::IsListed(const GUIComponent* component) const {

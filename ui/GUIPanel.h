@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
-#include "ui/GUIHandler.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "input/GUIHandler.h"
 
 namespace vosk {
 

@@ -3,7 +3,7 @@
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"

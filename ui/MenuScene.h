@@ -9,9 +9,9 @@
 // Fades read the environment's tick counter: opacity = ticks x 10, full after 26 ticks.
 #include <string>
 
-#include "graphics/pictures/ImageSurface.h"
+#include "core/Rect.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "shell/Scene.h"
 #include "ui/GUIManager.h"
 #include "ui/MenuSceneEnvironment.h"

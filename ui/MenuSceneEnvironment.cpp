@@ -2,11 +2,11 @@
 
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
-#include "script/engine/Variable.h"
-#include "shell/ParametersAccess.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
+#include "shell/SystemParameters.h"
 #include "sound/SoundChannelTable.h"
-#include "ui/StartScriptName.h"
 
 namespace vosk {
 
@@ -21,19 +21,19 @@ MenuSceneEnvironment ProcessMenuEnvironment() {
     MenuSceneEnvironment env;
     env.layers = &GetLayerManager();
     env.fadeTicks = &GetTickClock().effectTicks;
-    env.systemVariables = &g_SystemVariables;
-    env.parameters = GetParameters();
-    env.startScriptName = &gStartScriptName;
+    env.systemVariables = &GetSystemVariables();
+    env.parameters = App().parameters;
+    env.startScriptName = &App().startScriptName;
     env.hasPendingScene = [] { return HasPendingScene(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
         return SetPendingScene(std::move(scene));
     };
     env.makeScene = [](MenuTarget target) { return MakeMenuTargetScene(target); };
     env.isChannelOccupied = [](int channel) {
-        return GlobalSoundChannels().Player(channel) != nullptr;
+        return GetSoundChannels().Player(channel) != nullptr;
     };
     env.fadeOutChannel = [](int channel, i32 step, i32 interval) {
-        if (CVorbisPlayer* player = GlobalSoundChannels().Player(channel))
+        if (CVorbisPlayer* player = GetSoundChannels().Player(channel))
             player->FadeOut(step, interval);
     };
     env.hideEffectLayer = [] { HideEffectLayers(GetLayerManager()); };

@@ -6,13 +6,14 @@
 // nothing (the menu stays where it is) until that screen exists.
 #include <memory>
 
+#include "shell/AppGlobals.h"
 #include "shell/SceneFactory.h"
 
 namespace vosk {
 
 enum class MenuTarget {
     Title,          // the title menu
-    Game,           // the game scene, starting gStartScriptName
+    Game,           // the game scene, starting App().startScriptName
     Load,           // the load scene
     Config,         // the configuration scene
     Memories,       // the extras menu

@@ -6,7 +6,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "shell/ParametersAccess.h"
+#include "shell/AppGlobals.h"
 #include "shell/SystemParameters.h"
 #include "ui/GUIManager.h"
 #include "ui/MessagePanelHandler.h"
@@ -33,7 +33,7 @@ MessagePanel::~MessagePanel() {
 }
 
 SystemParameters* MessagePanel::Parameters() const {
-    return env_.parameters ? env_.parameters : GetParameters();
+    return env_.parameters ? env_.parameters : App().parameters;
 }
 
 void MessagePanel::ComputeGeometry() {

@@ -20,12 +20,12 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/text/CTextDrawer.h"
-#include "graphics/pictures/ImageSurface.h"
-#include "graphics/layers/LayerEntry.h"
 #include "graphics/Point.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/text/CTextDrawer.h"
+#include "input/GUIHandler.h"
 #include "ui/GUIComponent.h"
-#include "ui/GUIHandler.h"
 #include "ui/MessagePanelEnvironment.h"
 #include "ui/MessagePanelLayout.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/text/TextEscapeTarget.h"
-#include "ui/GUIHandler.h"
+#include "input/GUIHandler.h"
 
 namespace vosk {
 

@@ -7,9 +7,9 @@
 // page with a name column; 3 black strips at top and bottom; 4 a full-screen page without
 // names; 5 a transparent strip at the bottom; 6 one black strip at the top; 10 the window with
 // the speaker's name plate and five buttons. 7, 8 and 9 are no layouts.
+#include "core/Rect.h"
 #include "core/Types.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

@@ -4,6 +4,7 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pixels/AlphaBlit.h"
+#include "shell/AppGlobals.h"
 #include "shell/SpeakerNames.h"
 #include "ui/MessagePanel.h"
 #include "ui/MessagePanelHandler.h"
@@ -86,7 +87,7 @@ i32 MessagePanel::SetSpeakerName(const std::string& speaker, bool lipFlag) {
         ApplySpeaker(std::string(), lipFlag);
         return SpeakerLabel::kPlain;
     }
-    const std::string& header = env_.speakerHeader ? *env_.speakerHeader : g_SpeakerHeader;
+    const std::string& header = env_.speakerHeader ? *env_.speakerHeader : App().speakers.header;
     if (label.key != header) ApplySpeaker(label.key, lipFlag);
     return label.style;
 }

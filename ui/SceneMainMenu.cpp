@@ -1,8 +1,8 @@
 #include "ui/SceneMainMenu.h"
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/SystemParameters.h"
-#include "ui/StartScriptName.h"
 
 namespace vosk {
 namespace {
@@ -45,7 +45,8 @@ size_t SceneMainMenu::ButtonIndex(Choice choice) {
 }
 
 void SceneMainMenu::Build() {
-    const Variable* variables = Env().systemVariables ? Env().systemVariables : &g_SystemVariables;
+    const Variable* variables =
+        Env().systemVariables ? Env().systemVariables : &GetSystemVariables();
     const bool ending = IsSet(variables, "vosk_D001");
     digit_ = ending ? 2 : IsSet(variables, "vosk_B006") ? 1 : 0;
     if (digit_ == 2 && IsSet(variables, "vosk_H001") && IsSet(variables, "vosk_H002") &&
@@ -60,7 +61,7 @@ void SceneMainMenu::Build() {
             Env().fadeOutChannel(channel, 1, 2);
     }
     std::string* startScript = Env().startScriptName;
-    (startScript ? *startScript : gStartScriptName) = kStartScript;
+    (startScript ? *startScript : App().startScriptName) = kStartScript;
     if (Env().hideEffectLayer) Env().hideEffectLayer();
 
     ImageSurface hover;
@@ -95,7 +96,7 @@ bool SceneMainMenu::Update() {
             // Only while the slot is free, as every other choice.
             if (!Env().hasPendingScene || !Env().hasPendingScene()) {
                 std::string* startScript = Env().startScriptName;
-                (startScript ? *startScript : gStartScriptName) = kStartScript;
+                (startScript ? *startScript : App().startScriptName) = kStartScript;
             }
             RequestScene(MenuTarget::Game);
             return true;

@@ -1,17 +1,25 @@
 ; The demo game's first script: a new game starts here.
+.debug the story starts
+.setGlobal one = 1
+.set rings = 0
 .stage * harbour.png 0 0
 .panel 10
 .playBGM theme.ogg
+; The first line cannot be skipped with Ctrl: the pragma holds skipping until it is enabled.
+.pragma skip_disable
 .message 1 * * The lamps of the harbour town flicker on, one by one.
+.pragma skip_enable
+; The music plays for at least half a second before the next line.
+.waitBGM 50
 .message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
-.playSE chime.ogg
-.message 3 * Osk Then listen: that was the bell. The last ferry leaves now.
+#include bell.sc
 .message 4 * Mira Where shall we go before it sails?
 .select Lighthouse:lighthouse Market:market Stay:stay
 .label lighthouse
 .message 10 * Mira The lighthouse keeps its lamp for the ships that never came home.
 .chain ferry.sc
 .label market
+.set bread = 1
 .message 20 * Osk The market smells of salt and oranges. We buy bread for the crossing.
 .chain ferry.sc
 .label stay

@@ -4,23 +4,19 @@
 #include <cmath>
 
 #include "core/DebugLog.h"
-#include "graphics/layers/CLayerManager.h"
 #include "graphics/GraphicsClock.h"
-#include "graphics/pictures/ImageSurface.h"
-#include "graphics/layers/SceneHooks.h"
-#include "graphics/pixels/SoftStretch.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
 #include "graphics/device/d3dTextureProvider.h"
 #include "graphics/device/d3dVertex.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/SceneHooks.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/SoftStretch.h"
 #include "platform/VideoOutput.h"
 
 namespace vosk {
 namespace {
-
-VideoRect ToVideo(const Rect& r) {
-    return {r.left, r.top, r.Width(), r.Height()};
-}
 
 Rect Grow(const Rect& r, i32 by, i32 width, i32 height) {
     return {std::max(r.left - by, 0), std::max(r.top - by, 0), std::min(r.right + by, width),
@@ -281,8 +277,7 @@ void DisplayDevice::BringToOutput(const Rect& rect, const DisplaySettings& setti
     const i32 pitch = screen_->GetPitch();
     if (!pixels) return;
     if (!stretched_ || !SoftwareStretch(settings)) {
-        output_->Upload(ToVideo(r), pixels + static_cast<size_t>(r.top) * pitch + 4 * r.left,
-                        pitch);
+        output_->Upload(r, pixels + static_cast<size_t>(r.top) * pitch + 4 * r.left, pitch);
         return;
     }
     // Every rectangle, grown by the reach of the samples, is stretched into the window's
@@ -294,8 +289,7 @@ void DisplayDevice::BringToOutput(const Rect& rect, const DisplaySettings& setti
     const i32 targetPitch = stretchedWidth_ * 4;
     StretchAverage2x2(pixels, pitch, width_, height_, target, targetPitch, stretchedWidth_,
                       stretchedHeight_, area);
-    output_->Upload(ToVideo(area),
-                    target + static_cast<size_t>(area.top) * targetPitch + 4 * area.left,
+    output_->Upload(area, target + static_cast<size_t>(area.top) * targetPitch + 4 * area.left,
                     targetPitch);
 }
 
@@ -304,7 +298,7 @@ i32 DisplayDevice::ShowOutput(const DisplaySettings& settings) {
                         outputRect_.Height() != output_->TextureHeight();
     const VideoFilter filter =
         scaled && settings.stretchAA ? VideoFilter::Linear : VideoFilter::Point;
-    const bool shown = output_->Present(ToVideo(outputRect_), filter);
+    const bool shown = output_->Present(outputRect_, filter);
     if (hooks_) hooks_->OnPresent();
     return shown ? kDisplayOk : kDisplayErrFailed;
 }
@@ -377,7 +371,7 @@ i32 DisplayDevice::PresentTexture() {
     const bool canFilter = magnified ? caps.linearMagFilter : caps.linearMinFilter;
     const bool linear = NeedsStretch() && settings.stretchAA && canFilter;
     const bool shown =
-        output_->Present(ToVideo(outputRect_), linear ? VideoFilter::Linear : VideoFilter::Point);
+        output_->Present(outputRect_, linear ? VideoFilter::Linear : VideoFilter::Point);
     lastFullPresentMs_ = NowMs();
     return shown ? kDisplayOk : kDisplayErrFailed;
 }

@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/Rect.h"
 #include "core/Types.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
 #include "graphics/device/d3dDevice.h"
 
 namespace vosk {

@@ -18,8 +18,8 @@
 #include <array>
 #include <memory>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 #include "graphics/device/d3dTexture.h"
 
 namespace vosk {

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the tile-by-tile drawing of the compositor and the texture mixing: the quad of one
 // tile and the stage and blend states set as a group.
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 #include "graphics/device/d3dDevice.h"
 
 namespace vosk {

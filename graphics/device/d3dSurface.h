@@ -9,8 +9,8 @@
 // through the device.
 #include <memory>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dRes.h"
 #include "graphics/device/d3dTexture.h"

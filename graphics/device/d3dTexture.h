@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
+#include "graphics/Point.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/Point.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

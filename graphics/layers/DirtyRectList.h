@@ -5,8 +5,8 @@
 // the list into the full-screen state, in which further additions are ignored until Clear.
 #include <array>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

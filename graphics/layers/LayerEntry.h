@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

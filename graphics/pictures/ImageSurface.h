@@ -14,9 +14,9 @@
 #include <string>
 
 #include "core/MemBlock.h"
+#include "core/Rect.h"
 #include "core/Types.h"
 #include "graphics/pictures/ImageFXParam.h"
-#include "graphics/Rect.h"
 #include "graphics/pictures/SurfaceTexture.h"
 
 namespace vosk {

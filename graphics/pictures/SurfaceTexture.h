@@ -5,14 +5,14 @@
 // ImageSurface::Create then stores its pixels in textures made by it.
 #include <memory>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 
 // One 32-bit (0xAARRGGBB) picture held by the device with a CPU-side copy.
 class SurfaceTexture {
-public:
+  public:
     virtual ~SurfaceTexture() = default;
 
     virtual i32 Width() const = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class SurfaceTextureProvider {
-public:
+  public:
     virtual ~SurfaceTextureProvider() = default;
     // A texture of exactly width x height; null on failure. The caller owns it.
     virtual std::unique_ptr<SurfaceTexture> CreateTexture(i32 width, i32 height) = 0;

@@ -3,9 +3,9 @@
 // source rectangles (null: the whole source), points destination positions (null: (0, 0)).
 // Unless said otherwise both surfaces must be ready and 32 bits per pixel, the area is clipped
 // to both surfaces (ClipPlacement), and nothing is drawn otherwise.
-#include "graphics/pictures/ImageSurface.h"
+#include "core/Rect.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

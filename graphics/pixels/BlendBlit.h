@@ -4,9 +4,9 @@
 // opacity (0 to 256; 255 and more leave it as it is). A null rectangle means
 // (0, 0, min of the widths, min of the heights), a null point (0, 0). Both surfaces must be ready
 // and 32 bits per pixel; otherwise, or when clipping leaves nothing, nothing is drawn.
-#include "graphics/pictures/ImageSurface.h"
+#include "core/Rect.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The clipping shared by the blend and alpha blitters: a source rectangle placed with its top-left
 // corner at a destination point.
+#include "core/Rect.h"
 #include "core/Types.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

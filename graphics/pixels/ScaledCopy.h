@@ -4,9 +4,9 @@
 // blended.
 #include <span>
 
-#include "graphics/pictures/ImageSurface.h"
+#include "core/Rect.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 

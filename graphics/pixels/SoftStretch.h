@@ -3,8 +3,8 @@
 // average of four source pixels, the one under the sample position and those half a step to the
 // right and below (clamped to the source), with steps of source size x 65536 / target size in
 // 16.16 fixed point. Alpha comes out 255.
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 
 namespace vosk {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/text/GlyphFont.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/Rect.h"
+#include "graphics/text/GlyphFont.h"
 
 namespace vosk {
 

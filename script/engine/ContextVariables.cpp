@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

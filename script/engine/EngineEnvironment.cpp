@@ -4,16 +4,16 @@
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/EventPump.h"
-#include "script/engine/Variable.h"
 #include "script/statements/CommandBase.h"
+#include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/JoystickInput.h"
 #include "shell/MainWindow.h"
-#include "shell/ParametersAccess.h"
 #include "shell/RenderSetup.h"
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
@@ -23,7 +23,6 @@
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
 #include "ui/SaveThumbnail.h"
-#include "ui/StartScriptName.h"
 
 namespace vosk {
 
@@ -31,24 +30,24 @@ EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
     env.layers = &GetLayerManager();
     env.clock = &GetTickClock();
-    env.parameters = GetParameters();
-    env.systemStore = &g_SystemVariables;
-    env.gameStore = &g_GameVariables;
+    env.parameters = App().parameters;
+    env.systemStore = &GetSystemVariables();
+    env.gameStore = &GetGameVariables();
     env.scripts = GetArchiveReader(kArchiveScr);
     env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
-    env.saveFolder = g_SaveFolder;
+    env.saveFolder = App().folders.saveFolder;
     env.sounds = GetArchiveReader(kArchiveSys);
-    env.soundDevice = &GlobalSoundDevice();
+    env.soundDevice = &GetSoundDevice();
     env.currentScene = [] { return GetCurrentScene(); };
     env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
-    env.isForeground = [] { return g_Shell.active; };
-    env.isKeyDown = [](int vk) { return Services().pump && Services().pump->IsKeyDown(vk); };
-    env.ctrlLatched = [] { return g_Shell.ctrlAtActivation; };
-    env.clearCtrlLatch = [] { g_Shell.ctrlAtActivation = false; };
+    env.isForeground = [] { return App().shell.active; };
+    env.isKeyDown = [](int vk) { return App().services.pump && App().services.pump->IsKeyDown(vk); };
+    env.ctrlLatched = [] { return App().shell.ctrlAtActivation; };
+    env.clearCtrlLatch = [] { App().shell.ctrlAtActivation = false; };
     env.joystickButtons = [] {
-        return Services().joystick ? Services().joystick->GetState() : 0u;
+        return App().services.joystick ? App().services.joystick->GetState() : 0u;
     };
-    env.skipAidSeen = [] { return g_Shell.skipAidSeen; };
+    env.skipAidSeen = [] { return App().shell.skipAidSeen; };
     env.openPanel = [](int kind) {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
     };
@@ -61,8 +60,8 @@ EngineEnvironment ProcessEngineEnvironment() {
         return SetPendingScene(std::move(scene));
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
-    env.startScriptName = &gStartScriptName;
-    env.saveSeenPictures = [] { g_SeenPictures.Save(); };
+    env.startScriptName = &App().startScriptName;
+    env.saveSeenPictures = [] { GetSeenPictures().Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
@@ -70,12 +69,12 @@ EngineEnvironment ProcessEngineEnvironment() {
         return LoadPictureFromArchive(surface, kArchiveSys, name, alpha);
     };
     env.effects.drawInterval = [] {
-        const SystemParameters* parameters = GetParameters();
+        const SystemParameters* parameters = App().parameters;
         return parameters ? parameters->GetEffectDrawInterval() : 0;
     };
     env.effects.log = env.log;
     env.playVoice = [](const std::string& voice) {
-        return GlobalSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
+        return GetSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
     };
     env.saveThumbnail = [](const std::string& path) {
         const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());

@@ -10,7 +10,7 @@
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptSave.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 

@@ -12,7 +12,7 @@
 #include "platform/PopupMenu.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"

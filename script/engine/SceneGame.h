@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "script/engine/EngineEnvironment.h"
 #include "shell/Scene.h"

@@ -6,7 +6,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
@@ -107,8 +107,15 @@ std::unique_ptr<ScriptPool> ScriptEngine::MakePool() {
     setup.scripts = env_.scripts;
     setup.scriptKey = env_.scriptKey;
     setup.saveFolder = env_.saveFolder;
-    // Statement errors show while no script runs yet (the pool being loaded reports them).
-    setup.errorBox = env_.errorBox;
+    // Statement errors show in a box while no script runs yet; a pool loaded while another one
+    // runs (a chain) stays silent and leaves the error in the log.
+    setup.errorBox = [this](const std::string& text) {
+        if (!scriptPool_ || scriptPool_->GetStatementCount() == 0) {
+            if (env_.errorBox) env_.errorBox(text);
+            return;
+        }
+        ReportScriptError(text);
+    };
     return std::make_unique<ScriptPool>(std::move(setup));
 }
 

@@ -74,6 +74,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     // "name" or "name#label"; false (the running script kept) when it cannot be opened.
     bool StartScriptAtLabel(const std::string& nameAndLabel);
     void EndScript();
+    // The statement at `index` of the running script becomes the current one; the step after
+    // it runs next.
+    void JumpTo(i32 index) {
+        scriptPosition_ = index;
+        context_->scriptPointer = index;
+    }
     // Installs a loaded pool as the running script at its first statement.
     void SetScriptPool(std::unique_ptr<ScriptPool> pool);
 
@@ -117,6 +123,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost {
     static u32 ParseColorArg(const std::string& token);
     static bool ResolveValue(const std::string& token, const Variable* store, std::string& out);
     bool GetVariable(const std::string& token, std::string& out) const;
+    // A script error met while the script runs: a line of the debug log, and the script goes on.
+    void ReportScriptError(const std::string& text) const { Log("Script error: " + text); }
 
     // Stage and effects.
     void SetStage(const std::string& bgName, i32 fgX, i32 fgY, const std::string& seenName, i32 bgX,

@@ -1,6 +1,6 @@
 #include "script/engine/ScriptEngineContext.h"
 
-#include "script/engine/HexDouble.h"
+#include "core/HexDouble.h"
 #include "script/engine/ScriptArgs.h"
 
 namespace vosk {

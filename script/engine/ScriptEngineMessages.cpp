@@ -8,7 +8,7 @@
 #include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "ui/CRect.h"

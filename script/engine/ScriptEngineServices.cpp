@@ -8,7 +8,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"

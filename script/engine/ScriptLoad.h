@@ -6,7 +6,7 @@
 #include <string>
 
 #include "script/engine/SavedGameFile.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

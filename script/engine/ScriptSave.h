@@ -9,7 +9,7 @@
 
 #include "core/FileReplacement.h"
 #include "script/engine/SavedGameFile.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 

@@ -18,20 +18,13 @@ bool CommandBase::Parse(const TokenList& tokens) {
 }
 
 void CommandBase::ReportError(const char* format, ...) {
-    // Script text can make the message any length, so it is formatted into a string that grows.
+    // The box holds 255 characters; a longer text (script words can make it any length) is cut.
+    char text[kErrorTextSize];
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
+    if (length < 0) text[0] = 0;
     if (pool_) pool_->ReportStatementError(text);
 }
 

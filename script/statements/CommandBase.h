@@ -26,6 +26,9 @@ void ShowScriptErrorBox(const std::string& text);
 
 class CommandBase {
   public:
+    // The error box's buffer, the ending zero included.
+    static constexpr size_t kErrorTextSize = 256;
+
     explicit CommandBase(ScriptEngine* engine) : engine_(engine) {}
     virtual ~CommandBase() = default;
     CommandBase(const CommandBase&) = delete;

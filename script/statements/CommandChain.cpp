@@ -1,12 +1,13 @@
 #include "script/statements/CommandChain.h"
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 
 bool CommandChain::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
+    if (tokens.empty()) ReportError(".chain needs a script name");
     if (!tokens.empty()) SetTarget(tokens[0]);
     return true;
 }

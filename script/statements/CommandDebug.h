@@ -1,6 +1,8 @@
 #pragma once
-// The ".debug" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".debug text": a marker for the script's authors. Running it forgets that Ctrl was held when
+// the window was activated, so skipping by Ctrl starts afresh.
+#include <string>
+
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +10,15 @@ namespace vosk {
 class CommandDebug : public Command<CommandDebug> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    const std::string& GetText() const { return text_; }
+    void SetText(const std::string& text) { text_ = text; }
+
+  private:
+    std::string text_;
 };
 
 }  // namespace vosk

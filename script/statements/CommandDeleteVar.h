@@ -1,6 +1,8 @@
 #pragma once
-// The ".deleteVar" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".deleteVar name": removes the variable from the system's and the game's variables, and tells
+// the current scene about each store. The removal marks the store changed, so it is saved.
+#include <string>
+
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +10,15 @@ namespace vosk {
 class CommandDeleteVar : public Command<CommandDeleteVar> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    const std::string& GetVariableName() const { return variableName_; }
+    void SetVariableName(const std::string& name) { variableName_ = name; }
+
+  private:
+    std::string variableName_;
 };
 
 }  // namespace vosk

@@ -1,6 +1,8 @@
 #pragma once
-// The ".goto" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".goto label": the script goes on after the label of the running script. A label that does
+// not exist is noted in the log and the script goes on with the next line.
+#include <string>
+
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +10,19 @@ namespace vosk {
 class CommandGoto : public Command<CommandGoto> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    virtual const std::string& GetLabel() const { return label_; }
+    void SetLabel(const std::string& label) { label_ = label; }
+
+  protected:
+    // Moves the engine to the label; false (nothing changed) when the label is missing.
+    bool JumpToLabel(const std::string& label) const;
+
+  private:
+    std::string label_;
 };
 
 }  // namespace vosk

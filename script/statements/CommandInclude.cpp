@@ -11,7 +11,10 @@ bool CommandInclude::Parse(const TokenList& tokens) {
 }
 
 bool CommandInclude::OnLoad(ScriptPool* pool) {
-    return pool && pool->Open(fileName_, true);
+    if (!pool) return false;
+    if (pool->Open(fileName_, true)) return true;
+    ReportError("#include %s: the script cannot be opened", fileName_.c_str());
+    return false;
 }
 
 }  // namespace vosk

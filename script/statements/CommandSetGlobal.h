@@ -1,6 +1,5 @@
 #pragma once
-// The ".setGlobal" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".setGlobal": ".set" into the system's variables, which "system.dat" keeps across games.
 #include "script/statements/CommandSet.h"
 
 namespace vosk {
@@ -8,6 +7,8 @@ namespace vosk {
 class CommandSetGlobal : public Command<CommandSetGlobal, CommandSet> {
   public:
     using Command::Command;
+
+    bool Execute() override;
 };
 
 }  // namespace vosk

@@ -1,6 +1,6 @@
 #pragma once
-// The ".setTimer" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".setTimer value": sets the script timer, which counts up in units of 10 ms and is what
+// ".waitTimer" waits for. The script does not wait here.
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +8,15 @@ namespace vosk {
 class CommandSetTimer : public Command<CommandSetTimer> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    i32 GetValue() const { return value_; }
+    void SetValue(i32 value) { value_ = value; }
+
+  private:
+    i32 value_ = 0;
 };
 
 }  // namespace vosk

@@ -1,6 +1,5 @@
 #pragma once
-// The ".wait" statement. Its own arguments and its run are not built yet: it keeps its words
-// and does nothing when executed.
+// ".wait ticks": the script pauses for ticks units of 10 ms (a bad or missing word waits 0).
 #include "script/statements/CommandBase.h"
 
 namespace vosk {
@@ -8,6 +7,15 @@ namespace vosk {
 class CommandWait : public Command<CommandWait> {
   public:
     using Command::Command;
+
+    bool Parse(const TokenList& tokens) override;
+    bool Execute() override;
+
+    i32 GetTicks() const { return ticks_; }
+    void SetTicks(i32 ticks) { ticks_ = ticks; }
+
+  private:
+    i32 ticks_ = 0;
 };
 
 }  // namespace vosk

@@ -4,7 +4,7 @@
 // A streak's strength is fixed when it is spawned, so the fade-in shows as fainter streaks.
 #include <array>
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {

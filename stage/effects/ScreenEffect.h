@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 #include "stage/effects/EffectServices.h"
 
 namespace vosk {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../support/TempDir.h"
-#include "platform/MessageBox.h"
+#include "core/MessageBox.h"
 
 namespace vosk {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"
+#include "core/MessageBox.h"
 #include "core/SjisText.h"
 #include "core/StringTable.h"
-#include "platform/MessageBox.h"
 
 namespace vosk {
 namespace {
@@ -40,19 +40,6 @@ TEST(OsUtilitiesTest, TestFileWritableFailsInAReadOnlyFolder) {
     EXPECT_EQ(TestFileWritable((dir / "test.tst").c_str()), -1);
     EXPECT_FALSE(std::filesystem::exists(dir / "test.tst"));
     chmod(dir.path().c_str(), 0755);
-}
-
-TEST(OsUtilitiesTest, DocumentsFolderEndsInASlash) {
-    test::TempDir dir;
-    test::ScopedEnv env;
-    env.Set("HOME", dir.path());
-    env.Set("XDG_CONFIG_HOME", dir / "config");
-    std::string out = "stale";
-    EXPECT_FALSE(GetDocumentsFolder(out));
-    EXPECT_EQ(out, "");
-    dir.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
-    ASSERT_TRUE(GetDocumentsFolder(out));
-    EXPECT_EQ(out, dir.path() + "/Docs/");
 }
 
 TEST(OsUtilitiesTest, LerpInt) {

@@ -12,7 +12,7 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -312,35 +312,74 @@ TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
     EXPECT_TRUE(game.Exists("back-at-title"));
 }
 
-// The demo story: New game, the first line appears, clicks page through, the second choice
-// reaches its label, the chained script ends and the title comes back.
+// The clicks of the demo story from New game to the choice menu: each line takes a click that
+// finishes its typing and one that goes on; the bell's timed pause comes after the third line.
+std::string DemoStoryToTheChoice(const std::string& emptyShot, const std::string& firstShot) {
+    std::string script = "timeout 50\nwaitscene SceneMainMenu\n";
+    script += "click 900 114\nwaitscene SceneGame\nshot " + emptyShot + "\n";  // before any text
+    script += "wait 200\nshot " + firstShot + "\n";
+    for (int i = 0; i < 5; ++i) {
+        script += "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+        if (i == 2) script += "wait 150\n";
+    }
+    return script;
+}
+
+// The choice menu: three 40-pixel bars centred above the message window (centres 185, 225, 265).
+// After the chosen line comes the ferry's first line, then the last line and the end.
+std::string DemoStoryFromTheChoice(int barCentreY, const std::string& ferryShot) {
+    std::string script = "wait 60\nclick 512 " + std::to_string(barCentreY) + "\nwait 200\n";
+    script += "click 500 300\nwait 20\nclick 500 300\nwait 200\nshot " + ferryShot + "\n";
+    for (int i = 0; i < 2; ++i) script += "click 500 300\nwait 20\nclick 500 300\nwait 40\n";
+    return script + "waitscene SceneMainMenu\n" + std::string(kClickExit);
+}
+
+// The demo story: New game, the first line appears, clicks page through the bell's counted
+// lines, the second choice reaches its label, the chained script ends and the title comes back.
 TEST(DemoGameTest, NewGamePlaysTheStoryAndReturnsToTheTitle) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const std::string empty = game / "empty.png";
     const std::string first = game / "first.png";
-    const std::string chosen = game / "chosen.png";
-    std::string script = "timeout 50\nwaitscene SceneMainMenu\n";
-    script += "click 900 114\nwaitscene SceneGame\nshot " + empty + "\n";  // before any text
-    script += "wait 200\nshot " + first + "\n";
-    // Each line: a click finishes its typing, a second one goes on (four lines to the choice).
-    for (int i = 0; i < 4; ++i) script += "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
-    // The choice menu: three 40-pixel bars centred above the message window; the second.
-    script += "wait 60\nclick 512 225\nwait 200\nshot " + chosen + "\n";
-    // The market's line, then the ferry's two lines, then the end.
-    for (int i = 0; i < 3; ++i) script += "click 500 300\nwait 20\nclick 500 300\nwait 40\n";
-    script += "waitscene SceneMainMenu\n" + std::string(kClickExit);
-    const RunResult run = RunProgram(game, script, "story");
+    const std::string ferry = game / "ferry.png";
+    const RunResult run = RunProgram(
+        game, DemoStoryToTheChoice(empty, first) + DemoStoryFromTheChoice(225, ferry), "story");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
     ImageSurface before;
     ImageSurface text;
-    ImageSurface market;
+    ImageSurface ferryLine;
     ASSERT_TRUE(LoadPng(&before, empty));
     ASSERT_TRUE(LoadPng(&text, first));
-    ASSERT_TRUE(LoadPng(&market, chosen));
+    ASSERT_TRUE(LoadPng(&ferryLine, ferry));
     EXPECT_GT(DifferingInMessageArea(before, text), 500u) << "the first line is drawn";
-    EXPECT_GT(DifferingInMessageArea(text, market), 500u) << "the chosen line is another";
+    EXPECT_GT(DifferingInMessageArea(text, ferryLine), 500u) << "a later line is another";
+}
+
+// The ferry's first line depends on the variable the market sets: after the market and after the
+// lighthouse the same place of the story shows different lines.
+TEST(DemoGameTest, FerryLineFollowsTheVariableTheMarketSets) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string market = game / "market.png";
+    const std::string lighthouse = game / "lighthouse.png";
+    const RunResult first = RunProgram(game,
+                                       DemoStoryToTheChoice(game / "e1.png", game / "f1.png") +
+                                           DemoStoryFromTheChoice(225, market),
+                                       "market");
+    EXPECT_EQ(first.exitCode, 0) << first.errors;
+    const RunResult second = RunProgram(game,
+                                        DemoStoryToTheChoice(game / "e2.png", game / "f2.png") +
+                                            DemoStoryFromTheChoice(185, lighthouse),
+                                        "lighthouse");
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+
+    ImageSurface withBread;
+    ImageSurface without;
+    ASSERT_TRUE(LoadPng(&withBread, market));
+    ASSERT_TRUE(LoadPng(&without, lighthouse));
+    EXPECT_GT(DifferingInMessageArea(withBread, without), 500u)
+        << "the bread line and the horn line differ";
 }
 
 size_t DifferingPixels(const ImageSurface& a, const ImageSurface& b) {

@@ -13,7 +13,7 @@
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
 #include "script/engine/ScriptSave.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"

@@ -6,7 +6,7 @@
 
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ScriptLoad.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "ui/CBacklog.h"
 
 using namespace vosk;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/AppGlobals.h"
 #include "shell/SpeakerNames.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/MemoryReader.h"
@@ -12,7 +13,7 @@ using namespace vosk;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::MemoryReader sys("names.txt", std::vector<u8>(data, data + size));
     LoadSpeakerIndex(sys);
-    for (const auto& [name, number] : g_SpeakerIndex) {
+    for (const auto& [name, number] : App().speakers.index) {
         fuzz::Require(number >= 0 && FindSpeakerIndex(name) == number, "listed names are found");
     }
     return 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using namespace vosk;

@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/Point.h"
-#include "graphics/Rect.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk::blittest {
 

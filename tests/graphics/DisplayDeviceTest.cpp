@@ -71,7 +71,7 @@ class DisplayTest : public ::testing::Test {
     void Open(i32 w, i32 h, bool softwareOnly) {
         std::string error;
         ASSERT_TRUE(window.Create("test", w, h, &error)) << error;
-        output = VideoOutput::Create(window.Native(), &error);
+        output = VideoOutput::Create(&window, &error);
         ASSERT_NE(output, nullptr) << error;
         ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, softwareOnly), 0);
         screen.Create(-1, -1, 32);
@@ -455,7 +455,7 @@ TEST_F(DisplayTest, AFullRedrawRecordsTheClockTime) {
 TEST_F(DisplayTest, AScreenImageMadeBeforeTheDeviceMovesOntoIt) {
     std::string error;
     ASSERT_TRUE(window.Create("test", 1024, 640, &error)) << error;
-    output = VideoOutput::Create(window.Native(), &error);
+    output = VideoOutput::Create(&window, &error);
     ASSERT_NE(output, nullptr);
     screen.Create(-1, -1, 32);
     display.Attach(&layers, &screen);

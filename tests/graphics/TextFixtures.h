@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/Rect.h"
 #include "graphics/text/TextEscapeTarget.h"
 
 namespace vosk::texttest {

@@ -9,8 +9,14 @@ namespace {
 
 class MessageBoxTest : public ::testing::Test {
   protected:
-    void SetUp() override { env_.Set("SDL_VIDEODRIVER", "dummy"); }
-    void TearDown() override { SetMessageBoxHandler({}); }
+    void SetUp() override {
+        env_.Set("SDL_VIDEODRIVER", "dummy");
+        SetSystemMessageBox(ShowSystemMessageBox);
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        SetSystemMessageBox({});
+    }
 
     test::ScopedEnv env_;
 };

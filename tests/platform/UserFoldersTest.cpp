@@ -81,5 +81,18 @@ TEST_F(DocumentsFolderTest, NoHomeNoFolder) {
     EXPECT_EQ(FindDocumentsFolder(), "");
 }
 
+TEST(UserFoldersTest, DocumentsFolderEndsInASlash) {
+    test::TempDir dir;
+    test::ScopedEnv env;
+    env.Set("HOME", dir.path());
+    env.Set("XDG_CONFIG_HOME", dir / "config");
+    std::string out = "stale";
+    EXPECT_FALSE(GetDocumentsFolder(out));
+    EXPECT_EQ(out, "");
+    dir.Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    ASSERT_TRUE(GetDocumentsFolder(out));
+    EXPECT_EQ(out, dir.path() + "/Docs/");
+}
+
 }  // namespace
 }  // namespace vosk

@@ -50,7 +50,7 @@ TEST(CommandBase, StatementsWithoutTheirOwnParserKeepTheirWordsAndDoNothing) {
     EXPECT_TRUE(pool.GetStatement(1)->Execute());
 }
 
-TEST(CommandBase, ErrorsGoToThePoolsBoxWhole) {
+TEST(CommandBase, ErrorsGoToThePoolsBoxCutToItsBuffer) {
     std::vector<std::string> shown;
     ScriptPoolSetup setup;
     setup.errorBox = [&](const std::string& text) { shown.push_back(text); };
@@ -59,11 +59,14 @@ TEST(CommandBase, ErrorsGoToThePoolsBoxWhole) {
     const std::string longWord(600, 'w');
     pool.GetStatement(0)->ReportError("bad argument %s at %d", longWord.c_str(), 3);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "bad argument " + longWord + " at 3");
+    EXPECT_EQ(shown[0], ("bad argument " + longWord).substr(0, 255));
+    pool.GetStatement(0)->ReportError("short %d", 7);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "short 7");
     // A statement outside a pool (a prototype) reports nowhere.
     const KeywordTable table(nullptr);
     table.Find(".wait")->CreateInstance()->ReportError("x");
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.size(), 2u);
 }
 
 TEST(CommandBase, TheErrorBoxIsAnOkBoxWithTheScriptErrorCaption) {

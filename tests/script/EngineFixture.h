@@ -10,7 +10,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/script/ScriptArchive.h"
 #include "tests/support/TempDir.h"

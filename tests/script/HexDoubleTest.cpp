@@ -1,4 +1,4 @@
-#include "script/engine/HexDouble.h"
+#include "core/HexDouble.h"
 
 #include <gtest/gtest.h>
 

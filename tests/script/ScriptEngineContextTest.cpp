@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "script/engine/ContextVariables.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 namespace vosk {
 namespace {

@@ -1,4 +1,4 @@
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 #include <gtest/gtest.h>
 

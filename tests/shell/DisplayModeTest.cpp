@@ -9,9 +9,9 @@ namespace {
 
 class FakeBackend : public DisplayBackend {
   public:
-    WindowRect OuterRect() const override { return maximised ? display : rect; }
-    WindowRect RestoredRect() const override { return rect; }
-    void SetOuterRect(const WindowRect& r) override { rect = r; }
+    Rect OuterRect() const override { return maximised ? display : rect; }
+    Rect RestoredRect() const override { return rect; }
+    void SetOuterRect(const Rect& r) override { rect = r; }
     bool IsMaximised() const override { return maximised; }
     void Restore() override { maximised = false; }
     void Maximise() override { maximised = true; }
@@ -37,11 +37,11 @@ class FakeBackend : public DisplayBackend {
         return true;
     }
     int DisplayIndex() const override { return 0; }
-    std::vector<WindowRect> Displays() const override { return {display}; }
+    std::vector<Rect> Displays() const override { return {display}; }
     std::vector<DisplayModeInfo> Modes(int) const override { return modes; }
 
-    WindowRect display{0, 0, 1920, 1080};
-    WindowRect rect{100, 100, 1124, 740};
+    Rect display{0, 0, 1920, 1080};
+    Rect rect{100, 100, 1124, 740};
     bool maximised = false;
     bool shown = false;
     bool refuse = false;
@@ -110,16 +110,16 @@ TEST(FindBestModeTest, LeastExtraAreaThenLowestRateInAnyOrder) {
 }
 
 TEST(KeepOnDisplaysTest, RectangleOffEveryDisplayComesBack) {
-    const std::vector<WindowRect> displays{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    const std::vector<Rect> displays{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
     EXPECT_EQ(DisplayMode::KeepOnDisplays({2000, 100, 3000, 700}, displays),
-              (WindowRect{2000, 100, 3000, 700}));
+              (Rect{2000, 100, 3000, 700}));
     EXPECT_EQ(DisplayMode::KeepOnDisplays({5000, 5000, 6024, 5640}, displays),
-              (WindowRect{448, 220, 1472, 860}));
+              (Rect{448, 220, 1472, 860}));
     // Larger than the display: kept inside it.
     EXPECT_EQ(DisplayMode::KeepOnDisplays({-9000, 0, -5000, 3000}, displays),
-              (WindowRect{0, 0, 1920, 1080}));
+              (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(DisplayMode::KeepOnDisplays({-9000, 0, -5000, 3000}, {}),
-              (WindowRect{-9000, 0, -5000, 3000}));
+              (Rect{-9000, 0, -5000, 3000}));
 }
 
 // Stored positions and sizes come from a file anyone can edit: their sums stop at the ends of the
@@ -127,11 +127,11 @@ TEST(KeepOnDisplaysTest, RectangleOffEveryDisplayComesBack) {
 TEST(KeepOnDisplaysTest, HugeStoredPlacementsStayInRangeAndComeBack) {
     constexpr i32 kMax = std::numeric_limits<i32>::max();
     constexpr i32 kMin = std::numeric_limits<i32>::min();
-    const std::vector<WindowRect> displays{{0, 0, 1920, 1080}};
+    const std::vector<Rect> displays{{0, 0, 1920, 1080}};
     struct Case {
         i32 x, y, width, height;
-        WindowRect stored;
-        WindowRect placed;
+        Rect stored;
+        Rect placed;
     };
     const Case cases[] = {
         {kMax - 600, 0, 100000, 640, {kMax - 600, 0, kMax, 640}, {660, 220, 1260, 860}},
@@ -140,13 +140,13 @@ TEST(KeepOnDisplaysTest, HugeStoredPlacementsStayInRangeAndComeBack) {
         {-2000000000, 5000, 2000000000, 640, {-2000000000, 5000, 0, 5640}, {0, 220, 1920, 860}},
     };
     for (const Case& c : cases) {
-        const WindowRect stored = DisplayMode::RectOfPlacement(c.x, c.y, c.width, c.height);
+        const Rect stored = DisplayMode::RectOfPlacement(c.x, c.y, c.width, c.height);
         EXPECT_EQ(stored, c.stored) << c.x << " " << c.y;
         EXPECT_EQ(DisplayMode::KeepOnDisplays(stored, displays), c.placed) << c.x << " " << c.y;
     }
     // A rectangle wider than the int range, off every display.
     EXPECT_EQ(DisplayMode::KeepOnDisplays({-2000000000, 5000, 2000000000, 5640}, displays),
-              (WindowRect{0, 220, 1920, 860}));
+              (Rect{0, 220, 1920, 860}));
 }
 
 TEST_F(DisplayModeTest, SameModeAgainDoesNothing) {
@@ -168,7 +168,7 @@ TEST_F(DisplayModeTest, FullScreenWithResolutionChoosesTheCheapestMode) {
 
 TEST_F(DisplayModeTest, BackToWindowPutsTheWindowWhereItWas) {
     mode.SetDisplayMode(DisplayMode::kWindow);
-    const WindowRect before = backend.rect;
+    const Rect before = backend.rect;
     ASSERT_TRUE(mode.SetDisplayMode(DisplayMode::kFullScreenWindow));
     backend.rect = backend.display;
     ASSERT_TRUE(mode.SetDisplayMode(DisplayMode::kWindow));
@@ -246,9 +246,9 @@ TEST(WindowToGameTest, LetterboxedPictureMapsIntoTheGameArea) {
     EXPECT_TRUE(mode.GamePointToClient(&gx, &gy));
     EXPECT_EQ(gx, 740);
     EXPECT_EQ(gy, 400);
-    WindowRect r{0, 0, 1024, 640};
+    Rect r{0, 0, 1024, 640};
     EXPECT_TRUE(mode.GameRectToClient(&r));
-    EXPECT_EQ(r, (WindowRect{100, 0, 1380, 800}));
+    EXPECT_EQ(r, (Rect{100, 0, 1380, 800}));
 }
 
 TEST(FitPictureTest, AspectKeptAndCentred) {

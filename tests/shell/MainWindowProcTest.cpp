@@ -7,14 +7,15 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
 #include "shell/Parameters.h"
-#include "shell/ParametersAccess.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
+#include "shell/SystemParameters.h"
 #include "tests/shell/RecordingScene.h"
 #include "tests/support/TempDir.h"
 
@@ -38,9 +39,9 @@ class MainWindowProcTest : public ::testing::Test {
   protected:
     MainWindowProcTest() : parameters(folder.path() + "/", DesktopMetrics{}) {
         Reset();
-        g_Shell.active = true;
-        SetParameters(&parameters);
-        Services().parameters = &parameters;
+        App().shell.active = true;
+        App().parameters = &parameters;
+        App().services.parameters = &parameters;
         SetMessageBoxHandler([this](const MessageBoxRequest& r) {
             boxes.push_back(r.text);
             if (answers.empty()) return MessageBoxDefaultAnswer(r.flags);
@@ -61,18 +62,18 @@ class MainWindowProcTest : public ::testing::Test {
     }
     ~MainWindowProcTest() override {
         Reset();
-        SetParameters(nullptr);
+        App().parameters = nullptr;
         SetMessageBoxHandler({});
         SetPopupMenuChooser({});
         RegisterSceneMaker(SceneKind::kMainMenu, {});
         RegisterSceneMaker(SceneKind::kReminiscences, {});
-        g_GameVariables.Clear();
+        GetGameVariables().Clear();
     }
     static void Reset() {
         GetSceneMachine().DeleteAll();
         GetMessageQueue().Clear();
-        g_Shell = ShellState{};
-        Services() = ShellServices{};
+        App().shell = ShellState{};
+        App().services = ShellServices{};
     }
     RecordingPanel* OpenPanel() {
         auto panel = std::make_unique<RecordingPanel>(&log);
@@ -135,7 +136,7 @@ TEST_F(MainWindowProcTest, MenuKeyOpensThePopupAtTheCentreWithoutAPointer) {
 TEST_F(MainWindowProcTest, CloseAnsweredNoKeepsRunning) {
     answers = {kIdNo};
     MainWindowProc(Msg(kWmClose));
-    EXPECT_FALSE(g_Shell.closing);
+    EXPECT_FALSE(App().shell.closing);
     EXPECT_EQ(GetCurrentScene(), current);
     EXPECT_TRUE(Queued().empty());
     ASSERT_EQ(boxes.size(), 1u);
@@ -144,15 +145,15 @@ TEST_F(MainWindowProcTest, CloseAnsweredNoKeepsRunning) {
 
 TEST_F(MainWindowProcTest, HeadlessCloseTakesTheDefaultNo) {
     MainWindowProc(Msg(kWmClose));
-    EXPECT_FALSE(g_Shell.closing);
+    EXPECT_FALSE(App().shell.closing);
     EXPECT_EQ(GetCurrentScene(), current);
 }
 
 TEST_F(MainWindowProcTest, ConfirmedCloseShutsDownInOrder) {
     answers = {kIdYes};
     MainWindowProc(Msg(kWmClose));
-    EXPECT_TRUE(g_Shell.closing);
-    EXPECT_TRUE(g_Shell.exitSaved);
+    EXPECT_TRUE(App().shell.closing);
+    EXPECT_TRUE(App().shell.exitSaved);
     EXPECT_EQ(GetCurrentScene(), nullptr);
     EXPECT_EQ(log, (CallLog{"scene finish", "scene delete"}));
     const auto queued = Queued();
@@ -161,7 +162,7 @@ TEST_F(MainWindowProcTest, ConfirmedCloseShutsDownInOrder) {
 }
 
 TEST_F(MainWindowProcTest, WaitingCloseGoesThroughWithoutAsking) {
-    g_Shell.quitRequested = true;
+    App().shell.quitRequested = true;
     MainWindowProc(Msg(kWmClose));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(GetCurrentScene(), nullptr);
@@ -169,7 +170,7 @@ TEST_F(MainWindowProcTest, WaitingCloseGoesThroughWithoutAsking) {
 
 TEST_F(MainWindowProcTest, ExitCommandAsksThroughTheClose) {
     MainWindowProc(Msg(kWmCommand, kCmdExit));
-    EXPECT_TRUE(g_Shell.closing);
+    EXPECT_TRUE(App().shell.closing);
     const auto queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].message, kWmClose);
@@ -193,7 +194,7 @@ TEST_F(MainWindowProcTest, SceneCommandsByName) {
 }
 
 TEST_F(MainWindowProcTest, ProhibitedSaveLoadLeavesConfigAlone) {
-    g_GameVariables.Set("prohibitSaveLoad", "1", false);
+    GetGameVariables().Set("prohibitSaveLoad", "1", false);
     for (u32 id : {kCmdSave, kCmdQuickSave, kCmdLoad}) MainWindowProc(Msg(kWmCommand, id));
     EXPECT_TRUE(log.empty());
     MainWindowProc(Msg(kWmCommand, kCmdConfig));
@@ -217,7 +218,7 @@ TEST_F(MainWindowProcTest, ReturnToMenuChoosesTheSceneByGameVariables) {
     answers = {kIdNo, kIdYes, kIdYes};
     MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
     EXPECT_TRUE(made.empty());
-    g_GameVariables.SetInt("exitFromEvent", 1, false);
+    GetGameVariables().SetInt("exitFromEvent", 1, false);
     MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
     EXPECT_TRUE(HasPendingScene());
     // Only while no scene is pending.
@@ -238,7 +239,7 @@ TEST_F(MainWindowProcTest, MouseGoesToThePanelFirstAndOnlyWhileActive) {
     MainWindowProc(Msg(kWmLButtonDown, 1, PackPoint(10, 20)));
     panel->takeMouse = true;
     MainWindowProc(Msg(kWmLButtonUp, 0, PackPoint(11, 21)));
-    g_Shell.active = false;
+    App().shell.active = false;
     MainWindowProc(Msg(kWmLButtonDoubleClick, 1, PackPoint(12, 22)));
     EXPECT_EQ(log,
               (CallLog{"panel mouse 10 20 1 0", "scene mouse 10 20 1 0", "panel mouse 11 21 0 0"}));
@@ -256,10 +257,10 @@ TEST_F(MainWindowProcTest, WheelAndScrollReachTheScene) {
 
 TEST_F(MainWindowProcTest, ActivationIsTold) {
     MainWindowProc(Msg(kWmActivate, kActivateInactive));
-    EXPECT_FALSE(g_Shell.active);
+    EXPECT_FALSE(App().shell.active);
     MainWindowProc(Msg(kWmActivate, kActivateActive, 0, kModControl));
-    EXPECT_TRUE(g_Shell.active);
-    EXPECT_TRUE(g_Shell.ctrlAtActivation);
+    EXPECT_TRUE(App().shell.active);
+    EXPECT_TRUE(App().shell.ctrlAtActivation);
     EXPECT_EQ(log, (CallLog{"scene inactive", "scene active"}));
 }
 
@@ -319,7 +320,7 @@ TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
     const WindowFrame frame{4, 24, 4, 4};
     struct Case {
         int edge;
-        WindowRect in, out;
+        Rect in, out;
     };
     const Case cases[] = {
         {kEdgeRight, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
@@ -330,7 +331,7 @@ TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
         {0, {0, 0, 5, 5}, {0, 0, 5, 5}},
     };
     for (const Case& c : cases) {
-        WindowRect r = c.in;
+        Rect r = c.in;
         KeepAspectWhileSizing(c.edge, &r, frame);
         EXPECT_EQ(r, c.out) << c.edge;
     }

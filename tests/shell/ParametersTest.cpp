@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk {

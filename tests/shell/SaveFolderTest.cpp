@@ -6,7 +6,8 @@
 
 #include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/ScriptFlags.h"
 
 namespace vosk {
@@ -38,15 +39,15 @@ TEST(SaveFolderTest, MakesNestedFoldersAndWriteTests) {
 class SaveFolderEnvTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = {g_ProgramPath, g_ProgramFolder, g_SaveFolder};
+        saved_ = {App().folders.programPath, App().folders.programFolder, App().folders.saveFolder};
         fs::create_directories(dir_ / "home");
         env_.Set("HOME", dir_ / "home");
         env_.Set("XDG_CONFIG_HOME", dir_ / "config");
     }
     void TearDown() override {
-        g_ProgramPath = saved_[0];
-        g_ProgramFolder = saved_[1];
-        g_SaveFolder = saved_[2];
+        App().folders.programPath = saved_[0];
+        App().folders.programFolder = saved_[1];
+        App().folders.saveFolder = saved_[2];
     }
 
     test::TempDir dir_;
@@ -62,11 +63,12 @@ TEST_F(SaveFolderEnvTest, DocumentsBasedSaveFolderIsCreated) {
     EXPECT_EQ(out, expected);
 
     ASSERT_TRUE(InitSaveFolder());
-    EXPECT_EQ(g_SaveFolder, expected);
+    EXPECT_EQ(App().folders.saveFolder, expected);
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_FALSE(fs::exists(expected + "test.tst"));
-    EXPECT_EQ(g_ProgramFolder, fs::canonical("/proc/self/exe").parent_path().string() + "/");
-    EXPECT_EQ(g_ProgramPath, fs::canonical("/proc/self/exe").string());
+    EXPECT_EQ(App().folders.programFolder,
+              fs::canonical("/proc/self/exe").parent_path().string() + "/");
+    EXPECT_EQ(App().folders.programPath, fs::canonical("/proc/self/exe").string());
 }
 
 TEST_F(SaveFolderEnvTest, WithoutDocumentsTheFolderIsBesideTheProgram) {
@@ -76,24 +78,24 @@ TEST_F(SaveFolderEnvTest, WithoutDocumentsTheFolderIsBesideTheProgram) {
     const std::string beside = fs::canonical("/proc/self/exe").parent_path().string() + "/save/";
     const bool existed = fs::exists(beside);
     EXPECT_TRUE(InitSaveFolder());
-    EXPECT_EQ(g_SaveFolder, beside);
+    EXPECT_EQ(App().folders.saveFolder, beside);
     EXPECT_TRUE(fs::is_directory(beside));
     if (!existed) fs::remove(beside);
 }
 
 TEST(ScriptFlagsTest, ReadTheGameStore) {
-    g_GameVariables.Clear();
+    GetGameVariables().Clear();
     EXPECT_FALSE(ExitFromEventExists());
     EXPECT_FALSE(ProhibitSaveLoadExists());
     EXPECT_EQ(GetExitFromEvent(), -1);
-    g_GameVariables.Set("exitFromEvent", "abc", false);
+    GetGameVariables().Set("exitFromEvent", "abc", false);
     EXPECT_TRUE(ExitFromEventExists());
     EXPECT_EQ(GetExitFromEvent(), 0);
-    g_GameVariables.Set("exitFromEvent", "12", false);
+    GetGameVariables().Set("exitFromEvent", "12", false);
     EXPECT_EQ(GetExitFromEvent(), 12);
-    g_GameVariables.Set("prohibitSaveLoad", "1", false);
+    GetGameVariables().Set("prohibitSaveLoad", "1", false);
     EXPECT_TRUE(ProhibitSaveLoadExists());
-    g_GameVariables.Clear();
+    GetGameVariables().Clear();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneFactory.h"
@@ -20,14 +21,14 @@ TEST(ArchiveAccessTest, KindsOutsideTheTableHaveNoReader) {
 
 TEST(ScreenLayoutTest, ReducedSizeFollowsTheDivisor) {
     InitScreenLayout(8);
-    EXPECT_EQ(g_ScreenLayout.reducedWidth, 128);
-    EXPECT_EQ(g_ScreenLayout.reducedHeight, 80);
-    EXPECT_EQ(g_ScreenLayout.choiceMenuPos, 450);
-    EXPECT_EQ(g_ScreenLayout.engineIconX, 1006);
+    EXPECT_EQ(App().screenLayout.reducedWidth, 128);
+    EXPECT_EQ(App().screenLayout.reducedHeight, 80);
+    EXPECT_EQ(App().screenLayout.choiceMenuPos, 450);
+    EXPECT_EQ(App().screenLayout.engineIconX, 1006);
     InitScreenLayout(0);
-    EXPECT_EQ(g_ScreenLayout.reducedWidth, 1024);
+    EXPECT_EQ(App().screenLayout.reducedWidth, 1024);
     InitScreenLayout(5);
-    EXPECT_EQ(g_ScreenLayout.reducedHeight, 128);
+    EXPECT_EQ(App().screenLayout.reducedHeight, 128);
 }
 
 TEST(PanelFactoryTest, OnePanelAtATimeAndOnlyWhenItExists) {
@@ -48,7 +49,7 @@ TEST(PanelFactoryTest, OnePanelAtATimeAndOnlyWhenItExists) {
 }
 
 TEST(MainWindowServicesTest, WithoutAWindowNothingIsAnswered) {
-    Services() = ShellServices{};
+    App().services = ShellServices{};
     int x = 7, y = 8;
     EXPECT_FALSE(GetCursorClientPos(&x, &y));
     EXPECT_FALSE(GetCursorGamePos(&x, &y));

@@ -4,6 +4,7 @@
 
 #include "../support/TempDir.h"
 #include "core/StandardFileReader.h"
+#include "shell/AppGlobals.h"
 #include "shell/SaveFolder.h"
 
 namespace vosk {
@@ -46,24 +47,24 @@ TEST(SpeakerNamesTest, LoadsFromTheSysReader) {
     test::TempDir dir;
     dir.Write("names.txt", "names\r\nYrsa\r\nPellaru\r\n");
     StandardFileReader reader(dir.path().c_str());
-    g_SpeakerIndex = {{"stale", 9}};
+    App().speakers.index = {{"stale", 9}};
     LoadSpeakerIndex(reader);
     EXPECT_EQ(FindSpeakerIndex("Yrsa"), 0);
     EXPECT_EQ(FindSpeakerIndex("Pellaru"), 1);
     EXPECT_EQ(FindSpeakerIndex("stale"), -1);
     EXPECT_EQ(FindSpeakerIndex("Nobody"), -1);
-    EXPECT_EQ(g_SpeakerHeader, "names");
+    EXPECT_EQ(App().speakers.header, "names");
 
     StandardFileReader empty((dir / "nothing").c_str());
     LoadSpeakerIndex(empty);
-    EXPECT_TRUE(g_SpeakerIndex.empty());
-    EXPECT_EQ(g_SpeakerHeader, "");
+    EXPECT_TRUE(App().speakers.index.empty());
+    EXPECT_EQ(App().speakers.header, "");
     EXPECT_EQ(FindSpeakerIndex("Yrsa"), -1);
 }
 
 TEST(SpeakerNamesTest, NamePairs) {
     BuildSpeakerNameTable();
-    EXPECT_EQ(g_SpeakerPairs.size(), 9u);
+    EXPECT_EQ(App().speakers.pairs.size(), 9u);
     struct Case {
         const char* name;
         const char* paired;
@@ -90,12 +91,12 @@ TEST(SpeakerNamesTest, NamePairs) {
 
 TEST(SpeakerNamesTest, DebugInfoLines) {
     test::TempDir dir;
-    const std::string savedFolder = g_ProgramFolder;
-    g_ProgramFolder = dir.path() + "/";
+    const std::string savedFolder = App().folders.programFolder;
+    App().folders.programFolder = dir.path() + "/";
     WriteDebugInfo("engine", "started");
     WriteDebugInfo("", "plain\n");
     WriteDebugInfo("x", "");
-    g_ProgramFolder = savedFolder;
+    App().folders.programFolder = savedFolder;
     const auto bytes = dir.Read("debuginfo.txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "engine : started\nplain\nx : \n");
 }

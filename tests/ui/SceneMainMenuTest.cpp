@@ -11,7 +11,7 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "graphics/pictures/ImageSurface.h"
-#include "ui/GUIHandler.h"
-#include "ui/GUIPointer.h"
+#include "input/GUIHandler.h"
+#include "input/GUIPointer.h"
 
 namespace vosk::uitest {
 

@@ -6,9 +6,9 @@
 // first box cancels), Enter chooses, an item's access key ("(&O)") chooses it.
 #include <vector>
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "platform/PopupMenu.h"
-#include "ui/OverlayWidget.h"
+#include "shell/OverlayWidget.h"
 
 namespace vosk {
 

@@ -1,4 +1,4 @@
-#include "script/engine/Variable.h"
+#include "core/Variable.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,13 +7,20 @@
 
 #include "core/FileHandle.h"
 #include "core/FileReplacement.h"
+#include "core/HexDouble.h"
 #include "core/Rc4.h"
-#include "script/engine/HexDouble.h"
 
 namespace vosk {
 
-Variable g_SystemVariables;
-Variable g_GameVariables;
+Variable& GetSystemVariables() {
+    static Variable store;
+    return store;
+}
+
+Variable& GetGameVariables() {
+    static Variable store;
+    return store;
+}
 
 namespace {
 

@@ -13,6 +13,10 @@ struct Rect {
     i32 Width() const { return right - left; }
     i32 Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    // Whether the two share at least one pixel.
+    bool Intersects(const Rect& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The system pointer as the widget managers see it: its position in game coordinates, moving it
-// and the mouse capture of the main window. The shell installs the window's implementation at
-// start-up; without one the pointer cannot be read (ClickAtCursor declines) and capture and moves
-// do nothing, which is what headless tests of the widgets want.
+// and the mouse capture of the main window. The shell sets the window's implementation as
+// App().pointer at start-up; without one the pointer cannot be read (ClickAtCursor declines)
+// and capture and moves do nothing, which is what headless tests of the widgets want.
 #include "core/Types.h"
 
 namespace vosk {
@@ -22,7 +22,5 @@ class GUIPointer {
 };
 
 // Not owned; null removes it. Main thread only.
-void SetGUIPointer(GUIPointer* pointer);
-GUIPointer* GetGUIPointer();
 
 }  // namespace vosk

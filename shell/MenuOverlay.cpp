@@ -1,11 +1,11 @@
-#include "ui/MenuOverlay.h"
+#include "shell/MenuOverlay.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
-#include "ui/OverlayPainter.h"
+#include "shell/OverlayPainter.h"
 
 namespace vosk {
 

@@ -4,8 +4,8 @@
 // target is a 32-bit picture (0xAARRGGBB) that starts transparent and is shown over the game.
 #include <string>
 
+#include "core/Rect.h"
 #include "core/Types.h"
-#include "graphics/Rect.h"
 #include "graphics/text/GlyphFont.h"
 
 namespace vosk {

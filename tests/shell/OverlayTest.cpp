@@ -4,9 +4,9 @@
 
 #include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
-#include "ui/MenuOverlay.h"
-#include "ui/OverlayPainter.h"
-#include "ui/QuestionOverlay.h"
+#include "shell/MenuOverlay.h"
+#include "shell/OverlayPainter.h"
+#include "shell/QuestionOverlay.h"
 
 namespace vosk {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Rect.h"
+#include "core/Rect.h"
 #include "platform/MessageBox.h"
-#include "ui/OverlayWidget.h"
+#include "shell/OverlayWidget.h"
 
 namespace vosk {
 

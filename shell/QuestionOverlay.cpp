@@ -1,11 +1,11 @@
-#include "ui/QuestionOverlay.h"
+#include "shell/QuestionOverlay.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
-#include "ui/OverlayPainter.h"
+#include "shell/OverlayPainter.h"
 
 namespace vosk {
 

@@ -4,7 +4,7 @@
 // "system.dat" (RC4-enciphered), and the game store, which saved games carry as a text block.
 //
 // Integers are stored as "%d" and read as atoi reads them; doubles as 16 hexadecimal digits
-// (script/engine/HexDouble.h). Queries answer 0 when the name exists and -1 when it does not,
+// (core/HexDouble.h). Queries answer 0 when the name exists and -1 when it does not,
 // filling a neutral value (empty text, 0, 0.0) then.
 #include <map>
 #include <string>
@@ -124,7 +124,7 @@ class Variable {
 };
 
 // The two stores of the run: global variables (kept in "system.dat") and the game's variables.
-extern Variable g_SystemVariables;
-extern Variable g_GameVariables;
+Variable& GetSystemVariables();
+Variable& GetGameVariables();
 
 }  // namespace vosk

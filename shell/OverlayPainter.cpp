@@ -1,4 +1,4 @@
-#include "ui/OverlayPainter.h"
+#include "shell/OverlayPainter.h"
 
 #include <algorithm>
 

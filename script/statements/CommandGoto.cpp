@@ -1,0 +1,33 @@
+#include "script/statements/CommandGoto.h"
+
+#include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
+
+namespace vosk {
+
+bool CommandGoto::Parse(const TokenList& tokens) {
+    CommandBase::Parse(tokens);
+    if (tokens.empty()) ReportError("%s needs a label", GetKeyword().c_str());
+    if (!tokens.empty()) SetLabel(tokens[0]);
+    return true;
+}
+
+bool CommandGoto::Execute() {
+    JumpToLabel(label_);
+    return true;
+}
+
+bool CommandGoto::JumpToLabel(const std::string& label) const {
+    ScriptEngine* engine = GetEngine();
+    const ScriptPool* pool = engine ? engine->GetScriptPool() : nullptr;
+    if (!pool) return false;
+    const i32 at = pool->FindLabel(label);
+    if (at < 0) {
+        engine->ReportScriptError("label \"" + label + "\" is not in the script; going on");
+        return false;
+    }
+    engine->JumpTo(at);
+    return true;
+}
+
+}  // namespace vosk

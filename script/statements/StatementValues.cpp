@@ -1,0 +1,26 @@
+#include "script/statements/StatementValues.h"
+
+#include "script/engine/ScriptArgs.h"
+#include "script/engine/ScriptEngine.h"
+#include "core/Variable.h"
+
+namespace vosk {
+
+std::string LookUpVariableText(const ScriptEngine& engine, const std::string& name) {
+    std::string text;
+    for (const Variable* store : {engine.GetGameStore(), engine.GetSystemStore()}) {
+        if (store && store->Exists(name)) {
+            store->Get(name, text);
+            return text;
+        }
+    }
+    return text;
+}
+
+i32 ReadScriptInt(const std::string& text) {
+    if (text.empty() || text[0] == '@') return 0;
+    i32 value = 0;
+    return ScanDecimal(text, value) ? value : 0;
+}
+
+}  // namespace vosk

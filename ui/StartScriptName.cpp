@@ -1,7 +1,0 @@
-#include "ui/StartScriptName.h"
-
-namespace vosk {
-
-std::string gStartScriptName;
-
-}  // namespace vosk
