@@ -7,6 +7,7 @@
 #include "core/TickClock.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/EventPump.h"
 #include "script/statements/CommandBase.h"
@@ -20,6 +21,7 @@
 #include "shell/SceneMachine.h"
 #include "shell/SystemParameters.h"
 #include "shell/ShellState.h"
+#include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
 #include "stage/ScreenTransition.h"
@@ -65,6 +67,16 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] { GetSeenPictures().Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.effects.layers = env.layers;
+    env.effects.effectLayer = &GetGlobalEffectLayer();
+    env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {
+        return LoadPictureFromArchive(surface, kArchiveSys, name, alpha);
+    };
+    env.effects.drawInterval = [] {
+        const SystemParameters* parameters = App().parameters;
+        return parameters ? parameters->GetEffectDrawInterval() : 0;
+    };
+    env.effects.log = env.log;
     env.playVoice = [](const std::string& voice) {
         return GetSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
     };

@@ -10,6 +10,7 @@
 
 #include "core/Types.h"
 #include "shell/SceneFactory.h"
+#include "stage/effects/EffectServices.h"
 
 namespace vosk {
 
@@ -80,6 +81,8 @@ struct EngineEnvironment {
     // Gives the screen transition its pictures (the two work pictures and the screen), clock,
     // draw interval and presentation; empty: it never starts.
     std::function<void(ScreenTransition&)> bindTransition;
+    // What the screen effects draw with: the effect layer, random numbers, "sys" pictures.
+    EffectServices effects;
 };
 
 // Every field bound to the process: the global layer manager and clock, the settings installed

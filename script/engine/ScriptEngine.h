@@ -399,6 +399,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     u32 stateParam_ = 0;
     std::unique_ptr<ScreenEffect> effect_;
+    // The screen effects' random numbers, unless the environment hands in its own.
+    CrtRandom effectRandom_;
     bool effectEndRequested_ = false;
     // The choice menu.
     ImageSurface selectBlur_, selectFocus_, selectActive_;

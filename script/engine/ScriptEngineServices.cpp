@@ -200,13 +200,17 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
     } else if (effect_ && name == "end") {
         effectEndRequested_ = true;
     } else if (effectsOn && !(name == "Cutin" && IsSkipKeyHeld())) {
-        std::unique_ptr<ScreenEffect> made = MakeScreenEffect(name, param, i1, i2, i3);
-        if (made) {
-            effect_ = std::move(made);
-            effect_->SetEngine(this);
-            effect_->AttachLayers();
-        } else if (!name.empty()) {
-            Log("Screen effect \"" + name + "\" does not exist yet.");
+        const EffectRequest request{name, param, i1, i2, i3};
+        EffectServices services = env_.effects;
+        if (!services.random) services.random = &effectRandom_;
+        if (!effect_ || !effect_->AdoptRequest(request)) {
+            // The old effect goes first, so the new one gets the effect layer's surface.
+            effect_.reset();
+            effect_ = MakeScreenEffect(request, services);
+            if (effect_)
+                effect_->SetEngine(this);
+            else if (!name.empty())
+                Log("Screen effect \"" + name + "\" does not exist.");
         }
     }
     context_->effMethod = name;

@@ -1,0 +1,88 @@
+// One frame of each screen effect (its update and drawing into the effect layer) against memcpy
+// of one 1024 x 640 32-bit frame, reported as x_reference (effect time / memcpy time).
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+#include "core/CrtRandom.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+namespace {
+
+// Flake pictures of 12, 20 and 28 pixels with a soft edge, as the game's are.
+bool LoadFlake(ImageSurface* surface, const std::string& name) {
+    const char size = name.empty() ? 'S' : name[name.size() - 5];
+    const i32 side = size == 'S' ? 12 : size == 'M' ? 20 : 28;
+    surface->Create(side, side, 32);
+    for (i32 y = 0; y < side; ++y)
+        for (i32 x = 0; x < side; ++x) {
+            const u32 alpha = static_cast<u32>(255 * (x + y) / (2 * side));
+            *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) = (alpha << 24) | 0xFFFFFFu;
+        }
+    return true;
+}
+
+struct EffectScene {
+    explicit EffectScene(const EffectRequest& request) {
+        layers.SetDirtyList(&dirty);
+        layer.priority = 930000;
+        layers.AddLayer(&layer);
+        services.layers = &layers;
+        services.effectLayer = &layer;
+        services.random = &random;
+        services.loadPicture = [](ImageSurface* s, const std::string& n, bool) {
+            return LoadFlake(s, n);
+        };
+        effect = MakeScreenEffect(request, services);
+        for (u32 i = 0; i < 300; ++i) Frame();  // past the fade-in, every particle moving
+    }
+    void Frame() {
+        effect->Update(now += 10);  // rain draws at most every 10 ticks
+        dirty.Clear();
+    }
+
+    CrtRandom random{5};
+    CLayerManager layers;
+    DirtyRectList dirty;
+    LayerEntry layer;
+    EffectServices services;
+    std::unique_ptr<ScreenEffect> effect;
+    u32 now = 0;
+};
+
+void BenchEffect(benchmark::State& state, const EffectRequest& request) {
+    EffectScene scene(request);
+    std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
+    bench::RunWithRatio(
+        state, [&] { scene.Frame(); },
+        [&] { std::memcpy(to.data(), from.data(), from.size() * 4); });
+}
+
+BENCHMARK_CAPTURE(BenchEffect, Snow, EffectRequest{"Snow", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Sakura, EffectRequest{"Sakura", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Rain, EffectRequest{"Rain", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, RainH, EffectRequest{"RainH", "", -1, -1, -1})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Firefly, EffectRequest{"Firefly", "snow", 30, 300, 0})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Snow2Clearing, EffectRequest{"Snow2", "snow", 60, -3, 0})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Snow2Trails, EffectRequest{"Snow2", "snow", 60, 3, 0})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Snow2H, EffectRequest{"Snow2H", "snow", 60, -3, 0})
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchEffect, Snow2HR, EffectRequest{"Snow2HR", "snow", 60, -3, 0})
+    ->MinTime(bench::kMinTime);
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,29 @@
+#pragma once
+// "Snow": fifty flakes of three sizes falling with a sideways drift over the whole screen.
+#include <array>
+
+#include "stage/effects/FallingParticle.h"
+#include "stage/effects/ParticleEffect.h"
+
+namespace vosk {
+
+class SESnow : public ParticleEffect {
+  public:
+    static constexpr size_t kFlakes = 50;
+
+    explicit SESnow(const EffectServices& services);
+    void Update(u32 now) override;
+    std::string GetClassName() const override { return "SESnow"; }
+    const std::array<FallingParticle, kFlakes>& Flakes() const { return flakes_; }
+
+  protected:
+    virtual void DrawFlake(ImageSurface* target, const ImageSurface& picture, i32 x, i32 y);
+
+  private:
+    void Spawn(FallingParticle& flake, bool anywhere);
+    void StepFlake(FallingParticle& flake, i32 dt, ImageSurface* target);
+
+    std::array<FallingParticle, kFlakes> flakes_;
+};
+
+}  // namespace vosk
