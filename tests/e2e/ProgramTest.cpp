@@ -10,10 +10,10 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
+#include "core/Variable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -427,18 +427,6 @@ TEST(DemoGameTest, FerryLineFollowsTheVariableTheMarketSets) {
         << "the bread line and the horn line differ";
 }
 
-size_t DifferingPixels(const ImageSurface& a, const ImageSurface& b) {
-    size_t differing = 0;
-    for (int y = 0; y < 640; ++y) {
-        const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
-        const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
-        for (int x = 0; x < 1024; ++x) {
-            if (!SameColour(pa[x], pb[x])) ++differing;
-        }
-    }
-    return differing;
-}
-
 // Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the newest quick
 // save (Alt+L) shows the saved page again; the wheel then scrolls back through the backlog.
 TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
@@ -448,7 +436,11 @@ TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
     std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
     script += "waitscene SceneGame\nwait 200\n";
-    for (int i = 0; i < 4; ++i) script += page;
+    // To the choice as the story test goes: the bell's counted lines pause for their timer.
+    for (int i = 0; i < 5; ++i) {
+        script += page;
+        if (i == 2) script += "wait 150\n";
+    }
     script += "wait 60\nclick 512 265\nwait 200\n";  // the third choice: stay on the quay
     for (int i = 0; i < 3; ++i) script += page;
     script += "wait 200\n" + shot("saved.png") + "key alt+q\n";
@@ -469,7 +461,8 @@ TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     ASSERT_TRUE(LoadPng(&back1, game / "back1.png"));
     ASSERT_TRUE(LoadPng(&back2, game / "back2.png"));
     EXPECT_GT(DifferingInMessageArea(saved, later), 500u) << "the story went on";
-    EXPECT_LT(DifferingPixels(saved, loaded), 100u) << "the load shows the saved page again";
+    // The message region only: the stage's eyes blink on their own clock.
+    EXPECT_LT(DifferingInMessageArea(saved, loaded), 100u) << "the load shows the saved page again";
     EXPECT_GT(DifferingInMessageArea(loaded, back1), 500u) << "the wheel opens the backlog";
     EXPECT_GT(DifferingInMessageArea(back1, back2), 500u) << "and scrolls back one more line";
 }
