@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
