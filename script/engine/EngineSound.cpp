@@ -174,10 +174,10 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     const std::string speaker = SpeakerCode(file);
     if (!speaker.empty() && parameters_ && !parameters_->GetFlagByName(speaker)) return false;
     if (Flag(&SystemParameters::GetMuteVoice) || !table_) return true;
-    const SoundSpec spec = SplitSoundSpec(fileName, Setting(&SystemParameters::GetVolumeVoice));
-    voiceChannel_ = table_->PlaySoundChannel(kArchiveVoice, spec.name, kMusicRate, 1, false,
-                                             spec.volume, spec.pan, &voiceLevel_);
-    if (voiceChannel_ < 0) Log("sound: cannot play voice \"" + spec.name + "\"");
+    const SoundSpec request = SplitSoundSpec(fileName, Setting(&SystemParameters::GetVolumeVoice));
+    voiceChannel_ = table_->PlaySoundChannel(kArchiveVoice, request.name, kMusicRate, 1, false,
+                                             request.volume, request.pan, &voiceLevel_);
+    if (voiceChannel_ < 0) Log("sound: cannot play voice \"" + request.name + "\"");
     return true;
 }
 

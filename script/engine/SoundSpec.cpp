@@ -13,15 +13,15 @@ i32 ReadInt(const std::string& text, i32 fallback) {
 
 }  // namespace
 
-SoundSpec SplitSoundSpec(const std::string& spec, i32 baseVolume) {
+SoundSpec SplitSoundSpec(const std::string& request, i32 baseVolume) {
     SoundSpec out;
     out.volume = baseVolume;
-    const size_t open = spec.rfind('[');
-    out.name = spec.substr(0, open);
+    const size_t open = request.rfind('[');
+    out.name = request.substr(0, open);
     if (open == std::string::npos) return out;
-    const size_t close = spec.rfind(']');
+    const size_t close = request.rfind(']');
     if (close == std::string::npos || close < open) return out;
-    const std::string inner = spec.substr(open + 1, close - open - 1);
+    const std::string inner = request.substr(open + 1, close - open - 1);
     const size_t comma = inner.rfind(',');
     const std::string volumeText = inner.substr(0, comma);
     const std::string panText = comma == std::string::npos ? "" : inner.substr(comma + 1);

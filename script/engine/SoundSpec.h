@@ -13,9 +13,9 @@ struct SoundSpec {
     i32 pan = 0;
 };
 
-// Splits `spec` at its last "[" ... last "]". A missing or unreadable volume is 100 percent, a
-// missing or unreadable pan 0; both are clamped to their ranges before the volume is scaled by
-// `baseVolume` percent.
-SoundSpec SplitSoundSpec(const std::string& spec, i32 baseVolume);
+// Splits a sound request at its last "[" ... last "]". A missing or unreadable volume is 100
+// percent, a missing or unreadable pan 0; both are clamped to their ranges before the volume is
+// scaled by `baseVolume` percent.
+SoundSpec SplitSoundSpec(const std::string& request, i32 baseVolume);
 
 }  // namespace vosk

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SoundSpecTest, SplitsNameVolumeAndPan) {
     const struct {
-        const char* spec;
+        const char* request;
         i32 base;
         const char* name;
         i32 volume;
@@ -25,11 +25,11 @@ TEST(SoundSpecTest, SplitsNameVolumeAndPan) {
         {"", 100, "", 100, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const SoundSpec spec = SplitSoundSpec(c.spec, c.base);
-        EXPECT_EQ(spec.name, c.name);
-        EXPECT_EQ(spec.volume, c.volume);
-        EXPECT_EQ(spec.pan, c.pan);
+        SCOPED_TRACE(c.request);
+        const SoundSpec request = SplitSoundSpec(c.request, c.base);
+        EXPECT_EQ(request.name, c.name);
+        EXPECT_EQ(request.volume, c.volume);
+        EXPECT_EQ(request.pan, c.pan);
     }
 }
 
