@@ -249,7 +249,9 @@ TEST_F(PictureLoaderTest, CorruptPicturesAreRefused) {
         if (bad == png) continue;  // two flips of one byte that cancel out
         ImageSurface s;
         const bool loaded = LoadEntry(s, reader, bad, round % 4 < 2);
-        if (inHead) EXPECT_FALSE(loaded) << "round " << round;
+        if (inHead) {
+            EXPECT_FALSE(loaded) << "round " << round;
+        }
         if (loaded) {
             EXPECT_EQ(s.GetWidth(), 16) << "round " << round;
             EXPECT_EQ(s.GetHeight(), 16) << "round " << round;

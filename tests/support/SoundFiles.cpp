@@ -119,8 +119,9 @@ void Put32(std::vector<u8>& out, u32 v) {
     Put16(out, v >> 16);
 }
 
+// Byte by byte: g++ 12 misreads a four-byte insert after the reserve as an overflow.
 void PutTag(std::vector<u8>& out, const char* tag) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<u8>(tag[i]));
 }
 
 }  // namespace
