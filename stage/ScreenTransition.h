@@ -36,6 +36,7 @@ class ScreenTransition {
     ScreenTransition& operator=(const ScreenTransition&) = delete;
 
     void SetHost(TransitionHost host);
+    const TransitionHost& GetHost() const { return host_; }
     // Not owned; `output` is the presented screen picture.
     void SetPictures(ImageSurface* from, ImageSurface* to, ImageSurface* output);
     ImageSurface* From() const { return from_; }
@@ -47,6 +48,7 @@ class ScreenTransition {
     // The rule image of kinds 1 and 18 (8 or 32 bits; of a 32-bit one the first byte of each
     // pixel counts). Whoever loads it inverts it first: low values change last in a rule fade.
     ImageSurface& Rule() { return *rule_; }
+    const ImageSurface& Rule() const { return *rule_; }
 
     // Arms the transition when from, to and output are ready 32-bit pictures and output is at
     // least as large as each of the others; false (and nothing changes) otherwise.
