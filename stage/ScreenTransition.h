@@ -70,6 +70,7 @@ class ScreenTransition {
     bool CrossFade();
     bool RuleFade();
     bool ZoomBlur();
+    void AverageZoomed(const ImageSurface& source, double factor);
     bool Tiles();
     bool Wipe();
     bool RuleWipe();
@@ -81,7 +82,9 @@ class ScreenTransition {
 
     TransitionHost host_;
     i32 kind_ = 0;
-    std::unique_ptr<ImageSurface> zoomWork_;
+    // The zoom blur's work: one zoomed row and where its samples come from.
+    std::vector<u32> zoomWork_;
+    std::vector<i32> zoomColumns_, zoomRows_;
     ImageSurface* from_ = nullptr;
     ImageSurface* to_ = nullptr;
     std::unique_ptr<ImageSurface> rule_;

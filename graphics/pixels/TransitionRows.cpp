@@ -1,6 +1,7 @@
 // The rows of the screen transitions' blends (see PixelRoutines::fade_8888_8888_8888,
-// ruleFade_8888_8888_8888 and ruleWipe_8888_8888) in every layer; the scalar layer is the
-// reference, and the SSE2 layer hands it the pixels left over at the end of a row.
+// ruleFade_8888_8888_8888, ruleWipe_8888_8888, average_8888_8888 and gather_8888_8888) in every
+// layer; the scalar layer is the reference, and the SIMD layers hand the pixels left over at the
+// end of a row to the layer below.
 #include <algorithm>
 
 #include "graphics/pixels/PixelOps.h"
@@ -48,6 +49,20 @@ void RuleWipeScalar(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 cou
         const i32 r = rule[static_cast<std::ptrdiff_t>(x) * ruleStep];
         if (low <= r && r <= high) pixel::Store(out + 4 * x, pixel::Load(to + 4 * x));
     }
+}
+
+// floor((a + b) / 2) in each byte, without carries between bytes.
+inline u32 Mean(u32 a, u32 b) {
+    return ((a ^ b) & 0xFEFEFEFEu) / 2 + (a & b);
+}
+
+void AverageScalar(u8* out, const u8* other, i32 count) {
+    for (i32 x = 0; x < count; ++x)
+        pixel::Store(out + 4 * x, Mean(pixel::Load(out + 4 * x), pixel::Load(other + 4 * x)));
+}
+
+void GatherScalar(u8* out, const u8* row, const i32* columns, i32 count) {
+    for (i32 x = 0; x < count; ++x) pixel::Store(out + 4 * x, pixel::Load(row + 4 * columns[x]));
 }
 
 #if defined(__SSE2__)
@@ -133,6 +148,20 @@ inline void TakeFour(u8* out, const u8* to, __m128i take) {
     Store4(out, _mm_or_si128(kept, _mm_and_si128(take, Load4(to))));
 }
 
+// The scalar Mean in 32-bit lanes: the masked half cannot carry out of its byte.
+inline __m128i MeanFour(__m128i a, __m128i b) {
+    const __m128i half = _mm_srli_epi32(
+        _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(static_cast<char>(0xFE))), 1);
+    return _mm_add_epi32(half, _mm_and_si128(a, b));
+}
+
+void AverageSse2(u8* out, const u8* other, i32 count) {
+    i32 x = 0;
+    for (; x + 4 <= count; x += 4)
+        Store4(out + 4 * x, MeanFour(Load4(out + 4 * x), Load4(other + 4 * x)));
+    AverageScalar(out + 4 * x, other + 4 * x, count - x);
+}
+
 void RuleWipeSse2(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count, i32 low,
                   i32 high) {
     // Rule values are 0..255: bounds beyond that range act as -1 and 256.
@@ -174,6 +203,27 @@ VOSK_AVX2 void FadeAvx2(u8* out, const u8* from, const u8* to, i32 count, i32 am
     FadeSse2(out + 4 * x, from + 4 * x, to + 4 * x, count - x, amount);
 }
 
+VOSK_AVX2 void AverageAvx2(u8* out, const u8* other, i32 count) {
+    const __m256i mask = _mm256_set1_epi8(static_cast<char>(0xFE));
+    i32 x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i a = avx2::Load8(out + 4 * x), b = avx2::Load8(other + 4 * x);
+        const __m256i half = _mm256_srli_epi32(_mm256_and_si256(_mm256_xor_si256(a, b), mask), 1);
+        avx2::Store8(out + 4 * x, _mm256_add_epi32(half, _mm256_and_si256(a, b)));
+    }
+    AverageSse2(out + 4 * x, other + 4 * x, count - x);
+}
+
+VOSK_AVX2 void GatherAvx2(u8* out, const u8* row, const i32* columns, i32 count) {
+    const int* base = reinterpret_cast<const int*>(row);
+    i32 x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+        avx2::Store8(out + 4 * x, _mm256_i32gather_epi32(base, at, 4));
+    }
+    GatherScalar(out + 4 * x, row, columns + x, count - x);
+}
+
 VOSK_AVX2 void RuleFadeAvx2(u8* out, const u8* from, const u8* to, const u8* rule, i32 ruleStep,
                             i32 count, i32 progress) {
     const __m128i offset = _mm_set1_epi16(static_cast<short>(std::clamp(progress, 0, 511) - 256));
@@ -199,6 +249,8 @@ void scalar::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeScalar;
     routines.ruleFade_8888_8888_8888 = RuleFadeScalar;
     routines.ruleWipe_8888_8888 = RuleWipeScalar;
+    routines.average_8888_8888 = AverageScalar;
+    routines.gather_8888_8888 = GatherScalar;
 }
 
 #if defined(__SSE2__)
@@ -206,6 +258,7 @@ void sse2::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeSse2;
     routines.ruleFade_8888_8888_8888 = RuleFadeSse2;
     routines.ruleWipe_8888_8888 = RuleWipeSse2;
+    routines.average_8888_8888 = AverageSse2;
 }
 #endif
 
@@ -213,6 +266,8 @@ void sse2::AddTransitionRoutines(PixelRoutines& routines) {
 void avx2::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeAvx2;
     routines.ruleFade_8888_8888_8888 = RuleFadeAvx2;
+    routines.average_8888_8888 = AverageAvx2;
+    routines.gather_8888_8888 = GatherAvx2;
 }
 #endif
 
