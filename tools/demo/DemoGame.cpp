@@ -11,6 +11,7 @@
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
+#include "tools/demo/DemoTransitions.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::demo {
@@ -89,6 +90,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddTransitionPictures(contents);
     return contents;
 }
 
