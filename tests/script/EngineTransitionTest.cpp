@@ -212,5 +212,21 @@ TEST_F(EngineTransitionTest, TheRulePictureIsLoadedInvertedAndAMissingOneCuts) {
               log.end());
 }
 
+TEST_F(EngineTransitionTest, ALoadedGameBringsItsTransitionAndRulePictureBack) {
+    archive.Add("test.sc", ".transition 18 ramp.png 70\n.message 1 * * One.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    const std::string path = settingsFolder.path() + "/t.sav";
+    ASSERT_TRUE(engine->SaveGame(path, "tag", "", -1)) << engine->GetSaveError();
+    engine->SetTransitionRecord(0, "", 50);
+    ASSERT_FALSE(engine->GetTransition().Rule().IsReady());
+
+    ASSERT_TRUE(engine->RestoreFromSave(path, "tag")) << engine->GetSaveError();
+    EXPECT_EQ(engine->GetContext()->trMethod, 18);
+    EXPECT_EQ(engine->GetContext()->trRuleFilename, "ramp.png");
+    EXPECT_EQ(engine->GetContext()->trParam, 70);
+    EXPECT_TRUE(engine->GetTransition().Rule().IsReady());
+}
+
 }  // namespace
 }  // namespace vosk
