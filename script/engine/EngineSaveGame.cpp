@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "core/ArchiveSet.h"
-#include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptSave.h"
+#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 
