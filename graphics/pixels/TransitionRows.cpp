@@ -224,6 +224,39 @@ VOSK_AVX2 void GatherAvx2(u8* out, const u8* row, const i32* columns, i32 count)
     GatherScalar(out + 4 * x, row, columns + x, count - x);
 }
 
+// Rule values of one byte each (an 8-bit rule picture), 32 at a time: unsigned byte bounds
+// pick the pixels, and each group of eight with any picked takes them from `to`.
+VOSK_AVX2 void RuleWipeAvx2(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count, i32 low,
+                            i32 high) {
+    if (ruleStep != 1) {
+        RuleWipeSse2(out, to, rule, ruleStep, count, low, high);
+        return;
+    }
+    // Rule values are 0..255: outside that range a bound takes nothing or everything.
+    const i32 lo = std::max(low, 0), hi = std::min(high, 255);
+    if (lo > hi) return;
+    const __m256i below = _mm256_set1_epi8(static_cast<char>(lo));
+    const __m256i above = _mm256_set1_epi8(static_cast<char>(hi));
+    i32 x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x));
+        const __m256i take = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(r, below), r),
+                                              _mm256_cmpeq_epi8(_mm256_min_epu8(r, above), r));
+        if (_mm256_movemask_epi8(take) == 0) continue;
+        alignas(32) u8 picked[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(picked), take);
+        for (i32 group = 0; group < 32; group += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(picked + group));
+            if (_mm_movemask_epi8(bytes) == 0) continue;
+            u8* o = out + 4 * (x + group);
+            const __m256i mask = _mm256_cvtepi8_epi32(bytes);
+            avx2::Store8(
+                o, _mm256_blendv_epi8(avx2::Load8(o), avx2::Load8(to + 4 * (x + group)), mask));
+        }
+    }
+    RuleWipeSse2(out + 4 * x, to + 4 * x, rule + x, 1, count - x, low, high);
+}
+
 VOSK_AVX2 void RuleFadeAvx2(u8* out, const u8* from, const u8* to, const u8* rule, i32 ruleStep,
                             i32 count, i32 progress) {
     const __m128i offset = _mm_set1_epi16(static_cast<short>(std::clamp(progress, 0, 511) - 256));
@@ -266,6 +299,7 @@ void sse2::AddTransitionRoutines(PixelRoutines& routines) {
 void avx2::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeAvx2;
     routines.ruleFade_8888_8888_8888 = RuleFadeAvx2;
+    routines.ruleWipe_8888_8888 = RuleWipeAvx2;
     routines.average_8888_8888 = AverageAvx2;
     routines.gather_8888_8888 = GatherAvx2;
 }

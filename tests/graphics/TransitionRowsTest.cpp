@@ -90,9 +90,10 @@ TEST(TransitionRows, RuleWipeTakesTheIncomingPixelsInsideTheBand) {
     };
     for (const PixelRoutines* layer : AllLevels()) {
         for (int step : {1, 4}) {
-            for (Band band : {Band{0, 0}, Band{0, 100}, Band{50, 51}, Band{200, 255},
-                              Band{255, 900}, Band{10, 5}}) {
-                const int count = 41;
+            for (Band band :
+                 {Band{0, 0}, Band{0, 100}, Band{50, 51}, Band{200, 255}, Band{255, 900},
+                  Band{10, 5}, Band{-20, 3}, Band{-5, -1}, Band{256, 300}}) {
+                const int count = 105;
                 Rows rows(count, static_cast<u32>(band.low * 1000 + band.high + step));
                 const std::vector<u32> before = rows.out;
                 const u8* rule = step == 1 ? rows.rule8.data() : Bytes(rows.rule32);
