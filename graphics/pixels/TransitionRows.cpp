@@ -261,15 +261,21 @@ VOSK_AVX2 void RuleFadeAvx2(u8* out, const u8* from, const u8* to, const u8* rul
                             i32 count, i32 progress) {
     const __m128i offset = _mm_set1_epi16(static_cast<short>(std::clamp(progress, 0, 511) - 256));
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+    // With the eight doubled amounts in both halves, each half of `low` holds the amounts of
+    // pixels 0-1 (4-5) and `high` those of 2-3 (6-7), four lanes each, as MixEight wants them.
+    const __m256i lowOrder = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9,
+                                              8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i highOrder =
+        _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13, 12,
+                         13, 14, 15, 14, 15, 14, 15, 14, 15);
     i32 x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m128i sum = _mm_add_epi16(RuleEight(rule + x * ruleStep, ruleStep), offset);
         const __m128i amounts = _mm_slli_epi16(_mm_min_epi16(_mm_max_epi16(sum, zero), top), 1);
-        __m128i a0, a1, a2, a3;
-        SpreadLow(amounts, &a0, &a1);
-        SpreadLow(_mm_unpackhi_epi64(amounts, amounts), &a2, &a3);
-        avx2::Store8(out + 4 * x, MixEight(from + 4 * x, to + 4 * x, _mm256_set_m128i(a2, a0),
-                                           _mm256_set_m128i(a3, a1)));
+        const __m256i both = _mm256_broadcastsi128_si256(amounts);
+        avx2::Store8(out + 4 * x,
+                     MixEight(from + 4 * x, to + 4 * x, _mm256_shuffle_epi8(both, lowOrder),
+                              _mm256_shuffle_epi8(both, highOrder)));
     }
     RuleFadeScalar(out + 4 * x, from + 4 * x, to + 4 * x, rule + x * ruleStep, ruleStep, count - x,
                    progress);
