@@ -56,6 +56,8 @@ class EngineTransitionTest : public test::EngineFixture {
             env.log = [this](const std::string& line) { log.push_back(line); };
         };
     }
+    // The engine goes first: it still reaches the dirty list and the pictures below.
+    ~EngineTransitionTest() override { engine.reset(); }
     const ImageSurface& Compose() {
         dirty.MarkFullScreenDirty();
         layers.ComposeFrame(&screen, true, false, false);
