@@ -62,8 +62,6 @@ class SceneGame : public Scene {
     bool SaveGame(const std::string& savePath, const std::string& thumbPath,
                   const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
     bool LoadGame(const std::string& savePath) override;
-    // Loads the most recently written quick save; false when there is none or it is refused.
-    bool LoadNewestQuickSave();
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

@@ -427,8 +427,9 @@ TEST(DemoGameTest, FerryLineFollowsTheVariableTheMarketSets) {
         << "the bread line and the horn line differ";
 }
 
-// Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the newest quick
-// save (Alt+L) shows the saved page again; the wheel then scrolls back through the backlog.
+// Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the quick save
+// (Alt+L, chosen in the load panel) shows the saved page again; the wheel then scrolls back
+// through the backlog.
 TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
@@ -446,7 +447,9 @@ TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     script += "wait 200\n" + shot("saved.png") + "key alt+q\n";
     script += "waitfile " + (game / "save/vosk0001.sav") + "\nwait 20\n";
     for (int i = 0; i < 2; ++i) script += page;
-    script += "wait 200\n" + shot("later.png") + "key alt+l\nwait 300\n" + shot("loaded.png");
+    // Alt+L opens the load panel on the newest save's page: slot 1 chosen, Enter loads it.
+    script += "wait 200\n" + shot("later.png") + "key alt+l\nwait 100\nclick 300 200\n";
+    script += "key return\nwait 300\n" + shot("loaded.png");
     script += "wheel 1\nwait 60\n" + shot("back1.png") + "wheel 1\nwait 60\n" + shot("back2.png");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "saveload");
