@@ -6,6 +6,7 @@
 #include "ui/SaveLoadMenu.h"
 #include "ui/SceneLoadGame.h"
 #include "ui/SceneMainMenu.h"
+#include "ui/SystemMenuConfig.h"
 
 namespace vosk {
 
@@ -20,6 +21,9 @@ void RegisterProgramScenes() {
     });
     RegisterPanelMaker(PanelKind::kSave, [] {
         return std::make_unique<SaveLoadMenu>(ProcessSystemPanelEnvironment(), SaveMode::Save);
+    });
+    RegisterPanelMaker(PanelKind::kConfig, [] {
+        return std::make_unique<SystemMenuConfig>(ProcessSystemPanelEnvironment());
     });
     // The other menus register here as they join the program; until then their entries have
     // nothing to switch to and stay where they are.

@@ -12,6 +12,7 @@
 #include "shell/CommentPrompt.h"
 #include "shell/DisplayMode.h"
 #include "shell/FontFamilyList.h"
+#include "shell/MainWindow.h"
 #include "shell/SceneMachine.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
@@ -55,6 +56,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
         if (DisplayMode* mode = App().services.displayMode)
             mode->SetDisplayMode(fullScreen ? DisplayMode::kFullScreen : DisplayMode::kWindow);
     };
+    env.captureMouse = [](bool captured) { SetMouseCapture(captured); };
     return env;
 }
 

@@ -48,6 +48,8 @@ struct SystemPanelEnvironment {
     std::function<std::vector<std::string>()> fontFamilies;
     std::function<bool()> isFullScreen;
     std::function<void(bool fullScreen)> setFullScreen;
+    // Holds the mouse for the window while a slider is dragged (releases outside still count).
+    std::function<void(bool captured)> captureMouse;
 };
 
 // Bound to the process's layer manager, clock, settings, game variables, save folder, scene
