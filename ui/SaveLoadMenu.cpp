@@ -163,6 +163,8 @@ void SaveLoadMenu::DrawSlot(int slot) {
     text_.SetFont(20, 10);
     text_.SetLinePitch(26);
     text_.SetEscapes(false);
+    // The field is narrow: a drop shadow would cost the date its last digit.
+    text_.SetShadow(false);
     const bool newest = number == newest_.onPage0.number || number == newest_.onOtherPages.number;
     text_.SetColor(newest ? kRedColorRef : 0);
     text_.ResetCursor();

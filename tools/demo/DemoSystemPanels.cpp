@@ -39,13 +39,15 @@ std::vector<u8> SaveLoadBase(const std::string& title, int edition) {
     for (int column = 0; column < 2; ++column) {
         for (int row = 0; row < 5; ++row) {
             const i32 left = kColumnLefts[column], top = kSlotTops[row];
+            // A light card, so that the dates and comments (black, the newest red) read well.
             canvas.FillRect(left, top, kColumnRights[column], kSlotBottoms[row],
-                            {255, 255, 255, 40});
+                            {222, 224, 230, 255});
             Outline(canvas, left, top, kColumnRights[column], kSlotBottoms[row], 1, kDim);
             canvas.FillRect(left + 8, top + 9, left + 140, top + 93, kWell);
             char number[8];
             std::snprintf(number, sizeof number, "%d", column * 5 + row);
-            canvas.Text(kColumnRights[column] - 16, kSlotBottoms[row] - 14, number, 1, kDim);
+            canvas.Text(kColumnRights[column] - 16, kSlotBottoms[row] - 14, number, 1,
+                        {90, 100, 120, 255});
         }
     }
     return canvas.EncodePng();
