@@ -8,6 +8,7 @@
 #include "platform/VirtualKeys.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
+#include "ui/SaveCommentText.h"
 #include "ui/SaveThumbnail.h"
 
 namespace vosk {
@@ -172,7 +173,7 @@ void SaveLoadMenu::DrawSlot(int slot) {
     text_.InterpretText(true, true, nullptr, true);
     if (info.comment.empty()) return;
     text_.NewLine();
-    text_.SetText(info.comment);
+    text_.SetText(SaveCommentForDisplay(info.comment));
     text_.InterpretText(true, true, nullptr, true);
 }
 
