@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
 #include "shell/CommentPrompt.h"
 #include "shell/OverlayPainter.h"
@@ -67,6 +68,22 @@ TEST(CommentOverlayTest, BackspaceEnterEscapeAndTheButtons) {
         EXPECT_TRUE(clicked.IsDone());
         EXPECT_EQ(clicked.Accepted(), ok);
     }
+}
+
+TEST(CommentOverlayTest, DrawsTheFieldWithItsTextAndCaretOverADimmedGame) {
+    OverlayPainter painter;
+    CommentOverlay field("Quay", painter);
+    ImageSurface target;
+    OverlayPainter::Clear(target);
+    field.Draw(target);
+    EXPECT_EQ(target.GetPixel(5, 5) >> 24, 0x60u) << "the game shows dimmed around the box";
+    EXPECT_EQ(target.GetPixel(field.OkButton().left, field.OkButton().top), OverlayColours::kText)
+        << "OK is the default button";
+    // The typed text is drawn in the field: some pixels there carry the text colour.
+    size_t inked = 0;
+    for (i32 y = 300; y < 330; ++y)
+        for (i32 x = 336; x < 420; ++x) inked += target.GetPixel(x, y) == OverlayColours::kText;
+    EXPECT_GT(inked, 20u);
 }
 
 TEST(CommentPromptTest, HandlerThenPresenterThenTheOfferedText) {
