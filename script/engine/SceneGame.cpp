@@ -339,6 +339,17 @@ void SceneGame::OnPanelClosed() {
     if (engine_) engine_->ResumeSounds();
 }
 
+void SceneGame::OnConfigChanged(int /*screenMode*/) {
+    if (!engine_) return;
+    MessagePanel& panel = engine_->GetMessagePanel();
+    panel.ApplyFontSettings();
+    panel.UpdateToggleButton();
+}
+
+void SceneGame::ApplyVolumes() {
+    if (engine_ && engine_->GetContext()) engine_->SetBGMVolume(engine_->GetContext()->bgmVolume);
+}
+
 bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {
     if (number < 0 || number >= 10000) return false;
     const bool append = env_.gameStore && env_.gameStore->Exists("AppendPlaying");
