@@ -8,6 +8,7 @@
 #include "core/ArchiveSet.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
@@ -74,6 +75,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["batZero.png"] = CounterBattery(0);
     sys["nmQuickSave.png"] = QuickSaveNotice();
     AddGameMenuPictures(sys);
+    AddSystemPanels(sys);
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
     // The empty stage a new game starts on.
