@@ -39,7 +39,7 @@ class SceneMachine : public SceneHooks {
     void ReplacePendingScene(std::unique_ptr<Scene> scene);
     void SetStashedScene(std::unique_ptr<Scene> scene) { stashed_ = std::move(scene); }
     // Opens the panel when none is open; false (and the panel deleted) otherwise.
-    bool OpenPanel(std::unique_ptr<SystemPanel> panel);
+    [[nodiscard]] bool OpenPanel(std::unique_ptr<SystemPanel> panel);
 
     // One step: the current scene's Update, the open panel's Update, and the switch to a
     // pending scene. False ends the main loop: the current scene's Update answered false with no

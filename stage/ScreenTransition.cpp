@@ -229,7 +229,7 @@ bool ScreenTransition::ZoomBlur() {
     }
     if (!zoomWork_) {
         zoomWork_ = std::make_unique<ImageSurface>();
-        zoomWork_->CopyFrom(output_);
+        (void)zoomWork_->CopyFrom(output_);
     }
     const bool outgoing = progress_ < kZoomSteps;
     const u32 v = outgoing ? progress_ : 2 * kZoomSteps - 1 - progress_;

@@ -6,13 +6,13 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "platform/PopupMenu.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
-#include "core/Variable.h"
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
@@ -167,7 +167,7 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
         digitStrip_ = std::make_unique<ImageSurface>();
         if (!LoadPictureFromArchive(digitStrip_.get(), kArchiveSys, "finderNumber.png", true) ||
             !digitStrip_->IsReady()) {
-            digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
+            (void)digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
             digitStrip_->Fill(nullptr, 0, 255);
         }
     }
@@ -175,7 +175,7 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
     const i32 level = BatteryLevel(seconds);
     if (level != batteryLevel_) {
         ImageSurface picture;
-        LoadPictureFromArchive(&picture, kArchiveSys, kBatteryPictures[level], true);
+        (void)LoadPictureFromArchive(&picture, kArchiveSys, kBatteryPictures[level], true);
         Blit(&target, &picture, nullptr, kBatteryX, kBatteryY);
         battery = Rect{kBatteryX, kBatteryY, kBatteryX + picture.GetWidth(),
                        kBatteryY + picture.GetHeight()};
@@ -287,7 +287,7 @@ void SceneGame::DoCommand(const std::string& name) {
     } else if (name == "load") {
         engine_->DoGameMenuCommand(3);
         // Until the load panel exists, loading brings back the newest quick save.
-        if (!env_.isPanelOpen || !env_.isPanelOpen()) LoadNewestQuickSave();
+        if (!env_.isPanelOpen || !env_.isPanelOpen()) (void)LoadNewestQuickSave();
     } else if (name == "save") {
         engine_->DoGameMenuCommand(4);
     } else if (name == "auto") {
@@ -365,7 +365,8 @@ bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::st
 bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
                          const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
     if (!engine_ || !engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit)) return false;
-    if (thumbnail && !thumbPath.empty()) WriteSaveThumbnail(*thumbnail, thumbPath);
+    if (thumbnail && !thumbPath.empty())
+        (void)WriteSaveThumbnail(*thumbnail, thumbPath);  // a save without its picture still loads
     return true;
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
 #include "core/Rect.h"
+#include "core/Types.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "script/engine/EngineEnvironment.h"
 #include "shell/Scene.h"
@@ -31,7 +31,7 @@ class SceneGame : public Scene {
     explicit SceneGame(EngineEnvironment env);
     ~SceneGame() override;
 
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     bool Update() override;
     bool Finish() override { return true; }
     void Stop() override;
@@ -57,13 +57,15 @@ class SceneGame : public Scene {
     void OnPanelOpened() override;
     void OnPanelClosed() override;
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
-    bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
-                               const std::string& comment, int backlogLimit) override;
-    bool SaveGame(const std::string& savePath, const std::string& thumbPath,
-                  const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
-    bool LoadGame(const std::string& savePath) override;
+    [[nodiscard]] bool SaveGameWithThumbnail(const std::string& savePath,
+                                             const std::string& thumbPath,
+                                             const std::string& comment, int backlogLimit) override;
+    [[nodiscard]] bool SaveGame(const std::string& savePath, const std::string& thumbPath,
+                                const std::string& comment, ImageSurface* thumbnail,
+                                int backlogLimit) override;
+    [[nodiscard]] bool LoadGame(const std::string& savePath) override;
     // Loads the most recently written quick save; false when there is none or it is refused.
-    bool LoadNewestQuickSave();
+    [[nodiscard]] bool LoadNewestQuickSave();
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

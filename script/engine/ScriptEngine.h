@@ -21,8 +21,8 @@
 #include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
-#include "script/engine/StageMovement.h"
 #include "script/engine/StageLayerSet.h"
+#include "script/engine/StageMovement.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
 #include "stage/StageInfo.h"
@@ -71,13 +71,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
 
     // Set-up, as after construction; false when the engine cannot run (no layer manager, clock
     // or stores).
-    bool Init(Variable* systemStore, Variable* gameStore, GUIManager* gui);
+    [[nodiscard]] bool Init(Variable* systemStore, Variable* gameStore, GUIManager* gui);
     // The frame step; false when the script has ended and no next script was found.
     bool Update();
 
     // Scripts.
     // "name" or "name#label"; false (the running script kept) when it cannot be opened.
-    bool StartScriptAtLabel(const std::string& nameAndLabel);
+    [[nodiscard]] bool StartScriptAtLabel(const std::string& nameAndLabel);
     void EndScript();
     // The statement at `index` of the running script becomes the current one; the step after
     // it runs next.
@@ -98,12 +98,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
-    bool SaveGame(const std::string& fileName, const std::string& tag, const std::string& comment,
-                  i32 backlogLimit);
+    [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
+                                const std::string& comment, i32 backlogLimit);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.
-    bool RestoreFromSave(const std::string& fileName, const std::string& tag);
+    [[nodiscard]] bool RestoreFromSave(const std::string& fileName, const std::string& tag);
     const std::string& GetSaveError() const { return saveError_; }
     i32 GetStatementsSinceSave() const { return statementsSinceSave_; }
     void AddMessageToBacklog(i32 pages);
@@ -124,7 +124,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
 
     // Arguments and variables.
     static i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
-    static bool ParseBoolArg(const std::string& token, bool defaultValue);
+    [[nodiscard]] static bool ParseBoolArg(const std::string& token, bool defaultValue);
     static u32 ParseColorArg(const std::string& token);
     static bool ResolveValue(const std::string& token, const Variable* store, std::string& out);
     bool GetVariable(const std::string& token, std::string& out) const;

@@ -12,7 +12,7 @@ class CommandChain : public Command<CommandChain> {
     using Command::Command;
 
     // The first word is the target; none leaves it empty.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // Ends the script, saves the system variables, then sets "NEXT"; false (the script ended).
     bool Execute() override;
 

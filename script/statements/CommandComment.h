@@ -9,7 +9,7 @@ class CommandComment : public Command<CommandComment> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
 
     const std::string& GetText() const { return text_; }
     void SetText(const std::string& text) { text_ = text; }

@@ -11,7 +11,7 @@ class CommandCutin : public Command<CommandCutin> {
     using Command::Command;
 
     // An unknown first word, or a missing name after the first three, stores nothing.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetMode() const { return mode_; }

@@ -11,7 +11,7 @@ class CommandDebug : public Command<CommandDebug> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetText() const { return text_; }

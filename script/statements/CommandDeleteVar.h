@@ -11,7 +11,7 @@ class CommandDeleteVar : public Command<CommandDeleteVar> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetVariableName() const { return variableName_; }

@@ -10,7 +10,7 @@ class CommandEffect : public Command<CommandEffect> {
     using Command::Command;
 
     // Missing words leave the names empty and the numbers -1.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetEffectName() const { return effectName_; }

@@ -12,7 +12,7 @@ class CommandExec : public Command<CommandExec> {
     using Command::Command;
 
     // The first word is the name, the others joined by single blanks are the arguments.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetName() const { return name_; }

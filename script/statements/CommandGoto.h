@@ -11,7 +11,7 @@ class CommandGoto : public Command<CommandGoto> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     virtual const std::string& GetLabel() const { return label_; }

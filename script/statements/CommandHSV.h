@@ -12,7 +12,7 @@ class CommandHSV : public Command<CommandHSV> {
     using Command::Command;
 
     // Exactly six words, or nothing is stored.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     void SetValues(i32 bgH, i32 bgS, i32 bgV, i32 stH, i32 stS, i32 stV) {

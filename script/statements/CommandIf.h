@@ -14,7 +14,7 @@ class CommandIf : public Command<CommandIf, CommandGoto> {
     using Command::Command;
 
     // Exactly four words; any other count stores nothing and the statement never jumps.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetLabel() const override { return label_; }

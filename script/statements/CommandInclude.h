@@ -9,7 +9,7 @@ class CommandInclude : public Command<CommandInclude> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // False without a pool, or when the script cannot be opened or is already being loaded.
     bool OnLoad(ScriptPool* pool) override;
 

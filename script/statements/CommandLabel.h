@@ -8,7 +8,7 @@ class CommandLabel : public Command<CommandLabel> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool OnLoad(ScriptPool* pool) override;
 
     const std::string& GetName() const { return name_; }

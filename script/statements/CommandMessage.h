@@ -11,7 +11,7 @@ class CommandMessage : public Command<CommandMessage> {
 
     // Fewer than four words store nothing. The id reads as "%d" (0 when it does not read or
     // begins with "@"); the text is the remaining words joined by single blanks.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // Shows the line (with whether it was read before); the script goes on.
     bool Execute() override;
 

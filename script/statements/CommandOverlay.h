@@ -9,7 +9,7 @@ class CommandOverlay : public Command<CommandOverlay> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetFGFileName() const { return fg_; }

@@ -13,7 +13,7 @@ class CommandPanel : public Command<CommandPanel> {
 
     // Mode from the first word (0 when it does not read), the rate from the second (-1), the
     // picture from the third.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetMode() const { return mode_; }

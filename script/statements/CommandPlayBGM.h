@@ -11,7 +11,7 @@ class CommandPlayBGM : public Command<CommandPlayBGM> {
 
     // An absent fade word gives 1, a fade word "@" or without a number 2; the volume is 100
     // unless a number is given. Without words nothing is stored.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetFileName() const { return fileName_; }

@@ -8,7 +8,7 @@ class CommandPlayVoice : public Command<CommandPlayVoice> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetFileName() const { return fileName_; }

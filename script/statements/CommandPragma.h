@@ -13,7 +13,7 @@ class CommandPragma : public Command<CommandPragma> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetMode() const { return mode_; }

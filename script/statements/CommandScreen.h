@@ -10,7 +10,7 @@ class CommandScreen : public Command<CommandScreen> {
 
     // Two words: background and stand; three or more: foreground, background, stand; fewer:
     // nothing is stored.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // The engine records the three names and loads the pictures; the script goes on.
     bool Execute() override;
 

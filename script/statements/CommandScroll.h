@@ -11,7 +11,7 @@ class CommandScroll : public Command<CommandScroll> {
     using Command::Command;
 
     // Missing words, "@" and words without a number keep the defaults.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetTargetX() const { return targetX_; }

@@ -10,7 +10,7 @@ class CommandScrollFG : public Command<CommandScrollFG> {
     using Command::Command;
 
     // Missing words, "@" and words without a number keep the defaults.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetTargetX() const { return targetX_; }

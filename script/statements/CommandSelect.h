@@ -14,7 +14,7 @@ class CommandSelect : public Command<CommandSelect> {
 
     // Reads the first four words; each is split at its first ":" into text and label, and a word
     // without ":" is dropped.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetMessageId() const override { return messageId_; }

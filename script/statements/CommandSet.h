@@ -15,7 +15,7 @@ class CommandSet : public Command<CommandSet> {
     using Command::Command;
 
     // Three words (name = value) or five (name = a op b); any other count stores nothing.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetName() const { return name_; }

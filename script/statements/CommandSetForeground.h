@@ -12,7 +12,7 @@ class CommandSetForeground : public Command<CommandSetForeground> {
     using Command::Command;
 
     // Without words nothing is stored.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // Hands the text to the engine as the foreground of the stage on screen; the script goes on.
     bool Execute() override;
 

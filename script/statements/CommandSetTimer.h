@@ -9,7 +9,7 @@ class CommandSetTimer : public Command<CommandSetTimer> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetValue() const { return value_; }

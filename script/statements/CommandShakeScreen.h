@@ -9,7 +9,7 @@ class CommandShakeScreen : public Command<CommandShakeScreen> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetKind() const { return kind_; }

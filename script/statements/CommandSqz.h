@@ -10,7 +10,7 @@ class CommandSqz : public Command<CommandSqz> {
     using Command::Command;
 
     // Valid only as "frame" (any case) followed by a layer name and a frame number.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // A missing layer or a frame that cannot be shown changes nothing; the script goes on.
     bool Execute() override;
     std::unique_ptr<CommandBase> Clone() const override;

@@ -18,7 +18,7 @@ class CommandStage : public Command<CommandStage> {
     using Command::Command;
 
     // Fewer than four words store nothing.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // Hands the stage to the engine; the script goes on.
     bool Execute() override;
     std::unique_ptr<CommandBase> Clone() const override;

@@ -10,7 +10,7 @@ class CommandTransition : public Command<CommandTransition> {
     using Command::Command;
 
     // Fewer than three words store nothing.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     // The engine records the transition (and its rule picture); the script goes on. Until the
     // transitions of their own exist every stage change is a plain cut.
     bool Execute() override;

@@ -8,7 +8,7 @@ class CommandWait : public Command<CommandWait> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetTicks() const { return ticks_; }

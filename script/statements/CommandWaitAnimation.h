@@ -10,7 +10,7 @@ class CommandWaitAnimation : public Command<CommandWaitAnimation> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     bool GetFlag() const { return flag_; }

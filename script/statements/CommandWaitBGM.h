@@ -10,7 +10,7 @@ class CommandWaitBGM : public Command<CommandWaitBGM> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetTarget() const { return target_; }

@@ -9,7 +9,7 @@ class CommandWaitTimer : public Command<CommandWaitTimer> {
   public:
     using Command::Command;
 
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     i32 GetTarget() const { return target_; }

@@ -14,7 +14,7 @@ class RotationStatement : public CommandBase {
     using CommandBase::CommandBase;
 
     // Missing words keep the defaults.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
     const std::string& GetMode() const { return mode_; }

@@ -10,7 +10,7 @@ class SoundEffectStatement : public CommandBase {
     using CommandBase::CommandBase;
 
     // Without words nothing is stored.
-    bool Parse(const TokenList& tokens) override;
+    [[nodiscard]] bool Parse(const TokenList& tokens) override;
 
     const std::string& GetFileName() const { return fileName_; }
     void SetFileName(const std::string& name) { fileName_ = name; }
