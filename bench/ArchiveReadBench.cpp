@@ -47,12 +47,12 @@ struct Fixture {
         movIndex.SetKey(keys.indexKeys[kArchiveMov].data(), kArchiveKeyLength);
         voiceReader.SetIndexKey(&voiceIndex);
         voiceReader.SetEntryKey(&voiceEntry);
-        voiceReader.Open((dir / "voice").c_str());
+        VOSK_BENCH_REQUIRE(voiceReader.Open((dir / "voice").c_str()));
         movReader.SetIndexKey(&movIndex);
         movReader.CreateByteTables();
         movReader.SetStreamKey(keys.dataKeys[kArchiveDataKey]);
-        movReader.Open((dir / "mov").c_str());
-        plainReader.Open((dir / "plain").c_str());
+        VOSK_BENCH_REQUIRE(movReader.Open((dir / "mov").c_str()));
+        VOSK_BENCH_REQUIRE(plainReader.Open((dir / "plain").c_str()));
         out.resize(kEntrySize);
     }
 

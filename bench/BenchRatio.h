@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -18,6 +20,15 @@ namespace vosk::bench {
 // The loops' minimum time: enough for stable medians, short enough that a whole run with five
 // repetitions takes minutes.
 inline constexpr double kMinTime = 0.05;
+
+// Set-up steps whose failure would leave nothing worth timing end the run with their text.
+#define VOSK_BENCH_REQUIRE(step)                                          \
+    do {                                                                  \
+        if (!(step)) {                                                    \
+            std::fprintf(stderr, "benchmark set-up failed: %s\n", #step); \
+            std::abort();                                                 \
+        }                                                                 \
+    } while (0)
 
 // The processor time of the calling thread (the default: on a busy machine it does not count
 // the time other programs hold the processor), of every thread of the process (for work spread

@@ -103,7 +103,7 @@ struct Frame {
             provider = std::make_unique<d3dTextureProvider>(*device, resources);
             SetSurfaceTextureProvider(provider.get());
         }
-        screen.Create(kW, kH, 32);
+        VOSK_BENCH_REQUIRE(screen.Create(kW, kH, 32));
         u32 seed = 1;
         for (const LayerShape& shape : shapes) {
             pixels.push_back(LayerPixels(shape, seed++));

@@ -17,9 +17,9 @@ struct NameFile {
     NameFile() {
         for (int i = 0; i < kNames; ++i) text += "ev_chapter" + std::to_string(i) + ".png\n";
         ZDeflator out;
-        out.Open(path.c_str());
-        out.Write(text.data(), static_cast<u32>(text.size()));
-        out.Close();
+        VOSK_BENCH_REQUIRE(out.Open(path.c_str()));
+        VOSK_BENCH_REQUIRE(out.Write(text.data(), static_cast<u32>(text.size())));
+        VOSK_BENCH_REQUIRE(out.Close());
         const std::vector<u8> bytes = dir.Read("cgv.dat");
         stream.assign(bytes.begin() + 4, bytes.end());  // past the header word
         inflated.resize(text.size());
@@ -27,7 +27,7 @@ struct NameFile {
 
     void ReadLines() {
         ZInflator in;
-        in.Open(path);
+        VOSK_BENCH_REQUIRE(in.Open(path));
         std::string line;
         size_t count = 0;
         while (in.ReadLine(line) >= 0) count += line.size();

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "bench/BenchRatio.h"
+#include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
-#include "core/Variable.h"
 #include "tests/support/TempDir.h"
 #include "ui/CBacklog.h"
 
@@ -44,13 +44,13 @@ struct SaveFixture {
         context = snapshot;
         Save(dir / "subject.sav");
         ScriptSave save;
-        save.WriteHeader(dir / "probe.sav", kSaveTag, "Quick save", 0);
+        VOSK_BENCH_REQUIRE(save.WriteHeader(dir / "probe.sav", kSaveTag, "Quick save", 0));
         StoreContextVariables(context, &store);
-        store.WriteText(save);
+        VOSK_BENCH_REQUIRE(store.WriteText(save));
         store.EraseByPrefix(kContextVariablePrefix);
-        backlog.Save(save, -1);
+        VOSK_BENCH_REQUIRE(backlog.Save(save, -1));
         body = save.Body();
-        save.Close();
+        VOSK_BENCH_REQUIRE(save.Close());
     }
     // What the engine's save does with the stores.
     bool Save(const std::string& path) {
@@ -67,7 +67,7 @@ struct SaveFixture {
         std::string tag;
         if (!load.ReadHeader(path, tag) || !load.ReadBody()) return false;
         Variable variables;
-        variables.ReadText(load);
+        VOSK_BENCH_REQUIRE(variables.ReadText(load));
         ScriptEngineContext restored;
         RestoreContextVariables(restored, &variables);
         CBacklog loaded;
@@ -100,7 +100,7 @@ void CompressAndWrite(const std::string& body, const std::string& path) {
 
 void ReadAndInflate(const std::string& path, size_t bodySize) {
     std::string file;
-    ReadWholeFile(path, file, kMaxSaveBodyBytes);
+    VOSK_BENCH_REQUIRE(ReadWholeFile(path, file, kMaxSaveBodyBytes));
     std::string out(bodySize, '\0');
     uLongf size = out.size();
     const size_t at = EncodeSaveHeader({kSaveTag, "Quick save", 0}).size();

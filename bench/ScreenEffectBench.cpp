@@ -20,7 +20,7 @@ namespace {
 bool LoadFlake(ImageSurface* surface, const std::string& name) {
     const char size = name.empty() ? 'S' : name[name.size() - 5];
     const i32 side = size == 'S' ? 12 : size == 'M' ? 20 : 28;
-    surface->Create(side, side, 32);
+    VOSK_BENCH_REQUIRE(surface->Create(side, side, 32));
     for (i32 y = 0; y < side; ++y)
         for (i32 x = 0; x < side; ++x) {
             const u32 alpha = static_cast<u32>(255 * (x + y) / (2 * side));

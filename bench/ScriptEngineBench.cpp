@@ -55,7 +55,7 @@ void BM_LoadScript_vs_DecipherAndSplit(benchmark::State& state) {
     auto reference = [&] {
         f.reader->OpenEntry("big.sc");
         ArcFourDummyFileReader plain;
-        plain.Load(f.reader, setup.scriptKey.c_str());
+        VOSK_BENCH_REQUIRE(plain.Load(f.reader, setup.scriptKey.c_str()));
         f.reader->CloseEntry();
         std::vector<u8> bytes(plain.GetSize());
         plain.Read(bytes.data(), static_cast<u32>(bytes.size()));
@@ -80,7 +80,7 @@ void BM_TypingFrame_vs_FrameMemcpy(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) page += "The lamps flicker on. ";
     f.archive.Add("page.sc", page + "\n");
     f.Build();
-    f.engine->StartScriptAtLabel("page.sc");
+    VOSK_BENCH_REQUIRE(f.engine->StartScriptAtLabel("page.sc"));
     // Past the panel's change into mode 10, to the typing of the page.
     for (int i = 0; i < 1000 && f.engine->GetState() != kStateTyping; ++i) {
         f.engine->Update();
@@ -88,7 +88,7 @@ void BM_TypingFrame_vs_FrameMemcpy(benchmark::State& state) {
     }
     const std::string text = f.engine->GetMessageText();
     ImageSurface screen;
-    screen.Create(1024, 640, 32);
+    VOSK_BENCH_REQUIRE(screen.Create(1024, 640, 32));
     f.layers.ComposeFrame(&screen, true, false, false);
     // One frame: three ticks of the clock (a glyph is due), the engine's step, the changed
     // rectangles composed. A page that has typed out starts again.

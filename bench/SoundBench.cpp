@@ -87,7 +87,7 @@ void SetRealTimeCounters(benchmark::State& state, double seconds) {
 // mixed for the length of the stream. The mixer's share of the players' work below.
 void BM_MixTenStreamingChannels(benchmark::State& state) {
     CSoundDevice device;
-    device.InitWithoutOutput();
+    VOSK_BENCH_REQUIRE(device.InitWithoutOutput());
     struct Format {
         i32 rate, channels;
     };
@@ -99,7 +99,7 @@ void BM_MixTenStreamingChannels(benchmark::State& state) {
     for (u8& b : segment) b = static_cast<u8>(rng());
     for (const Format& format : formats) {
         auto buffer = std::make_unique<CSoundBuffer>();
-        buffer->Create(&device, format.rate, format.channels);
+        VOSK_BENCH_REQUIRE(buffer->Create(&device, format.rate, format.channels));
         buffer->SetVolume(60);
         buffer->SetPan(static_cast<i32>(buffers.size()) * 20 - 100);
         while (!buffer->HasStarted())
@@ -128,7 +128,7 @@ void BM_DecodeVorbis_vs_OvRead(benchmark::State& state) {
     test::MemoryReader reader("music.ogg", f.ogg);
     const auto decode = [&] {
         ovmem decoder;
-        decoder.Open(&reader, false, nullptr);
+        VOSK_BENCH_REQUIRE(decoder.Open(&reader, false, nullptr));
         std::vector<u8> chunk(CVorbisPlayer::kChunkBytes);
         u64 total = 0;
         for (;;) {
@@ -154,7 +154,7 @@ void BM_TenPlayers_vs_TenOvRead(benchmark::State& state) {
         readers.push_back(std::make_unique<test::MemoryReader>("music.ogg", f.ogg));
     const auto playAll = [&] {
         CSoundDevice device;
-        device.InitWithoutOutput();
+        VOSK_BENCH_REQUIRE(device.InitWithoutOutput());
         TickClock clock(TickClock::Drive::Manual);
         std::vector<std::unique_ptr<CVorbisPlayer>> players;
         for (auto& reader : readers) {

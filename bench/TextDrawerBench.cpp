@@ -32,7 +32,7 @@ std::string MakePage() {
 // A message window: 900 x 200, shadow and word wrap on, the default sizes.
 struct PageFixture {
     PageFixture() : page(MakePage()) {
-        canvas.Create(900, 200, 32);
+        VOSK_BENCH_REQUIRE(canvas.Create(900, 200, 32));
         const char* face = std::filesystem::exists(kTestFont) ? kTestFont : nullptr;
         drawer.ResetFonts(face, face);
         drawer.SetCanvas(&canvas);

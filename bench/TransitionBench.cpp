@@ -20,7 +20,7 @@ namespace {
 constexpr i32 kW = ImageSurface::kScreenWidth, kH = ImageSurface::kScreenHeight;
 
 void Noise(ImageSurface& s, u32 seed) {
-    s.Create(kW, kH, 32);
+    VOSK_BENCH_REQUIRE(s.Create(kW, kH, 32));
     std::mt19937 rng(seed);
     for (i32 y = 0; y < kH; ++y)
         for (i32 x = 0; x < kW; ++x) {
@@ -30,7 +30,7 @@ void Noise(ImageSurface& s, u32 seed) {
 }
 
 void Gradient(ImageSurface& s) {
-    s.Create(kW, kH, 8);
+    VOSK_BENCH_REQUIRE(s.Create(kW, kH, 8));
     std::mt19937 rng(5);
     for (i32 y = 0; y < kH; ++y)
         for (i32 x = 0; x < kW; ++x)
@@ -50,7 +50,7 @@ class TransitionRun {
     explicit TransitionRun(i32 kind) : kind_(kind), stride_(std::max<u32>(1, Length(kind) / 50)) {
         Noise(from_, 1);
         Noise(to_, 2);
-        output_.CopyFrom(&from_);
+        VOSK_BENCH_REQUIRE(output_.CopyFrom(&from_));
         Gradient(transition_.Rule());
         transition_.SetPictures(&from_, &to_, &output_);
         TransitionHost host;
@@ -70,7 +70,7 @@ class TransitionRun {
   private:
     void Restart() {
         ticks_ = 0;
-        transition_.Start();
+        VOSK_BENCH_REQUIRE(transition_.Start());
     }
 
     i32 kind_;

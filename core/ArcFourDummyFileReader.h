@@ -14,18 +14,18 @@ class ArcFourDummyFileReader : public FileReader {
     ~ArcFourDummyFileReader() override = default;
 
     // Reads the source's open entry whole; with `keyString` a stored entry is deciphered as read.
-    bool Load(FileReader* source, const char* keyString);
+    [[nodiscard]] bool Load(FileReader* source, const char* keyString);
 
-    bool Open(const char* name) override;
+    [[nodiscard]] bool Open(const char* name) override;
     bool AddSource(const char*, u32) override { return true; }
-    bool CloseSources() override;
-    bool OpenEntry(const char* name) override;
+    [[nodiscard]] bool CloseSources() override;
+    [[nodiscard]] bool OpenEntry(const char* name) override;
     using FileReader::OpenEntry;
     u32 GetEntryMode() override { return 0; }
     i32 Read(void* buffer, u32 count) override;
-    bool Seek(u32 position) override;
-    bool CloseEntry() override { return Close(); }
-    bool Close() override;
+    [[nodiscard]] bool Seek(u32 position) override;
+    [[nodiscard]] bool CloseEntry() override { return Close(); }
+    [[nodiscard]] bool Close() override;
     u32 GetSize() override { return size_; }
     std::unique_ptr<FileReader> Clone() override { return nullptr; }
     const std::string& GetName() const override { return entryName_; }

@@ -11,18 +11,18 @@ namespace vosk {
 // Shared by both ".pak" formats: the index by exact name and the open entry's place.
 class PakFileReaderBase : public FileReader {
   public:
-    ~PakFileReaderBase() override { CloseSources(); }
+    ~PakFileReaderBase() override { (void)CloseSources(); }
 
-    bool Open(const char* base) override;
+    [[nodiscard]] bool Open(const char* base) override;
     bool AddSource(const char*, u32) override { return false; }
-    bool CloseSources() override;
-    bool OpenEntry(const char* name) override;
+    [[nodiscard]] bool CloseSources() override;
+    [[nodiscard]] bool OpenEntry(const char* name) override;
     using FileReader::OpenEntry;
     u32 GetEntryMode() override { return 0; }
     i32 Read(void* buffer, u32 count) override;
-    bool Seek(u32 position) override;
-    bool CloseEntry() override { return true; }
-    bool Close() override { return CloseSources(); }
+    [[nodiscard]] bool Seek(u32 position) override;
+    [[nodiscard]] bool CloseEntry() override { return true; }
+    [[nodiscard]] bool Close() override { return CloseSources(); }
     u32 GetSize() override { return file_.IsOpen() ? entry_.size : 0; }
     const std::string& GetName() const override { return name_; }
 
@@ -32,7 +32,8 @@ class PakFileReaderBase : public FileReader {
         u32 size = 0;
     };
     // Fills the index from the open file; false when it is damaged.
-    virtual bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) = 0;
+    [[nodiscard]] virtual bool LoadIndex(FReader& file, u64 fileSize,
+                                         std::map<std::string, Place>& index) = 0;
 
   private:
     FReader file_;
@@ -49,7 +50,8 @@ class ArchiveFileReader : public PakFileReaderBase {
     std::unique_ptr<FileReader> Clone() override { return std::make_unique<ArchiveFileReader>(); }
 
   protected:
-    bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) override;
+    [[nodiscard]] bool LoadIndex(FReader& file, u64 fileSize,
+                                 std::map<std::string, Place>& index) override;
 };
 
 // Index length, then count and per entry a name, NUL and six words (offset from the start of the
@@ -59,7 +61,8 @@ class ArchiveFileReader2 : public PakFileReaderBase {
     std::unique_ptr<FileReader> Clone() override { return std::make_unique<ArchiveFileReader2>(); }
 
   protected:
-    bool LoadIndex(FReader& file, u64 fileSize, std::map<std::string, Place>& index) override;
+    [[nodiscard]] bool LoadIndex(FReader& file, u64 fileSize,
+                                 std::map<std::string, Place>& index) override;
 };
 
 }  // namespace vosk

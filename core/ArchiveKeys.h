@@ -37,7 +37,7 @@ struct ArchiveKeys {
     // missing file changes nothing and succeeds. Valid lines are applied even when others are
     // not; then the result is false and `error` names the file once and the bad lines by number
     // and key name (never by value).
-    bool LoadOverrides(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] bool LoadOverrides(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace vosk

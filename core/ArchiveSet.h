@@ -39,7 +39,7 @@ class ArchiveSet {
 
     // Gives every reader its keys and opens "<folder>/<kind>.paz" with its patches, in kind
     // order. Stops at the first archive that does not open; `FailedKind` names it.
-    bool Open(const std::string& folder, const ArchiveKeys& keys);
+    [[nodiscard]] bool Open(const std::string& folder, const ArchiveKeys& keys);
     void Close();
     int FailedKind() const { return failedKind_; }
 

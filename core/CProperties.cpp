@@ -162,7 +162,7 @@ bool Inflate(const std::vector<u8>& data, std::vector<u8>* text) {
 CProperties::~CProperties() {
     if (autoSave_) {
         autoSave_ = false;
-        Save();
+        (void)Save();  // a destructor has no one to tell
     }
 }
 

@@ -25,10 +25,10 @@ class CProperties {
     // Only stores the name; nothing is read.
     virtual void SetFileName(std::string name);
     // Adds the file's pairs to the store (replacing equal keys, keeping the others).
-    virtual bool Load();
+    [[nodiscard]] virtual bool Load();
     // Writes the whole store. The file is replaced in one step: a failed save leaves the old
     // file as it was.
-    virtual bool Save();
+    [[nodiscard]] virtual bool Save();
 
     // The const char* forms forward to the std::string ones, so overriding those serves both.
     virtual bool SetHex(const char* key, int value) { return SetHex(std::string(key), value); }
@@ -83,19 +83,19 @@ class CProperties {
     static std::vector<u8> HexTextToBytes(const std::string& text);
 
   private:
-    bool Encoded() const { return compressed_ || encrypted_; }
+    [[nodiscard]] bool Encoded() const { return compressed_ || encrypted_; }
     bool HasKey() const { return key_ != nullptr; }
 
-    bool LoadPlain();
-    bool LoadEncoded();
+    [[nodiscard]] bool LoadPlain();
+    [[nodiscard]] bool LoadEncoded();
     void ParsePlainLine(const std::string& line);
     void ParseRecords(const u8* data, size_t size);
     std::string PlainText() const;
     std::string RecordText() const;
     // The bytes of the encoded file; false when compression or encipherment fails.
-    bool EncodeRecords(std::vector<u8>* out) const;
+    [[nodiscard]] bool EncodeRecords(std::vector<u8>* out) const;
     // Turns the file's bytes back into record text in place; false when they do not decode.
-    bool DecodeRecords(std::vector<u8>* data) const;
+    [[nodiscard]] bool DecodeRecords(std::vector<u8>* data) const;
 
     bool encrypted_ = false;
     bool compressed_ = false;

@@ -8,9 +8,11 @@ class DummyFileReader : public ArcFourDummyFileReader {
   public:
     using ArcFourDummyFileReader::ArcFourDummyFileReader;
 
-    bool Load(FileReader* source) { return ArcFourDummyFileReader::Load(source, nullptr); }
+    [[nodiscard]] bool Load(FileReader* source) {
+        return ArcFourDummyFileReader::Load(source, nullptr);
+    }
     // Drops the data and takes the name.
-    bool OpenEntry(const char* name) override;
+    [[nodiscard]] bool OpenEntry(const char* name) override;
     using FileReader::OpenEntry;
 };
 

@@ -17,12 +17,12 @@ class fileHandle {
     fileHandle& operator=(const fileHandle&) = delete;
 
     // Moves to `position` bytes from the start of the file.
-    virtual bool Seek(i64 position);
+    [[nodiscard]] virtual bool Seek(i64 position);
     // Current position, or -1.
     virtual i64 Tell();
-    bool Open(const char* name) { return Open(std::string(name ? name : "")); }
+    [[nodiscard]] bool Open(const char* name) { return Open(std::string(name ? name : "")); }
     // The base opens nothing: a writer is opened only with its own Open(name, append).
-    virtual bool Open(const std::string& name);
+    [[nodiscard]] virtual bool Open(const std::string& name);
     virtual void Close();
     virtual bool IsOpen() const;
     // Low 32 bits of the file size; 0 when not open.
@@ -42,7 +42,7 @@ class FReader : public fileHandle {
   public:
     ~FReader() override;
     using fileHandle::Open;
-    bool Open(const std::string& name) override;
+    [[nodiscard]] bool Open(const std::string& name) override;
     // Bytes read (0 at the end of the file), or -1.
     virtual i32 Read(void* buffer, u32 count);
     // Reads at an absolute offset without moving the file position; bytes read, or -1.
@@ -59,7 +59,7 @@ class FWriter : public fileHandle {
     ~FWriter() override;
     using fileHandle::Open;
     // Creates (or truncates) the file; with `append` keeps it and writes at its end.
-    virtual bool Open(std::string name, bool append);
+    [[nodiscard]] virtual bool Open(std::string name, bool append);
     // Bytes written, or -1.
     virtual i32 Write(const void* buffer, u32 count);
 };

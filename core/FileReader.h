@@ -14,20 +14,20 @@ class FileReader {
     virtual ~FileReader() = default;
 
     // Closes everything, then mounts `base` as source 0.
-    virtual bool Open(const char* base) = 0;
+    [[nodiscard]] virtual bool Open(const char* base) = 0;
     // Mounts one source under number 0 to 9.
     virtual bool AddSource(const char* name, u32 number) = 0;
     // Closes the open entry, then every source.
-    virtual bool CloseSources() = 0;
+    [[nodiscard]] virtual bool CloseSources() = 0;
     // Opens one entry; the previous one is closed first.
-    virtual bool OpenEntry(const char* name) = 0;
+    [[nodiscard]] virtual bool OpenEntry(const char* name) = 0;
     // Storage mode of the open entry: 0 stored, 1 zlib-compressed.
     virtual u32 GetEntryMode() = 0;
     // Bytes copied from the current position; 0 at the end; -1 on failure.
     virtual i32 Read(void* buffer, u32 count) = 0;
-    virtual bool Seek(u32 position) = 0;
-    virtual bool CloseEntry() = 0;
-    virtual bool Close() = 0;
+    [[nodiscard]] virtual bool Seek(u32 position) = 0;
+    [[nodiscard]] virtual bool CloseEntry() = 0;
+    [[nodiscard]] virtual bool Close() = 0;
     // Size of the open entry as Read delivers it.
     virtual u32 GetSize() = 0;
     // A new reader of the same class over the same sources, with no entry open.
@@ -37,7 +37,7 @@ class FileReader {
 
     i32 ReadData(void* buffer, u32 count) { return Read(buffer, count); }
 
-    bool OpenEntry(const std::string& name) { return OpenEntry(name.c_str()); }
+    [[nodiscard]] bool OpenEntry(const std::string& name) { return OpenEntry(name.c_str()); }
 };
 
 // A picture name may carry its filter list in front, "[...][...]name.png"; the file itself is

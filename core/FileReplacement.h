@@ -20,7 +20,7 @@ class FileReplacement {
     const std::string& Target() const { return target_; }
     // Flushes the temporary file to disk and renames it over the target; false (and the target
     // untouched) when any step fails. Call it after every writer of TempPath() is closed.
-    bool Commit();
+    [[nodiscard]] bool Commit();
 
   private:
     std::string target_;

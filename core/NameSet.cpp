@@ -20,7 +20,7 @@ NameSet::NameSet(const std::string& fileName) {
 }
 
 NameSet::~NameSet() {
-    if (saveOnExit_) Save();
+    if (saveOnExit_) (void)Save();  // a destructor has no one to tell
 }
 
 std::string NameSet::Key(const std::string& name) const {

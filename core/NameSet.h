@@ -33,10 +33,10 @@ class NameSet {
     // Adds the names of the file to the set (names already in it stay); false when there is no
     // file name or the file does not open. A last name without a line feed is not taken, and a
     // damaged stream gives the names read before the damage.
-    bool Load();
+    [[nodiscard]] bool Load();
     // Writes the set to its file through a temporary file; false (and the old file untouched)
     // when there is no file name, the set is empty, or any write fails.
-    bool Save() const;
+    [[nodiscard]] bool Save() const;
 
     const std::set<std::string>& Names() const { return names_; }
     size_t Count() const { return names_.size(); }

@@ -23,13 +23,13 @@ std::string ToDiskPath(const std::string& folder, const std::string& name) {
 
 StandardFileReader::StandardFileReader(const char* baseFolder) {
     if (baseFolder) {
-        CloseSources();
+        (void)CloseSources();
         AddSource(baseFolder, 0);
     }
 }
 
 StandardFileReader::~StandardFileReader() {
-    CloseSources();
+    (void)CloseSources();
 }
 
 bool StandardFileReader::Open(const char* base) {

@@ -12,16 +12,16 @@ class StandardFileReader : public FileReader {
     explicit StandardFileReader(const char* baseFolder = nullptr);
     ~StandardFileReader() override;
 
-    bool Open(const char* base) override;
+    [[nodiscard]] bool Open(const char* base) override;
     bool AddSource(const char* folder, u32 number) override;
-    bool CloseSources() override;
-    bool OpenEntry(const char* name) override;
+    [[nodiscard]] bool CloseSources() override;
+    [[nodiscard]] bool OpenEntry(const char* name) override;
     using FileReader::OpenEntry;
     u32 GetEntryMode() override { return 0; }
     i32 Read(void* buffer, u32 count) override;
-    bool Seek(u32 position) override;
-    bool CloseEntry() override;
-    bool Close() override { return CloseSources(); }
+    [[nodiscard]] bool Seek(u32 position) override;
+    [[nodiscard]] bool CloseEntry() override;
+    [[nodiscard]] bool Close() override { return CloseSources(); }
     u32 GetSize() override;
     std::unique_ptr<FileReader> Clone() override;
     const std::string& GetName() const override { return name_; }

@@ -43,7 +43,7 @@ bool LoadStringText(u32 id, std::string& text) {
 
 std::string LoadStringText(u32 id) {
     std::string text;
-    LoadStringText(id, text);
+    (void)LoadStringText(id, text);  // an unknown id leaves the text empty
     return text;
 }
 

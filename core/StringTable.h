@@ -21,7 +21,7 @@ enum StringId : u32 {
 };
 
 // The text of an id, cut at 255 bytes; false (and an empty text) for an unknown id.
-bool LoadStringText(u32 id, std::string& text);
+[[nodiscard]] bool LoadStringText(u32 id, std::string& text);
 std::string LoadStringText(u32 id);
 
 // Shows the text of `id` in a box captioned with the window title and returns the button

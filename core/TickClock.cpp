@@ -68,6 +68,7 @@ void TickClock::ResetCounters(u32 period) {
     std::lock_guard<std::recursive_mutex> guard(GlobalLock());
     accumulator_ = 0;
     period_ = period;
+    lastAdvance_ = std::chrono::steady_clock::now();
     totalTicks = 0;
     totalTicks2 = 0;
     for (std::atomic<u32>* counter :
@@ -78,24 +79,37 @@ void TickClock::ResetCounters(u32 period) {
     }
 }
 
-// Ticks on deadlines a whole period apart, so time does not drift with the wake-up latency.
+// The thread only stands in for a main loop that does not run; the loop's own CatchUp keeps the
+// counters exact to the unit while it does.
 void TickClock::RunTimer() {
-    using Clock = std::chrono::steady_clock;
-    const auto step = std::chrono::milliseconds(period_);
-    // Periods missed while the process stood still (a debugger, a stopped job) are dropped
-    // rather than replayed in one burst.
-    const auto maxBacklog = std::chrono::seconds(1);
-    auto next = Clock::now();
+    const auto step = std::chrono::milliseconds(std::max(period_, kBackstopMs));
     std::unique_lock<std::mutex> lock(timerMutex_);
     for (;;) {
-        next += step;
-        if (timerWake_.wait_until(lock, next, [this] { return stopRequested_; })) return;
+        if (timerWake_.wait_for(lock, step, [this] { return stopRequested_; })) return;
         lock.unlock();
-        OnTick();
+        CatchUp();
         lock.lock();
-        const auto now = Clock::now();
-        if (now - next > maxBacklog) next = now;
     }
+}
+
+void TickClock::CatchUp() {
+    using Clock = std::chrono::steady_clock;
+    // Time lost while the process stood still (a debugger, a stopped job) is dropped rather than
+    // replayed in one burst.
+    constexpr auto kMaxBacklog = std::chrono::seconds(1);
+    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    if (!active_ || drive_ != Drive::Timer) return;
+    const auto now = Clock::now();
+    const auto unit = std::chrono::milliseconds(unit_);
+    if (now - lastAdvance_ > kMaxBacklog) {
+        lastAdvance_ = now;
+        AdvanceUnits(1);
+        return;
+    }
+    const auto units = (now - lastAdvance_) / unit;
+    if (units <= 0) return;
+    lastAdvance_ += units * unit;
+    AdvanceUnits(static_cast<u32>(units));
 }
 
 void TickClock::OnTick() {
@@ -103,7 +117,11 @@ void TickClock::OnTick() {
     if (!active_) return;
     accumulator_ += period_;
     if (accumulator_ < unit_) return;
-    const u32 n = accumulator_ / unit_;
+    AdvanceUnits(accumulator_ / unit_);
+    accumulator_ %= unit_;
+}
+
+void TickClock::AdvanceUnits(u32 n) {
     totalTicks += n;
     for (std::atomic<u32>* counter : {&gameTicks, &effectTicks, &panelModeTicks, &finderTicks,
                                       &rotateBgTicks, &rotateFgTicks, &scriptTimerTicks, &bgmTicks,
@@ -114,7 +132,6 @@ void TickClock::OnTick() {
     SaturatingSubtract(messageCountdown, n);
     SaturatingSubtract(idleCountdown, n);
     totalTicks2 += n;
-    accumulator_ %= unit_;
 }
 
 void TickClock::SetMessageCountdown(u32 value) {

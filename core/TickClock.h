@@ -1,13 +1,17 @@
 #pragma once
 // The game clock. Every wait, timer, fade and animation reads one of its counters, in units of
 // 10 ms: up-counters that a part resets to 0 to time something from now, and down-counters that
-// a part sets to the number of units to wait and that stop at 0. A timer thread on the
-// monotonic clock advances them; there is no other frame pacing.
+// a part sets to the number of units to wait and that stop at 0. They advance with the monotonic
+// clock: the main loop brings them up to date at the start of every pass (CatchUp), and a timer
+// thread does so a few times a second for the moments the loop stands still (a blocking dialog),
+// so an idle game does not wake a hundred times a second for the clock alone. There is no other
+// frame pacing.
 //
 // Readers take no lock: each counter is one atomic 32-bit word. Writers store into them
 // directly; the script timer and the rotation steps hold the clock's own lock around their
 // stores (Lock()). The tick itself runs under the process-wide lock (GlobalLock()).
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,6 +40,8 @@ class TickClock {
     static constexpr u32 kUnitMs = 10;
     // Set into idleCountdown on every mouse move: 3 s.
     static constexpr u32 kIdleUnits = 300;
+    // How often the timer thread advances the counters on its own, in milliseconds.
+    static constexpr u32 kBackstopMs = 100;
 
     // Builds a stopped clock; nothing ticks until Start.
     explicit TickClock(Drive drive = Drive::Timer, TickTimerCaps caps = {});
@@ -56,6 +62,9 @@ class TickClock {
     // One timer period elapsed: the whole units it completes are added to every up-counter and
     // taken from every down-counter (which stop at 0). Does nothing while the clock is stopped.
     void OnTick();
+    // Timer drive: adds the whole units the monotonic clock completed since the last advance.
+    // Called by the main loop before each pass and by the timer thread; nothing in manual drive.
+    void CatchUp();
     // Milliseconds per callback, fixed at the last start: min(max(minimum, 10), maximum).
     u32 GetPeriod() const { return period_; }
     static u32 ChoosePeriod(const TickTimerCaps& caps);
@@ -105,13 +114,16 @@ class TickClock {
     void StoreLocked(std::atomic<u32>& counter, u32 value);
     void ResetCounters(u32 period);
     void RunTimer();
+    // Adds n units to every up-counter and takes them from every down-counter.
+    void AdvanceUnits(u32 n);
     void StopTimer();
 
     const TickTimerCaps caps_;
     Drive drive_;
     const u32 unit_ = kUnitMs;
-    u32 accumulator_ = 0;  // guarded by GlobalLock()
-    u32 period_ = 0;       // guarded by GlobalLock()
+    u32 accumulator_ = 0;                                // guarded by GlobalLock()
+    u32 period_ = 0;                                     // guarded by GlobalLock()
+    std::chrono::steady_clock::time_point lastAdvance_;  // guarded by GlobalLock()
     std::atomic<bool> active_{false};
 
     std::mutex lock_;

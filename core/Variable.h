@@ -30,7 +30,7 @@ class VariableLineWriter {
   public:
     virtual ~VariableLineWriter() = default;
     // Writes the line and its line end; false when the write failed.
-    virtual bool WriteLine(const std::string& line) = 0;
+    [[nodiscard]] virtual bool WriteLine(const std::string& line) = 0;
 };
 
 // The line operations of a saved game's reader that the variables block needs.
@@ -38,7 +38,7 @@ class VariableLineReader {
   public:
     virtual ~VariableLineReader() = default;
     // The next line without its end; false when no line is left (or no stream is open).
-    virtual bool ReadLine(std::string& line) = 0;
+    [[nodiscard]] virtual bool ReadLine(std::string& line) = 0;
 };
 
 class Variable {
@@ -94,10 +94,10 @@ class Variable {
 
     // The block "<begin variables>", one "name TAB value" line each, "<end variables>";
     // false as soon as a write fails.
-    bool WriteText(VariableLineWriter& stream) const;
+    [[nodiscard]] bool WriteText(VariableLineWriter& stream) const;
     // Reads a block written by WriteText into the store (without emptying it first); nothing
     // when the first line is not "<begin variables>". Always true.
-    bool ReadText(VariableLineReader& stream);
+    [[nodiscard]] bool ReadText(VariableLineReader& stream);
 
     // Reads the store's file; the number of variables read, or -1 (store unchanged when the
     // file cannot be opened or is shorter than its header).

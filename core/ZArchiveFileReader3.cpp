@@ -20,11 +20,11 @@ constexpr u32 kEntryFixedBytes = 24;  // six u32 after the name
 ZArchiveFileReader3::ZArchiveFileReader3(const char* base) {
     std::memset(&inflate_, 0, sizeof inflate_);
     AllocMemBlock(kPazInflateInputLength, input_, kMemNew);
-    if (base) Open(base);
+    if (base) (void)Open(base);  // IsOpen() tells the caller
 }
 
 ZArchiveFileReader3::~ZArchiveFileReader3() {
-    CloseSources();
+    (void)CloseSources();
 }
 
 bool ZArchiveFileReader3::Open(const char* base) {
@@ -331,7 +331,7 @@ i32 ZArchiveFileReader3::ReadInflated(u8* out, u32 count) {
     if (!inflateReady_) return -1;
     if (!inflatedWhole_ && position_ == 0 && count < entry_.size &&
         entry_.size <= kPazWholeInflateLimit)
-        InflateWhole();
+        (void)InflateWhole();
     if (inflatedWhole_) {
         const u32 n = std::min<u32>(count, static_cast<u32>(inflated_.size()) - position_);
         if (n == 0 && inflateFailed_) return -1;

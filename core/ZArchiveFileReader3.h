@@ -43,17 +43,17 @@ class ZArchiveFileReader3 : public FileReader {
     ~ZArchiveFileReader3() override;
 
     // Mounts base + ".paz" as archive 0 and base + "1" ... "9" + ".paz" as patches.
-    bool Open(const char* base) override;
+    [[nodiscard]] bool Open(const char* base) override;
     // Loads name + ".paz" as archive `number`.
     bool AddSource(const char* name, u32 number) override;
-    bool CloseSources() override;
-    bool OpenEntry(const char* name) override;
+    [[nodiscard]] bool CloseSources() override;
+    [[nodiscard]] bool OpenEntry(const char* name) override;
     using FileReader::OpenEntry;
     u32 GetEntryMode() override { return entry_.mode; }
     i32 Read(void* buffer, u32 count) override;
-    bool Seek(u32 position) override;
-    bool CloseEntry() override;
-    bool Close() override { return CloseSources(); }
+    [[nodiscard]] bool Seek(u32 position) override;
+    [[nodiscard]] bool CloseEntry() override;
+    [[nodiscard]] bool Close() override { return CloseSources(); }
     u32 GetSize() override { return entry_.size; }
     // A reader over the same archives with the same keys (and byte tables, refilled from the
     // indexes as it opens them).
@@ -85,20 +85,20 @@ class ZArchiveFileReader3 : public FileReader {
     using VolumeList = std::vector<Volume>;
 
     static int KeySlot(i32 archive) { return archive == 0 ? 0 : 1; }
-    bool ReadIndex(FReader& file, u32 number,
-                   std::vector<std::pair<std::string, PazEntry>>& entries);
+    [[nodiscard]] bool ReadIndex(FReader& file, u32 number,
+                                 std::vector<std::pair<std::string, PazEntry>>& entries);
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
     const Volume* FindVolume(i32 archive, u64 offset) const;
-    bool LoadWholeEntry(const BlowfishEncryptionKey& key);
+    [[nodiscard]] bool LoadWholeEntry(const BlowfishEncryptionKey& key);
     void BuildKeyStream(const MemBlock& table);
     bool ResetInflate();
     bool SkipInflated(u32 count);
     i32 ReadStored(u8* out, u32 count);
     i32 ReadInflated(u8* out, u32 count);
     u32 InflateInto(u8* out, u32 count);
-    bool InflateWhole();
-    bool RefillInflateInput();
+    [[nodiscard]] bool InflateWhole();
+    [[nodiscard]] bool RefillInflateInput();
 
     std::map<std::string, PazEntry> index_;
     std::string base_;

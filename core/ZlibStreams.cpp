@@ -15,7 +15,7 @@ ZDeflator::ZDeflator(u32 bufferSize) {
 }
 
 ZDeflator::~ZDeflator() {
-    Close();
+    (void)Close();
 }
 
 void ZDeflator::Init(u32 bufferSize) {
@@ -106,7 +106,7 @@ ZInflator::ZInflator(u32 bufferSize) {
 }
 
 ZInflator::~ZInflator() {
-    Close();
+    (void)Close();
 }
 
 void ZInflator::Init(u32 bufferSize) {

@@ -32,12 +32,12 @@ class ZDeflator : public zwrapper {
 
     void Init(u32 bufferSize);
     // Creates or truncates the file and writes the header word.
-    bool Open(const char* name);
-    bool Write(const void* data, u32 length);
-    bool Flush(bool finish);
+    [[nodiscard]] bool Open(const char* name);
+    [[nodiscard]] bool Write(const void* data, u32 length);
+    [[nodiscard]] bool Flush(bool finish);
     // Finishes the stream (when anything was written) and closes the file.
-    bool Close();
-    bool WriteRaw(const void* data, u32 length);
+    [[nodiscard]] bool Close();
+    [[nodiscard]] bool WriteRaw(const void* data, u32 length);
 
   private:
     bool AbortAndClose();
@@ -54,24 +54,24 @@ class ZInflator : public zwrapper {
     ~ZInflator() override;
 
     void Init(u32 bufferSize);
-    bool Open(const std::string& name);
+    [[nodiscard]] bool Open(const std::string& name);
     // Bytes produced, at least one unless the stream has ended; 0 at the end or on error.
     int Read(void* destination, u32 count);
     // Characters up to a NUL or line feed (not stored); returns the count including the
     // terminator, or -1 at the end or on error (a last unterminated line is left in `line`).
     int ReadLine(std::string& line);
     // False when the stream was damaged or the file ended before the stream did.
-    bool Close();
+    [[nodiscard]] bool Close();
     i32 ReadRaw(void* destination, u32 count);
 
   private:
     // Inflates into `count` bytes at `destination` until something comes out or the stream
     // ends; -1 on damage.
     int Inflate(void* destination, u32 count);
-    bool Refill();
+    [[nodiscard]] bool Refill();
     int Fail();
     void EndStream();
-    bool FillLineBlock();
+    [[nodiscard]] bool FillLineBlock();
     u32 TakeFromLineBlock(void* destination, u32 count);
 
     FReader file_;

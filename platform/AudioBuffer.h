@@ -45,7 +45,7 @@ class AudioBuffer {
 
     // Copies `length` bytes to `offset`, wrapping at the end of the ring. With `previous`, the
     // bytes being replaced are copied there first. False when offset or length do not fit.
-    bool Write(u32 offset, const void* data, u32 length, void* previous = nullptr);
+    [[nodiscard]] bool Write(u32 offset, const void* data, u32 length, void* previous = nullptr);
     // Zeroes the whole ring.
     void Clear();
 

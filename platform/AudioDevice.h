@@ -19,7 +19,7 @@ class AudioDevice {
 
     // Starts pulling from `mixer`, which must outlive the open device. False with a reason when
     // no output is available.
-    bool Open(AudioMixer& mixer, std::string* error = nullptr);
+    [[nodiscard]] bool Open(AudioMixer& mixer, std::string* error = nullptr);
     // Stops the callback; once this returns the mixer is no longer used.
     void Close();
     bool IsOpen() const { return device_ != 0; }

@@ -29,7 +29,7 @@ class GameController {
     // The number of connected devices the platform knows as game controllers.
     static int Count();
     // Opens the first game controller; false when there is none.
-    bool Open();
+    [[nodiscard]] bool Open();
     void Close();
     bool IsOpen() const { return controller_ != nullptr; }
     // Whether the opened controller is still connected.

@@ -31,7 +31,7 @@ struct DisplayModeInfo {
 
 // Starts the platform's video and event services (once; later calls answer the first result).
 // Headless runs choose the dummy driver through SDL_VIDEODRIVER.
-bool InitPlatformVideo(std::string* error = nullptr);
+[[nodiscard]] bool InitPlatformVideo(std::string* error = nullptr);
 void QuitPlatformVideo();
 // The desktop rectangles of the connected displays, the primary first.
 std::vector<Rect> DisplayBounds();
@@ -53,8 +53,8 @@ class PlatformWindow {
 
     // A hidden, resizable window with a client area of the given size, centred on the primary
     // display; the title is cp932 text.
-    bool Create(const std::string& title, int clientWidth, int clientHeight,
-                std::string* error = nullptr);
+    [[nodiscard]] bool Create(const std::string& title, int clientWidth, int clientHeight,
+                              std::string* error = nullptr);
     void Destroy();
     bool IsOpen() const { return window_ != nullptr; }
     u32 Id() const { return id_; }

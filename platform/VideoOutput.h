@@ -40,13 +40,13 @@ class VideoOutput {
 
     // Makes the texture at this size unless it has it already (and no reset made it stale).
     // True when it exists afterwards; `fresh` tells that its content is undefined now.
-    bool EnsureTexture(i32 width, i32 height, bool* fresh = nullptr);
+    [[nodiscard]] bool EnsureTexture(i32 width, i32 height, bool* fresh = nullptr);
     i32 TextureWidth() const;
     i32 TextureHeight() const;
     // Copies a rectangle of 32-bit pixels (0xAARRGGBB, bytes blue, green, red, alpha) into the
     // texture at the same place. `pixels` points at the rectangle's top-left pixel. The
     // rectangle must lie inside the texture.
-    bool Upload(const Rect& rect, const u8* pixels, i32 pitch);
+    [[nodiscard]] bool Upload(const Rect& rect, const u8* pixels, i32 pitch);
     // Clears the window to black, draws the whole texture into `destination` (client
     // coordinates) and shows the result.
     bool Present(const Rect& destination, VideoFilter filter);
@@ -57,7 +57,7 @@ class VideoOutput {
     bool SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch);
     bool HasOverlay() const;
     // The window's pixels as last presented (0xAARRGGBB rows); false when they cannot be read.
-    bool ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const;
+    [[nodiscard]] bool ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const;
 
     // True once after the renderer reported lost targets or a lost device; the texture is made
     // again on the next EnsureTexture.

@@ -12,6 +12,7 @@
 #include "core/NameSet.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -22,7 +23,6 @@
 #include "platform/PopupMenu.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowTimers.h"
-#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/Automation.h"
@@ -220,7 +220,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     GetSystemVariables().SetListener(&app.variableListener);
     GetGameVariables().SetListener(&app.variableListener);
     StartTickClock();
-    InitSaveFolder();
+    if (!InitSaveFolder()) WriteDebugLog("the save folder cannot be written: saves will fail\n");
     const std::string gameFolder =
         options.gameFolder.empty() ? App().folders.programFolder : options.gameFolder;
     std::string videoError;
@@ -256,10 +256,10 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     GetSeenPictures().SetFileName(App().folders.saveFolder + "cgv.dat");
     GetSeenPictures().SetLowerCase(true);
     GetSeenPictures().SetSaveOnExit(!GetSeenPictures().GetFileName().empty());
-    GetSeenPictures().Load();
+    (void)GetSeenPictures().Load();  // none on a first start
 
     CSoundDevice& sound = GetSoundDevice();
-    sound.Init();
+    if (!sound.Init()) WriteDebugLog("no sound device: the game runs silent\n");
     sound.StartSilentBuffer();
     App().services.sound = &sound;
     GetSoundChannels().SetFinishListener([](int channel) {
@@ -291,7 +291,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     BuildSpeakerNameTable();
     if (app.parameters->GetJoystickUsage()) {
         // Started now when a controller is connected, else when one arrives.
-        app.joystick.Start(&GetMessageQueue());
+        // Without a controller the keys and mouse remain.
+        (void)app.joystick.Start(&GetMessageQueue());
         App().services.joystick = &app.joystick;
     }
 

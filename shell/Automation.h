@@ -48,7 +48,7 @@ class Automation {
     // standard error and gives an automation that ends the run at once (exit code 3).
     static std::unique_ptr<Automation> FromEnvironment();
     // False, with the line's number and text in `error`, for a command it does not know.
-    bool Parse(const std::string& text, std::string* error);
+    [[nodiscard]] bool Parse(const std::string& text, std::string* error);
 
     // Installs the answering of message boxes and popup menus from the script.
     void Install();

@@ -1,5 +1,6 @@
 #include "shell/InGameDialogs.h"
 
+#include "core/TickClock.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
@@ -132,6 +133,7 @@ bool InGameDialogs::Run(OverlayWidget& widget) {
     });
     bool open = true;
     while (open && !widget.IsDone()) {
+        GetTickClock().CatchUp();
         if (widget.TakeChanged()) Present(widget);
         if (EventPump* pump = App().services.pump) pump->Pump();
         WindowMessage m;

@@ -59,7 +59,7 @@ void JoystickInput::Poll() {
 
 void JoystickInput::OnControllersChanged() {
     if (!running_ || controller_.IsAttached()) return;
-    controller_.Open();
+    (void)controller_.Open();
 }
 
 void JoystickInput::Stop() {

@@ -23,7 +23,7 @@ class JoystickInput {
 
     // Starts posting to the queue; false (nothing started) when no controller is connected.
     // A reader given here stands in for the controller.
-    bool Start(MessageQueue* target, StateReader reader = {});
+    [[nodiscard]] bool Start(MessageQueue* target, StateReader reader = {});
     // Pauses or resumes the reading while started.
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool IsRunning() const { return running_; }

@@ -56,7 +56,7 @@ bool PumpMessages(int* exitCode) {
             if (s.joystick->IsRunning()) {
                 s.joystick->OnControllersChanged();
             } else {
-                s.joystick->Start(&queue);
+                (void)s.joystick->Start(&queue);
             }
         }
         s.joystick->Poll();
@@ -79,6 +79,7 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen) {
         if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
     });
     for (;;) {
+        GetTickClock().CatchUp();
         if (App().shell.quitRequested) PostMainMessage(kWmClose);
         if (!machine.RunFrame()) break;
         if (RenderDevice* device = App().services.device) device->UpdateScreen();

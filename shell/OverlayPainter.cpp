@@ -45,7 +45,7 @@ OverlayPainter::OverlayPainter() {
 void OverlayPainter::Clear(ImageSurface& target) {
     if (target.GetWidth() != ImageSurface::kScreenWidth ||
         target.GetHeight() != ImageSurface::kScreenHeight || target.GetBitsPerPixel() != 32) {
-        target.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+        (void)target.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
     }
     for (i32 y = 0; y < target.GetHeight(); ++y) std::fill_n(Row(target, y), target.GetWidth(), 0u);
 }
@@ -86,7 +86,7 @@ i32 OverlayPainter::TextWidth(const std::string& text) {
 }
 
 i32 OverlayPainter::LineHeight() {
-    font_.EnsureCreated();
+    (void)font_.EnsureCreated();
     const i32 height = font_.GetTextMetrics().height;
     return height > 0 ? height : kTextHeight;
 }

@@ -128,19 +128,19 @@ Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desk
     : desktop_(desktop), gameVariables_(gameVariables) {
     for (const char* name : kVoiceSwitchNames) voiceSwitches_[name] = true;
     store_.SetFileName(JoinFolder(saveFolder, kFileName));
-    Load();
+    (void)Load();  // absent keys take their defaults
 }
 
 Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desktop)
     : Parameters(saveFolder, desktop, &GetGameVariables()) {}
 
 Parameters::~Parameters() {
-    Save();
+    (void)Save();  // a destructor has no one to tell
 }
 
 bool Parameters::Load() {
     // A missing or unreadable file is no error: every absent key takes its default.
-    store_.Load();
+    (void)store_.Load();
     for (const Setting& s : kSettings) {
         if (s.number) {
             if (!store_.GetInt(s.key, &(this->*s.number))) this->*s.number = s.fallback;

@@ -132,8 +132,8 @@ class Parameters : public SystemParameters {
     bool SetStretchAcc(bool on) override { return stretchAcc_ = on; }
     bool GetStretchAA() const override { return stretchAA_; }
     bool SetStretchAA(bool on) override { return stretchAA_ = on; }
-    bool Load() override;
-    bool Save() override;
+    [[nodiscard]] bool Load() override;
+    [[nodiscard]] bool Save() override;
 
     // The window rectangle and mode of the last exit. The display-mode code and the exit
     // routine work on them directly; they reach the file with the next Save.

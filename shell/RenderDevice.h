@@ -31,10 +31,10 @@ class RenderDevice {
 
     // Creates the device for the window; `directDrawOnly` is the "-dd" flag (present without the
     // device layer). False when no device could be made.
-    virtual bool Init(PlatformWindow* window, bool directDrawOnly) = 0;
+    [[nodiscard]] virtual bool Init(PlatformWindow* window, bool directDrawOnly) = 0;
     virtual void Release() = 0;
     // Releases the device and builds it again for the same window (after leaving full screen).
-    virtual bool Rebuild() = 0;
+    [[nodiscard]] virtual bool Rebuild() = 0;
     virtual bool IsReady() const = 0;
     // True in the presentation mode through the device layer.
     virtual bool PresentsThroughDevice() const = 0;
@@ -58,9 +58,9 @@ class RenderDevice {
 // Composes into the screen picture and shows nothing.
 class ComposeOnlyDevice : public RenderDevice {
   public:
-    bool Init(PlatformWindow* window, bool directDrawOnly) override;
+    [[nodiscard]] bool Init(PlatformWindow* window, bool directDrawOnly) override;
     void Release() override { ready_ = false; }
-    bool Rebuild() override { return Init(window_, false); }
+    [[nodiscard]] bool Rebuild() override { return Init(window_, false); }
     bool IsReady() const override { return ready_; }
     bool PresentsThroughDevice() const override { return false; }
     void Attach(CLayerManager* layers, ImageSurface* screen) override;

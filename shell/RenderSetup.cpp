@@ -46,10 +46,10 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     GetLayerDoubleBuffer().BuildLayerBuffers();
     const i32 w = App().screenLayout.screenWidth;
     const i32 h = App().screenLayout.screenHeight;
-    GetScreenSurface().Create(w, h, 32);
-    GetTransitionSurface(0).Create(w, h, 32);
-    GetTransitionSurface(1).Create(w, h, 32);
-    GetBlankSurface().Create(1, 1, 32);
+    (void)GetScreenSurface().Create(w, h, 32);
+    (void)GetTransitionSurface(0).Create(w, h, 32);
+    (void)GetTransitionSurface(1).Create(w, h, 32);
+    (void)GetBlankSurface().Create(1, 1, 32);
     GetBlankSurface().Clear();
 
     CLayerManager& layers = GetLayerManager();

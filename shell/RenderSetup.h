@@ -4,8 +4,8 @@
 // picture, and the global effect layer, all listed with the one layer manager.
 #include <memory>
 
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "shell/RenderDevice.h"
 
 namespace vosk {
@@ -21,7 +21,7 @@ class RenderSetup {
 
     // Creates the device for the window and everything around it; false when the device cannot
     // be created (nothing is kept then).
-    bool Init(PlatformWindow& window, bool directDrawOnly);
+    [[nodiscard]] bool Init(PlatformWindow& window, bool directDrawOnly);
     void Release();
     RenderDevice* Device() const { return device_.get(); }
     ImageSurface* Screen() const;

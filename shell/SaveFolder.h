@@ -29,6 +29,6 @@ bool TestSaveFolderWritable(const std::string& folder);
 
 // Fills the three paths from the running program and the user's folders, creates the save
 // folder and write-tests it; true when the save folder exists and can be written.
-bool InitSaveFolder();
+[[nodiscard]] bool InitSaveFolder();
 
 }  // namespace vosk

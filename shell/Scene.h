@@ -58,7 +58,7 @@ class Scene : public GUIHandler {
     // pending.
     virtual bool Update() { return false; }
     // Asked every frame while the scene is pending, until it answers true.
-    virtual bool Start() {
+    [[nodiscard]] virtual bool Start() {
         started_ = true;
         return true;
     }
@@ -72,19 +72,21 @@ class Scene : public GUIHandler {
     // Saved games: full path of the data file, full path of the thumbnail, the player's comment,
     // the thumbnail (not owned; may be null), the number of newest backlog entries to keep (-1
     // all).
-    virtual bool SaveGame(const std::string& /*savePath*/, const std::string& /*thumbPath*/,
-                          const std::string& /*comment*/, ImageSurface* /*thumbnail*/,
-                          int /*backlogLimit*/) {
+    [[nodiscard]] virtual bool SaveGame(const std::string& /*savePath*/,
+                                        const std::string& /*thumbPath*/,
+                                        const std::string& /*comment*/, ImageSurface* /*thumbnail*/,
+                                        int /*backlogLimit*/) {
         return true;
     }
-    virtual bool LoadGame(const std::string& /*savePath*/) { return true; }
+    [[nodiscard]] virtual bool LoadGame(const std::string& /*savePath*/) { return true; }
     virtual bool GetSaveFileNames(int /*number*/, std::string& /*savePath*/,
                                   std::string& /*thumbPath*/) {
         return true;
     }
-    virtual bool SaveGameWithThumbnail(const std::string& /*savePath*/,
-                                       const std::string& /*thumbPath*/,
-                                       const std::string& /*comment*/, int /*backlogLimit*/) {
+    [[nodiscard]] virtual bool SaveGameWithThumbnail(const std::string& /*savePath*/,
+                                                     const std::string& /*thumbPath*/,
+                                                     const std::string& /*comment*/,
+                                                     int /*backlogLimit*/) {
         return true;
     }
     virtual bool AcceptsValue(int) { return false; }

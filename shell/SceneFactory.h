@@ -34,8 +34,8 @@ std::unique_ptr<SystemPanel> MakePanel(PanelKind kind);
 
 // Open the save/load panel in load or save mode, or the configuration panel, over the current
 // scene; false (nothing made) while a panel is open or when the panel does not exist yet.
-bool OpenLoadPanel();
-bool OpenSavePanel();
-bool OpenConfigPanel();
+[[nodiscard]] bool OpenLoadPanel();
+[[nodiscard]] bool OpenSavePanel();
+[[nodiscard]] bool OpenConfigPanel();
 
 }  // namespace vosk

@@ -40,7 +40,7 @@ class SceneMachine : public SceneHooks {
     void SetStashedScene(std::unique_ptr<Scene> scene) { stashed_ = std::move(scene); }
     // Opens the panel when none is open, telling the current scene; false (and the panel
     // deleted) otherwise.
-    bool OpenPanel(std::unique_ptr<SystemPanel> panel);
+    [[nodiscard]] bool OpenPanel(std::unique_ptr<SystemPanel> panel);
 
     // One step: the current scene's Update, the open panel's Update, and the switch to a
     // pending scene. False ends the main loop: the current scene's Update answered false with no

@@ -88,9 +88,9 @@ class SystemParameters {
     virtual bool GetStretchAA() const = 0;
     virtual bool SetStretchAA(bool on) = 0;
     // Reads every setting from the file; absent keys take their defaults. Always true.
-    virtual bool Load() = 0;
+    [[nodiscard]] virtual bool Load() = 0;
     // Writes every setting to the file; false when the file could not be written.
-    virtual bool Save() = 0;
+    [[nodiscard]] virtual bool Save() = 0;
 };
 
 }  // namespace vosk

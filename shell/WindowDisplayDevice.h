@@ -15,9 +15,9 @@ class WindowDisplayDevice : public RenderDevice {
     WindowDisplayDevice();
     ~WindowDisplayDevice() override;
 
-    bool Init(PlatformWindow* window, bool directDrawOnly) override;
+    [[nodiscard]] bool Init(PlatformWindow* window, bool directDrawOnly) override;
     void Release() override;
-    bool Rebuild() override;
+    [[nodiscard]] bool Rebuild() override;
     bool IsReady() const override;
     bool PresentsThroughDevice() const override;
     void Attach(CLayerManager* layers, ImageSurface* screen) override;

@@ -36,7 +36,7 @@ class CSoundBuffer {
 
     // A silent, stopped buffer of 16-bit PCM at `rate` with 1 or 2 channels; false when the
     // device is not ready or the format is not playable.
-    bool Create(CSoundDevice* device, i32 rate, i32 channels);
+    [[nodiscard]] bool Create(CSoundDevice* device, i32 rate, i32 channels);
     void Release();
     bool IsCreated() const { return created_.load(); }
 

@@ -26,7 +26,7 @@ class CSoundClip {
     // sound and keeps the device. Data shorter than its header says is clamped to the bytes
     // present. False when the device is missing or not ready, the entry is missing, or the header
     // is refused.
-    bool Load(FileReader* reader, const std::string& name);
+    [[nodiscard]] bool Load(FileReader* reader, const std::string& name);
     // Stops, sets the volume (percent through the volume table), rewinds and plays once.
     bool Play(i32 percent);
     void SetVolume(i32 percent);

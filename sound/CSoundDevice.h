@@ -24,10 +24,10 @@ class CSoundDevice {
     CSoundDevice& operator=(const CSoundDevice&) = delete;
 
     // Opens the audio output and starts mixing into it; true when the device is ready.
-    bool Init();
+    [[nodiscard]] bool Init();
     // Ready with the mixer alone: nothing is played, whoever owns the device pulls the mix by
     // hand through Mixer().Mix (tests, tools).
-    bool InitWithoutOutput();
+    [[nodiscard]] bool InitWithoutOutput();
     bool Restart();
     // Closes the output; the device is not ready afterwards.
     void Shutdown();

@@ -34,7 +34,7 @@ CVorbisPlayer::CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32
         Fail(kErrorNoDecoder);
         return;
     }
-    Open(mainReader, loopReader, volume, mainLoop, nullptr);
+    (void)Open(mainReader, loopReader, volume, mainLoop, nullptr);
 }
 
 CVorbisPlayer::~CVorbisPlayer() {

@@ -100,12 +100,12 @@ class CVorbisPlayer {
     CSoundBuffer* GetBuffer() { return buffer_.get(); }
 
   private:
-    bool Open(FileReader* mainReader, FileReader* loopReader, i32 volume,
-              const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop);
+    [[nodiscard]] bool Open(FileReader* mainReader, FileReader* loopReader, i32 volume,
+                            const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop);
     void Fail(Error error);
     void ThreadEntry();
     void FeedLoop();
-    bool WriteChunk(const u8* data, u32 length);
+    [[nodiscard]] bool WriteChunk(const u8* data, u32 length);
     void Drain();
     void StopSequence();
     void FadeStep();

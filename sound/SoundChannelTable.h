@@ -83,7 +83,7 @@ class SoundChannelTable {
     // The play position in frames of a channel's player, -1 for a free channel.
     i64 GetChannelPosition(int index) const;
     // The stream header of entry `name` in archive `kind`.
-    bool ProbeVorbisEntry(int kind, const std::string& name, VorbisStreamInfo* info);
+    [[nodiscard]] bool ProbeVorbisEntry(int kind, const std::string& name, VorbisStreamInfo* info);
     int Cursor() const { return cursor_; }
 
   private:

@@ -17,7 +17,7 @@ struct WavHeader {
     u32 dataSize = 0;
 
     // False when `size` bytes do not hold the layout above.
-    bool Parse(const u8* bytes, u32 size);
+    [[nodiscard]] bool Parse(const u8* bytes, u32 size);
     // Whether the mixer can play it: 1 or 2 channels of 8 or 16 bits, a block align that
     // matches, 1 Hz to 192 kHz.
     bool IsPlayable() const;

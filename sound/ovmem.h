@@ -30,7 +30,7 @@ struct VorbisStreamInfo {
 
 // True when the reader's entry starts an Ogg Vorbis stream; its header values go to `info`. The
 // reader is left at position 0.
-bool ProbeVorbisStream(FileReader* reader, VorbisStreamInfo* info);
+[[nodiscard]] bool ProbeVorbisStream(FileReader* reader, VorbisStreamInfo* info);
 
 class ovmem {
   public:
@@ -49,7 +49,7 @@ class ovmem {
 
     // Reads the reader's entry whole and opens the decoder over the copy. `record` gives the
     // loop points, taken as unsigned 32-bit frame numbers (-1 is in effect never).
-    bool Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* record);
+    [[nodiscard]] bool Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* record);
     void Close();
     bool IsOpen() const { return open_; }
 

@@ -7,7 +7,7 @@ namespace vosk {
 Animater::Animater(const std::string& name, const AnimaterServices& services, i32 priority,
                    bool visible, bool drawn)
     : name_(name), services_(services), visible_(visible) {
-    blank_.Create(1, 1, 32);
+    (void)blank_.Create(1, 1, 32);
     blank_.Clear();
     binding_ = std::make_unique<AnimaterBinding>(this, services.layers, services.partHosts);
     part_ = std::make_unique<LayerEntry>();

@@ -25,8 +25,8 @@ class CCharLayerManager : public CharacterPartHosts {
     static i32 OverlayPriority(i32 n) { return 103 + 4 * n; }
 
     CCharLayer* CreateCharLayer(i32 id);
-    bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
-                  const std::string& third);
+    [[nodiscard]] bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
+                                const std::string& third);
     CCharLayer* FindById(i32 id) const;
     CharacterPartHost* FindBySerial(u32 serial) override;
     // first 0: every layer; last 0: first alone. Children of deleted layers go too.

@@ -53,9 +53,10 @@ std::vector<UniFrameItem> ParseFrameList(const std::string& text);
 // Loads the definition of the request's picture from its archive slot. A missing file is not
 // an error (true, nothing added); a bad one stops the load with false and a log line, keeping
 // what earlier entries added.
-bool LoadCharDefinition(StageRecord& stage, const CharDefinitionRequest& request);
+[[nodiscard]] bool LoadCharDefinition(StageRecord& stage, const CharDefinitionRequest& request);
 // The same from an entry the reader has open (`fileName` for the log and the part names).
-bool ReadCharDefinition(StageRecord& stage, FileReader& reader, const std::string& fileName,
-                        const std::string& prefix, const CharDefinitionRequest& request);
+[[nodiscard]] bool ReadCharDefinition(StageRecord& stage, FileReader& reader,
+                                      const std::string& fileName, const std::string& prefix,
+                                      const CharDefinitionRequest& request);
 
 }  // namespace vosk

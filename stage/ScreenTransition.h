@@ -52,7 +52,7 @@ class ScreenTransition {
 
     // Arms the transition when from, to and output are ready 32-bit pictures and output is at
     // least as large as each of the others; false (and nothing changes) otherwise.
-    bool Start();
+    [[nodiscard]] bool Start();
     // One step; true while it runs. `finish` ends it at once on the incoming picture.
     bool RunStep(bool finish);
     void Finish() { RunStep(true); }

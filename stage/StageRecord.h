@@ -102,7 +102,7 @@ class StageRecord {
     void RenderToSurface(i32 x, i32 y);
     void RenderQuake(i32 x, i32 y);
     // The picture's top-left corner lands at (x + dx, y + dy); false when it misses the screen.
-    bool CopyStageImages(i32 x, i32 y, i32 dx, i32 dy);
+    [[nodiscard]] bool CopyStageImages(i32 x, i32 y, i32 dx, i32 dy);
     // A screen-size window of the background (with its extra pictures) or the foreground into
     // its layer surface.
     void RenderScroll(i32 x, i32 y, bool foreground);
@@ -168,13 +168,13 @@ class StageRecord {
     void EraseAnimatersIf(F&& doomed);
 
     // Pictures (StageRecordPictures.cpp).
-    bool LoadSlotPicture(ImageSurface* surface, SurfaceCache* cache, i32 slot,
-                         const std::string& name);
+    [[nodiscard]] bool LoadSlotPicture(ImageSurface* surface, SurfaceCache* cache, i32 slot,
+                                       const std::string& name);
     void LoadSky(const std::string& name);
-    bool LoadBackground(const std::string& name, bool composited);
+    [[nodiscard]] bool LoadBackground(const std::string& name, bool composited);
     void LoadExtra(const std::string& name, std::unique_ptr<ImageSurface>& picture,
                    LayerEntry* layer, ImageSurface* layerSurface);
-    bool LoadFront(const std::string& name);
+    [[nodiscard]] bool LoadFront(const std::string& name);
     void LoadLayerPicture(ImageSurface& picture, const std::string& name, i32 priority,
                           bool composited, std::string* definitionName,
                           std::string* definitionPart);

@@ -38,7 +38,7 @@ StageColour ParseColour(const std::string& text) {
 }
 
 void MakeEmpty(ImageSurface& surface, i32 size) {
-    surface.Create(size, size, 32);
+    (void)surface.Create(size, size, 32);
     surface.Clear();
 }
 
@@ -126,7 +126,7 @@ void StageRecord::LoadLayerPicture(ImageSurface& picture, const std::string& nam
     request.partPriority = priority;
     request.output = definitionPart;
     request.composited = composited;
-    LoadCharDefinition(*this, request);
+    (void)LoadCharDefinition(*this, request);
     *definitionName = name;
 }
 
@@ -244,7 +244,7 @@ void StageRecord::LoadStagePicture(const std::string& name, i32 x, i32 y, bool c
     request.brightness = stageColour_.brightness;
     request.partPriority = kStagePartPriority;
     request.composited = composited;
-    if (!name.empty()) LoadCharDefinition(*this, request);
+    if (!name.empty()) (void)LoadCharDefinition(*this, request);
     RenderToSurface(x, y);
     stagePictureName_ = name;
 }
@@ -317,7 +317,7 @@ void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noD
     request.saturation = colour.saturation;
     request.brightness = colour.brightness;
     request.partPriority = kStagePartPriority;
-    LoadCharDefinition(*this, request);
+    (void)LoadCharDefinition(*this, request);
 }
 
 }  // namespace vosk

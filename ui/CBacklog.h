@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
 #include "core/Rect.h"
+#include "core/Types.h"
+#include "core/Variable.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "core/Variable.h"
 #include "ui/CLog.h"
 
 namespace vosk {
@@ -39,7 +39,7 @@ class CBacklog {
     bool Add(const std::string& voice, const std::string& name, const std::string& text, i32 id,
              i32 lineValue, const ScriptEngineContext* snapshot);
     // Rebuilds one entry of the saved text form; false when its line count is impossible.
-    bool ReadEntry(const ContextRecordMap& lines);
+    [[nodiscard]] bool ReadEntry(const ContextRecordMap& lines);
     bool DropLast();
     // A negative index means the newest; null when out of range.
     CLog* GetEntry(i32 index);
@@ -70,11 +70,11 @@ class CBacklog {
     const Rect& KnobRect() const { return knobRect_; }
 
     // The text block with the newest `newest` entries (negative: all). False when a write fails.
-    bool Save(VariableLineWriter& stream, i32 newest) const;
+    [[nodiscard]] bool Save(VariableLineWriter& stream, i32 newest) const;
     // Replaces the entries by a saved block. The last saved entry (the message on screen when
     // the game was saved) is dropped: showing that message again records it. False when the
     // block is missing or cut short (the entries read so far stay).
-    bool Load(VariableLineReader& stream);
+    [[nodiscard]] bool Load(VariableLineReader& stream);
 
   private:
     std::vector<std::unique_ptr<CLog>> entries_;

@@ -63,13 +63,13 @@ void CGameMenu::LoadResources(const GameMenuEnvironment& env) {
     cursorSound_.SetDevice(env_.soundDevice);
     clickSound_.SetDevice(env_.soundDevice);
     if (env_.soundReader) {
-        cursorSound_.Load(env_.soundReader, "cursor.wav");
-        clickSound_.Load(env_.soundReader, "click.wav");
+        (void)cursorSound_.Load(env_.soundReader, "cursor.wav");
+        (void)clickSound_.Load(env_.soundReader, "click.wav");
     }
     if (!env_.layers || !env_.ticks) return;
     LoadBackground(skipBackground_, "gameMenuBack.png", kRed);
     LoadBackground(autoBackground_, "gameMenuBackAuto.png", kGreen);
-    work_.Create(skipBackground_.GetWidth(), skipBackground_.GetHeight(), 32);
+    (void)work_.Create(skipBackground_.GetWidth(), skipBackground_.GetHeight(), 32);
     LoadItems();
     menuLayer_.InitWithSurface(&work_);
     menuLayer_.priority = kPriority;
@@ -87,7 +87,7 @@ void CGameMenu::LoadResources(const GameMenuEnvironment& env) {
 
 void CGameMenu::LoadBackground(ImageSurface& surface, const char* name, u32 fallbackColour) {
     if (LoadMenuPicture(surface, name)) return;
-    surface.Create(kFallbackWidth, kFallbackHeight, 32);
+    (void)surface.Create(kFallbackWidth, kFallbackHeight, 32);
     surface.FillColor(fallbackColour, 255);
 }
 

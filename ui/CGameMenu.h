@@ -66,7 +66,7 @@ class CGameMenu {
 
   private:
     void LoadBackground(ImageSurface& surface, const char* name, u32 fallbackColour);
-    bool LoadMenuPicture(ImageSurface& surface, const std::string& name);
+    [[nodiscard]] bool LoadMenuPicture(ImageSurface& surface, const std::string& name);
     void LoadItem(CGameMenuItem& item, const char* name, i32 x, i32 y);
     void LoadItems();
     void StepOpening(u32 counter);

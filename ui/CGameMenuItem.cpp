@@ -12,7 +12,7 @@ void CGameMenuItem::Load(CLayerManager* layers, const ImageSurface& picture, i32
     if (!layers || !picture.IsReady() || !normal_.CopyFrom(&picture)) return;
     const i32 w = normal_.GetWidth();
     const i32 h = normal_.GetHeight();
-    hover_.Create(w * 3 / 2, h * 3 / 2, 32);
+    (void)hover_.Create(w * 3 / 2, h * 3 / 2, 32);
     ScaledCopyIfAny(&hover_, &normal_);
     home_ = Point{x, y};
     hit_ = Rect{x, y, x + w, y + h};

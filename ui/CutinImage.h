@@ -28,7 +28,7 @@ class CutinImage {
 
     // Loads the picture; an older one of the same name is released (hidden first when shown).
     // False, and nothing changes, when it cannot be read.
-    bool Load(const std::string& name);
+    [[nodiscard]] bool Load(const std::string& name);
     bool IsPresent(const std::string& name) const { return images_.count(name) != 0; }
     // Shows a loaded picture; a name not loaded does nothing.
     void Present(const std::string& name);

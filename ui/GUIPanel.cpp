@@ -30,20 +30,20 @@ GUIPanel::GUIPanel(const std::string& path, i32 priority, CLayerManager* layers)
     StandardFileReader reader(file.parent_path().string().c_str());
     if (reader.OpenEntry(file.filename().string())) {
         if (LoadPicture(&surface_, &reader, true)) surface_.SetName(file.filename().string());
-        reader.CloseEntry();
+        (void)reader.CloseEntry();
     }
     Place(priority);
 }
 
 GUIPanel::GUIPanel(int archiveSlot, const std::string& name, i32 priority, CLayerManager* layers)
     : layers_(OrGlobal(layers)) {
-    LoadPictureFromArchive(&surface_, archiveSlot, name, true);
+    (void)LoadPictureFromArchive(&surface_, archiveSlot, name, true);
     Place(priority);
 }
 
 GUIPanel::GUIPanel(const ImageSurface* surface, i32 priority, CLayerManager* layers)
     : layers_(OrGlobal(layers)) {
-    surface_.CopyFrom(surface);
+    (void)surface_.CopyFrom(surface);
     Place(priority);
 }
 

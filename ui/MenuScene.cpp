@@ -23,14 +23,14 @@ MenuScene::~MenuScene() {
 
 bool MenuScene::BuildPictures(const std::string& pictureName, const std::string& hoverName,
                               ImageSurface& hover) {
-    overlay_.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+    (void)overlay_.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
     overlay_.Clear();
     if (!LoadPictureFromArchive(&picture_, env_.pictureSlot, pictureName, true)) {
         picture_.Release();
         return false;
     }
     if (!LoadPictureFromArchive(&hover, env_.pictureSlot, hoverName, true)) {
-        hover.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+        (void)hover.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
         hover.ResetFill();  // opaque red
     }
 

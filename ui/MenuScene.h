@@ -30,7 +30,7 @@ class MenuScene : public Scene {
     ~MenuScene() override;
 
     // The opening fade; true once the picture is fully opaque.
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     // The closing fade: the overlay is baked into the picture and hidden, then the picture fades
     // out; true once it is transparent and the fade channel (if any) has ended.
     bool Finish() override;

@@ -62,7 +62,7 @@ bool MessagePanel::ArchiveHolds(const std::string& name) const {
 bool MessagePanel::LoadPanelPicture(ImageSurface& surface, const std::string& name) const {
     if (ArchiveHolds(name) && LoadPictureFromArchive(&surface, env_.pictureSlot, name, true))
         return true;
-    surface.Create(-1, -1, 32);
+    (void)surface.Create(-1, -1, 32);
     surface.Clear();
     return false;
 }
@@ -187,7 +187,7 @@ void MessagePanel::PrepareIncoming(i32 mode, const std::string& picture) {
         ShowLayer(inSecondLayer_.get(), false);
         return;
     }
-    LoadPanelPicture(*inPanelPicture_, picture);
+    (void)LoadPanelPicture(*inPanelPicture_, picture);
     if (mode == 10) {
         SystemParameters* parameters = Parameters();
         const u32 colour = parameters ? parameters->GetMessageFillColor() : kDefaultWindowColour;
@@ -197,7 +197,7 @@ void MessagePanel::PrepareIncoming(i32 mode, const std::string& picture) {
         inPanelSurface_ = std::move(spareSurface_);
         restoreStarts_ = true;
     } else {
-        inPanelSurface_->CopyFrom(inPanelPicture_.get());
+        (void)inPanelSurface_->CopyFrom(inPanelPicture_.get());
     }
     const PanelPlacement place = PlacePanel(mode, inPanelPicture_->GetHeight(), geometry_);
     Layers().SetSurface(inPanelLayer_.get(), inPanelSurface_.get());
@@ -207,12 +207,12 @@ void MessagePanel::PrepareIncoming(i32 mode, const std::string& picture) {
         Layers().SetPosition(inSecondLayer_.get(), &place.second, true);
     }
     if (mode == 10) {
-        buttonStrip_.Create(kButtonStripWidth, kButtonStripHeight, 32);
+        (void)buttonStrip_.Create(kButtonStripWidth, kButtonStripHeight, 32);
         buttonStrip_.Clear();
         Layers().SetSurface(inSecondLayer_.get(), &buttonStrip_);
         Layers().SetPosition(inSecondLayer_.get(), &place.second, true);
         if (!namePlates_) namePlates_ = std::make_unique<ImageSurface>();
-        LoadPanelPicture(*namePlates_, "charnames.png");
+        (void)LoadPanelPicture(*namePlates_, "charnames.png");
         PrepareButtons();
     }
     ShowLayer(inPanelLayer_.get(), true);

@@ -67,7 +67,7 @@ class MessagePanel : public GUIHandler {
     // current one. `picture` empty or not in the archive: the mode's own picture; "-": a blank
     // panel. A fade rate below 1 means 16. False when nothing had to change (the same mode and
     // picture, or a mode without a layout).
-    bool LoadResources(i32 mode, i32 fadeRate, const std::string& picture);
+    [[nodiscard]] bool LoadResources(i32 mode, i32 fadeRate, const std::string& picture);
     // Ends a mode change: the incoming layout replaces the current one and the drawers move to
     // it. Does nothing when no change was prepared.
     void FinishCrossFade();
@@ -160,7 +160,7 @@ class MessagePanel : public GUIHandler {
     SystemParameters* Parameters() const;
     // Loads a "sys" picture; a picture the archive does not hold leaves a blank screen-size one
     // (false).
-    bool LoadPanelPicture(ImageSurface& surface, const std::string& name) const;
+    [[nodiscard]] bool LoadPanelPicture(ImageSurface& surface, const std::string& name) const;
     bool ArchiveHolds(const std::string& name) const;
     std::string ResolvePictureName(const std::string& requested) const;
     std::unique_ptr<LayerEntry> NewIncomingLayer();

@@ -38,8 +38,8 @@ void MessagePanel::PrepareButtons() {
 void MessagePanel::SetUpButtons() {
     for (int n = 0; n <= kButtonCount; ++n) {
         ButtonLook& look = buttonLooks_[static_cast<size_t>(n)];
-        LoadPanelPicture(look.normal, Numbered("btn%02d.png", n));
-        LoadPanelPicture(look.hover, Numbered("btn%02ds.png", n));
+        (void)LoadPanelPicture(look.normal, Numbered("btn%02d.png", n));
+        (void)LoadPanelPicture(look.hover, Numbered("btn%02ds.png", n));
     }
     for (int n = 0; n < kButtonCount; ++n) {
         GUIComponent& button = buttons_[static_cast<size_t>(n)];

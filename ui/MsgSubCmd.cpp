@@ -48,7 +48,7 @@ i32 TemporaryId(i32 id) {
 
 MsgSubCmd::MsgSubCmd(MsgSubCmdHost* host, const std::atomic<u32>& ticks, const std::string& text)
     : host_(host), ticks_(ticks) {
-    Parse(text);
+    (void)Parse(text);
 }
 
 bool MsgSubCmd::Parse(const std::string& text) {

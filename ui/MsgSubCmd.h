@@ -29,7 +29,7 @@ class MsgSubCmd {
     MsgSubCmd& operator=(const MsgSubCmd&) = delete;
 
     // True for a known word with enough arguments.
-    bool Parse(const std::string& text);
+    [[nodiscard]] bool Parse(const std::string& text);
     // One step; true once the command has finished. With `force` it acts at once, whatever its
     // delay, and completes its fade.
     bool Execute(bool force);
@@ -51,11 +51,11 @@ class MsgSubCmd {
     bool HasActed() const { return acted_; }
 
   private:
-    bool ParseArguments(const std::vector<std::string>& tokens);
+    [[nodiscard]] bool ParseArguments(const std::vector<std::string>& tokens);
     bool Finish();
     bool ExecuteTrans(MsgSubCmdLayers& layers, bool force);
     bool ExecuteLoad(MsgSubCmdLayers& layers, bool force);
-    bool StartLoad(MsgSubCmdLayers& layers, i32 oldSerial);
+    [[nodiscard]] bool StartLoad(MsgSubCmdLayers& layers, i32 oldSerial);
     bool EndLoad(MsgSubCmdLayers& layers, i32 oldSerial, i32 newSerial);
 
     MsgSubCmdHost* host_;

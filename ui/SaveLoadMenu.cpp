@@ -120,7 +120,7 @@ void SaveLoadMenu::BuildPage(int page) {
     }
     LoadPagePictures();
     for (int slot = 0; slot < kSlotsPerPage; ++slot) DrawSlot(slot);
-    clean_.CopyFrom(&panel_);
+    (void)clean_.CopyFrom(&panel_);
     ShowLayer();
     DrawIndicatorAndButtons();
     Invalidate(nullptr);
@@ -141,7 +141,7 @@ void SaveLoadMenu::LoadPagePictures() {
     if (NextPage(page()) == page()) buttons_.Fill(&kNextButton, 0, 0);
     char name[32];
     std::snprintf(name, sizeof name, "slpage%s%d.png", edition, page());
-    LoadPicture(indicator_, name);
+    (void)LoadPicture(indicator_, name);
 }
 
 void SaveLoadMenu::DrawSlot(int slot) {
@@ -150,7 +150,7 @@ void SaveLoadMenu::DrawSlot(int slot) {
     const int number = SaveSlotNumber(page(), slot);
     ImageSurface thumb;
     const bool shown = info.used && LoadPng(&thumb, SlotPath(number, ".png")) && thumb.IsReady();
-    if (!shown) LoadPicture(thumb, "notsaved.png");
+    if (!shown) (void)LoadPicture(thumb, "notsaved.png");
     if (thumb.IsReady()) {
         const Rect part{0, 0, kSaveThumbnailWidth, kSaveThumbnailHeight};
         const Point at{area.left + kThumbX, area.top + kThumbY};

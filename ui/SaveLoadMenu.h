@@ -42,7 +42,7 @@ class SaveLoadMenu : public SystemMenu {
     static constexpr i32 kTextX = 152;
 
   private:
-    bool AppendEdition() const;
+    [[nodiscard]] bool AppendEdition() const;
     std::string SlotPath(int number, const char* extension) const;
     void BuildPage(int page);
     void LoadPagePictures();

@@ -63,7 +63,7 @@ struct SaveSlotInfo {
 SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath);
 // Asked whenever the save file exists, even when its thumbnail is missing or its header broken:
 // overwriting without asking would silently throw that file away.
-inline bool SaveNeedsOverwriteQuestion(const SaveSlotInfo& slot) {
+[[nodiscard]] inline bool SaveNeedsOverwriteQuestion(const SaveSlotInfo& slot) {
     return slot.saveExists;
 }
 

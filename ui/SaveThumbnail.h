@@ -15,6 +15,6 @@ inline constexpr i32 kSaveThumbnailHeight = 80;
 // The screen as the layers compose it, scaled to 128 x 80; null when no surface can be made.
 std::unique_ptr<ImageSurface> MakeSaveThumbnail(CLayerManager& layers);
 // Writes the thumbnail as PNG through a temporary file; the old file stays on failure.
-bool WriteSaveThumbnail(const ImageSurface& thumbnail, const std::string& path);
+[[nodiscard]] bool WriteSaveThumbnail(const ImageSurface& thumbnail, const std::string& path);
 
 }  // namespace vosk

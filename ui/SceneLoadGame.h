@@ -39,10 +39,10 @@ class SceneLoadGame : public Scene {
     explicit SceneLoadGame(bool fromAppendMenu);
     SceneLoadGame(bool fromAppendMenu, PanelSceneEnvironment env);
 
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     bool Update() override;
     // The load panel hands over the chosen save as it closes.
-    bool LoadGame(const std::string& savePath) override;
+    [[nodiscard]] bool LoadGame(const std::string& savePath) override;
     const char* GetTypeName() const override { return "SceneLoadGame"; }
 
   private:
@@ -58,7 +58,7 @@ class SceneConfig : public Scene {
     SceneConfig();
     explicit SceneConfig(PanelSceneEnvironment env);
 
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     bool Update() override;
     const char* GetTypeName() const override { return "SceneConfig"; }
 

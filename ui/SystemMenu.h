@@ -42,7 +42,7 @@ class SystemMenu : public SystemPanel {
     // Called in the frame in which a requested close starts the closing fade.
     virtual void OnCloseStarted() {}
     // Loads a "sys" picture; false (and the surface left empty) when it cannot be loaded.
-    bool LoadPicture(ImageSurface& surface, const std::string& name) const;
+    [[nodiscard]] bool LoadPicture(ImageSurface& surface, const std::string& name) const;
 
     SystemPanelEnvironment env_;
     PanelFade fade_;

@@ -175,7 +175,7 @@ SystemMenuConfig::SystemMenuConfig(SystemPanelEnvironment env) : SystemMenu(std:
     if (!LoadPicture(knob_, "knob.png")) FillStandIn(knob_, 0);
     if (!LoadPicture(check_, "checkmark.png")) FillStandIn(check_, 0);
     if (!LoadPicture(hover_, "circle.png")) FillStandIn(hover_, 0);
-    clean_.CopyFrom(&panel_);
+    (void)clean_.CopyFrom(&panel_);
     ShowLayer();
     nameText_.SetCanvas(&panel_, &kNameClip);
     nameText_.SetFont(20, 10);
@@ -187,7 +187,7 @@ SystemMenuConfig::SystemMenuConfig(SystemPanelEnvironment env) : SystemMenu(std:
     sampleText_.SetColor(kInkColorRef);
     for (size_t i = 0; i < clips_.size(); ++i) {
         clips_[i].SetDevice(env_.soundDevice);
-        if (env_.sounds) clips_[i].Load(env_.sounds, kClipNames[i]);
+        if (env_.sounds) (void)clips_[i].Load(env_.sounds, kClipNames[i]);
     }
     if (env_.fontFamilies) families_ = env_.fontFamilies();
     if (env_.parameters) snapshot_.emplace(*env_.parameters);

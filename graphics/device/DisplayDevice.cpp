@@ -147,7 +147,7 @@ void DisplayDevice::AdaptScreenImage() {
     const bool right = presentMode_ == kPresentDevice
                            ? texture && texture->Device() == device_.get()
                            : !screen_->UsesTextures();
-    if (!right) screen_->Create(screen_->GetWidth(), screen_->GetHeight(), 32);
+    if (!right) (void)screen_->Create(screen_->GetWidth(), screen_->GetHeight(), 32);
 }
 
 void DisplayDevice::ComputeViewport() {
@@ -277,7 +277,7 @@ void DisplayDevice::BringToOutput(const Rect& rect, const DisplaySettings& setti
     const i32 pitch = screen_->GetPitch();
     if (!pixels) return;
     if (!stretched_ || !SoftwareStretch(settings)) {
-        output_->Upload(r, pixels + static_cast<size_t>(r.top) * pitch + 4 * r.left, pitch);
+        (void)output_->Upload(r, pixels + static_cast<size_t>(r.top) * pitch + 4 * r.left, pitch);
         return;
     }
     // Every rectangle, grown by the reach of the samples, is stretched into the window's
@@ -289,8 +289,8 @@ void DisplayDevice::BringToOutput(const Rect& rect, const DisplaySettings& setti
     const i32 targetPitch = stretchedWidth_ * 4;
     StretchAverage2x2(pixels, pitch, width_, height_, target, targetPitch, stretchedWidth_,
                       stretchedHeight_, area);
-    output_->Upload(area, target + static_cast<size_t>(area.top) * targetPitch + 4 * area.left,
-                    targetPitch);
+    (void)output_->Upload(
+        area, target + static_cast<size_t>(area.top) * targetPitch + 4 * area.left, targetPitch);
 }
 
 i32 DisplayDevice::ShowOutput(const DisplaySettings& settings) {
@@ -340,7 +340,7 @@ i32 DisplayDevice::PresentTexture() {
     if (!ready_ || !device_ || !output_) return kDisplayOk;
     auto* texture = screen_ ? dynamic_cast<d3dSurface*>(screen_->CurrentTexture()) : nullptr;
     if (!texture) return kDisplayErrNoSurface;
-    texture->EnsureRenderTarget();
+    (void)texture->EnsureRenderTarget();
     if (texture->IsLocked()) texture->Unlock();
     if (!deviceUsable_) {
         const d3dResult level = device_->TestCooperativeLevel();
@@ -364,7 +364,7 @@ i32 DisplayDevice::PresentTexture() {
     }
     if (!output_->EnsureTexture(width_, height_)) return kDisplayErrFailed;
     const i32 w = std::min(width_, picture->Width()), h = std::min(height_, picture->Height());
-    output_->Upload({0, 0, w, h}, picture->Bytes(), picture->Pitch());
+    (void)output_->Upload({0, 0, w, h}, picture->Bytes(), picture->Pitch());
     const DisplaySettings settings = Settings();
     const bool magnified = outputRect_.Width() > width_ || outputRect_.Height() > height_;
     const d3dCaps& caps = device_->GetDeviceCaps();

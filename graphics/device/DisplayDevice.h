@@ -119,7 +119,7 @@ class DisplayDevice {
     static Rect FitPicture(i32 clientWidth, i32 clientHeight, i32 pictureWidth, i32 pictureHeight);
 
   private:
-    bool CreateDirect3DDevice();
+    [[nodiscard]] bool CreateDirect3DDevice();
     void AdaptScreenImage();
     void ComputeViewport();
     void CheckResetNotice();
@@ -129,7 +129,7 @@ class DisplayDevice {
     bool SoftwareStretch(const DisplaySettings& settings) const;
     // Mode 0: the texture of the right size for this frame; false when it cannot be made.
     // `fresh` tells that it holds nothing yet.
-    bool PrepareOutput(const DisplaySettings& settings, bool* fresh);
+    [[nodiscard]] bool PrepareOutput(const DisplaySettings& settings, bool* fresh);
     // Mode 0: one rectangle of the screen image (or all of it) into the texture.
     void BringToOutput(const Rect& rect, const DisplaySettings& settings);
     i32 ShowOutput(const DisplaySettings& settings);

@@ -18,7 +18,7 @@ class d3dRes {
     d3dRes(const d3dRes&) = delete;
     d3dRes& operator=(const d3dRes&) = delete;
     // Makes the default-pool objects again after a reset; false when that failed.
-    virtual bool Create() = 0;
+    [[nodiscard]] virtual bool Create() = 0;
     // Copies pixels that only the device holds into memory that survives the reset.
     virtual void Backup() = 0;
     // Frees the default-pool objects; true when something was released.

@@ -23,7 +23,7 @@ d3dSurface::d3dSurface(d3dDevice* device, d3dResManager* manager, i32 width, i32
 
 d3dSurface::d3dSurface(d3dSurface& other) : d3dRes(), SurfaceTexture() {
     Init(other.Device(), other.Manager(), other.width_, other.height_, other.powerOfTwo_);
-    CopyTexture(*this, other);
+    (void)CopyTexture(*this, other);
 }
 
 d3dSurface::~d3dSurface() {
@@ -178,7 +178,7 @@ bool d3dSurface::CopyTexture(d3dSurface& destination, d3dSurface& source) {
     destination.Unlock();
     source.Unlock();
     if (source.syncState_ == kTargetNewer) source.Sync();
-    destination.EnsureRenderTarget();
+    (void)destination.EnsureRenderTarget();
     if (destination.syncState_ == kSystemNewer) destination.Sync();
     d3dDevice* device = destination.Device();
     if (!device || !source.systemTexture_ || !destination.renderTarget_ ||

@@ -33,7 +33,7 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     d3dSurface& operator=(const d3dSurface&) = delete;
 
     // d3dRes
-    bool Create() override;
+    [[nodiscard]] bool Create() override;
     void Backup() override;
     bool Release() override;
     u32 MemorySize() const override;
@@ -49,13 +49,13 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     // The lock record (null on failure). Reads a render target that is newer back first unless
     // discarding; any lock but a read-only one makes the system copy newer.
     const d3dLockedRect* Lock(u32 flags);
-    bool EnsureRenderTarget();
+    [[nodiscard]] bool EnsureRenderTarget();
     // Brings both copies level; false (state unchanged) on failure.
     bool Sync();
     // Unlocked and read back: the system copy.
     d3dTexture* GetDrawTexture();
     // Destination := source (sizes equal); both copies of the destination hold the result.
-    static bool CopyTexture(d3dSurface& destination, d3dSurface& source);
+    [[nodiscard]] static bool CopyTexture(d3dSurface& destination, d3dSurface& source);
     // Fills on the device: the render target becomes newer. Null rectangle: everything.
     bool ColorFill(const Rect* rect, u32 alpha, u32 red, u32 green, u32 blue);
     void Clear();
@@ -79,8 +79,8 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
 
   private:
     void Init(d3dDevice* device, d3dResManager* manager, i32 width, i32 height, bool powerOfTwo);
-    bool Upload();
-    bool ReadBack();
+    [[nodiscard]] bool Upload();
+    [[nodiscard]] bool ReadBack();
 
     i32 width_ = 0;
     i32 height_ = 0;

@@ -19,7 +19,7 @@ constexpr d3dStageSetup kMixStage = {d3dTextureOp::Modulate, d3dTextureArg::Diff
 
 // A source is read from its render target: make sure it holds the newest pixels.
 void PrepareSource(d3dSurface& s) {
-    s.EnsureRenderTarget();
+    (void)s.EnsureRenderTarget();
     if (s.GetSyncState() == d3dSurface::kSystemNewer) s.Sync();
 }
 
@@ -60,7 +60,7 @@ void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 at
         return;
     }
     PrepareSource(source);
-    EnsureRenderTarget();
+    (void)EnsureRenderTarget();
     if (syncState_ == kSystemNewer) Sync();
     if (!renderTarget_ || device->SetRenderTarget(0, renderTarget_.get()) != kD3dOk) return;
 
@@ -102,7 +102,7 @@ void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 rati
     if (!tempTexture) return;
     PrepareSource(a);
     PrepareSource(b);
-    destination.EnsureRenderTarget();
+    (void)destination.EnsureRenderTarget();
     d3dTexture* target = destination.RenderTarget();
     if (!target || device->SetRenderTarget(0, target) != kD3dOk) return;
     device->Clear(0xFFFFFFFFu);

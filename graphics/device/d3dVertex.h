@@ -22,7 +22,7 @@ class d3dVertex : public d3dRes {
     d3dVertex& operator=(const d3dVertex&) = delete;
 
     // False without a device.
-    bool Create() override;
+    [[nodiscard]] bool Create() override;
     void Backup() override {}
     bool Release() override;
     u32 MemorySize() const override { return count_ * static_cast<u32>(sizeof(d3dVertexTL)); }

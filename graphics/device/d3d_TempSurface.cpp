@@ -6,7 +6,7 @@ namespace vosk {
 
 d3d_TempSurface::d3d_TempSurface(d3dDevice* device, d3dResManager* manager)
     : link_(device ? device->Link() : nullptr) {
-    Create();
+    (void)Create();
     if (manager) manager->Register(this);
 }
 

@@ -22,7 +22,7 @@ class d3d_TempSurface : public d3dRes {
     d3d_TempSurface& operator=(const d3d_TempSurface&) = delete;
 
     // False without a device or when the target cannot be made.
-    bool Create() override;
+    [[nodiscard]] bool Create() override;
     void Backup() override {}
     bool Release() override;
     u32 MemorySize() const override { return kSize * kSize * 4; }

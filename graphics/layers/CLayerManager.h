@@ -47,10 +47,11 @@ class CLayerManager {
     // opened leaves an empty screen-size 32-bit surface (false). On success the scaled flag
     // takes `withAlpha`, the source rectangle the whole picture, the layer is centred and
     // invalidated.
-    bool LoadLayerImage(LayerEntry* layer, FileReader* reader, const std::string& name,
-                        bool withAlpha);
+    [[nodiscard]] bool LoadLayerImage(LayerEntry* layer, FileReader* reader,
+                                      const std::string& name, bool withAlpha);
     // The same from the picture archive of `slot`; nothing is re-created on failure.
-    bool LoadLayerImage2(LayerEntry* layer, int slot, const std::string& name, bool withAlpha);
+    [[nodiscard]] bool LoadLayerImage2(LayerEntry* layer, int slot, const std::string& name,
+                                       bool withAlpha);
 
     // Null layer: the screen rectangle (null: the whole screen) becomes dirty. A listed layer: the
     // rectangle relative to its position, or with no rectangle the layer's screen rectangle (the

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "core/DebugLog.h"
-#include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/device/d3dQuad.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
 #include "graphics/device/d3d_TempSurface.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {
@@ -153,7 +153,7 @@ bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool 
         return false;
     }
     d3dDevice& device = *device_;
-    target->EnsureRenderTarget();
+    (void)target->EnsureRenderTarget();
     if (!target->RenderTarget()) {
         DebugPrintf("CLayerManager::d3dMix() : pRTSurface == NULL\n");
         return false;
@@ -184,7 +184,7 @@ bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool 
         if (!ClipToPicture(*picture, source, at)) continue;
         auto* texture = dynamic_cast<d3dSurface*>(picture->CurrentTexture());
         if (texture) {
-            texture->EnsureRenderTarget();
+            (void)texture->EnsureRenderTarget();
             if (texture->GetSyncState() == d3dSurface::kSystemNewer) texture->Sync();
         }
         if (!SetModeStates(device, *layer)) continue;

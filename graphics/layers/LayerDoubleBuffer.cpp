@@ -43,9 +43,9 @@ void LayerDoubleBuffer::BuildLayerBuffers() {
         for (int index = 0; index < 2; ++index) {
             ImageSurface& surface = Surface(plan.pair, index);
             if (plan.screenSize)
-                surface.Create(-1, -1, 32);
+                (void)surface.Create(-1, -1, 32);
             else
-                surface.Create(1, 1, 32);
+                (void)surface.Create(1, 1, 32);
             LayerEntry& layer = Layer(plan.pair, index);
             layer.AttachSurface(&surface, true);
             layer.priority = plan.priority;

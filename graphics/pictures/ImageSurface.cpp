@@ -43,7 +43,7 @@ SurfaceTextureProvider* GetSurfaceTextureProvider() {
 ImageSurface::ImageSurface() = default;
 
 ImageSurface::ImageSurface(i32 width, i32 height, i32 bitsPerPixel) {
-    Create(width, height, bitsPerPixel);
+    (void)Create(width, height, bitsPerPixel);
 }
 
 ImageSurface::~ImageSurface() {

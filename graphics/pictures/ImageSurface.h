@@ -40,7 +40,7 @@ class ImageSurface {
     // A negative width or height means the screen's. False for a depth other than 8, 16, 24 or
     // 32, a size of 0 or one whose byte count does not fit 31 bits. The name is emptied first.
     // Pixel memory of the same size is kept with its contents; a running animation is stopped.
-    bool Create(i32 width, i32 height, i32 bitsPerPixel);
+    [[nodiscard]] bool Create(i32 width, i32 height, i32 bitsPerPixel);
     // Stops the animation and frees every pixel; the surface can be created again.
     void Release();
 
@@ -98,7 +98,7 @@ class ImageSurface {
     void Negate();
     // A still copy of the source's shown frame with its name and filter list. False when the
     // source is missing or not ready.
-    bool CopyFrom(const ImageSurface* source);
+    [[nodiscard]] bool CopyFrom(const ImageSurface* source);
 
     ImageFXParam& Filters() { return filters_; }
     const ImageFXParam& Filters() const { return filters_; }
@@ -117,7 +117,7 @@ class ImageSurface {
     bool HasAnimation() const { return sqz_ != nullptr; }
     SqzAnimation* Animation() const { return sqz_.get(); }
     // Takes the animation over; a previous one is stopped first. The surface must be 32 bits.
-    bool AttachAnimation(std::unique_ptr<SqzAnimation> animation);
+    [[nodiscard]] bool AttachAnimation(std::unique_ptr<SqzAnimation> animation);
     void StopAnimation();
     i32 GetFlipCount() const { return flipCount_; }
     // Shows the other buffer.

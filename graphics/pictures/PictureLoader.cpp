@@ -68,7 +68,7 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
                             bool withAlpha) {
     if (!surface) return false;
     if (slot >= kPictureArchiveSlots) {
-        surface->Create(-1, -1, 32);
+        (void)surface->Create(-1, -1, 32);
         return false;
     }
     if (slot < 0) {
@@ -79,7 +79,7 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
     FileReader* reader = GetPictureArchiveReader(slot);
     if (!reader || !reader->OpenEntry(name)) {
         WriteDebugLog("picture %s: not found in archive slot %d\n", name.c_str(), slot);
-        surface->Create(-1, -1, 32);
+        (void)surface->Create(-1, -1, 32);
         return false;
     }
     const bool ok = LoadPicture(surface, reader, withAlpha);
@@ -103,7 +103,7 @@ bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
         if (!PngDecoder::Decode(source, *surface, withAlpha)) return false;
     }
     if (!surface->Filters().IsApplied()) ApplyImageFilters(*surface);
-    LoadSqz(*surface, *reader);
+    (void)LoadSqz(*surface, *reader);
     return true;
 }
 
@@ -112,7 +112,7 @@ bool LoadPng(ImageSurface* surface, const std::string& path) {
     surface->SetName(path);
     FReader file;
     if (!file.Open(path)) {
-        if (!surface->IsReady()) surface->Create(-1, -1, 32);
+        if (!surface->IsReady()) (void)surface->Create(-1, -1, 32);
         return false;
     }
     FilePngSource source(file);

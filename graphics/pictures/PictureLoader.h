@@ -13,12 +13,12 @@ class ImageSurface;
 // Opens `name` in the picture archive of `slot` (0-9) and loads it; the surface takes the name
 // (and so its filters) on success and an empty name otherwise. A slot of 10 or more, or a
 // missing entry, leaves a screen-size 32-bit surface; a negative slot creates nothing.
-bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
-                            bool withAlpha);
+[[nodiscard]] bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
+                                          bool withAlpha);
 // Loads the reader's open entry. withAlpha false makes every pixel opaque (a palette's
 // transparency stays). Looks for the ".sqz" side file afterwards.
-bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha);
+[[nodiscard]] bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha);
 // Loads a PNG file, alpha dropped. The surface takes the path as its name first.
-bool LoadPng(ImageSurface* surface, const std::string& path);
+[[nodiscard]] bool LoadPng(ImageSurface* surface, const std::string& path);
 
 }  // namespace vosk

@@ -23,8 +23,8 @@ class PngDecoder {
     // withAlpha false drops an alpha channel (a palette's transparency stays). False, with
     // libpng's message in `error`, for a truncated or corrupt picture, a grey picture with alpha
     // kept, or one too large for a surface; the surface may then hold part of the picture.
-    static bool Decode(PngSource& source, ImageSurface& surface, bool withAlpha,
-                       std::string* error = nullptr);
+    [[nodiscard]] static bool Decode(PngSource& source, ImageSurface& surface, bool withAlpha,
+                                     std::string* error = nullptr);
 };
 
 }  // namespace vosk

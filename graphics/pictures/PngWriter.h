@@ -9,6 +9,6 @@ class ImageSurface;
 
 // True when the whole file was written. A surface that is not ready or a path that cannot be
 // created gives false and no file; a failed write gives false and removes the partial file.
-bool SaveSurfacePng(const ImageSurface* surface, const std::string& path);
+[[nodiscard]] bool SaveSurfacePng(const ImageSurface* surface, const std::string& path);
 
 }  // namespace vosk

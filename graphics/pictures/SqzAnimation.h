@@ -84,7 +84,7 @@ class SqzAnimation {
     SqzAnimation(std::unique_ptr<MemBlock> file, u32 frameCount, i32 framesPerSecond);
     void Run(ImageSurface* surface);
     // Inflates one frame into the surface's back buffer; false on a decode error or a stop.
-    bool DecodeFrame(ImageSurface& surface, i32 frame);
+    [[nodiscard]] bool DecodeFrame(ImageSurface& surface, i32 frame);
 
     std::unique_ptr<MemBlock> file_;
     u32 frameCount_;

@@ -16,13 +16,13 @@ inline constexpr i32 kSqzKeepFrame = 0x7FFFFFFF;
 
 // Opens the side file of the reader's open entry (its name up to the last "." plus ".sqz") in
 // the same reader and attaches it; false when there is none or it cannot be used.
-bool LoadSqz(ImageSurface& surface, FileReader& reader);
+[[nodiscard]] bool LoadSqz(ImageSurface& surface, FileReader& reader);
 // Reads the reader's open entry whole and attaches it. False when the surface does not animate
 // or the read comes up short; true without an animation when the magic is wrong.
-bool ReadSqz(ImageSurface& surface, FileReader& reader);
+[[nodiscard]] bool ReadSqz(ImageSurface& surface, FileReader& reader);
 // Checks the file image and attaches it to a ready 32-bit surface, starting the worker on
 // frame 1 while the picture itself shows as frame 0. False, and still, when it does not fit.
-bool AttachSqz(ImageSurface& surface, std::unique_ptr<MemBlock> file);
+[[nodiscard]] bool AttachSqz(ImageSurface& surface, std::unique_ptr<MemBlock> file);
 // Wakes (or starts) the worker when the animation is busy.
 void StartDecodeThread(ImageSurface& surface);
 // The per-frame advance (request: a frame number, or kSqzKeepFrame). True when the animation

@@ -167,7 +167,7 @@ void StretchBlit(ImageSurface* dst, const ImageSurface* src, const Rect& dstRect
 void ZoomCopy(ImageSurface* dst, const ImageSurface* src, double factor) {
     if (!Drawable32(dst) || !Drawable32(src)) return;
     if (!(factor > 1.0)) {
-        dst->CopyFrom(src);
+        (void)dst->CopyFrom(src);
         return;
     }
     std::vector<i32> columns, rows;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "core/TickClock.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pixels/AlphaBlit.h"
 #include "graphics/text/MessageText.h"
 
 namespace vosk {
@@ -120,7 +120,7 @@ void CTextDrawer::Reset(bool whole) {
             else
                 canvas_->Fill(&clip_, 0, 0);
         } else if (whole) {
-            canvas_->CopyFrom(background_);
+            (void)canvas_->CopyFrom(background_);
         } else {
             Blit(canvas_, background_, &clip_, clip_.left, clip_.top);
         }

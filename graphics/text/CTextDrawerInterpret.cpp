@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/TickClock.h"
-#include "graphics/text/CTextDrawer.h"
 #include "graphics/pixels/MaskBlend.h"
+#include "graphics/text/CTextDrawer.h"
 #include "graphics/text/MessageText.h"
 #include "graphics/text/TextEscapeTarget.h"
 
@@ -268,7 +268,7 @@ bool CTextDrawer::DrawRuby(i32 baseX, i32 baseLineY) {
     i32 offset = (mainFont_.GetHeight() - width) / 2;
     if (baseX + offset < 0) offset = 0;
     if (baseX + offset + width > clip_.right) offset = clip_.right - width - baseX;
-    rubyFont_.EnsureCreated();
+    (void)rubyFont_.EnsureCreated();
     const i32 ascent = rubyFont_.GetTextMetrics().ascent;
     i32 x = baseX + offset;
     for (size_t i = 0; i < count; ++i, x += rubySize / 2) {

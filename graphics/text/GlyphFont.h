@@ -39,7 +39,7 @@ class GlyphFont {
     void Release();
     // Creates the font when there is none; false when no face can be loaded (tried again on the
     // next call).
-    bool EnsureCreated();
+    [[nodiscard]] bool EnsureCreated();
 
     // The coverage of one character code (a cp1252 byte; with character set 128 a cp932 byte or
     // lead byte << 8 | trail byte) as alpha values (0, or 135 to 255), GetGlyphMetrics().blackBoxY

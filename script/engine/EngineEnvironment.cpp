@@ -19,7 +19,6 @@
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
-#include "shell/SystemParameters.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
@@ -45,7 +44,9 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.currentScene = [] { return GetCurrentScene(); };
     env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
     env.isForeground = [] { return App().shell.active; };
-    env.isKeyDown = [](int vk) { return App().services.pump && App().services.pump->IsKeyDown(vk); };
+    env.isKeyDown = [](int vk) {
+        return App().services.pump && App().services.pump->IsKeyDown(vk);
+    };
     env.ctrlLatched = [] { return App().shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { App().shell.ctrlAtActivation = false; };
     env.joystickButtons = [] {
@@ -65,7 +66,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
-    env.saveSeenPictures = [] { GetSeenPictures().Save(); };
+    env.saveSeenPictures = [] { (void)GetSeenPictures().Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "core/ArchiveSet.h"
+#include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptSave.h"
-#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 
@@ -110,7 +110,7 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     if (!HasVariablesBlock(load.Body())) return refuse("the saved game holds no variables");
 
     LoadedGame game;
-    game.variables.ReadText(load);
+    (void)game.variables.ReadText(load);  // the block was checked above
     RestoreContextVariables(game.context, &game.variables);
     game.variables.EraseByPrefix(kContextVariablePrefix);
     if (load.Body().find(kBeginBacklog) != std::string::npos && !game.backlog.Load(load))
@@ -137,7 +137,7 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     selectTargets_.clear();
     selectedIndex_ = -1;
     if (game.pool) {
-        if (scriptPool_) scriptPool_->SaveReadFlags();
+        if (scriptPool_) (void)scriptPool_->SaveReadFlags();
         SetScriptPool(std::move(game.pool));
     }
     // Stepping moves on before it runs: the saved message is the next statement to run.

@@ -26,10 +26,10 @@ class ReadFlags {
     void Clear();
 
     // Reads the file; a missing, short or damaged one leaves every bit clear and gives false.
-    bool Load();
+    [[nodiscard]] bool Load();
     // Writes the file when anything changed since the last load or save: into a temporary file
     // beside it, renamed over the old one. The flags stay changed when the write fails.
-    bool Save();
+    [[nodiscard]] bool Save();
 
     bool IsDirty() const { return dirty_; }
     const std::string& GetPath() const { return path_; }

@@ -26,19 +26,20 @@ struct SavedGameHeader {
 std::string EncodeSaveHeader(const SavedGameHeader& header);
 // Reads the header from the start of a file's bytes; false when the word is not 0, a text has no
 // NUL or the route is cut off. `bodyOffset` is where the zlib stream starts.
-bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header, size_t& bodyOffset);
+[[nodiscard]] bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header,
+                                   size_t& bodyOffset);
 
 // Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).
 bool DeflateSaveBody(const std::string& body, std::string& compressed);
 // Inflates a whole zlib stream; false when it is truncated, corrupt, followed by nothing of its
 // own (a clean end is required) or larger than kMaxSaveBodyBytes.
-bool InflateSaveBody(std::span<const u8> compressed, std::string& body);
+[[nodiscard]] bool InflateSaveBody(std::span<const u8> compressed, std::string& body);
 
 // Key before the first TAB, value after it; without a TAB the key is the whole line and the
 // result false.
 bool SplitAtTab(const std::string& line, std::string& key, std::string& value);
 
 // Reads a whole file; false when it cannot be read or exceeds `limit` bytes.
-bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);
 
 }  // namespace vosk

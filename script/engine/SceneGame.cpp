@@ -165,7 +165,7 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
         digitStrip_ = std::make_unique<ImageSurface>();
         if (!LoadPictureFromArchive(digitStrip_.get(), kArchiveSys, "finderNumber.png", true) ||
             !digitStrip_->IsReady()) {
-            digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
+            (void)digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
             digitStrip_->Fill(nullptr, 0, 255);
         }
     }
@@ -173,7 +173,7 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
     const i32 level = BatteryLevel(seconds);
     if (level != batteryLevel_) {
         ImageSurface picture;
-        LoadPictureFromArchive(&picture, kArchiveSys, kBatteryPictures[level], true);
+        (void)LoadPictureFromArchive(&picture, kArchiveSys, kBatteryPictures[level], true);
         Blit(&target, &picture, nullptr, kBatteryX, kBatteryY);
         battery = Rect{kBatteryX, kBatteryY, kBatteryX + picture.GetWidth(),
                        kBatteryY + picture.GetHeight()};
@@ -372,7 +372,7 @@ bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::st
 bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
                          const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
     if (!engine_ || !engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit)) return false;
-    if (thumbnail && !thumbPath.empty()) WriteSaveThumbnail(*thumbnail, thumbPath);
+    if (thumbnail && !thumbPath.empty()) (void)WriteSaveThumbnail(*thumbnail, thumbPath);
     return true;
 }
 

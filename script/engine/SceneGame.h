@@ -31,7 +31,7 @@ class SceneGame : public Scene {
     explicit SceneGame(EngineEnvironment env);
     ~SceneGame() override;
 
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     bool Update() override;
     bool Finish() override { return true; }
     void Stop() override;
@@ -61,11 +61,11 @@ class SceneGame : public Scene {
     void OnConfigChanged(int screenMode) override;
     void ApplyVolumes() override;
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
-    bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
+    [[nodiscard]] bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                const std::string& comment, int backlogLimit) override;
-    bool SaveGame(const std::string& savePath, const std::string& thumbPath,
+    [[nodiscard]] bool SaveGame(const std::string& savePath, const std::string& thumbPath,
                   const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
-    bool LoadGame(const std::string& savePath) override;
+    [[nodiscard]] bool LoadGame(const std::string& savePath) override;
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

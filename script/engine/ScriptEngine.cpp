@@ -2,11 +2,11 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
@@ -38,7 +38,7 @@ ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
         [this](StageMovement::Layer layer, const RotationTrack& track, double angle) {
             RecordRotation(layer, angle, track.destination, track.source);
         });
-    Init(env_.systemStore, env_.gameStore, gui);
+    (void)Init(env_.systemStore, env_.gameStore, gui);
 }
 
 ScriptEngine::~ScriptEngine() {
@@ -152,15 +152,15 @@ bool ScriptEngine::Flag(bool (SystemParameters::*getter)() const, bool fallback)
 void ScriptEngine::LoadBacklogGauge() {
     if (!LoadPictureFromArchive(&gauge_, kArchiveSys, "backlogGauge.png", true) ||
         !gauge_.IsReady()) {
-        gauge_.Create(18, 144, 32);
+        (void)gauge_.Create(18, 144, 32);
         gauge_.Clear();
     }
-    gaugeWork_.Create(gauge_.GetWidth(), gauge_.GetHeight(), 32);
+    (void)gaugeWork_.Create(gauge_.GetWidth(), gauge_.GetHeight(), 32);
     gaugeWork_.Clear();
     Blit(&gaugeWork_, &gauge_, nullptr, 0, 0);
     if (!LoadPictureFromArchive(&gaugeBall_, kArchiveSys, "ball.png", true) ||
         !gaugeBall_.IsReady()) {
-        gaugeBall_.Create(kScreenWidth, kScreenHeight, 32);
+        (void)gaugeBall_.Create(kScreenWidth, kScreenHeight, 32);
         gaugeBall_.Clear();
     }
     if (env_.layers->HasLayer(&gaugeLayer_)) env_.layers->RemoveLayer(&gaugeLayer_);
@@ -257,7 +257,7 @@ bool ScriptEngine::ChainNextScript() {
         name = next.substr(0, hash);
         label = next.substr(hash + 1);
     }
-    if (scriptPool_) scriptPool_->SaveReadFlags();
+    if (scriptPool_) (void)scriptPool_->SaveReadFlags();
     const bool opened = StartScriptAtLabel(label.empty() ? name : name + "#" + label);
     if (!opened) Log("Script \"" + name + "\" named by NEXT cannot be opened.");
     systemStore_->Remove("NEXT", true);

@@ -72,13 +72,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
 
     // Set-up, as after construction; false when the engine cannot run (no layer manager, clock
     // or stores).
-    bool Init(Variable* systemStore, Variable* gameStore, GUIManager* gui);
+    [[nodiscard]] bool Init(Variable* systemStore, Variable* gameStore, GUIManager* gui);
     // The frame step; false when the script has ended and no next script was found.
     bool Update();
 
     // Scripts.
     // "name" or "name#label"; false (the running script kept) when it cannot be opened.
-    bool StartScriptAtLabel(const std::string& nameAndLabel);
+    [[nodiscard]] bool StartScriptAtLabel(const std::string& nameAndLabel);
     void EndScript();
     // The statement at `index` of the running script becomes the current one; the step after
     // it runs next.
@@ -99,12 +99,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
-    bool SaveGame(const std::string& fileName, const std::string& tag, const std::string& comment,
+    [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag, const std::string& comment,
                   i32 backlogLimit);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.
-    bool RestoreFromSave(const std::string& fileName, const std::string& tag);
+    [[nodiscard]] bool RestoreFromSave(const std::string& fileName, const std::string& tag);
     const std::string& GetSaveError() const { return saveError_; }
     i32 GetStatementsSinceSave() const { return statementsSinceSave_; }
     void AddMessageToBacklog(i32 pages);
@@ -125,7 +125,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
 
     // Arguments and variables.
     static i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
-    static bool ParseBoolArg(const std::string& token, bool defaultValue);
+    [[nodiscard]] static bool ParseBoolArg(const std::string& token, bool defaultValue);
     static u32 ParseColorArg(const std::string& token);
     static bool ResolveValue(const std::string& token, const Variable* store, std::string& out);
     bool GetVariable(const std::string& token, std::string& out) const;
@@ -151,7 +151,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // character is loaded, otherwise the rule picture is released) and speed.
     void SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed);
     // The rule picture of the "sys" archive, inverted; false (and none) when it cannot be read.
-    bool LoadTransitionRuleImage(const std::string& name);
+    [[nodiscard]] bool LoadTransitionRuleImage(const std::string& name);
     // Records a character layer's state in the context (a negative id: all of them).
     void RecordCharLayer(i32 id, bool noChildren);
     // UpdateStage, then whether a voice plays.
@@ -347,7 +347,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // The stage transitions (ScriptEngineTransition.cpp).
     void BindTransition();
     void PresentNextStage();
-    bool StartStageTransition();
+    [[nodiscard]] bool StartStageTransition();
     void CaptureStages(ImageSurface* from, ImageSurface* to);
     void EndStageTransition();
     AnimaterServices StageServices();

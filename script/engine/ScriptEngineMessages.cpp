@@ -3,12 +3,12 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "ui/CRect.h"
@@ -127,9 +127,9 @@ void ScriptEngine::BuildSelectMenu(const std::vector<std::string>& texts) {
         selectTargets_.clear();
         return;
     }
-    LoadPictureFromArchive(&selectBlur_, kArchiveSys, "SelectBlur.png", true);
-    LoadPictureFromArchive(&selectFocus_, kArchiveSys, "SelectFocus.png", true);
-    LoadPictureFromArchive(&selectActive_, kArchiveSys, "SelectActive.png", true);
+    (void)LoadPictureFromArchive(&selectBlur_, kArchiveSys, "SelectBlur.png", true);
+    (void)LoadPictureFromArchive(&selectFocus_, kArchiveSys, "SelectFocus.png", true);
+    (void)LoadPictureFromArchive(&selectActive_, kArchiveSys, "SelectActive.png", true);
     const i32 w = selectBlur_.GetWidth();
     const i32 h = selectBlur_.GetHeight();
     CTextDrawer drawer;
@@ -142,14 +142,14 @@ void ScriptEngine::BuildSelectMenu(const std::vector<std::string>& texts) {
         const ImageSurface* sources[3] = {&selectBlur_, &selectFocus_, &selectActive_};
         // The text's width, measured on a scratch line.
         ImageSurface line;
-        line.Create(std::max(w, 1), 26 + CTextDrawer::kDefaultRubySize, 32);
+        (void)line.Create(std::max(w, 1), 26 + CTextDrawer::kDefaultRubySize, 32);
         drawer.SetCanvas(&line);
         drawer.SetText(texts[static_cast<size_t>(i)]);
         i32 width = 0;
         drawer.InterpretText(true, false, &width, true);
         for (i32 k = 0; k < 3; ++k) {
             ImageSurface& image = selectImages_[static_cast<size_t>(i * 3 + k)];
-            image.Create(w, h, 32);
+            (void)image.Create(w, h, 32);
             image.Clear();
             Blit(&image, sources[k], nullptr, 0, 0);
             drawer.SetCanvas(&image);
@@ -169,7 +169,7 @@ void ScriptEngine::BuildSelectMenu(const std::vector<std::string>& texts) {
         const CRect region(0, i * h, w, i * h + h);
         button.SetRegion(&region);
     }
-    selectCanvas_.Create(w, h * n, 32);
+    (void)selectCanvas_.Create(w, h * n, 32);
     selectCanvas_.Clear();
     selectLayer_.AttachSurface(&selectCanvas_, true);
     selectLayer_.scaled = true;

@@ -82,7 +82,7 @@ void ScriptEngine::SetTransitionRecord(i32 kind, const std::string& ruleImage, i
     context_->trRuleFilename = ruleImage;
     context_->trParam = speed;
     if (ruleImage.size() > 1) {
-        LoadTransitionRuleImage(ruleImage);
+        (void)LoadTransitionRuleImage(ruleImage);
     } else {
         transition_.Rule().Release();
     }

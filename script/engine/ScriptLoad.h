@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "script/engine/SavedGameFile.h"
 #include "core/Variable.h"
+#include "script/engine/SavedGameFile.h"
 
 namespace vosk {
 
@@ -14,15 +14,15 @@ class ScriptLoad : public VariableLineReader {
   public:
     // Reads the file and its header; `tag` receives the save tag. False (with Error()) when the
     // file cannot be read or its header is malformed.
-    bool ReadHeader(const std::string& fileName, std::string& tag);
+    [[nodiscard]] bool ReadHeader(const std::string& fileName, std::string& tag);
     // The same over bytes already in memory.
-    bool ReadHeaderFromBytes(std::span<const u8> bytes, std::string& tag);
+    [[nodiscard]] bool ReadHeaderFromBytes(std::span<const u8> bytes, std::string& tag);
     // Inflates the body; false when it is truncated, corrupt or too large.
-    bool ReadBody();
+    [[nodiscard]] bool ReadBody();
     // The next line up to a line feed, carriage return or NUL (not delivered); false when the
     // body is used up. A last line without its end is delivered.
-    bool ReadLine(std::string& line) override;
-    bool ReadText(std::string& line) { return ReadLine(line); }
+    [[nodiscard]] bool ReadLine(std::string& line) override;
+    [[nodiscard]] bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 
     const SavedGameHeader& Header() const { return header_; }

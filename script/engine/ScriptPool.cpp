@@ -27,7 +27,7 @@ ScriptPool::~ScriptPool() {
 }
 
 void ScriptPool::Clear() {
-    SaveReadFlags();
+    (void)SaveReadFlags();
     for (auto& statement : statements_) statement->AfterLoad(this);
     statements_.clear();
 }
@@ -64,12 +64,12 @@ bool ScriptPool::LoadScript(FileReader* reader, bool include) {
         if (n <= 0) break;
         got += static_cast<u32>(n);
     }
-    deciphered.Close();
+    (void)deciphered.Close();
 
     // Only the main script has read flags; its includes keep the path it set.
     if (readFlags_.GetPath().empty()) {
         readFlags_.SetPath(setup_.saveFolder + ReadFlagsName(entryName));
-        readFlags_.Load();
+        (void)readFlags_.Load();  // a first start has no flags yet
     }
 
     loading_.push_back(FoldArchiveName(entryName));
@@ -95,9 +95,9 @@ void ScriptPool::ParseText(std::string_view text) {
 void ScriptPool::ParseRawLine(std::string_view line) {
     std::vector<std::string> expanded;
     if (macros_.ExpandLine(line, expanded)) {
-        ParseLines(expanded);
+        (void)ParseLines(expanded);
     } else {
-        ParseLine(line);
+        (void)ParseLine(line);
     }
 }
 

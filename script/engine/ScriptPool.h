@@ -39,16 +39,16 @@ class ScriptPool {
 
     // Opens the named entry in the "scr" reader and loads it. An include of a script that is
     // already being loaded (the script itself, or a cycle of includes) fails.
-    bool Open(const std::string& name, bool include);
+    [[nodiscard]] bool Open(const std::string& name, bool include);
     // The same over a reader passed in; false for a null reader.
-    bool OpenFromReader(FileReader* reader, const std::string& name, bool include);
+    [[nodiscard]] bool OpenFromReader(FileReader* reader, const std::string& name, bool include);
     // Loads the reader's open entry. The first script loaded names the pool and its ".tbr" file.
-    bool LoadScript(FileReader* reader, bool include);
+    [[nodiscard]] bool LoadScript(FileReader* reader, bool include);
 
     // Makes the statement of one line; false only when its keyword is not in the table.
-    bool ParseLine(std::string_view line);
+    [[nodiscard]] bool ParseLine(std::string_view line);
     // ParseLine on each line; stops and gives false at the first line that fails.
-    bool ParseLines(const std::vector<std::string>& lines);
+    [[nodiscard]] bool ParseLines(const std::vector<std::string>& lines);
 
     // The statement at an index, or null.
     CommandBase* GetStatement(i32 index) const;
@@ -69,14 +69,14 @@ class ScriptPool {
     // The index of the last ".stage" statement at or before `start`, or -1.
     i32 FindStageBefore(i32 start) const;
     // Verify on every statement; false when any says no.
-    bool VerifyAll() const;
+    [[nodiscard]] bool VerifyAll() const;
     bool FindDefine(const std::string& name, i32& slot) { return macros_.FindDefine(name, slot); }
 
     bool IsRead(i32 id) const { return readFlags_.IsRead(id); }
     void MarkRead(i32 id) { readFlags_.MarkRead(id); }
     void ClearRead() { readFlags_.Clear(); }
-    bool LoadReadFlags() { return readFlags_.Load(); }
-    bool SaveReadFlags() { return readFlags_.Save(); }
+    [[nodiscard]] bool LoadReadFlags() { return readFlags_.Load(); }
+    [[nodiscard]] bool SaveReadFlags() { return readFlags_.Save(); }
     const std::string& GetReadFlagsPath() const { return readFlags_.GetPath(); }
     void SetReadFlagsPath(const std::string& path) { readFlags_.SetPath(path); }
     const ReadFlags& GetReadFlags() const { return readFlags_; }

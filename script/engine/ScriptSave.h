@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/FileReplacement.h"
-#include "script/engine/SavedGameFile.h"
 #include "core/Variable.h"
+#include "script/engine/SavedGameFile.h"
 
 namespace vosk {
 
@@ -26,14 +26,14 @@ class ScriptSave : public VariableLineWriter {
     ScriptSave& operator=(const ScriptSave&) = delete;
 
     // Starts a save to `fileName`; false when the temporary file cannot be made beside it.
-    bool WriteHeader(const std::string& fileName, const std::string& tag,
-                     const std::string& comment, i32 route);
+    [[nodiscard]] bool WriteHeader(const std::string& fileName, const std::string& tag,
+                                   const std::string& comment, i32 route);
     // The bytes into the body; WriteLine adds a line feed.
-    bool WriteText(const std::string& text);
-    bool WriteLine(const std::string& line) override;
+    [[nodiscard]] bool WriteText(const std::string& text);
+    [[nodiscard]] bool WriteLine(const std::string& line) override;
     // Compresses, writes and renames; true when the slot now holds the new save (or when nothing
     // was started). Discards the save on failure.
-    bool Close();
+    [[nodiscard]] bool Close();
     // What went wrong last (empty after success).
     const std::string& Error() const { return error_; }
     const std::string& GetFileName() const { return fileName_; }
@@ -52,6 +52,6 @@ class ScriptSave : public VariableLineWriter {
 };
 
 // The default FileWriter.
-bool WriteBytesToFile(const std::string& path, const std::string& bytes);
+[[nodiscard]] bool WriteBytesToFile(const std::string& path, const std::string& bytes);
 
 }  // namespace vosk

@@ -9,7 +9,7 @@ StageLayerSet::StageLayerSet() {
                                                 kSecondPriority, kThirdPriority,
                                                 kStandPriority,  kForegroundPriority};
     for (size_t i = 0; i < layers_.size(); ++i) {
-        surfaces_[i].Create(1, 1, 32);
+        (void)surfaces_[i].Create(1, 1, 32);
         surfaces_[i].Clear();
         layers_[i].AttachSurface(&surfaces_[i], true);
         layers_[i].priority = priorities[i];
@@ -24,7 +24,7 @@ void StageLayerSet::Attach(CLayerManager* manager, i32 width, i32 height) {
     if (manager_ || !manager) return;
     manager_ = manager;
     // The stand layer is always screen-size: the record draws the stage picture into it.
-    surfaces_[kStand].Create(width, height, 32);
+    (void)surfaces_[kStand].Create(width, height, 32);
     surfaces_[kStand].Clear();
     layers_[kStand].AttachSurface(&surfaces_[kStand], true);
     layers_[kStand].visible = true;

@@ -6,7 +6,7 @@ namespace vosk {
 
 void TransitionScreen::Attach(CLayerManager* layers, i32 width, i32 height) {
     if (layers_ || !layers) return;
-    picture_.Create(width, height, 32);
+    (void)picture_.Create(width, height, 32);
     picture_.Clear();
     layer_.AttachSurface(&picture_, true);
     layer_.priority = kPriority;
@@ -16,7 +16,7 @@ void TransitionScreen::Attach(CLayerManager* layers, i32 width, i32 height) {
 
 void TransitionScreen::Show(const ImageSurface& first) {
     if (!layers_) return;
-    picture_.CopyFrom(&first);
+    (void)picture_.CopyFrom(&first);
     layer_.ResetSourceRect();
     layers_->SetVisible(&layer_, true);
     Invalidate();

@@ -56,7 +56,7 @@ class CommandBase {
     virtual bool OnLoad(ScriptPool*) { return true; }
     // Runs just before the pool deletes the statement.
     virtual bool AfterLoad(ScriptPool*) { return true; }
-    virtual bool Verify() const { return true; }
+    [[nodiscard]] virtual bool Verify() const { return true; }
     virtual void Dump() const {}
 
     // Formats an error about the statement's arguments and hands it to the pool's error box

@@ -94,7 +94,7 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
     CCharLayer* layer = chars.FindById(target);
     switch (kind) {
         case kLoad:
-            return chars.LoadChar(target, image1, image2, image3), true;
+            return (void)chars.LoadChar(target, image1, image2, image3), true;
         case kPos:
             return chars.ShowById(target, x, y, true), true;
         case kSize:

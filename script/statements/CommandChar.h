@@ -49,7 +49,7 @@ class CommandChar : public Command<CommandChar> {
     void ParseMove(const TokenList& tokens, bool offset);
     void ParseRange(const TokenList& tokens);
     // False when the sub-command leaves nothing to record.
-    bool Apply(CCharLayerManager& chars);
+    [[nodiscard]] bool Apply(CCharLayerManager& chars);
 };
 
 }  // namespace vosk

@@ -26,14 +26,14 @@ bool CommandCutin::Execute() {
     if (!cutin) return true;
     switch (mode_) {
         case kLoad:
-            cutin->Load(fileName_);
+            (void)cutin->Load(fileName_);
             break;
         case kPresent:
             if (fileName_.empty()) {
                 cutin->HideCurrent();
                 break;
             }
-            if (!cutin->IsPresent(fileName_)) cutin->Load(fileName_);
+            if (!cutin->IsPresent(fileName_)) (void)cutin->Load(fileName_);
             cutin->Present(fileName_);
             break;
         case kRelease:

@@ -8,7 +8,7 @@
 namespace vosk {
 
 // False for a word beginning with "0", "f" or "F"; true otherwise, also for "@" and "".
-bool ParseClickWord(const std::string& word);
+[[nodiscard]] bool ParseClickWord(const std::string& word);
 // Whole degrees reduced modulo 360 (keeping the sign), as radians; 0 when it does not read.
 double ParseAngleWord(const std::string& word);
 // 1 for a non-zero number, -1 for 0, "@", an empty word or no number.

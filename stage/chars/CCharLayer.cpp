@@ -51,7 +51,7 @@ bool CCharLayer::LoadImages(const std::string& image, const std::string& overlay
                             const std::string& third) {
     Invalidate(main_);
     if (!LoadPictureFromArchive(&base_, kCharPictureSlot, image, true) || !base_.GetWidth()) {
-        base_.Create(-1, -1, 32);
+        (void)base_.Create(-1, -1, 32);
         return false;
     }
     image_ = image, overlayName_ = overlay, third_ = third;
@@ -190,7 +190,7 @@ void CCharLayer::DrawParts(bool on, i32 count, i32 rate, i32 extra) {
     const ImageSurface* shown = main_.GetDrawSurface();
     const std::string name = shown ? shown->GetName() : std::string();
     if (on && shown && sequence_.Matches(name, count, rate, extra)) return;
-    sequence_.Start(on && shown, name, count, rate, extra, GetGraphicsClock().Ticks());
+    (void)sequence_.Start(on && shown, name, count, rate, extra, GetGraphicsClock().Ticks());
 }
 
 bool CCharLayer::UpdateFrameAnimation(u32 nowTicks, double msPerTick) {
@@ -198,7 +198,7 @@ bool CCharLayer::UpdateFrameAnimation(u32 nowTicks, double msPerTick) {
     if (name.empty()) return false;
     Invalidate(main_);
     if (!LoadPictureFromArchive(&base_, kCharPictureSlot, name, true)) {
-        base_.Create(-1, -1, 32);
+        (void)base_.Create(-1, -1, 32);
         return false;
     }
     partsDirty_ = true;

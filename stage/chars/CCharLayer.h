@@ -36,7 +36,8 @@ class CCharLayer : public CharacterPartHost {
     virtual bool IsMotion() const { return false; }
 
     // False (an empty screen-size picture stays) when the image is missing.
-    bool LoadImages(const std::string& image, const std::string& overlay, const std::string& third);
+    [[nodiscard]] bool LoadImages(const std::string& image, const std::string& overlay,
+                                  const std::string& third);
     // Script coordinates: x is the picture's horizontal centre, y its bottom edge's height above
     // the screen's bottom.
     void ShowAt(i32 x, i32 y);
@@ -86,7 +87,7 @@ class CCharLayer : public CharacterPartHost {
 
     virtual std::string GetStateLine() const;
     // The fields after the tag; false (nothing changed) when too short or the picture is missing.
-    bool RestoreState(const std::string& fields, bool reload);
+    [[nodiscard]] bool RestoreState(const std::string& fields, bool reload);
 
     // Draws the animated parts over a copy of the picture.
     void ComposeParts();

@@ -26,7 +26,7 @@ inline constexpr int kCharStateFields = 14;
 // "C\t" + fields; empty when the image name is empty.
 std::string FormatCharStateLine(const CharState& state);
 // Reads the fields after the tag and its tab; false (state untouched) with fewer than 14.
-bool ParseCharStateFields(const std::string& fields, CharState& state);
+[[nodiscard]] bool ParseCharStateFields(const std::string& fields, CharState& state);
 // Splits at every tab and space; empty fields count.
 std::vector<std::string> SplitCharFields(const std::string& text);
 // A decimal integer, or the fallback for an empty, "@..." or non-numeric token.

@@ -12,7 +12,8 @@ class FrameSequence {
   public:
     // Stops, then starts from `name` when on; false when the name holds no frame number or the
     // count or rate is below 1 (the sequence stays off).
-    bool Start(bool on, const std::string& name, i32 count, i32 rate, i32 extra, u32 nowTicks);
+    [[nodiscard]] bool Start(bool on, const std::string& name, i32 count, i32 rate, i32 extra,
+                             u32 nowTicks);
     // Whether Start with these values would change nothing.
     bool Matches(const std::string& name, i32 count, i32 rate, i32 extra) const;
     // Advances by the time since the last step; the file name to show when a frame is due,

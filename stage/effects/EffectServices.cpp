@@ -24,7 +24,7 @@ void EffectServices::LoadPicture(ImageSurface* surface, const std::string& name,
         return;
     }
     Log("Screen effect picture \"" + name + "\" is missing.");
-    surface->Create(kEffectScreenWidth, kEffectScreenHeight, 32);
+    (void)surface->Create(kEffectScreenWidth, kEffectScreenHeight, 32);
     surface->Clear();
     surface->SetName("");
 }

@@ -31,7 +31,7 @@ class SEFirefly : public ParticleEffect {
     SEFirefly(const EffectServices& services, const std::string& prefix, i32 count, i32 speed);
     void Update(u32 now) override;
     std::string GetClassName() const override { return "Firefly"; }
-    bool AdoptRequest(const EffectRequest& request) override;
+    [[nodiscard]] bool AdoptRequest(const EffectRequest& request) override;
 
     const std::string& GetImagePrefix() const { return prefix_; }
     i32 GetCount() const { return count_; }

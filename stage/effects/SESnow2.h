@@ -19,7 +19,7 @@ class SESnow2 : public ParticleEffect {
             Way way = Way::kFalling);
     void Update(u32 now) override;
     std::string GetClassName() const override;
-    bool AdoptRequest(const EffectRequest& request) override;
+    [[nodiscard]] bool AdoptRequest(const EffectRequest& request) override;
 
     const std::string& GetImagePrefix() const { return prefix_; }
     i32 GetCount() const { return count_; }

@@ -43,8 +43,8 @@ class ScreenEffect {
     void SetLayerFlag(bool flag);
     virtual void SetEngine(ScriptEngine* engine) { engine_ = engine; }
     ScriptEngine* GetEngine() const { return engine_; }
-    virtual bool LocksViewPosition() const { return false; }
-    virtual bool ReservedQuery() const { return false; }
+    [[nodiscard]] virtual bool LocksViewPosition() const { return false; }
+    [[nodiscard]] virtual bool ReservedQuery() const { return false; }
     virtual bool EndsOnSceneRequest() const { return false; }
     virtual bool CoversStage() const { return false; }
     virtual bool HasScrollPosition() const { return false; }
@@ -56,7 +56,7 @@ class ScreenEffect {
     virtual void Restore(void* /*stageRecord*/) {}
     // A repeated request this running effect takes over with new numbers instead of being made
     // again (the particle effects change their count); false: make a new effect.
-    virtual bool AdoptRequest(const EffectRequest& /*request*/) { return false; }
+    [[nodiscard]] virtual bool AdoptRequest(const EffectRequest& /*request*/) { return false; }
 
     // Lends the effect layer a new screen-size surface when the layer holds none.
     void AttachLayers();

@@ -221,7 +221,7 @@ TEST(ZlibStreams, EmptyWriterAndLineReading) {
     {
         ZDeflator out;
         ASSERT_TRUE(out.Open((dir / "lines").c_str()));
-        out.Write("x\ny", 3);
+        EXPECT_TRUE(out.Write("x\ny", 3));
     }
     ZInflator lines;
     ASSERT_TRUE(lines.Open(dir / "lines"));

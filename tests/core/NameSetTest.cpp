@@ -154,7 +154,7 @@ TEST_F(NameSetTest, MissingOrCorruptFilesLoadNothingAndDoNotCrash) {
         NameSet set;
         set.SetFileName(dir_ / "bad.dat");
         set.SetSaveOnExit(false);
-        set.Load();
+        (void)set.Load();  // refused or read as empty: either way nothing is kept
         EXPECT_EQ(set.Count(), 0u) << c.what;
     }
 }

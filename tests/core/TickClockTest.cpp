@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -208,6 +209,28 @@ TEST(TickClock, TimerThreadStartsAndJoins) {
     clock.Start();
     EXPECT_TRUE(clock.IsActive());
     EXPECT_EQ(clock.GetDrive(), TickClock::Drive::Manual);
+}
+
+// The main loop's catch-up counts whole units of the time that really passed, so counters never
+// run ahead of the monotonic clock, and a manual clock ignores it.
+TEST(TickClock, CatchUpCountsTheUnitsThatPassed) {
+    TickClock clock(TickClock::Drive::Timer);
+    const auto started = std::chrono::steady_clock::now();
+    clock.Start();
+    const u32 before = clock.gameTicks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(35));
+    clock.CatchUp();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    const u32 advanced = clock.gameTicks - before;
+    EXPECT_GE(advanced, 3u);
+    EXPECT_LE(advanced, static_cast<u32>(elapsed.count() / TickClock::kUnitMs));
+    clock.Stop();
+
+    auto manual = ManualClock(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    manual->CatchUp();
+    EXPECT_EQ(manual->gameTicks, 0u);
 }
 
 TEST(TickClock, ProcessClockAndLockAreOneEach) {

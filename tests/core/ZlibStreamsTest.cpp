@@ -140,19 +140,19 @@ TEST(ZlibStreams, StreamsLeftUnusedGiveTheirStateBack) {
         {"reader of a missing file",
          [&] {
              ZInflator in;
-             in.Open(dir / "missing");
+             EXPECT_FALSE(in.Open(dir / "missing"));
          }},
         {"writer closed without a write",
          [&] {
              ZDeflator out;
-             out.Open((dir / "unused").c_str());
-             out.Close();
+             EXPECT_TRUE(out.Open((dir / "unused").c_str()));
+             EXPECT_TRUE(out.Close());
          }},
         {"reader closed before reading",
          [&] {
              ZInflator in;
-             in.Open(dir / "header-only");
-             in.Close();
+             EXPECT_TRUE(in.Open(dir / "header-only"));
+             EXPECT_TRUE(in.Close());
          }},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +37,7 @@ std::vector<u8> ReadBytes(const std::string& path) {
 
 // A picture whose every pixel is known: colour bands that differ in each channel.
 void DrawPattern(ImageSurface& surface, bool hover) {
-    surface.Create(kWidth, kHeight, 32);
+    EXPECT_TRUE(surface.Create(kWidth, kHeight, 32));
     for (int y = 0; y < kHeight; ++y) {
         u32* row = reinterpret_cast<u32*>(surface.PixelAddress(0, y));
         for (int x = 0; x < kWidth; ++x) {
@@ -51,7 +53,7 @@ std::vector<u8> PatternPng(const std::string& scratch, bool hover) {
     ImageSurface surface;
     DrawPattern(surface, hover);
     const std::string path = scratch + (hover ? "/hover.png" : "/title.png");
-    SaveSurfacePng(&surface, path);
+    EXPECT_TRUE(SaveSurfacePng(&surface, path));
     std::vector<u8> bytes = ReadBytes(path);
     std::remove(path.c_str());
     return bytes;

@@ -106,7 +106,7 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture) {
     ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(game / kArchiveKeyFileName);
+    EXPECT_TRUE(keys.LoadOverrides(game / kArchiveKeyFileName));
     ArchiveSet archives;
     if (!archives.Open(game.Path(), keys)) return false;
     SetPictureArchiveReader(slot, archives.Get(slot));

@@ -26,7 +26,7 @@ constexpr int kSceneBottom = 400;
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture) {
     ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(game / kArchiveKeyFileName);
+    EXPECT_TRUE(keys.LoadOverrides(game / kArchiveKeyFileName));
     ArchiveSet archives;
     if (!archives.Open(game.Path(), keys)) return false;
     SetPictureArchiveReader(slot, archives.Get(slot));

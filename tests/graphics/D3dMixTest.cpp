@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
+#include "graphics/device/d3dSurface.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/device/d3dSurface.h"
 #include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/LayerTestSupport.h"
 
@@ -25,8 +25,8 @@ class D3dMixTest : public ::testing::Test {
     void SetUp() override {
         manager.SetDirtyList(&dirty);
         manager.SetPresentMode(kPresentDevice, &devices.device);
-        screen.Create(-1, -1, 32);
-        softScreen.Create(-1, -1, 32);
+        EXPECT_TRUE(screen.Create(-1, -1, 32));
+        EXPECT_TRUE(softScreen.Create(-1, -1, 32));
         background = MakeSurface(1024, 640, [](i32 x, i32 y) {
             return 0xFF000000u | static_cast<u32>((x * 5) & 0xFF) << 16 |
                    static_cast<u32>((y * 3) & 0xFF) << 8 | static_cast<u32>((x ^ y) & 0xFF);

@@ -74,7 +74,7 @@ class DisplayTest : public ::testing::Test {
         output = VideoOutput::Create(&window, &error);
         ASSERT_NE(output, nullptr) << error;
         ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, softwareOnly), 0);
-        screen.Create(-1, -1, 32);
+        EXPECT_TRUE(screen.Create(-1, -1, 32));
         display.Attach(&layers, &screen);
         background = MakeSurface(1024, 640, [](i32 x, i32 y) {
             return 0xFF000000u | static_cast<u32>(x / 64 * 16) << 16 |
@@ -457,7 +457,7 @@ TEST_F(DisplayTest, AScreenImageMadeBeforeTheDeviceMovesOntoIt) {
     ASSERT_TRUE(window.Create("test", 1024, 640, &error)) << error;
     output = VideoOutput::Create(&window, &error);
     ASSERT_NE(output, nullptr);
-    screen.Create(-1, -1, 32);
+    EXPECT_TRUE(screen.Create(-1, -1, 32));
     display.Attach(&layers, &screen);
     EXPECT_FALSE(screen.UsesTextures());
     ASSERT_EQ(display.InitDisplayDevice(output.get(), true, 1024, 640, false), 0);

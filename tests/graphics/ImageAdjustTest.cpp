@@ -91,7 +91,7 @@ TEST(AdjustSaturation, RefusesUnreadySurfaces) {
 
 // A tone column of the given colours, one per row.
 void MakeTone(ImageSurface& tone, std::initializer_list<u32> rows) {
-    tone.Create(2, static_cast<i32>(rows.size()), 32);
+    EXPECT_TRUE(tone.Create(2, static_cast<i32>(rows.size()), 32));
     i32 y = 0;
     for (u32 c : rows) {
         Set(tone, 0, y, c);

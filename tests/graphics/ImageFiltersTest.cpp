@@ -106,7 +106,7 @@ struct Picture {
 };
 
 ImageSurface* Make(ImageSurface& s, const Picture& p) {
-    s.Create(p.width, p.height, 32);
+    EXPECT_TRUE(s.Create(p.width, p.height, 32));
     for (i32 y = 0; y < p.height; ++y)
         std::memcpy(s.PixelAddress(0, y), &p.pixels[static_cast<size_t>(y * p.width)],
                     static_cast<size_t>(p.width) * 4);

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/pictures/PictureLoader.h"
 #include "graphics/layers/SceneHooks.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzAnimation.h"
 #include "tests/graphics/LayerTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
@@ -408,7 +408,7 @@ class ComposeTest : public LayerManagerTest {
   protected:
     void SetUp() override {
         LayerManagerTest::SetUp();
-        screen.Create(-1, -1, 32);
+        EXPECT_TRUE(screen.Create(-1, -1, 32));
         background = MakeSurface(1024, 640, [](i32 x, i32 y) {
             return 0xFF000000u | static_cast<u32>((x * 7) & 0xFF) << 16 |
                    static_cast<u32>((y * 3) & 0xFF) << 8 | static_cast<u32>((x + y) & 0xFF);
@@ -634,7 +634,7 @@ TEST_F(ComposeTest, FramesComposedByTheirChangedRectanglesMatchAFullComposition)
     manager.ComposeFrame(&screen, true, false, true);
     dirty.Clear();
     ImageSurface full;
-    full.Create(-1, -1, 32);
+    EXPECT_TRUE(full.Create(-1, -1, 32));
     for (int frame = 0; frame < 12; ++frame) {
         // A frame's changes: a layer moves, another changes its opacity.
         LayerEntry& moved = *layers[static_cast<size_t>(frame) % layers.size()];

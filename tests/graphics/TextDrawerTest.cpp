@@ -7,8 +7,8 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pixels/MaskBlend.h"
-#include "graphics/text/MessageText.h"
 #include "graphics/pixels/PixelOps.h"
+#include "graphics/text/MessageText.h"
 #include "tests/graphics/TextFixtures.h"
 
 namespace vosk {
@@ -488,7 +488,7 @@ TEST_F(TextDrawerTest, RubyIsCentredOverItsCharacterInTheBand) {
     const i32 baseX = 50 + main.GetGlyphMetrics().originX;
     const i32 start = (22 - 10 * 2 / 2) / 2;
     GlyphFont& ruby = drawer.RubyFont();
-    ruby.EnsureCreated();
+    EXPECT_TRUE(ruby.EnsureCreated());
     const i32 ascent = ruby.GetTextMetrics().ascent;
     Rect expected{};
     i32 x = baseX + start;

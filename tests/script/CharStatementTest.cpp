@@ -26,7 +26,7 @@ TEST(CommandCharTest, WordsTakeTheirPlaces) {
     };
     for (const Case& c : cases) {
         CommandChar statement(nullptr);
-        statement.Parse(c.words);
+        EXPECT_TRUE(statement.Parse(c.words));
         EXPECT_EQ(statement.kind, c.kind) << c.words[0];
         EXPECT_EQ(statement.target, c.target) << c.words[0];
         EXPECT_EQ(statement.target2, c.target2) << c.words[0];
@@ -37,7 +37,7 @@ TEST(CommandCharTest, WordsTakeTheirPlaces) {
 
 TEST(CommandCharTest, MoveWords) {
     CommandChar seven(nullptr);
-    seven.Parse({"move", "1", "100", "0", "add", "x", "30"});
+    EXPECT_TRUE(seven.Parse({"move", "1", "100", "0", "add", "x", "30"}));
     EXPECT_EQ(seven.moveTarget, 1);
     EXPECT_EQ(seven.move.easingX, kEaseAccelerate);
     EXPECT_EQ(seven.move.easingY, kEaseLinear);
@@ -45,12 +45,12 @@ TEST(CommandCharTest, MoveWords) {
     EXPECT_FALSE(seven.moveWait);
     EXPECT_EQ(seven.move.alpha, -1);
     CommandChar nine(nullptr);
-    nine.Parse({"moveofs", "1", "1", "2", "SUB", "sub", "5", "ON", "@"});
+    EXPECT_TRUE(nine.Parse({"moveofs", "1", "1", "2", "SUB", "sub", "5", "ON", "@"}));
     EXPECT_EQ(nine.move.alpha, 100);
     EXPECT_TRUE(nine.moveWait);
     EXPECT_TRUE(nine.move.relative);
     CommandChar seq(nullptr);
-    seq.Parse({"seq", "1", "f", "4", "8", "2"});
+    EXPECT_TRUE(seq.Parse({"seq", "1", "f", "4", "8", "2"}));
     EXPECT_FALSE(seq.seqFlag);
     EXPECT_EQ(seq.seqA, 1);
     EXPECT_EQ(seq.seqC, 0);
@@ -60,7 +60,7 @@ class CharStatementRun : public test::EngineFixture {
   protected:
     void Run(const TokenList& words) {
         CommandChar statement(engine.get());
-        statement.Parse(words);
+        EXPECT_TRUE(statement.Parse(words));
         statement.Execute();
     }
 };

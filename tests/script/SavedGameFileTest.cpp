@@ -57,8 +57,8 @@ TEST(SavedGameFileTest, LinesComeBackUpToEveryTerminator) {
     const std::string path = dir / "a.sav";
     ScriptSave save;
     ASSERT_TRUE(save.WriteHeader(path, kSaveTag, "Quick save", 3));
-    save.WriteLine("one");
-    save.WriteText("two\rthree");
+    EXPECT_TRUE(save.WriteLine("one"));
+    EXPECT_TRUE(save.WriteText("two\rthree"));
     ASSERT_TRUE(save.Close());
     ScriptLoad load;
     std::string tag;
@@ -110,16 +110,16 @@ TEST(SavedGameFileTest, FailedSaveKeepsTheOldFileWhole) {
     const std::string path = dir / "vosk0001.sav";
     ScriptSave first;
     ASSERT_TRUE(first.WriteHeader(path, kSaveTag, "old", 0));
-    first.WriteLine("old body");
+    EXPECT_TRUE(first.WriteLine("old body"));
     ASSERT_TRUE(first.Close());
     const auto before = dir.Read("vosk0001.sav");
 
     ScriptSave full([](const std::string& tempPath, const std::string& bytes) {
-        WriteBytesToFile(tempPath, bytes.substr(0, bytes.size() / 2));
+        EXPECT_TRUE(WriteBytesToFile(tempPath, bytes.substr(0, bytes.size() / 2)));
         return false;  // the disk filled up
     });
     ASSERT_TRUE(full.WriteHeader(path, kSaveTag, "new", 0));
-    full.WriteLine("new body");
+    EXPECT_TRUE(full.WriteLine("new body"));
     EXPECT_FALSE(full.Close());
     EXPECT_FALSE(full.Error().empty());
     EXPECT_EQ(dir.Read("vosk0001.sav"), before);

@@ -174,7 +174,7 @@ TEST_F(SceneGameTest, TheCounterDrawsFiveDigitsAndTheBatteryOnce) {
     archive.Add("test.sc", ".message 1 * * One.\n");
     auto scene = MakeScene("test.sc");
     ImageSurface finder;
-    finder.Create(1024, 64, 32);
+    EXPECT_TRUE(finder.Create(1024, 64, 32));
     finder.Clear();
     Rect battery;
     Rect digits;

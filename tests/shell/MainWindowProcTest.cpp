@@ -4,10 +4,10 @@
 
 #include <deque>
 
+#include "core/Variable.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuCommands.h"
@@ -78,7 +78,7 @@ class MainWindowProcTest : public ::testing::Test {
     RecordingPanel* OpenPanel() {
         auto panel = std::make_unique<RecordingPanel>(&log);
         RecordingPanel* raw = panel.get();
-        GetSceneMachine().OpenPanel(std::move(panel));
+        EXPECT_TRUE(GetSceneMachine().OpenPanel(std::move(panel)));
         return raw;
     }
     std::vector<WindowMessage> Queued() {

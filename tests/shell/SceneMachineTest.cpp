@@ -117,7 +117,7 @@ TEST_F(SceneMachineTest, DeleteAllGoesPanelPendingStashedCurrent) {
     machine.RunFrame();
     machine.SetStashedScene(std::make_unique<RecordingScene>(&log, "stashed"));
     Pend("pending");
-    machine.OpenPanel(std::make_unique<RecordingPanel>(&log));
+    EXPECT_TRUE(machine.OpenPanel(std::make_unique<RecordingPanel>(&log)));
     log.clear();
     machine.DeleteAll();
     EXPECT_EQ(log, (CallLog{"panel delete", "current panel closed", "pending delete",

@@ -20,7 +20,9 @@ Pcm MixFrames(AudioMixer& mixer, u32 frames) {
 std::unique_ptr<AudioBuffer> BufferWith(AudioMixer& mixer, const Pcm& pcm, u32 channels, u32 rate) {
     auto buffer = mixer.CreateBuffer(AudioFormat{rate, channels}, static_cast<u32>(pcm.size() * 2));
     EXPECT_TRUE(buffer);
-    if (buffer) buffer->Write(0, pcm.data(), static_cast<u32>(pcm.size() * 2));
+    if (buffer) {
+        EXPECT_TRUE(buffer->Write(0, pcm.data(), static_cast<u32>(pcm.size() * 2)));
+    }
     return buffer;
 }
 

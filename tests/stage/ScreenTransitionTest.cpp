@@ -24,7 +24,7 @@ constexpr i32 kCols = 26, kRows = 16, kTiles = kCols * kRows;
 using Picture = std::vector<u32>;
 
 void Fill(ImageSurface& s, i32 width, i32 height, i32 bits, u32 seed) {
-    s.Create(width, height, bits);
+    EXPECT_TRUE(s.Create(width, height, bits));
     std::mt19937 rng(seed);
     for (i32 y = 0; y < height; ++y)
         for (i32 x = 0; x < width * s.GetBytesPerPixel(); ++x)
@@ -189,7 +189,7 @@ class ScreenTransitionTest : public testing::Test {
     void SetUp() override {
         Fill(from_, kW, kH, 32, 1);
         Fill(to_, kW, kH, 32, 2);
-        output_.CopyFrom(&from_);
+        EXPECT_TRUE(output_.CopyFrom(&from_));
         transition_.SetPictures(&from_, &to_, &output_);
         TransitionHost host;
         host.ticks = [this] { return ticks_; };
@@ -256,7 +256,7 @@ TEST_F(ScreenTransitionTest, EveryKindMatchesItsRulePixelForPixel) {
     const Picture from = Read(from_), to = Read(to_);
     for (const KindCase& c : kKinds) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-        output_.CopyFrom(&from_);
+        EXPECT_TRUE(output_.CopyFrom(&from_));
         StartKind(c.kind);
         Reference reference(c.kind, from, to, rule_, ruleWidth_);
         u32 previous = 0;
@@ -277,7 +277,7 @@ TEST_F(ScreenTransitionTest, RuleKindsReadAThirtyTwoBitRuleByItsFirstByte) {
     SetRule(kW, kH, 32);
     const Picture from = Read(from_), to = Read(to_);
     for (i32 kind : {1, 18}) {
-        output_.CopyFrom(&from_);
+        EXPECT_TRUE(output_.CopyFrom(&from_));
         StartKind(kind);
         Reference reference(kind, from, to, rule_, ruleWidth_);
         reference.Step(0, 260);
@@ -291,7 +291,7 @@ TEST_F(ScreenTransitionTest, ASmallRuleImageCountsAsZeroOutsideItsArea) {
     const Picture from = Read(from_), to = Read(to_);
     for (i32 kind : {1, 18}) {
         for (u32 p : {1u, 300u}) {
-            output_.CopyFrom(&from_);
+            EXPECT_TRUE(output_.CopyFrom(&from_));
             StartKind(kind);
             Reference reference(kind, from, to, rule_, ruleWidth_);
             reference.Step(0, static_cast<i32>(p));
@@ -304,8 +304,8 @@ TEST_F(ScreenTransitionTest, ASmallRuleImageCountsAsZeroOutsideItsArea) {
 TEST_F(ScreenTransitionTest, ZoomBlurAveragesTheZoomedPictureAndEndsOnTheIncoming) {
     StartKind(2);
     ImageSurface expected, zoom;
-    expected.CopyFrom(&output_);
-    zoom.CopyFrom(&output_);
+    EXPECT_TRUE(expected.CopyFrom(&output_));
+    EXPECT_TRUE(zoom.CopyFrom(&output_));
     ASSERT_TRUE(StepTo(150));
     ZoomCopy(&zoom, &from_, 1.0f + 99.0f * (150.0f / 199) * (150.0f / 199));
     AverageWith(&expected, &zoom);
@@ -320,7 +320,7 @@ TEST_F(ScreenTransitionTest, ZoomBlurAveragesTheZoomedPictureAndEndsOnTheIncomin
 
 TEST_F(ScreenTransitionTest, FinishingOnRequestLandsOnTheIncomingPictureInEveryKind) {
     for (i32 kind = 0; kind < ScreenTransition::kKindCount; ++kind) {
-        output_.CopyFrom(&from_);
+        EXPECT_TRUE(output_.CopyFrom(&from_));
         StartKind(kind);
         ASSERT_TRUE(StepTo(kind == 2 ? 100 : 200)) << kind;
         const int invalidated = invalidated_;
@@ -340,7 +340,7 @@ TEST_F(ScreenTransitionTest, ATileTransitionEndedEarlyStartsAfreshNextTime) {
     StartKind(4);
     ASSERT_TRUE(StepTo(3000));
     transition_.Finish();
-    output_.CopyFrom(&from_);
+    EXPECT_TRUE(output_.CopyFrom(&from_));
     StartKind(4);
     Reference reference(4, from, to, rule_, ruleWidth_);
     reference.Step(0, 400);
@@ -358,7 +358,7 @@ TEST_F(ScreenTransitionTest, BadInputCutsToTheIncomingPicture) {
                           Case{"speed 0", 0, 0, false}, Case{"rule fade, no rule", 1, 10, true},
                           Case{"rule wipe, no rule", 18, 10, true}}) {
         if (c.dropRule) transition_.Rule().Release();
-        output_.CopyFrom(&from_);
+        EXPECT_TRUE(output_.CopyFrom(&from_));
         StartKind(c.kind, c.speed);
         EXPECT_FALSE(StepTo(5)) << c.what;
         EXPECT_TRUE(Read(output_) == Read(to_)) << c.what;
@@ -368,8 +368,8 @@ TEST_F(ScreenTransitionTest, BadInputCutsToTheIncomingPicture) {
 
 TEST_F(ScreenTransitionTest, StartRefusesMissingOrTooSmallPictures) {
     ImageSurface small, eightBit, unready;
-    small.Create(100, 100, 32);
-    eightBit.Create(kW, kH, 8);
+    EXPECT_TRUE(small.Create(100, 100, 32));
+    EXPECT_TRUE(eightBit.Create(kW, kH, 8));
     for (ImageSurface* bad : {&unready, &eightBit}) {
         transition_.SetPictures(&from_, bad, &output_);
         EXPECT_FALSE(transition_.Start());

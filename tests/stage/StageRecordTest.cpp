@@ -73,10 +73,10 @@ class StageRecordTest : public ::testing::Test {
         bg.reader.Put("front.png", PatternPng(kW, kH, 5, 0x20));
         stagePictures.reader.Put("stage.png", PatternPng(1100, kH, 6));
         stands.reader.Put("st.png", PatternPng(300, 200, 7));
-        target.Create(kW, kH, 32);
+        EXPECT_TRUE(target.Create(kW, kH, 32));
         const i32 priorities[5] = {5, 10, 11, 12, 20};
         for (int i = 0; i < 5; ++i) {
-            surfaces[i].Create(1, 1, 32);
+            EXPECT_TRUE(surfaces[i].Create(1, 1, 32));
             entries[i].AttachSurface(&surfaces[i], true);
             entries[i].priority = priorities[i];
             entries[i].scaled = i >= 2;
@@ -299,7 +299,7 @@ class StageAnimatorTest : public StageRecordTest {
         request.serial = serial;
         request.composited = composited;
         request.partPriority = kStagePartPriority;
-        LoadCharDefinition(stage, request);
+        EXPECT_TRUE(LoadCharDefinition(stage, request));
     }
 };
 

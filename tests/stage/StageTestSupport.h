@@ -15,7 +15,7 @@ namespace vosk::stagetest {
 
 inline std::unique_ptr<ImageSurface> Solid(i32 width, i32 height, u32 argb) {
     auto surface = std::make_unique<ImageSurface>();
-    surface->Create(width, height, 32);
+    EXPECT_TRUE(surface->Create(width, height, 32));
     for (i32 y = 0; y < height; ++y)
         for (i32 x = 0; x < width; ++x) *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) = argb;
     return surface;

@@ -17,7 +17,7 @@ class MemoryReader : public FileReader {
     // One entry, already open.
     MemoryReader(const std::string& name, std::vector<u8> data) {
         Put(name, std::move(data));
-        OpenEntry(name);
+        (void)OpenEntry(name);  // the entry was just put
     }
 
     void Put(const std::string& name, std::vector<u8> data) { entries_[name] = std::move(data); }

@@ -151,7 +151,7 @@ TEST(BacklogTest, DamagedBlocksAreRefused) {
     LineStream atSign;
     atSign.lines = cases[5].lines;
     CBacklog backlog;
-    backlog.Load(atSign);
+    EXPECT_TRUE(backlog.Load(atSign));
     EXPECT_EQ(backlog.GetEntry(0)->GetId(), 0);
 }
 

@@ -16,7 +16,7 @@ class CutinImageTest : public testing::Test {
     CutinImage::Loader Loader() {
         return [this](ImageSurface& surface, const std::string& name) {
             if (name != "a" && name != "b") return false;
-            surface.Create(8 + loads_++, 8, 32);
+            EXPECT_TRUE(surface.Create(8 + loads_++, 8, 32));
             surface.SetName(name);
             return true;
         };

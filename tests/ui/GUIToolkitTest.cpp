@@ -353,7 +353,7 @@ class ComponentDrawingTest : public ::testing::Test {
   protected:
     ComponentDrawingTest() {
         layers.SetDirtyList(&dirty);
-        canvas.Create(64, 32, 32);
+        EXPECT_TRUE(canvas.Create(64, 32, 32));
         canvas.Clear();
         layer.AttachSurface(&canvas, true);
         layers.AddLayer(&layer);

@@ -105,7 +105,7 @@ class MessagePanelTest : public ::testing::Test {
     static std::vector<u8> Png(i32 width, i32 height, Pixel pixel) {
         test::TempDir dir;
         ImageSurface picture;
-        picture.Create(width, height, 32);
+        EXPECT_TRUE(picture.Create(width, height, 32));
         for (i32 y = 0; y < height; ++y) {
             for (i32 x = 0; x < width; ++x) {
                 const u32 v = pixel(x, y);
@@ -148,7 +148,7 @@ class MessagePanelTest : public ::testing::Test {
         const Rect clip = *panel->TextDrawer().GetClipRect();
         ImageSurface ink;
         const ImageSurface& surface = *panel->PanelSurface();
-        ink.Create(surface.GetWidth(), surface.GetHeight(), 32);
+        EXPECT_TRUE(ink.Create(surface.GetWidth(), surface.GetHeight(), 32));
         ink.Clear();
         // Ink is what differs from the clean picture.
         for (i32 y = clip.top; y < clip.bottom; ++y)

@@ -97,7 +97,7 @@ TEST(SceneLoadGameTest, AChosenSaveStartsTheGameOnItAFailedOneGoesBack) {
         SceneWorld world;
         world.gameLoads = loads;
         SceneLoadGame scene(false, world.Env());
-        scene.Start();
+        EXPECT_TRUE(scene.Start());
         EXPECT_TRUE(scene.LoadGame("/saves/vosk0003.sav"));
         world.panel.reset();
         scene.Update();
@@ -111,7 +111,7 @@ TEST(SceneLoadGameTest, AChosenSaveStartsTheGameOnItAFailedOneGoesBack) {
 TEST(SceneLoadGameTest, ConfigSceneGoesBackToTheTitleOnceItsPanelCloses) {
     SceneWorld world;
     SceneConfig scene(world.Env());
-    scene.Start();
+    EXPECT_TRUE(scene.Start());
     ASSERT_NE(world.panel, nullptr);
     scene.Update();
     EXPECT_EQ(world.PendingName(), "");

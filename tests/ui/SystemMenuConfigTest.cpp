@@ -26,7 +26,7 @@ class SystemMenuConfigTest : public ::testing::Test {
                            {"checkmark.png", {12, 12, kCheck}},
                            {"circle.png", {6, 6, 0xFFFFFFFF}}};
         world_.families = {"Alpha Serif", "Merriweather TS", "Zeta Sans"};
-        world_.settings.Save();
+        EXPECT_TRUE(world_.settings.Save());
     }
 
     std::unique_ptr<SystemMenuConfig> Open() {

@@ -51,7 +51,7 @@ class FakePointer : public GUIPointer {
 
 // A ready 32-bit picture filled with one 0xAARRGGBB value.
 inline void MakeSolid(ImageSurface& surface, i32 width, i32 height, u32 argb) {
-    surface.Create(width, height, 32);
+    EXPECT_TRUE(surface.Create(width, height, 32));
     for (i32 y = 0; y < height; ++y) {
         for (i32 x = 0; x < width; ++x) {
             u8* p = surface.PixelAddress(x, y);
