@@ -4,12 +4,20 @@
 #include "shell/SceneFactory.h"
 #include "ui/MenuSceneFactory.h"
 #include "ui/SceneMainMenu.h"
+#include "ui/SceneMemories.h"
+#include "ui/SceneMemoriesThumb.h"
+#include "ui/SceneReminiscences.h"
 
 namespace vosk {
 
 void RegisterProgramScenes() {
     RegisterSceneMaker(SceneKind::kMainMenu, [] { return std::make_unique<SceneMainMenu>(); });
     RegisterMenuTargetMaker(MenuTarget::Game, [] { return std::make_unique<SceneGame>(); });
+    RegisterMenuTargetMaker(MenuTarget::Memories, [] { return std::make_unique<SceneMemories>(); });
+    RegisterMenuTargetMaker(MenuTarget::Reminiscences,
+                            [] { return std::make_unique<SceneReminiscences>(); });
+    RegisterMenuTargetMaker(MenuTarget::Gallery,
+                            [] { return std::make_unique<SceneMemoriesThumb>(0, 0); });
     // The other menus and the system panels register here as they join the program; until then
     // their entries have nothing to switch to and stay where they are.
 }

@@ -19,7 +19,6 @@
 #include "shell/SaveFolder.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
-#include "shell/SystemParameters.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
@@ -28,6 +27,24 @@
 #include "ui/SaveThumbnail.h"
 
 namespace vosk {
+
+void BindProcessTransition(ScreenTransition& transition) {
+    transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1), &GetScreenSurface());
+    TransitionHost host;
+    host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+    host.drawInterval = [] {
+        return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
+    };
+    host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
+    host.composeAndPresent = [] {
+        if (RenderDevice* device = App().services.device) device->UpdateScreen();
+    };
+    host.present = [] {
+        if (RenderDevice* device = App().services.device) device->PresentFrame();
+    };
+    host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
+    transition.SetHost(std::move(host));
+}
 
 EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
@@ -45,7 +62,9 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.currentScene = [] { return GetCurrentScene(); };
     env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
     env.isForeground = [] { return App().shell.active; };
-    env.isKeyDown = [](int vk) { return App().services.pump && App().services.pump->IsKeyDown(vk); };
+    env.isKeyDown = [](int vk) {
+        return App().services.pump && App().services.pump->IsKeyDown(vk);
+    };
     env.ctrlLatched = [] { return App().shell.ctrlAtActivation; };
     env.clearCtrlLatch = [] { App().shell.ctrlAtActivation = false; };
     env.joystickButtons = [] {
@@ -66,6 +85,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] { GetSeenPictures().Save(); };
+    env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
@@ -84,24 +104,7 @@ EngineEnvironment ProcessEngineEnvironment() {
         const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
         return thumbnail && WriteSaveThumbnail(*thumbnail, path);
     };
-    env.bindTransition = [](ScreenTransition& transition) {
-        transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1),
-                               &GetScreenSurface());
-        TransitionHost host;
-        host.ticks = [] { return GetTickClock().transitionTicks.load(); };
-        host.drawInterval = [] {
-            return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
-        };
-        host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
-        host.composeAndPresent = [] {
-            if (RenderDevice* device = App().services.device) device->UpdateScreen();
-        };
-        host.present = [] {
-            if (RenderDevice* device = App().services.device) device->PresentFrame();
-        };
-        host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
-        transition.SetHost(std::move(host));
-    };
+    env.bindTransition = BindProcessTransition;
     return env;
 }
 
