@@ -51,6 +51,7 @@ class SceneCGView : public Scene {
     i32 GetViewY() const { return viewY_; }
     i32 GetList() const { return list_; }
     i32 GetPage() const { return page_; }
+    const std::vector<std::string>& Names() const { return names_; }
     // The name of the picture on screen (empty before the first one).
     std::string ShownName() const;
     const ScreenTransition& Transition() const { return transition_; }
