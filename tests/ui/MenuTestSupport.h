@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
 #include "core/Blowfish.h"
 #include "core/Variable.h"
 #include "core/ZArchiveFileReader3.h"
@@ -73,11 +74,16 @@ class TestArchives {
         writer.Add("readme.txt", std::vector<u8>{'x'});
         const std::string path = dir_ / ("slot" + std::to_string(slot));
         ASSERT_TRUE(writer.Write(path));
-        s.indexKey.SetKey(keys_.indexKeys[slot].data(), kArchiveKeyLength);
-        s.entryKey.SetKey(keys_.entryKeys[slot].data(), kArchiveKeyLength);
+        // Keyed as the program's archive set keys the slot.
+        const int row = ArchiveKeyRow(slot);
+        s.indexKey.SetKey(keys_.indexKeys[row].data(), kArchiveKeyLength);
+        s.entryKey.SetKey(keys_.entryKeys[row].data(), kArchiveKeyLength);
         s.reader = std::make_unique<ZArchiveFileReader3>();
         s.reader->SetIndexKey(&s.indexKey);
-        s.reader->SetEntryKey(&s.entryKey);
+        if (ArchiveKindHasByteTables(slot))
+            s.reader->CreateByteTables();
+        else
+            s.reader->SetEntryKey(&s.entryKey);
         s.reader->SetStreamKey(keys_.dataKeys[kArchiveDataKey]);
         ASSERT_TRUE(s.reader->Open(path.c_str()));
         SetPictureArchiveReader(slot, s.reader.get());
