@@ -1,6 +1,7 @@
 ; The extras menu's opening: a picture and a line, then the way on. Replays unlock nothing.
 .set NOADDCGV = 1
 .stage * ev002.png 0 0
+.panel 10
 .message 1 * * The ferry at noon: where the story of the harbour began.
 .select Scenes:scenes Extras:extras
 .label scenes

@@ -62,7 +62,8 @@ class ExtrasTest : public ::testing::Test {
         system.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
         system.SetFilePath(game / "save", "system.dat");
         system.SetInt("vosk_D001", 1);
-        ASSERT_EQ(system.SaveFile(), 1);
+        system.SetInt("vosk_H001", 1);
+        ASSERT_GT(system.SaveFile(), 0);
         NameSet seen;
         seen.SetFileName(game / "save/cgv.dat");
         seen.Add("ev001.png");
@@ -120,6 +121,31 @@ TEST_F(ExtrasTest, TitleExtrasGalleryViewerAndBackToTheTitle) {
     EXPECT_EQ(Differing(*Shot("second.png"), *Picture(kArchiveBg2, "ev001b.png"), screen), 0u);
 
     EXPECT_EQ(Differing(*Shot("title.png"), *Picture(kArchiveSys, "topmenu2.png"), left), 0u);
+}
+
+// The extras menu's opening plays in a game scene and leads, by its first choice, to the
+// scene-memory menu; the unlocked replay plays and comes back there, locked ones stay dark.
+TEST_F(ExtrasTest, OpeningLeadsToTheSceneMemoriesWhoseReplayComesBack) {
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\n";
+    script += "click 900 200\nwaitscene SceneMemories\n";
+    script += "click 800 200\nwaitscene SceneGame\nwait 200\n" + page;
+    // Two choice bars centred above the message window: the first is at 205.
+    script += "wait 60\nclick 512 205\nwaitscene SceneReminiscences\nwait 5\n" + shot("scenes.png");
+    script += "click 640 200\nwaitscene SceneGame\nwait 200\n" + shot("replay.png");
+    script += page + page + "waitscene SceneReminiscences\n";
+    script += "click 896 595\nwaitscene SceneMemories\n";
+    script += "click 896 595\nwaitscene SceneMainMenu\nclick 900 255\n";
+    const RunResult run = RunProgram(game, script, "replay");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    const std::unique_ptr<ImageSurface> scenes = Shot("scenes.png");
+    EXPECT_FALSE(AllOf(*scenes, {576, 160, 704, 240}, 0x202020)) << "unlocked";
+    EXPECT_TRUE(AllOf(*scenes, {800, 160, 928, 240}, 0x202020)) << "locked";
+    EXPECT_TRUE(AllOf(*scenes, {576, 336, 704, 416}, 0x202020)) << "locked";
+    EXPECT_EQ(Differing(*Shot("replay.png"), *Picture(kArchiveBg2, "ev001.png"), {0, 0, 100, 300}),
+              0u);
 }
 
 }  // namespace
