@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/script/ScriptArchive.h"
 #include "tests/support/TempDir.h"
@@ -42,6 +42,7 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        env.addSeenPicture = [this](const std::string& name) { seenPictures.push_back(name); };
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -78,6 +79,8 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
+    // The pictures recorded as seen, in order.
+    std::vector<std::string> seenPictures;
     std::unique_ptr<ScriptEngine> engine;
 };
 
