@@ -6,6 +6,9 @@
 #include "ui/SaveLoadMenu.h"
 #include "ui/SceneLoadGame.h"
 #include "ui/SceneMainMenu.h"
+#include "ui/SceneMemories.h"
+#include "ui/SceneMemoriesThumb.h"
+#include "ui/SceneReminiscences.h"
 #include "ui/SystemMenuConfig.h"
 
 namespace vosk {
@@ -25,6 +28,11 @@ void RegisterProgramScenes() {
     RegisterPanelMaker(PanelKind::kConfig, [] {
         return std::make_unique<SystemMenuConfig>(ProcessSystemPanelEnvironment());
     });
+    RegisterMenuTargetMaker(MenuTarget::Memories, [] { return std::make_unique<SceneMemories>(); });
+    RegisterMenuTargetMaker(MenuTarget::Reminiscences,
+                            [] { return std::make_unique<SceneReminiscences>(); });
+    RegisterMenuTargetMaker(MenuTarget::Gallery,
+                            [] { return std::make_unique<SceneMemoriesThumb>(0, 0); });
     // The other menus register here as they join the program; until then their entries have
     // nothing to switch to and stay where they are.
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
+#include "shell/AppGlobals.h"
 #include "ui/CRect.h"
 #include "ui/GUIComponent.h"
 
@@ -23,8 +25,6 @@ MenuScene::~MenuScene() {
 
 bool MenuScene::BuildPictures(const std::string& pictureName, const std::string& hoverName,
                               ImageSurface& hover) {
-    (void)overlay_.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
-    overlay_.Clear();
     if (!LoadPictureFromArchive(&picture_, env_.pictureSlot, pictureName, true)) {
         picture_.Release();
         return false;
@@ -33,19 +33,24 @@ bool MenuScene::BuildPictures(const std::string& pictureName, const std::string&
         (void)hover.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
         hover.ResetFill();  // opaque red
     }
+    ListLayers();
+    return true;
+}
 
+void MenuScene::ListLayers() {
+    (void)overlay_.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+    overlay_.Clear();
     pictureLayer_.AttachSurface(&picture_, true);
     pictureLayer_.priority = kPicturePriority;
     pictureLayer_.opacity = 0;
     // Blended by its opacity, so that the fade shows what lies beneath.
     pictureLayer_.scaled = true;
     overlayLayer_.AttachSurface(&overlay_, true);
-    overlayLayer_.priority = kOverlayPriority;
+    overlayLayer_.priority = overlayPriority_;
     overlayLayer_.scaled = true;
     layers_->AddLayer(&pictureLayer_);
     layers_->AddLayer(&overlayLayer_);
     gui_.SetHandler(this);
-    return true;
 }
 
 void MenuScene::AddButton(GUIComponent& button, ImageSurface& image, const std::string& name,
@@ -54,8 +59,13 @@ void MenuScene::AddButton(GUIComponent& button, ImageSurface& image, const std::
         image.Clear();
         Blit(&image, &hover, &area, 0, 0);
     }
+    BindButton(button, &image, name, area);
+}
+
+void MenuScene::BindButton(GUIComponent& button, ImageSurface* image, const std::string& name,
+                           const Rect& area) {
     button.SetLayer(layers_, &overlayLayer_);
-    button.SetImages(nullptr, &image, &image);
+    button.SetImages(nullptr, image, image);
     button.SetName(name);
     const CRect region(area.left, area.top, area.right, area.bottom);
     button.SetRegion(&region);
@@ -69,11 +79,41 @@ void MenuScene::FinishBuild() {
     ready_ = true;
 }
 
+bool MenuScene::LeaveUnbuilt(bool toTitle) {
+    if (!missingReported_) {
+        missingReported_ = true;
+        if (env_.showMessage) env_.showMessage(kStrArchiveMissing);
+    }
+    return toTitle && RequestScene(MenuTarget::Title);
+}
+
 bool MenuScene::RequestScene(MenuTarget target) {
+    return RequestMadeScene([this, target]() -> std::unique_ptr<Scene> {
+        return env_.makeScene ? env_.makeScene(target) : nullptr;
+    });
+}
+
+bool MenuScene::RequestMadeScene(const std::function<std::unique_ptr<Scene>()>& make) {
     if (env_.hasPendingScene && env_.hasPendingScene()) return true;
-    std::unique_ptr<Scene> scene = env_.makeScene ? env_.makeScene(target) : nullptr;
+    std::unique_ptr<Scene> scene = make();
     if (!scene || !env_.setPendingScene) return false;
     return env_.setPendingScene(std::move(scene));
+}
+
+void MenuScene::QuietTheStage() {
+    for (int channel = 0; channel < 10; ++channel) {
+        if (env_.isChannelOccupied && env_.isChannelOccupied(channel) && env_.fadeOutChannel)
+            env_.fadeOutChannel(channel, 1, 2);
+    }
+    if (env_.hideEffectLayer) env_.hideEffectLayer();
+}
+
+bool MenuScene::RequestGame(const std::string& script) {
+    if (!env_.hasPendingScene || !env_.hasPendingScene()) {
+        std::string* startScript = env_.startScriptName;
+        (startScript ? *startScript : App().startScriptName) = script;
+    }
+    return RequestScene(MenuTarget::Game);
 }
 
 i32 MenuScene::FadeAlpha() const {

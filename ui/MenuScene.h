@@ -7,6 +7,8 @@
 // slot.
 //
 // Fades read the environment's tick counter: opacity = ticks x 10, full after 26 ticks.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/Rect.h"
@@ -57,15 +59,38 @@ class MenuScene : public Scene {
     // cut as hover and pressed image, names it and lists it last.
     void AddButton(GUIComponent& button, ImageSurface& image, const std::string& name,
                    const Rect& area, const ImageSurface& hover);
+    // For a scene that composes its picture itself (EditablePicture): creates the overlay, lists
+    // both layers and makes the scene the handler of its widgets.
+    void ListLayers();
+    // Binds the button to the overlay with `image` (may be null) as hover and pressed image and
+    // the hit rectangle `area`, names it and lists it last.
+    void BindButton(GUIComponent& button, ImageSurface* image, const std::string& name,
+                    const Rect& area);
     // Binds the widget manager, draws every button and marks the scene ready.
     void FinishBuild();
+    // The Update of a scene whose picture could not be loaded: the player is told once (the
+    // string-table text of a file not installed properly), then the title becomes the pending
+    // scene when `toTitle` is set. The result is Update's: false ends the program.
+    bool LeaveUnbuilt(bool toTitle);
     // Stores a new scene for the target as the pending one, when the slot is empty and the
     // target has a scene. True when the slot is (now) filled.
     bool RequestScene(MenuTarget target);
+    // The same for a scene the menu makes itself; `make` runs only while the slot is empty.
+    bool RequestMadeScene(const std::function<std::unique_ptr<Scene>()>& make);
+    // Every sound channel that plays fades out (1 percent every 2 ticks) and the screen effects'
+    // layer is hidden: a menu starts on silence and no effect.
+    void QuietTheStage();
+    // A new game scene on `script`: the script's name is set only while no switch is pending,
+    // so that a choice repeated during the closing fade changes nothing.
+    bool RequestGame(const std::string& script);
     // At the end of the opening fade, give the widgets the pointer's position so that a button
     // already under it shows hovered (every menu but the title).
     void SetHoverAtOpen(bool hover) { hoverAtOpen_ = hover; }
     void SetFadeChannel(int channel) { fadeChannel_ = channel; }
+    // Before BuildPictures: the overlay's priority (the title's is kOverlayPriority).
+    void SetOverlayPriority(i32 priority) { overlayPriority_ = priority; }
+    // The picture, for scenes that draw into it once it is loaded.
+    ImageSurface& EditablePicture() { return picture_; }
 
     const MenuSceneEnvironment& Env() const { return env_; }
     CLayerManager& Layers() const { return *layers_; }
@@ -83,7 +108,9 @@ class MenuScene : public Scene {
     bool phaseStart_ = false;
     bool ready_ = false;
     bool hoverAtOpen_ = false;
+    bool missingReported_ = false;
     int fadeChannel_ = -1;
+    i32 overlayPriority_ = kOverlayPriority;
     ImageSurface picture_;
     ImageSurface overlay_;
     // After the surfaces, so that the layers leave the compositor before the pictures go.

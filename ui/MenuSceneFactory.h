@@ -19,6 +19,8 @@ enum class MenuTarget {
     Memories,       // the extras menu
     Append,         // the added edition's menu
     Reminiscences,  // the scene-memory menu
+    Gallery,        // the picture gallery, first list, first page
+    Music,          // the music room
 };
 
 // For the targets the shell knows this registers with the shell. An empty maker removes the

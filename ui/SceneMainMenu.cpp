@@ -56,13 +56,9 @@ void SceneMainMenu::Build() {
     const std::string picture = "topmenu" + std::to_string(digit_);
 
     // The title starts no music of its own; whatever still plays fades away.
-    for (int channel = 0; channel < 10; ++channel) {
-        if (Env().isChannelOccupied && Env().isChannelOccupied(channel) && Env().fadeOutChannel)
-            Env().fadeOutChannel(channel, 1, 2);
-    }
+    QuietTheStage();
     std::string* startScript = Env().startScriptName;
     (startScript ? *startScript : App().startScriptName) = kStartScript;
-    if (Env().hideEffectLayer) Env().hideEffectLayer();
 
     ImageSurface hover;
     if (!BuildPictures(picture + ".png", picture + "over.png", hover)) return;
@@ -86,19 +82,14 @@ void SceneMainMenu::OnButton(const std::string& name) {
 }
 
 bool SceneMainMenu::Update() {
-    if (!IsReady()) return false;
+    if (!IsReady()) return LeaveUnbuilt(false);
     switch (chosen_) {
         case kNone:
             return true;
         case kExit:
             return false;
         case kNewGame:
-            // Only while the slot is free, as every other choice.
-            if (!Env().hasPendingScene || !Env().hasPendingScene()) {
-                std::string* startScript = Env().startScriptName;
-                (startScript ? *startScript : App().startScriptName) = kStartScript;
-            }
-            RequestScene(MenuTarget::Game);
+            RequestGame(kStartScript);
             return true;
         case kLoadGame:
             RequestScene(MenuTarget::Load);

@@ -2,6 +2,7 @@
 ; variable "bread", which only the market sets.
 ; Night falls: the theme fades out while the night music fades in.
 .playBGM night.ogg 2 2 90
+#include extras.sc
 .stage * quay.png 0 0
 ; The quay is wider than the screen: the view walks along it.
 .hscroll 376 20

@@ -28,6 +28,24 @@
 
 namespace vosk {
 
+void BindProcessTransition(ScreenTransition& transition) {
+    transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1), &GetScreenSurface());
+    TransitionHost host;
+    host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+    host.drawInterval = [] {
+        return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
+    };
+    host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
+    host.composeAndPresent = [] {
+        if (RenderDevice* device = App().services.device) device->UpdateScreen();
+    };
+    host.present = [] {
+        if (RenderDevice* device = App().services.device) device->PresentFrame();
+    };
+    host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
+    transition.SetHost(std::move(host));
+}
+
 EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
     env.layers = &GetLayerManager();
@@ -67,6 +85,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] { (void)GetSeenPictures().Save(); };
+    env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
@@ -85,24 +104,7 @@ EngineEnvironment ProcessEngineEnvironment() {
         const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
         return thumbnail && WriteSaveThumbnail(*thumbnail, path);
     };
-    env.bindTransition = [](ScreenTransition& transition) {
-        transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1),
-                               &GetScreenSurface());
-        TransitionHost host;
-        host.ticks = [] { return GetTickClock().transitionTicks.load(); };
-        host.drawInterval = [] {
-            return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
-        };
-        host.invalidateAll = [] { GetLayerManager().InvalidateAll(); };
-        host.composeAndPresent = [] {
-            if (RenderDevice* device = App().services.device) device->UpdateScreen();
-        };
-        host.present = [] {
-            if (RenderDevice* device = App().services.device) device->PresentFrame();
-        };
-        host.rand = [random = std::make_shared<CrtRandom>()] { return random->Next(); };
-        transition.SetHost(std::move(host));
-    };
+    env.bindTransition = BindProcessTransition;
     return env;
 }
 

@@ -76,6 +76,8 @@ struct EngineEnvironment {
     std::function<int(const std::string& voice)> playVoice;
     // Writes the set of seen pictures ("cgv.dat").
     std::function<void()> saveSeenPictures;
+    // Records a picture as seen by the player (the part of the name after its last backslash).
+    std::function<void(const std::string& name)> addSeenPicture;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
     // Gives the screen transition its pictures (the two work pictures and the screen), clock,
@@ -89,5 +91,8 @@ struct EngineEnvironment {
 // by start-up, the two variable stores, the "scr" archive, the save folder, the scene machine,
 // the main window's input state and its panels.
 EngineEnvironment ProcessEngineEnvironment();
+// The process's binding of a full-screen transition: the two transition pictures, the screen
+// picture, the transition clock and the render device that presents each step.
+void BindProcessTransition(ScreenTransition& transition);
 
 }  // namespace vosk

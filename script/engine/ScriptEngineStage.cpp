@@ -1,11 +1,12 @@
 // The stage on screen and the one the next stage change builds: two stage records over the
 // engine's two layer sets, committed by swapping the sets, and updated once a frame.
 #include "core/ArchiveSet.h"
+#include "core/FileReader.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/ScriptEngine.h"
-#include "core/Variable.h"
 #include "shell/SpeakerNames.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
@@ -44,6 +45,11 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
     bgX_ = bgX;
     bgY_ = bgY;
     BuildNextStage(standNames, standPositions, standOffsets);
+    // The stage picture joins the gallery's seen pictures unless the script keeps it out with
+    // the variable "NOADDCGV".
+    if (env_.addSeenPicture && seenName != "*" && !seenName.empty() &&
+        !(gameStore_ && gameStore_->Exists("NOADDCGV")))
+        env_.addSeenPicture(StripFilterPrefix(seenName));
     PresentNextStage();
     env_.clock->effectTicks = 0;
 }

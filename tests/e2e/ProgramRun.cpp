@@ -17,6 +17,8 @@
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
 #include "tools/paz/PazWriter.h"
 
@@ -121,6 +123,20 @@ bool GameFolder::Exists(const std::string& name) const {
 std::string GameFolder::ReadText(const std::string& name) const {
     const std::vector<u8> bytes = ReadBytes(path_ + "/" + name);
     return std::string(bytes.begin(), bytes.end());
+}
+
+bool GameFolder::LoadArchivePicture(int slot, const std::string& name,
+                                    ImageSurface* picture) const {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    keys.LoadOverrides(path_ + "/" + kArchiveKeyFileName);
+    ArchiveSet archives;
+    if (!archives.Open(path_, keys)) return false;
+    SetPictureArchiveReader(slot, archives.Get(slot));
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
+    SetPictureArchiveReader(slot, nullptr);
+    SetPictureKey("");
+    return loaded;
 }
 
 std::vector<u32> GameFolder::TitlePixels() {

@@ -37,6 +37,8 @@ class GameFolder {
     std::string ReadText(const std::string& name) const;
     // The title's picture as the archive holds it, as 32-bit pixels.
     static std::vector<u32> TitlePixels();
+    // A picture of the folder's archives (picture slot 0-9), decoded as the program does.
+    bool LoadArchivePicture(int slot, const std::string& name, ImageSurface* picture) const;
 
   private:
     std::string path_;

@@ -105,16 +105,7 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
 // A picture of the demo game's archives, read as the program reads it.
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture) {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    EXPECT_TRUE(keys.LoadOverrides(game / kArchiveKeyFileName));
-    ArchiveSet archives;
-    if (!archives.Open(game.Path(), keys)) return false;
-    SetPictureArchiveReader(slot, archives.Get(slot));
-    SetPictureKey(keys.dataKeys[kPictureDataKey]);
-    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
-    SetPictureArchiveReader(slot, nullptr);
-    SetPictureKey("");
-    return loaded;
+    return game.LoadArchivePicture(slot, name, picture);
 }
 
 // The demo game: after the title's fade the composed picture is the demo's title picture.

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/script/ScriptArchive.h"
 #include "tests/support/TempDir.h"
@@ -44,6 +44,7 @@ class EngineFixture : public ::testing::Test {
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
         if (adjustEnvironment) adjustEnvironment(env);
+        env.addSeenPicture = [this](const std::string& name) { seenPictures.push_back(name); };
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -82,6 +83,8 @@ class EngineFixture : public ::testing::Test {
     std::vector<std::string> errors;
     // Changes a test makes to the environment before the engine is built.
     std::function<void(EngineEnvironment&)> adjustEnvironment;
+    // The pictures recorded as seen, in order.
+    std::vector<std::string> seenPictures;
     std::unique_ptr<ScriptEngine> engine;
 };
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoSystemPanels.h"
@@ -93,6 +94,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
     AddTransitionPictures(contents);
+    AddExtras(contents);
     return contents;
 }
 

@@ -1,0 +1,152 @@
+// The extras end to end on the demo game: the title's "Memories" (open once the story has ended)
+// leads to the extras menu, its first entry to the picture gallery, a seen group to the picture
+// viewer, which shows the group's pictures and scrolls the wide one; the way back leads through
+// the gallery and the extras menu to the title.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
+#include "core/NameSet.h"
+#include "core/Variable.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+// Pixels of the rectangle where the two pictures differ by more than a rounding step, the second
+// read from (dx, dy) further.
+size_t Differing(const ImageSurface& a, const ImageSurface& b, const Rect& area, i32 dx = 0,
+                 i32 dy = 0) {
+    size_t differing = 0;
+    for (i32 y = area.top; y < area.bottom; y += 3) {
+        for (i32 x = area.left; x < area.right; x += 3) {
+            const u32 pa = a.GetPixel(x, y), pb = b.GetPixel(x + dx, y + dy);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int d =
+                    static_cast<int>((pa >> shift) & 0xFF) - static_cast<int>((pb >> shift) & 0xFF);
+                if (d > 2 || d < -2) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+bool AllOf(const ImageSurface& shot, const Rect& area, u32 rgb) {
+    for (i32 y = area.top; y < area.bottom; ++y)
+        for (i32 x = area.left; x < area.right; ++x)
+            if ((shot.GetPixel(x, y) & 0xFFFFFF) != rgb) return false;
+    return true;
+}
+
+class ExtrasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+        std::filesystem::create_directories(game / "save");
+        // The story has ended once, and the player has seen the quay's and the ferry's pictures.
+        Variable system;
+        system.SetKeptInFile(true);
+        system.SetEnciphered(true);
+        system.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
+        system.SetFilePath(game / "save", "system.dat");
+        system.SetInt("vosk_D001", 1);
+        system.SetInt("vosk_H001", 1);
+        ASSERT_GT(system.SaveFile(), 0);
+        NameSet seen;
+        seen.SetFileName(game / "save/cgv.dat");
+        seen.Add("ev001.png");
+        seen.Add("ev002.png");
+        ASSERT_TRUE(seen.Save());
+    }
+
+    std::unique_ptr<ImageSurface> Shot(const std::string& name) {
+        auto shot = std::make_unique<ImageSurface>();
+        EXPECT_TRUE(LoadPng(shot.get(), game / name)) << name;
+        return shot;
+    }
+    std::unique_ptr<ImageSurface> Picture(int slot, const std::string& name) {
+        auto picture = std::make_unique<ImageSurface>();
+        EXPECT_TRUE(game.LoadArchivePicture(slot, name, picture.get())) << name;
+        return picture;
+    }
+
+    GameFolder game;
+};
+
+TEST_F(ExtrasTest, TitleExtrasGalleryViewerAndBackToTheTitle) {
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\n";
+    script += "click 900 200\nwaitscene SceneMemories\nwait 5\n" + shot("extras.png");
+    script += "click 800 120\nwaitscene SceneMemoriesThumb\nwait 5\n" + shot("gallery.png");
+    script += "click 160 70\nwaitscene SceneCGView\nwait 5\n" + shot("first.png");
+    script += "key right\nwait 5\n" + shot("scrolled.png");
+    script += "click 500 300\nwait 120\n" + shot("second.png");
+    script += "click 500 300\nwaitscene SceneMemoriesThumb\n";
+    script += "rclick 500 300\nwaitscene SceneMemories\n";
+    script += "click 896 595\nwaitscene SceneMainMenu\nwait 5\n" + shot("title.png");
+    script += "click 900 255\n";
+    const RunResult run = RunProgram(game, script, "extras");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    const Rect left{0, 0, 600, 640};
+    EXPECT_EQ(Differing(*Shot("extras.png"), *Picture(kArchiveSys, "memories.png"), left), 0u);
+
+    // The two seen groups show their thumbnails, the other two are locked dark frames.
+    const std::unique_ptr<ImageSurface> galleryShot = Shot("gallery.png");
+    const ImageSurface& gallery = *galleryShot;
+    EXPECT_FALSE(AllOf(gallery, {96, 32, 224, 112}, 0x202020));
+    EXPECT_FALSE(AllOf(gallery, {272, 32, 400, 112}, 0x202020));
+    EXPECT_TRUE(AllOf(gallery, {448, 32, 576, 112}, 0x202020));
+    EXPECT_TRUE(AllOf(gallery, {624, 32, 752, 112}, 0x202020));
+
+    // The wide first picture, then scrolled 200 pixels to the right, then the group's second.
+    const Rect screen{0, 0, 1024, 640};
+    const std::unique_ptr<ImageSurface> widePicture = Picture(kArchiveBg2, "ev001.png");
+    const ImageSurface& wide = *widePicture;
+    ASSERT_EQ(wide.GetWidth(), 1536);
+    EXPECT_EQ(Differing(*Shot("first.png"), wide, screen), 0u);
+    EXPECT_EQ(Differing(*Shot("scrolled.png"), wide, screen, 200, 0), 0u);
+    EXPECT_EQ(Differing(*Shot("second.png"), *Picture(kArchiveBg2, "ev001b.png"), screen), 0u);
+
+    EXPECT_EQ(Differing(*Shot("title.png"), *Picture(kArchiveSys, "topmenu2.png"), left), 0u);
+}
+
+// The extras menu's opening plays in a game scene and leads, by its first choice, to the
+// scene-memory menu; the unlocked replay plays and comes back there, locked ones stay dark.
+TEST_F(ExtrasTest, OpeningLeadsToTheSceneMemoriesWhoseReplayComesBack) {
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\n";
+    script += "click 900 200\nwaitscene SceneMemories\n";
+    script += "click 800 200\nwaitscene SceneGame\nwait 200\n" + page;
+    // Two choice bars centred above the message window: the first is at 205.
+    script += "wait 60\nclick 512 205\nwaitscene SceneReminiscences\nwait 5\n" + shot("scenes.png");
+    script += "click 640 200\nwaitscene SceneGame\nwait 200\n" + shot("replay.png");
+    script += page + page + "waitscene SceneReminiscences\n";
+    script += "click 896 595\nwaitscene SceneMemories\n";
+    script += "click 896 595\nwaitscene SceneMainMenu\nclick 900 255\n";
+    const RunResult run = RunProgram(game, script, "replay");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    const std::unique_ptr<ImageSurface> scenes = Shot("scenes.png");
+    EXPECT_FALSE(AllOf(*scenes, {576, 160, 704, 240}, 0x202020)) << "unlocked";
+    EXPECT_TRUE(AllOf(*scenes, {800, 160, 928, 240}, 0x202020)) << "locked";
+    EXPECT_TRUE(AllOf(*scenes, {576, 336, 704, 416}, 0x202020)) << "locked";
+    EXPECT_EQ(Differing(*Shot("replay.png"), *Picture(kArchiveBg2, "ev001.png"), {0, 0, 100, 300}),
+              0u);
+}
+
+}  // namespace
+}  // namespace vosk

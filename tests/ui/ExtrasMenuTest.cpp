@@ -1,0 +1,183 @@
+// The extras menu and the scene-memory menu: entries and where they lead, locked replays, and
+// menus whose pictures are missing.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "core/StringTable.h"
+#include "tests/ui/MenuTestSupport.h"
+#include "ui/SceneMainMenu.h"
+#include "ui/SceneMemories.h"
+#include "ui/SceneReminiscences.h"
+
+namespace vosk {
+namespace {
+
+using uitest::ClickAt;
+using uitest::OpenScene;
+using uitest::SolidPng;
+
+constexpr int kSys = 4;
+constexpr u32 kPicture = 0xFF406080u;
+constexpr u32 kHover = 0xFFC0A020u;
+
+class ExtrasMenuTest : public ::testing::Test {
+  protected:
+    // The pictures of the named menus ("memories", "memscene", "topmenu0"), with their hover
+    // pictures.
+    void WriteMenus(const std::vector<std::string>& bases, bool hover = true) {
+        uitest::TestArchives::Entries entries;
+        for (const std::string& base : bases) {
+            entries[base + ".png"] = SolidPng(dir, 1024, 640, kPicture);
+            if (hover)
+                entries[base + (base == "topmenu0" ? "over" : "Over") + ".png"] =
+                    SolidPng(dir, 1024, 640, kHover);
+        }
+        archives.Write(kSys, entries);
+    }
+
+    test::TempDir dir;
+    uitest::TestArchives archives{dir};
+    uitest::MenuRecorder menu;
+};
+
+struct Entry {
+    const char* name;
+    i32 x, y;  // a point inside it
+    MenuTarget target;
+    const char* script;  // the game scene's script, or null
+};
+
+TEST_F(ExtrasMenuTest, EntriesLeadToTheirScenes) {
+    WriteMenus({"memories"});
+    const std::vector<Entry> entries = {
+        {"Snaps", 700, 100, MenuTarget::Gallery, nullptr},
+        {"Movie", 700, 200, MenuTarget::Game, "memOp.sc"},
+        {"Music", 700, 300, MenuTarget::Music, nullptr},
+        {"Return", 850, 600, MenuTarget::Title, nullptr},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        menu.pending.reset();
+        menu.startScript = "unchanged";
+        SceneMemories extras(menu.Env());
+        ASSERT_TRUE(extras.IsReady());
+        ASSERT_TRUE(OpenScene(extras, menu.ticks));
+        ClickAt(extras, entry.x, entry.y);
+        EXPECT_TRUE(extras.Update());
+        EXPECT_TRUE(menu.PendingIs(entry.target));
+        EXPECT_EQ(menu.startScript, entry.script ? entry.script : "unchanged");
+        // Repeated during the closing fade, the choice changes nothing.
+        menu.startScript = "unchanged";
+        EXPECT_TRUE(extras.Update());
+        EXPECT_EQ(menu.startScript, "unchanged");
+    }
+}
+
+TEST_F(ExtrasMenuTest, SceneEntryNeverReactsAndRightClickReturnsToTheTitle) {
+    WriteMenus({"memories"});
+    SceneMemories extras(menu.Env());
+    ASSERT_TRUE(OpenScene(extras, menu.ticks));
+    EXPECT_EQ(extras.OverlayLayer().priority, SceneMemories::kOverlayLayerPriority);
+    ClickAt(extras, 700, 360);
+    EXPECT_TRUE(extras.Update());
+    EXPECT_EQ(extras.GetChosen(), SceneMemories::kNone);
+    EXPECT_EQ(menu.pending, nullptr);
+
+    EXPECT_TRUE(extras.OnRightClick());
+    EXPECT_TRUE(menu.PendingIs(MenuTarget::Title));
+    // Taken again while the switch is pending, with nothing more made.
+    const size_t asked = menu.asked.size();
+    EXPECT_TRUE(extras.OnRightClick());
+    EXPECT_EQ(menu.asked.size(), asked);
+}
+
+// A menu without its picture tells the player once and goes back to the title; the title itself
+// ends the program after saying so.
+TEST_F(ExtrasMenuTest, MissingPictureIsReportedThenTheTitleFollows) {
+    WriteMenus({});
+    SceneMemories extras(menu.Env());
+    SceneReminiscences scenes(menu.Env());
+    for (Scene* scene : {static_cast<Scene*>(&extras), static_cast<Scene*>(&scenes)}) {
+        SCOPED_TRACE(scene->GetTypeName());
+        menu.pending.reset();
+        menu.messages.clear();
+        EXPECT_TRUE(scene->Start());
+        EXPECT_TRUE(scene->Update());
+        EXPECT_TRUE(scene->Update());
+        EXPECT_EQ(menu.messages, std::vector<u32>{kStrArchiveMissing});
+        EXPECT_TRUE(menu.PendingIs(MenuTarget::Title));
+        EXPECT_TRUE(scene->Finish());
+    }
+    menu.messages.clear();
+    SceneMainMenu title(menu.Env());
+    EXPECT_FALSE(title.Update());
+    EXPECT_EQ(menu.messages, std::vector<u32>{kStrArchiveMissing});
+}
+
+TEST_F(ExtrasMenuTest, MissingHoverPictureGivesRedButtons) {
+    WriteMenus({"memories"}, false);
+    SceneMemories extras(menu.Env());
+    ASSERT_TRUE(OpenScene(extras, menu.ticks));
+    extras.OnMouse(700, 100, 0, 1);
+    EXPECT_EQ(extras.Overlay().GetPixel(700, 100), 0xFFFF0000u);
+}
+
+struct Unlocks {
+    std::map<std::string, std::string> set;
+    std::array<bool, 4> unlocked;
+};
+
+TEST_F(ExtrasMenuTest, ReplaysUnlockByTheirSystemVariables) {
+    WriteMenus({"memscene"});
+    const std::vector<Unlocks> cases = {
+        {{}, {false, false, false, false}},
+        {{{"vosk_H002", "0"}}, {false, false, false, false}},
+        {{{"vosk_H002", "3"}}, {false, true, false, false}},
+        {{{"vosk_H001", "-1"}, {"vosk_H004", "1"}}, {true, false, false, true}},
+    };
+    const std::array<Point, 4> corners = {{{576, 160}, {800, 160}, {576, 336}, {800, 336}}};
+    for (const Unlocks& c : cases) {
+        menu.system.Clear();
+        for (const auto& [name, value] : c.set) menu.system.Set(name, value);
+        SceneReminiscences scenes(menu.Env());
+        ASSERT_TRUE(scenes.IsReady());
+        for (i32 i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(scenes.IsUnlocked(i), c.unlocked[static_cast<size_t>(i)]);
+            EXPECT_EQ(scenes.Button(i).IsEnabled(), c.unlocked[static_cast<size_t>(i)]);
+            const Point p = corners[static_cast<size_t>(i)];
+            // A locked scene is a dark box, in the picture and in its hover picture.
+            const u32 expected = c.unlocked[static_cast<size_t>(i)] ? kPicture : 0xFF202020u;
+            EXPECT_EQ(scenes.Picture().GetPixel(p.x + 64, p.y + 40), expected);
+        }
+    }
+}
+
+TEST_F(ExtrasMenuTest, UnlockedReplayStartsItsScriptAndReturnGoesToTheExtras) {
+    WriteMenus({"memscene"});
+    menu.system.Set("vosk_H003", "1");
+    {
+        SceneReminiscences scenes(menu.Env());
+        ASSERT_TRUE(OpenScene(scenes, menu.ticks));
+        ClickAt(scenes, 600, 200);  // locked: nothing
+        EXPECT_TRUE(scenes.Update());
+        EXPECT_EQ(menu.pending, nullptr);
+        ClickAt(scenes, 600, 380);
+        EXPECT_TRUE(scenes.Update());
+        EXPECT_TRUE(menu.PendingIs(MenuTarget::Game));
+        EXPECT_EQ(menu.startScript, "memH003.sc");
+        // The closing fade keeps the chosen button lit in the fading picture.
+        EXPECT_FALSE(scenes.Finish());
+        EXPECT_TRUE(uitest::NearColour(scenes.Picture().GetPixel(600, 380), kHover));
+    }
+    menu.pending.reset();
+    SceneReminiscences scenes(menu.Env());
+    ASSERT_TRUE(OpenScene(scenes, menu.ticks));
+    ClickAt(scenes, 900, 600);
+    EXPECT_TRUE(scenes.Update());
+    EXPECT_TRUE(menu.PendingIs(MenuTarget::Memories));
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,48 @@
+#pragma once
+// The scene-memory menu: one full-screen picture with four character buttons, each replaying
+// that character's scene in a game scene, and a way back to the extras menu. A scene is unlocked
+// once the story has set its system variable ("vosk_H001" .. "vosk_H004") to a number other than
+// 0; a locked one is a dark box that cannot be chosen. The replays come back here when they end
+// with the game variable "exitFromEvent" at 1.
+#include <array>
+
+#include "ui/GUIComponent.h"
+#include "ui/MenuScene.h"
+
+namespace vosk {
+
+class SceneReminiscences : public MenuScene {
+  public:
+    // The choice: 1 to 4 a character's replay, 5 Return.
+    enum Choice : i32 { kNone = 0, kReturn = 5 };
+    static constexpr i32 kCharacters = 4;
+
+    // On the process's own services.
+    SceneReminiscences();
+    explicit SceneReminiscences(MenuSceneEnvironment env);
+    ~SceneReminiscences() override;
+
+    void OnButton(const std::string& name) override;
+    // Back to the extras menu while nothing is pending; the click is always taken.
+    bool OnRightClick() override;
+    // False only when the picture could not be loaded and no title could follow.
+    bool Update() override;
+    const char* GetTypeName() const override { return "SceneReminiscences"; }
+
+    i32 GetChosen() const { return chosen_; }
+    bool IsUnlocked(i32 character) const { return unlocked_[static_cast<size_t>(character)]; }
+    // 0..3 the characters, 4 Return.
+    GUIComponent& Button(i32 index) { return buttons_[static_cast<size_t>(index)]; }
+    // The replay script of a character (0..3).
+    static const char* ReplayScript(i32 character);
+
+  private:
+    void Build();
+
+    std::array<bool, kCharacters> unlocked_{};
+    std::array<ImageSurface, 5> images_;
+    std::array<GUIComponent, 5> buttons_;
+    i32 chosen_ = kNone;
+};
+
+}  // namespace vosk
