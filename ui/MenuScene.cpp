@@ -33,7 +33,11 @@ bool MenuScene::BuildPictures(const std::string& pictureName, const std::string&
         hover.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
         hover.ResetFill();  // opaque red
     }
+    ListLayers();
+    return true;
+}
 
+void MenuScene::ListLayers() {
     pictureLayer_.AttachSurface(&picture_, true);
     pictureLayer_.priority = kPicturePriority;
     pictureLayer_.opacity = 0;
@@ -45,7 +49,6 @@ bool MenuScene::BuildPictures(const std::string& pictureName, const std::string&
     layers_->AddLayer(&pictureLayer_);
     layers_->AddLayer(&overlayLayer_);
     gui_.SetHandler(this);
-    return true;
 }
 
 void MenuScene::AddButton(GUIComponent& button, ImageSurface& image, const std::string& name,

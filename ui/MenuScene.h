@@ -52,6 +52,10 @@ class MenuScene : public Scene {
     // red, so the buttons still show.
     bool BuildPictures(const std::string& pictureName, const std::string& hoverName,
                        ImageSurface& hover);
+    // Lists the picture layer (opacity 0) and the overlay layer over the picture and overlay as
+    // they stand and makes the scene the handler of its widgets (BuildPictures ends with it; a
+    // scene that keeps a blank picture when its own is missing calls it itself).
+    void ListLayers();
     // Cuts the button's rectangle (screen coordinates, right and bottom exclusive) out of the
     // hover picture into `image`, binds the button to the overlay with no normal image and that
     // cut as hover and pressed image, names it and lists it last.
@@ -66,6 +70,11 @@ class MenuScene : public Scene {
     // already under it shows hovered (every menu but the title).
     void SetHoverAtOpen(bool hover) { hoverAtOpen_ = hover; }
     void SetFadeChannel(int channel) { fadeChannel_ = channel; }
+
+    // The picture and the overlay, for scenes that draw into them once they are listed.
+    ImageSurface& EditablePicture() { return picture_; }
+    ImageSurface& EditableOverlay() { return overlay_; }
+    LayerEntry* OverlayLayerEntry() { return &overlayLayer_; }
 
     const MenuSceneEnvironment& Env() const { return env_; }
     CLayerManager& Layers() const { return *layers_; }

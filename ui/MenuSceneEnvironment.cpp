@@ -1,5 +1,7 @@
 #include "ui/MenuSceneEnvironment.h"
 
+#include "core/MessageBox.h"
+#include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "core/Variable.h"
@@ -37,6 +39,7 @@ MenuSceneEnvironment ProcessMenuEnvironment() {
             player->FadeOut(step, interval);
     };
     env.hideEffectLayer = [] { HideEffectLayers(GetLayerManager()); };
+    env.showMessage = [](u32 stringId) { ShowStringTableMessage(stringId, kMbOk | kMbIconHand); };
     return env;
 }
 

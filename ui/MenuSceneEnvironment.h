@@ -44,6 +44,8 @@ struct MenuSceneEnvironment {
     std::function<void(int channel, i32 step, i32 interval)> fadeOutChannel;
     // Hides the screen effects' shared layer.
     std::function<void()> hideEffectLayer;
+    // Shows the string-table text of the id in a message box and waits for the answer.
+    std::function<void(u32 stringId)> showMessage;
 };
 
 // Every field bound to the process: the global layer manager, the game clock, the variable

@@ -15,10 +15,13 @@ enum class MenuTarget {
     Title,          // the title menu
     Game,           // the game scene, starting App().startScriptName
     Load,           // the load scene
+    AppendLoad,     // the load scene of the added edition (leaving it returns to that menu)
     Config,         // the configuration scene
     Memories,       // the extras menu
     Append,         // the added edition's menu
     Reminiscences,  // the scene-memory menu
+    Gallery,        // the picture gallery, first list, first page
+    Music,          // the music room
 };
 
 // For the targets the shell knows this registers with the shell. An empty maker removes the
