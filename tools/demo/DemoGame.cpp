@@ -6,8 +6,10 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
-#include "tools/demo/DemoPanelPictures.h"
+#include "tools/demo/DemoAppendMenu.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoMusicRoom.h"
+#include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
@@ -89,6 +91,8 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddMusicRoom(contents);
+    AddAppendMenu(contents);
     return contents;
 }
 
