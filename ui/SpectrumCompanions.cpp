@@ -21,12 +21,8 @@ void EnsureTables(int nw, int nc, i32* ip, double* w) {
 }
 
 // The twiddle level of an m-point complex transform inside a table built for ip[0] doubles.
-spectrum::TwiddleRotation TwiddleLevel(int m, const i32* ip, const double* w) {
-    return spectrum::TwiddleRotation(m, w + ip[0] - m / 2);
-}
-
 void ComplexWithTwiddles(int m, double sign, double* a, const i32* ip, const double* w) {
-    const spectrum::TwiddleRotation level = TwiddleLevel(m, ip, w);
+    const spectrum::TwiddleOctant level(m, w + ip[0] - m / 2);
     spectrum::ComplexTransform(
         m, a, sign, [&level, m](int k, int half) { return level(k * (m / (2 * half))); });
 }

@@ -1,16 +1,6 @@
 #include "ui/SpectrumKernels.h"
 
 namespace vosk::spectrum {
-namespace {
-
-unsigned ReverseBits(unsigned value, int bits) {
-    unsigned reversed = 0;
-    for (int b = 0; b < bits; ++b, value >>= 1) reversed = (reversed << 1) | (value & 1);
-    return reversed;
-}
-
-}  // namespace
-
 std::pair<double, double> CosineRotation(int q, int nc, const double* c) {
     if (q >= 2 * nc) {  // lower half: mirror about the real axis
         const auto [cosine, sine] = CosineRotation(4 * nc - q, nc, c);
@@ -30,43 +20,31 @@ std::pair<double, double> CosineRotation(int q, int nc, const double* c) {
     return {2 * c[q], 2 * c[nc - q]};
 }
 
-std::pair<double, double> TwiddleRotation::operator()(int q) const {
-    if (q > m_ / 2) {
-        const auto [cosine, sine] = (*this)(m_ - q);
-        return {cosine, -sine};
-    }
-    if (4 * q > m_) {  // second quadrant: quarter turn of the first
-        const auto [cosine, sine] = (*this)(q - m_ / 4);
-        return {-sine, cosine};
-    }
-    if (8 * q > m_) {  // second octant: mirror about pi / 4
-        const auto [cosine, sine] = FirstOctant(m_ / 4 - q);
-        return {sine, cosine};
-    }
-    return FirstOctant(q);
-}
-
 // The level holds 1, cos(pi / 4), and then either cos and sin of one step (16 points) or the
 // secant factor 0.5 / cos(one step) followed by cos and sin of every even step.
-std::pair<double, double> TwiddleRotation::FirstOctant(int q) const {
+std::pair<double, double> TwiddleOctant::operator()(int q) const {
     if (q == 0) return {1.0, 0.0};
     if (8 * q == m_) return {level_[1], level_[1]};
     if (m_ == 16) return {level_[2], level_[3]};
     if (q % 2 == 0) return {level_[2 * q], level_[2 * q + 1]};
-    const auto [c0, s0] = FirstOctant(q - 1);
-    const auto [c1, s1] = FirstOctant(q + 1);
+    const auto [c0, s0] = (*this)(q - 1);
+    const auto [c1, s1] = (*this)(q + 1);
     return {level_[2] * (c0 + c1), level_[2] * (s0 + s1)};
 }
 
 void BitReverse(int m, double* a) {
-    int bits = 0;
-    while ((1 << bits) < m) ++bits;
+    int j = 0;  // i with its bits reversed, counted along
     for (int i = 0; i < m; ++i) {
-        const int r = static_cast<int>(ReverseBits(static_cast<unsigned>(i), bits));
-        if (r > i) {
-            std::swap(a[2 * i], a[2 * r]);
-            std::swap(a[2 * i + 1], a[2 * r + 1]);
+        if (i < j) {
+            std::swap(a[2 * i], a[2 * j]);
+            std::swap(a[2 * i + 1], a[2 * j + 1]);
         }
+        int mask = m >> 1;
+        while (mask > 0 && (j & mask)) {
+            j ^= mask;
+            mask >>= 1;
+        }
+        j |= mask;
     }
 }
 

@@ -12,25 +12,25 @@ namespace vosk::spectrum {
 // nc, which holds the first octant only.
 std::pair<double, double> CosineRotation(int q, int nc, const double* c);
 
-// cos and sin of 2 pi q / m for 0 <= q < m, read from the twiddle table level of an m-point
-// complex transform (m / 2 doubles; odd steps are the mean of their neighbours scaled by the
-// level's secant entry).
-class TwiddleRotation {
+// cos and sin of 2 pi q / m for 0 < q <= m / 8 (the first octant), read from the twiddle table
+// level of an m-point complex transform (m / 2 doubles; odd steps are the mean of their
+// neighbours scaled by the level's secant entry).
+class TwiddleOctant {
   public:
-    TwiddleRotation(int m, const double* level) : m_(m), level_(level) {}
+    TwiddleOctant(int m, const double* level) : m_(m), level_(level) {}
     std::pair<double, double> operator()(int q) const;
 
   private:
-    std::pair<double, double> FirstOctant(int q) const;
     int m_;
     const double* level_;
 };
 
 // Z[k] = sum over i of z[i] * exp(sign * 2 pi sqrt(-1) i k / m) on the m complex (re, im) pairs
-// of a, in place and in natural order; m a power of two, sign -1 or +1. rotation(k, half) gives
-// cos and sin of pi * k / half for 0 <= k < half.
-template <typename Rotation>
-void ComplexTransform(int m, double* a, double sign, const Rotation& rotation);
+// of a, in place and in natural order; m a power of two, sign -1 or +1. octant(k, half) gives cos
+// and sin of pi * k / half for 0 < k <= half / 4; the other three octants of each stage's
+// twiddles follow from them by symmetry.
+template <typename Octant>
+void ComplexTransform(int m, double* a, double sign, const Octant& octant);
 
 void BitReverse(int m, double* a);
 
@@ -47,23 +47,37 @@ void SineTransform(int n, int sign, double* a, int nc, const double* c);
 void RealForwardPass(int n, double* a, int nc, const double* c);
 void RealBackwardPass(int n, double* a, int nc, const double* c);
 
-template <typename Rotation>
-void ComplexTransform(int m, double* a, double sign, const Rotation& rotation) {
+// The butterflies of one stage that share the twiddle (wr, sine).
+inline void StageButterflies(int m, int half, int k, double wr, double sine, double sign,
+                             double* a) {
+    const double wi = -sign * sine;
+    for (int i = k; i < m; i += 2 * half) {
+        double* x = a + 2 * i;
+        double* y = a + 2 * (i + half);
+        const double yr = wr * y[0] + wi * y[1];
+        const double yi = wr * y[1] - wi * y[0];
+        y[0] = x[0] - yr;
+        y[1] = x[1] - yi;
+        x[0] += yr;
+        x[1] += yi;
+    }
+}
+
+template <typename Octant>
+void ComplexTransform(int m, double* a, double sign, const Octant& octant) {
     BitReverse(m, a);
     for (int half = 1; half < m; half *= 2) {
-        for (int k = 0; k < half; ++k) {
-            const auto [wr, sine] = rotation(k, half);
-            const double wi = -sign * sine;
-            for (int i = k; i < m; i += 2 * half) {
-                double* x = a + 2 * i;
-                double* y = a + 2 * (i + half);
-                const double yr = wr * y[0] + wi * y[1];
-                const double yi = wr * y[1] - wi * y[0];
-                y[0] = x[0] - yr;
-                y[1] = x[1] - yi;
-                x[0] += yr;
-                x[1] += yi;
-            }
+        StageButterflies(m, half, 0, 1.0, 0.0, sign, a);
+        if (half == 1) continue;
+        StageButterflies(m, half, half / 2, 0.0, 1.0, sign, a);
+        // Angles t, pi/2 - t, pi/2 + t and pi - t from one look-up.
+        for (int k = 1; 4 * k <= half; ++k) {
+            const auto [c, s] = octant(k, half);
+            const bool middle = 4 * k == half;
+            StageButterflies(m, half, k, c, s, sign, a);
+            if (!middle) StageButterflies(m, half, half / 2 - k, s, c, sign, a);
+            StageButterflies(m, half, half / 2 + k, -s, c, sign, a);
+            if (!middle) StageButterflies(m, half, half - k, -c, s, sign, a);
         }
     }
 }

@@ -175,8 +175,10 @@ void SineTransform4096(double* a, i32* ip, double* w) {
 namespace spectrum {
 
 void SineTransform(int n, int sign, double* a, int nc, const double* c) {
+    // The first octant straight from the table: q = 2 nc k / half lies in 1 .. nc / 2.
     const auto rotation = [nc, c](int k, int half) {
-        return CosineRotation(k * (2 * nc / half), nc, c);
+        const int q = k * (2 * nc / half);
+        return std::pair<double, double>(2 * c[q], 2 * c[nc - q]);
     };
     if (n < 2) return;
     if (sign < 0) {
