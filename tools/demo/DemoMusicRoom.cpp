@@ -85,19 +85,22 @@ std::vector<u8> PagePicture(int page, bool hover) {
     const std::array<std::pair<const char*, std::array<i32, 4>>, 8> buttons = {{
         {"MODE", {96, 570, 448, 612}},
         {"EXIT", {844, 570, 946, 612}},
-        {"<<", {688, 160, 736, 208}},
+        {"", {688, 160, 736, 208}},  // previous track: an arrow to the left
         {"PLAY", {752, 160, 800, 208}},
         {"STOP", {816, 160, 864, 208}},
-        {">>", {880, 160, 928, 208}},
-        {"PAGE-", {600, 570, 720, 612}},
-        {"PAGE+", {720, 570, 844, 612}},
+        {"", {880, 160, 928, 208}},  // next track: an arrow to the right
+        {"BACK", {600, 570, 720, 612}},
+        {"MORE", {720, 570, 844, 612}},
     }};
     for (const auto& [text, r] : buttons) {
         canvas.FillRect(r[0] + 2, r[1] + 2, r[2] - 2, r[3] - 2,
                         hover ? Colour{60, 50, 90, 255} : Colour{30, 30, 56, 220});
-        // "<<" and ">>" have no pattern: drawn as arrows of dashes.
-        const std::string shown = text[0] == '<' ? "-" : text[0] == '>' ? "-" : text;
-        Label(canvas, r[0], r[1], r[2], r[3], shown, button);
+        Label(canvas, r[0], r[1], r[2], r[3], text, button);
+    }
+    // The arrows of the previous and next buttons, a column of the triangle at a time.
+    for (i32 i = 0; i < 12; ++i) {
+        canvas.FillRect(700 + i, 184 - i, 701 + i, 185 + i, button);
+        canvas.FillRect(915 - i, 184 - i, 916 - i, 185 + i, button);
     }
     return canvas.EncodePng();
 }
