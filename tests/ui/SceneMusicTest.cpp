@@ -298,5 +298,39 @@ TEST_F(MusicRoomTest, WithoutPicturesOrTracksTheRoomStillRuns) {
     EXPECT_TRUE(bare.messages.empty());
 }
 
+TEST_F(MusicRoomTest, TheNoteMarkFollowsThePlayingTrackAcrossPages) {
+    auto room = Build();
+    const auto noteShown = [&room](int row) {
+        return room->Overlay().GetPixel(100, 41 + 32 * row) == 0xFFFFFF00u;
+    };
+    room->PlayTrack(2, -1);
+    Frame(*room);
+    EXPECT_TRUE(noteShown(2));
+    room->NextPage();
+    Frame(*room);
+    EXPECT_FALSE(noteShown(2)) << "track 3 is not on the second page";
+    room->ShowPage(1);  // already shown: nothing happens
+    room->PrevPage();
+    Frame(*room);
+    EXPECT_TRUE(noteShown(2));
+    room->StopTrack();
+    Frame(*room);
+    EXPECT_FALSE(noteShown(2));
+}
+
+TEST_F(MusicRoomTest, TheModeButtonIsNeverOffered) {
+    auto room = Build();
+    Frame(*room);
+    EXPECT_FALSE(room->ButtonAt(SceneMusic::kMode).IsEnabled());
+    MenuTestEnvironment::Click(*room, 200, 590);
+    Frame(*room);
+    EXPECT_EQ(room->GetPage(), 0);
+    // The third page still works when asked for directly, and "Next" leaves it for the first.
+    room->ShowPage(2);
+    EXPECT_EQ(room->GetPage(), 2);
+    room->SelectNext();
+    EXPECT_EQ(room->GetPage(), 0);
+}
+
 }  // namespace
 }  // namespace vosk
