@@ -88,8 +88,7 @@ void BM_SineTransform4096(benchmark::State& state) {
     options.turns = 5;
 #ifdef VOSK_HAVE_FFTW
     FftwSineTransform fftw;
-    const bench::TurnResult fast =
-        bench::TimeInTurns({subject, [&] { fftw(input); }}, options);
+    const bench::TurnResult fast = bench::TimeInTurns({subject, [&] { fftw(input); }}, options);
     state.counters["x_fftw"] = fast.ratios[0];
 #endif
     options.turns = 3;

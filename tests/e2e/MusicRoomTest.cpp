@@ -93,13 +93,16 @@ TEST(MusicRoomTest, PlaysATrackWithItsTimeAndTheLevelMeter) {
     ASSERT_EQ(system.SaveFile(), 1);
 
     const std::string shot = game / "playing.png";
-    const std::string script = "timeout 40\n"
-                               "waitscene SceneMainMenu\nclick 900 200\n"
-                               "waitscene SceneMemories\necho extras menu open\nclick 800 280\n"
-                               "waitscene SceneMusic\nkey return\nwait 260\n"
-                               "shot " + shot + "\n"
-                               "rclick 500 300\nwaitscene SceneMemories\n"
-                               "click 900 595\nwaitscene SceneMainMenu\nclick 900 255\n";
+    const std::string script =
+        "timeout 40\n"
+        "waitscene SceneMainMenu\nclick 900 200\n"
+        "waitscene SceneMemories\necho extras menu open\nclick 800 280\n"
+        "waitscene SceneMusic\nkey return\nwait 260\n"
+        "shot " +
+        shot +
+        "\n"
+        "rclick 500 300\nwaitscene SceneMemories\n"
+        "click 900 595\nwaitscene SceneMainMenu\nclick 900 255\n";
     const RunResult run = RunProgram(game, script, "music");
     if (run.errors.find("extras menu open") == std::string::npos)
         GTEST_SKIP() << "this build has no extras menu to reach the music room from";
