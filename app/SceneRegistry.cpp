@@ -3,9 +3,12 @@
 #include "script/engine/SceneGame.h"
 #include "shell/SceneFactory.h"
 #include "ui/MenuSceneFactory.h"
+#include "ui/SaveLoadMenu.h"
 #include "ui/SceneAppendMenu.h"
+#include "ui/SceneLoadGame.h"
 #include "ui/SceneMainMenu.h"
 #include "ui/SceneMusic.h"
+#include "ui/SystemMenuConfig.h"
 
 namespace vosk {
 
@@ -14,8 +17,23 @@ void RegisterProgramScenes() {
     RegisterMenuTargetMaker(MenuTarget::Game, [] { return std::make_unique<SceneGame>(); });
     RegisterSceneMaker(SceneKind::kAppendMenu, [] { return std::make_unique<SceneAppendMenu>(); });
     RegisterMenuTargetMaker(MenuTarget::Music, [] { return std::make_unique<SceneMusic>(); });
-    // The other menus and the system panels register here as they join the program; until then
-    // their entries have nothing to switch to and stay where they are.
+    RegisterMenuTargetMaker(MenuTarget::Load,
+                            [] { return std::make_unique<SceneLoadGame>(false); });
+    // The added edition's own load scene: leaving it without loading returns to that menu.
+    RegisterMenuTargetMaker(MenuTarget::AppendLoad,
+                            [] { return std::make_unique<SceneLoadGame>(true); });
+    RegisterMenuTargetMaker(MenuTarget::Config, [] { return std::make_unique<SceneConfig>(); });
+    RegisterPanelMaker(PanelKind::kLoad, [] {
+        return std::make_unique<SaveLoadMenu>(ProcessSystemPanelEnvironment(), SaveMode::Load);
+    });
+    RegisterPanelMaker(PanelKind::kSave, [] {
+        return std::make_unique<SaveLoadMenu>(ProcessSystemPanelEnvironment(), SaveMode::Save);
+    });
+    RegisterPanelMaker(PanelKind::kConfig, [] {
+        return std::make_unique<SystemMenuConfig>(ProcessSystemPanelEnvironment());
+    });
+    // The other menus register here as they join the program; until then their entries have
+    // nothing to switch to and stay where they are.
 }
 
 }  // namespace vosk
