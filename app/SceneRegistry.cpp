@@ -4,11 +4,13 @@
 #include "shell/SceneFactory.h"
 #include "ui/MenuSceneFactory.h"
 #include "ui/SaveLoadMenu.h"
+#include "ui/SceneAppendMenu.h"
 #include "ui/SceneLoadGame.h"
 #include "ui/SceneMainMenu.h"
 #include "ui/SceneMemories.h"
 #include "ui/SceneMemoriesThumb.h"
 #include "ui/SceneReminiscences.h"
+#include "ui/SceneMusic.h"
 #include "ui/SystemMenuConfig.h"
 
 namespace vosk {
@@ -16,8 +18,13 @@ namespace vosk {
 void RegisterProgramScenes() {
     RegisterSceneMaker(SceneKind::kMainMenu, [] { return std::make_unique<SceneMainMenu>(); });
     RegisterMenuTargetMaker(MenuTarget::Game, [] { return std::make_unique<SceneGame>(); });
+    RegisterSceneMaker(SceneKind::kAppendMenu, [] { return std::make_unique<SceneAppendMenu>(); });
+    RegisterMenuTargetMaker(MenuTarget::Music, [] { return std::make_unique<SceneMusic>(); });
     RegisterMenuTargetMaker(MenuTarget::Load,
                             [] { return std::make_unique<SceneLoadGame>(false); });
+    // The added edition's own load scene: leaving it without loading returns to that menu.
+    RegisterMenuTargetMaker(MenuTarget::AppendLoad,
+                            [] { return std::make_unique<SceneLoadGame>(true); });
     RegisterMenuTargetMaker(MenuTarget::Config, [] { return std::make_unique<SceneConfig>(); });
     RegisterPanelMaker(PanelKind::kLoad, [] {
         return std::make_unique<SaveLoadMenu>(ProcessSystemPanelEnvironment(), SaveMode::Load);

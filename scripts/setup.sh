@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libfftw3-dev
   xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev
   clang libclang-rt-14-dev
 )

@@ -175,8 +175,14 @@ u32 CSoundBuffer::WriteSegment(const u8* data, u32 length) {
     return n;
 }
 
+void CSoundBuffer::SetLevelRecord(VoiceLevelRecord* record) {
+    std::lock_guard lock(GlobalLock());
+    levelRecord_.store(record);
+}
+
 void CSoundBuffer::MeasureHeard(const u8* heard, u32 length) {
     levelSum_ += SumAbsSamples(heard, length);
+    std::lock_guard lock(GlobalLock());
     VoiceLevelRecord* record = levelRecord_.load();
     if (record && record->meterEnabled.load()) CopyToMeterRing(*record, heard, length);
 }
@@ -184,10 +190,13 @@ void CSoundBuffer::MeasureHeard(const u8* heard, u32 length) {
 void CSoundBuffer::CompleteSegment() {
     bytesLeftInSegment_ = kSegmentSize;
     bytesInSegment_ = 0;
-    if (VoiceLevelRecord* record = levelRecord_.load()) {
-        record->level = levelSum_ / (kSegmentSize / 2);
-        record->counter.fetch_add(1);
-        record->fresh = 1;
+    {
+        std::lock_guard lock(GlobalLock());
+        if (VoiceLevelRecord* record = levelRecord_.load()) {
+            record->level = levelSum_ / (kSegmentSize / 2);
+            record->counter.fetch_add(1);
+            record->fresh = 1;
+        }
     }
     levelSum_ = 0;
     writeSegment_ = (writeSegment_ + 1) % kSegmentCount;

@@ -71,7 +71,9 @@ class CSoundBuffer {
     // While a fade runs: its new target (a lower one while falling takes effect at once).
     void SetFadeTarget(i32 percent);
 
-    void SetLevelRecord(VoiceLevelRecord* record) { levelRecord_.store(record); }
+    // Under GlobalLock(), as every use of the record on the feeder thread: once a detach (null)
+    // has returned, the old record is not touched again and its owner may free it.
+    void SetLevelRecord(VoiceLevelRecord* record);
     VoiceLevelRecord* GetLevelRecord() const { return levelRecord_.load(); }
 
     // Bytes still to write before the end of a stream has been heard.

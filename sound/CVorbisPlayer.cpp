@@ -175,10 +175,13 @@ void CVorbisPlayer::Drain() {
 }
 
 void CVorbisPlayer::StopSequence() {
-    if (VoiceLevelRecord* record = levelRecord_.load()) {
-        record->counter.fetch_add(1);
-        record->level = 0;
-        record->fresh = 0;
+    {
+        std::lock_guard lock(GlobalLock());
+        if (VoiceLevelRecord* record = levelRecord_.load()) {
+            record->counter.fetch_add(1);
+            record->level = 0;
+            record->fresh = 0;
+        }
     }
     if (buffer_ && buffer_->IsCreated()) {
         buffer_->SetVolume(0);
@@ -282,6 +285,7 @@ void CVorbisPlayer::Stop() {
 }
 
 void CVorbisPlayer::SetLevelRecord(VoiceLevelRecord* record) {
+    std::lock_guard lock(GlobalLock());
     levelRecord_ = record;
     if (buffer_) buffer_->SetLevelRecord(record);
 }

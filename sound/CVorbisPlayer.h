@@ -87,7 +87,8 @@ class CVorbisPlayer {
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
 
-    // Attaches (or, with null, detaches) the level record of the player and of its buffer.
+    // Attaches (or, with null, detaches) the level record of the player and of its buffer, under
+    // GlobalLock() as the feeder uses it: once a detach returns the record may be freed.
     void SetLevelRecord(VoiceLevelRecord* record);
     VoiceLevelRecord* GetLevelRecord() const { return levelRecord_.load(); }
 

@@ -54,14 +54,15 @@ class MenuScene : public Scene {
     // red, so the buttons still show.
     bool BuildPictures(const std::string& pictureName, const std::string& hoverName,
                        ImageSurface& hover);
+    // Lists the picture layer (opacity 0) and the overlay layer over the picture and overlay as
+    // they stand and makes the scene the handler of its widgets (BuildPictures ends with it; a
+    // scene that keeps a blank picture when its own is missing calls it itself).
+    void ListLayers();
     // Cuts the button's rectangle (screen coordinates, right and bottom exclusive) out of the
     // hover picture into `image`, binds the button to the overlay with no normal image and that
     // cut as hover and pressed image, names it and lists it last.
     void AddButton(GUIComponent& button, ImageSurface& image, const std::string& name,
                    const Rect& area, const ImageSurface& hover);
-    // For a scene that composes its picture itself (EditablePicture): creates the overlay, lists
-    // both layers and makes the scene the handler of its widgets.
-    void ListLayers();
     // Binds the button to the overlay with `image` (may be null) as hover and pressed image and
     // the hit rectangle `area`, names it and lists it last.
     void BindButton(GUIComponent& button, ImageSurface* image, const std::string& name,
@@ -89,8 +90,10 @@ class MenuScene : public Scene {
     void SetFadeChannel(int channel) { fadeChannel_ = channel; }
     // Before BuildPictures: the overlay's priority (the title's is kOverlayPriority).
     void SetOverlayPriority(i32 priority) { overlayPriority_ = priority; }
-    // The picture, for scenes that draw into it once it is loaded.
+    // The picture and the overlay, for scenes that draw into them once they are listed.
     ImageSurface& EditablePicture() { return picture_; }
+    ImageSurface& EditableOverlay() { return overlay_; }
+    LayerEntry* OverlayLayerEntry() { return &overlayLayer_; }
 
     const MenuSceneEnvironment& Env() const { return env_; }
     CLayerManager& Layers() const { return *layers_; }

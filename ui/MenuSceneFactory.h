@@ -15,6 +15,7 @@ enum class MenuTarget {
     Title,          // the title menu
     Game,           // the game scene, starting App().startScriptName
     Load,           // the load scene
+    AppendLoad,     // the load scene of the added edition (leaving it returns to that menu)
     Config,         // the configuration scene
     Memories,       // the extras menu
     Append,         // the added edition's menu

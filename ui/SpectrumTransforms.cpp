@@ -1,8 +1,8 @@
 #include "ui/SpectrumTransforms.h"
 
 #include <cmath>
-#include <numbers>
-#include <utility>
+
+#include "ui/SpectrumKernels.h"
 
 namespace vosk {
 namespace {
@@ -28,59 +28,6 @@ void FillTwiddleLevels(int nwh, double r, double* w) {
     }
 }
 
-// cos and sin of pi * q / (2 * nc) for 0 <= q < 2 * nc, read from the cosine table c, which
-// holds the first octant only.
-std::pair<double, double> Rotation(int q, int nc, const double* c) {
-    const int nch = nc / 2;
-    if (q > nc) {  // second quadrant: mirror about pi / 2
-        const auto [cosine, sine] = Rotation(2 * nc - q, nc, c);
-        return {-cosine, sine};
-    }
-    if (q > nch) {  // second octant: mirror about pi / 4
-        const auto [cosine, sine] = Rotation(nc - q, nc, c);
-        return {sine, cosine};
-    }
-    if (q == 0) return {1.0, 0.0};
-    if (q == nch) return {c[0], c[0]};
-    return {2 * c[q], 2 * c[nc - q]};
-}
-
-unsigned ReverseBits(unsigned value, int bits) {
-    unsigned reversed = 0;
-    for (int b = 0; b < bits; ++b, value >>= 1) reversed = (reversed << 1) | (value & 1);
-    return reversed;
-}
-
-// Z[k] = sum over i of z[i] * exp(-2 pi sqrt(-1) i k / m) on m complex (re, im) pairs, m = n / 2
-// a power of two, radix 2 in place; the twiddles come from the cosine table of length nc = n.
-void ComplexTransformForward(int m, double* a, int nc, const double* c) {
-    int bits = 0;
-    while ((1 << bits) < m) ++bits;
-    for (int i = 0; i < m; ++i) {
-        const int r = static_cast<int>(ReverseBits(static_cast<unsigned>(i), bits));
-        if (r > i) {
-            std::swap(a[2 * i], a[2 * r]);
-            std::swap(a[2 * i + 1], a[2 * r + 1]);
-        }
-    }
-    for (int half = 1; half < m; half *= 2) {
-        const int step = 2 * nc / half;  // pi * k / half = pi * (k * step) / (2 * nc)
-        for (int k = 0; k < half; ++k) {
-            const auto [wr, wi] = Rotation(k * step, nc, c);
-            for (int i = k; i < m; i += 2 * half) {
-                double* x = a + 2 * i;
-                double* y = a + 2 * (i + half);
-                const double yr = wr * y[0] + wi * y[1];
-                const double yi = wr * y[1] - wi * y[0];
-                y[0] = x[0] - yr;
-                y[1] = x[1] - yi;
-                x[0] += yr;
-                x[1] += yi;
-            }
-        }
-    }
-}
-
 void SinePrePass(int n, double* a) {
     const double xr = a[n - 1];
     for (int j = n - 2; j >= 2; j -= 2) {
@@ -91,7 +38,7 @@ void SinePrePass(int n, double* a) {
     a[0] -= xr;
 }
 
-void RealBackwardPass(int n, double* a, int nc, const double* c) {
+void SineSpectrumPass(int n, double* a, int nc, const double* c) {
     const int m = n / 2;
     const int ks = 2 * nc / m;
     int kk = 0;
@@ -125,6 +72,39 @@ void SinePostPass(int n, double* a, int nc, const double* c) {
         a[j] = xr;
     }
     a[m] *= c[0];
+}
+
+// The transposes of the pre-pass and the spectrum pass, in the reverse order they make the
+// transposed (inverse) sine transform. The post-pass and its transpose are the same.
+void SinePrePassTransposed(int n, double* a) {
+    const double u0 = a[0];
+    const double u1 = a[1];
+    for (int j = 2; j < n; j += 2) {
+        const double uj = a[j];
+        const double uj1 = a[j + 1];
+        a[j - 1] = -uj - uj1;
+        a[j] = uj - uj1;
+    }
+    a[0] = u0 + u1;
+    a[n - 1] = u1 - u0;
+}
+
+void SineSpectrumPassTransposed(int n, double* a, int nc, const double* c) {
+    const int m = n / 2;
+    const int ks = 2 * nc / m;
+    int kk = 0;
+    for (int j = 2; j < m; j += 2) {
+        const int k = n - j;
+        kk += ks;
+        const double wkr = 0.5 - c[nc - kk];
+        const double wki = c[kk];
+        const double yr = a[k] - a[j];
+        const double yi = -a[j + 1] - a[k + 1];
+        a[j] += wkr * yr - wki * yi;
+        a[j + 1] += wki * yr + wkr * yi;
+        a[k] += wki * yi - wkr * yr;
+        a[k + 1] += wki * yr + wkr * yi;
+    }
 }
 
 }  // namespace
@@ -189,12 +169,30 @@ void SineTransform4096(double* a, i32* ip, double* w) {
         ip[1] = n;
         MakeCosineTable(n, w + nw);
     }
-    const int nc = ip[1];
-    const double* c = w + nw;
-    SinePrePass(n, a);
-    RealBackwardPass(n, a, nc, c);
-    ComplexTransformForward(n / 2, a, nc, c);
-    SinePostPass(n, a, nc, c);
+    spectrum::SineTransform(n, -1, a, ip[1], w + nw);
 }
 
+namespace spectrum {
+
+void SineTransform(int n, int sign, double* a, int nc, const double* c) {
+    // The first octant straight from the table: q = 2 nc k / half lies in 1 .. nc / 2.
+    const auto rotation = [nc, c](int k, int half) {
+        const int q = k * (2 * nc / half);
+        return std::pair<double, double>(2 * c[q], 2 * c[nc - q]);
+    };
+    if (n < 2) return;
+    if (sign < 0) {
+        SinePrePass(n, a);
+        SineSpectrumPass(n, a, nc, c);
+        ComplexTransform(n / 2, a, -1.0, rotation);
+        SinePostPass(n, a, nc, c);
+    } else {
+        SinePostPass(n, a, nc, c);
+        ComplexTransform(n / 2, a, 1.0, rotation);
+        SineSpectrumPassTransposed(n, a, nc, c);
+        SinePrePassTransposed(n, a);
+    }
+}
+
+}  // namespace spectrum
 }  // namespace vosk

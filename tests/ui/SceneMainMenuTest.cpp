@@ -6,12 +6,12 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/Blowfish.h"
+#include "core/Variable.h"
 #include "core/ZArchiveFileReader3.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
@@ -268,11 +268,13 @@ TEST_F(TitleTest, AChosenEntryHandsOverToItsSceneOnTheNextUpdate) {
         Button button;
         MenuTarget target;
     };
-    for (const Case& c :
-         {Case{kNewGame, MenuTarget::Game}, Case{kLoadGame, MenuTarget::Load},
-          Case{kSystem, MenuTarget::Config}, Case{kMemories, MenuTarget::Memories}}) {
+    for (const Case& c : {Case{kNewGame, MenuTarget::Game}, Case{kLoadGame, MenuTarget::Load},
+                          Case{kSystem, MenuTarget::Config}, Case{kMemories, MenuTarget::Memories},
+                          Case{kLumbra, MenuTarget::Append}}) {
         pending.reset();
         auto title = Build();
+        // The title never enables "Lumbra" itself; once enabled it leads to its menu.
+        title->Button(SceneMainMenu::kLumbra).SetEnabled(true);
         Open(*title);
         EXPECT_TRUE(title->Update());
         EXPECT_EQ(pending, nullptr);

@@ -6,9 +6,11 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "tools/demo/DemoAppendMenu.h"
 #include "tools/demo/DemoExtras.h"
-#include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoMusicRoom.h"
+#include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
@@ -95,6 +97,8 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["click.wav"] = EncodeWav16(Click());
     AddTransitionPictures(contents);
     AddExtras(contents);
+    AddMusicRoom(contents);
+    AddAppendMenu(contents);
     return contents;
 }
 

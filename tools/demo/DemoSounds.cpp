@@ -57,14 +57,8 @@ void Normalise(Pcm& pcm, float peak) {
 
 }  // namespace
 
-namespace {
-
-using Chords = std::array<std::array<int, 3>, 4>;
-
-// Four bars of bass, a soft pad and an eighth-note arpeggio moving between the speakers, one
-// chord (MIDI notes: root, third, fifth) a bar.
-Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain) {
-    Pcm pcm = Silence(44100, 2, bar * chords.size());
+Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain, i32 rate) {
+    Pcm pcm = Silence(rate, 2, bar * chords.size());
     for (size_t index = 0; index < chords.size(); ++index) {
         const double start = index * bar;
         const auto& chord = chords[index];
@@ -84,8 +78,6 @@ Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain) {
     Normalise(pcm, 0.6f);
     return pcm;
 }
-
-}  // namespace
 
 Pcm ThemeMusic() {
     // C major, A minor, F major, G major.

@@ -1,8 +1,16 @@
 #pragma once
 // The demo game's music and sounds, synthesised by the builder.
+#include <array>
+
 #include "tools/demo/DemoAudio.h"
 
 namespace vosk::demo {
+
+using Chords = std::array<std::array<int, 3>, 4>;
+
+// Four bars of bass, a soft pad and an eighth-note arpeggio moving between the speakers, one
+// chord (MIDI notes: root, third, fifth) a bar; stereo at `rate`.
+Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain, i32 rate = 44100);
 
 // Twelve seconds of a calm four-chord loop, 44,100 Hz stereo.
 Pcm ThemeMusic();
