@@ -12,10 +12,23 @@ SESnow::SESnow(const EffectServices& services) : ParticleEffect(services) {
     for (FallingParticle& flake : flakes_) Spawn(flake, true);
 }
 
+void SESnow::BlowSideways() {
+    sideways_ = true;
+    for (FallingParticle& flake : flakes_) Spawn(flake, true);
+}
+
 void SESnow::Spawn(FallingParticle& flake, bool anywhere) {
-    const i32 x0 = Services().Random() % (kEffectScreenWidth + 100);
-    const i32 y0 = anywhere ? Services().Random() % (kEffectScreenHeight + 60) : 0;
+    i32 x0 = 0;
+    i32 y0 = 0;
+    if (sideways_) {
+        y0 = Services().Random() % (kEffectScreenHeight + 60);
+        x0 = anywhere ? Services().Random() % (kEffectScreenWidth + 100) : 0;
+    } else {
+        x0 = Services().Random() % (kEffectScreenWidth + 100);
+        y0 = anywhere ? Services().Random() % (kEffectScreenHeight + 60) : 0;
+    }
     flake = FallingParticle{};
+    flake.sideways = sideways_;
     flake.fx = x0 << 16;
     flake.fy = y0 << 16;
     flake.x = flake.prevX = x0 - 50;
@@ -25,6 +38,10 @@ void SESnow::Spawn(FallingParticle& flake, bool anywhere) {
     flake.speed = 16384 + 2 * Services().Random();
     flake.size = flake.speed < 20480 ? 0 : flake.speed < 40960 ? 1 : 2;
     flake.active = true;
+}
+
+SESnowH::SESnowH(const EffectServices& services) : SESnow(services) {
+    BlowSideways();
 }
 
 void SESnow::Update(u32 now) {

@@ -17,6 +17,9 @@ class SESnow : public ParticleEffect {
     const std::array<FallingParticle, kFlakes>& Flakes() const { return flakes_; }
 
   protected:
+    // Turns every flake sideways: new flakes enter at the left edge and cross the screen, and
+    // all fifty are placed anew.
+    void BlowSideways();
     virtual void DrawFlake(ImageSurface* target, const ImageSurface& picture, i32 x, i32 y);
 
   private:
@@ -24,6 +27,14 @@ class SESnow : public ParticleEffect {
     void StepFlake(FallingParticle& flake, i32 dt, ImageSurface* target);
 
     std::array<FallingParticle, kFlakes> flakes_;
+    bool sideways_ = false;
+};
+
+// "SnowH": the fifty flakes of "Snow" blown sideways across the screen.
+class SESnowH : public SESnow {
+  public:
+    explicit SESnowH(const EffectServices& services);
+    std::string GetClassName() const override { return "SESnowH"; }
 };
 
 }  // namespace vosk
