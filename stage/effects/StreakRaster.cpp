@@ -24,12 +24,16 @@ StreakRaster::Walk::Walk(const RasterLine& line, i32 lineIndex)
 }
 
 void StreakRaster::ClearChunks(u32* row, i32 width, u64 chunks) const {
-    while (chunks) {
-        const i32 first = std::countr_zero(chunks);
-        const i32 run = std::countr_one(chunks >> first);
-        chunks = run + first >= 64 ? 0 : chunks & (~u64{0} << (first + run));
-        const i32 x = first * chunk_;
-        const i32 end = std::min((first + run) * chunk_, width);
+    constexpr i32 kChunkOfScreen = 16;
+    if (chunk_ == kChunkOfScreen && width == 64 * kChunkOfScreen) {
+        // A fixed size lets the compiler clear each chunk with a few wide stores in line.
+        for (; chunks; chunks &= chunks - 1)
+            std::memset(row + std::countr_zero(chunks) * kChunkOfScreen, 0, kChunkOfScreen * 4);
+        return;
+    }
+    for (; chunks; chunks &= chunks - 1) {
+        const i32 x = std::countr_zero(chunks) * chunk_;
+        const i32 end = std::min(x + chunk_, width);
         if (end > x) std::memset(row + x, 0, static_cast<size_t>(end - x) * 4);
     }
 }
@@ -76,8 +80,10 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
             Walk walk = stored;
             u32* const pixels = reinterpret_cast<u32*>(rowStart);
             do {
-                if (static_cast<u32>(walk.x) < static_cast<u32>(width))
+                if (static_cast<u32>(walk.x) < static_cast<u32>(width)) {
                     pixels[walk.x] = walk.colour;
+                    touched |= u64{1} << (walk.x / chunk_);
+                }
                 walk.Step();
             } while (walk.stepsLeft > 0 && walk.y == row);
             anyDone |= walk.stepsLeft <= 0;
