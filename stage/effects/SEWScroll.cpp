@@ -68,7 +68,9 @@ void SEWScroll::Update(u32 now) {
     ImageSurface* target = DrawSurface();
     if (!target || static_cast<i64>(now) == lastClock_) return;
     const i64 step = lastClock_ < 0 ? 1 : std::llabs(static_cast<i64>(now) - lastClock_);
-    if (step < Services().DrawInterval()) return;
+    // The first step counts whatever the interval: held to it, its single tick would never
+    // reach an interval above 1.
+    if (lastClock_ >= 0 && step < Services().DrawInterval()) return;
     elapsed_ += step;
     lastClock_ = now;
     const i64 x = OffsetX();

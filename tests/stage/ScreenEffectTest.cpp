@@ -22,16 +22,17 @@
 namespace vosk {
 namespace {
 
-using stagetest::Solid;
 using efftest::EffectRig;
 using efftest::SamePixels;
+using stagetest::Solid;
 
 TEST(ScreenEffectBaseTest, FactoryMakesEachNameWithItsClassName) {
     const std::map<std::string, std::string> names = {
-        {"Snow", "SESnow"},   {"Sakura", "SESakura"}, {"Rain", "SERain"},   {"Firefly", "Firefly"},
-        {"RainH", "SERainH"}, {"Snow2", "Snow2"},     {"Snow2H", "Snow2H"}, {"Snow2HR", "Snow2HR"},
-        {"SnowH", "SESnowH"}, {"Breath", "Breath"},   {"Crossing", "SECrossing"},
-        {"Cutin", "SECutin"}, {"WScroll", "SEWScroll"}};
+        {"Snow", "SESnow"},      {"Sakura", "SESakura"},     {"Rain", "SERain"},
+        {"Firefly", "Firefly"},  {"RainH", "SERainH"},       {"Snow2", "Snow2"},
+        {"Snow2H", "Snow2H"},    {"Snow2HR", "Snow2HR"},     {"SnowH", "SESnowH"},
+        {"Breath", "Breath"},    {"Crossing", "SECrossing"}, {"Cutin", "SECutin"},
+        {"WScroll", "SEWScroll"}};
     for (const auto& [name, className] : names) {
         EffectRig rig;
         auto effect = rig.Make({name, "flake", 5, 3, 0});
