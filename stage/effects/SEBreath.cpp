@@ -3,14 +3,33 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "graphics/pixels/ScaledCopy.h"
-
 namespace vosk {
 
 namespace {
 
 constexpr i32 kPuffEveryTicks = 5;
 constexpr u32 kMistAlpha = 127;
+
+// One row of a puff onto the mist: each pixel the puff covers (alpha a not 0) gains
+// (a x k) >> 9 of alpha, up to the mist's limit, and turns white. Written without branches
+// so that the compiler can take several pixels at once.
+void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
+    for (i32 x = 0; x < count; ++x) {
+        const u32 a = alpha[x];
+        const u32 mist = std::min<u32>((row[x] >> 24) + ((a * k) >> 9), kMistAlpha);
+        row[x] = a != 0 ? (mist << 24) | 0xFFFFFFu : row[x];
+    }
+}
+
+// The same for a scaled puff: pixel x takes the alpha of picture column columns[x].
+void AddMistScaled(const u8* __restrict alpha, const i32* __restrict columns, u32* __restrict row,
+                   i32 count, u32 k) {
+    for (i32 x = 0; x < count; ++x) {
+        const u32 a = alpha[columns[x]];
+        const u32 mist = std::min<u32>((row[x] >> 24) + ((a * k) >> 9), kMistAlpha);
+        row[x] = a != 0 ? (mist << 24) | 0xFFFFFFu : row[x];
+    }
+}
 
 }  // namespace
 
@@ -22,7 +41,12 @@ SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
         picture_.Create(256, 256, 32);
         picture_.Fill(nullptr, 0xFF0000, 255);
     }
-    work_.Create(picture_.GetWidth(), picture_.GetHeight(), 32);
+    alpha_.resize(static_cast<size_t>(picture_.GetWidth()) *
+                  static_cast<size_t>(picture_.GetHeight()));
+    for (i32 y = 0; y < picture_.GetHeight(); ++y)
+        for (i32 x = 0; x < picture_.GetWidth(); ++x)
+            alpha_[static_cast<size_t>(y * picture_.GetWidth() + x)] =
+                static_cast<u8>(picture_.GetPixel(x, y) >> 24);
 }
 
 bool SEBreath::AdoptRequest(const EffectRequest& request) {
@@ -58,7 +82,14 @@ void SEBreath::Update(u32 now) {
     StepFade(dt);
     ImageSurface* target = DrawSurface();
     if (puffs_.empty() || !target) return;
-    target->Clear();
+    // Puffs are the only thing drawn: emptying where they were is emptying the surface.
+    if (cleared_) {
+        target->Fill(&drawnBounds_, 0, 0);
+    } else {
+        target->Clear();
+        cleared_ = true;
+    }
+    drawnBounds_ = Rect{};
     for (size_t waiting = puffs_.size(); waiting > 0; --waiting) {
         Puff puff = std::move(puffs_.front());
         puffs_.pop_front();
@@ -73,23 +104,32 @@ bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
     const i64 strength = static_cast<i64>(Opacity()) * level >> 8;
     if (level <= 0 || strength <= 0) return false;
     const i32 side = static_cast<i32>(std::min<i64>(age / 2 + puff.size, picture_.GetWidth()));
-    const Rect square{0, 0, side, side};
-    ScaledCopy(&work_, &picture_, &square);
     const i32 left = puff.x - side / 2;
     const i32 top = puff.y - side / 2;
     const i32 x0 = std::max(left, 0), x1 = std::min(left + side, target->GetWidth());
     const i32 y0 = std::max(top, 0), y1 = std::min(top + side, target->GetHeight());
+    if (x0 >= x1 || y0 >= y1) return true;
+    drawnBounds_ = drawnBounds_.left >= drawnBounds_.right
+                       ? Rect{x0, y0, x1, y1}
+                       : Rect{std::min(drawnBounds_.left, x0), std::min(drawnBounds_.top, y0),
+                              std::max(drawnBounds_.right, x1), std::max(drawnBounds_.bottom, y1)};
+    // The picture scaled to side x side by nearest neighbours, read straight from its alpha.
+    const i32 pictureWidth = picture_.GetWidth();
+    const double columnRatio = static_cast<double>(pictureWidth) / side;
+    const double rowRatio = static_cast<double>(picture_.GetHeight()) / side;
+    columns_.resize(static_cast<size_t>(x1 - x0));
+    for (i32 x = x0; x < x1; ++x)
+        columns_[static_cast<size_t>(x - x0)] = static_cast<i32>((x - left) * columnRatio);
+    const u32 k = static_cast<u32>(std::min<i64>(strength, 1 << 20));
     for (i32 y = y0; y < y1; ++y) {
-        const u32* from = reinterpret_cast<const u32*>(work_.PixelAddress(x0 - left, y - top));
+        const i32 row = static_cast<i32>((y - top) * rowRatio);
+        const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(pictureWidth)];
         u32* to = reinterpret_cast<u32*>(target->PixelAddress(x0, y));
-        if (!from || !to) continue;
-        for (i32 x = 0; x < x1 - x0; ++x) {
-            const u32 a = from[x] >> 24;
-            if (a == 0) continue;
-            const u32 alpha =
-                std::min<u32>((to[x] >> 24) + static_cast<u32>((a * strength) >> 9), kMistAlpha);
-            to[x] = (alpha << 24) | 0xFFFFFFu;
-        }
+        if (!to) continue;
+        if (side == pictureWidth)
+            AddMist(from + (x0 - left), to, x1 - x0, k);
+        else
+            AddMistScaled(from, columns_.data(), to, x1 - x0, k);
     }
     return true;
 }

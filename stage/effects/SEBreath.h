@@ -6,7 +6,9 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "core/Rect.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/ParticleEffect.h"
 
@@ -47,9 +49,14 @@ class SEBreath : public ParticleEffect {
 
     std::string imageName_;
     ImageSurface picture_;
-    ImageSurface work_;
+    // The picture's alpha, row by row; the colour is always white.
+    std::vector<u8> alpha_;
+    std::vector<i32> columns_;
     std::map<std::string, Source> sources_;
     std::deque<Puff> puffs_;
+    // Whether the surface was emptied once, and where puffs were drawn since.
+    bool cleared_ = false;
+    Rect drawnBounds_;
 };
 
 }  // namespace vosk
