@@ -111,8 +111,11 @@ void SECutin::SlideIn(ImageSurface* target) {
         Invalidate(&dirty);
     } else {
         if (x_ < 1) Arrive();
-        // Only the columns that fit on the screen are copied.
+        // Only the columns that fit on the screen are copied; a picture narrower than the screen
+        // leaves behind it what its last step drew, which is cleared.
         DrawColumns(target, 0, std::min(width_, kW - x_), x_);
+        const Rect behind{x_ + width_, top_, kW, bottom_};
+        target->Fill(&behind, 0, 0);
         const Rect dirty{x_, top_, kW, bottom_};
         Invalidate(&dirty);
     }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "tools/demo/DemoEffects.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoPictures.h"
@@ -89,6 +90,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddEffectPictures(contents);
     return contents;
 }
 
