@@ -10,25 +10,21 @@ namespace {
 constexpr i32 kPuffEveryTicks = 5;
 constexpr u32 kMistAlpha = 127;
 
-// One row of a puff onto the mist: each pixel the puff covers (alpha a not 0) gains
-// (a x k) >> 9 of alpha, up to the mist's limit, and turns white. Written without branches
-// so that the compiler can take several pixels at once.
-void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
-    for (i32 x = 0; x < count; ++x) {
-        const u32 a = alpha[x];
-        const u32 mist = std::min<u32>((row[x] >> 24) + ((a * k) >> 9), kMistAlpha);
-        row[x] = a != 0 ? (mist << 24) | 0xFFFFFFu : row[x];
-    }
+// One pixel of a puff onto the mist: where the puff covers it (alpha a not 0) it gains
+// (a x k) >> 9 of alpha, up to the mist's limit, and turns white.
+u32 Misted(u32 pixel, u32 a, u32 k) {
+    const u32 mist = std::min<u32>((pixel >> 24) + ((a * k) >> 9), kMistAlpha);
+    return a != 0 ? (mist << 24) | 0xFFFFFFu : pixel;
 }
 
-// The same for a scaled puff: pixel x takes the alpha of picture column columns[x].
-void AddMistScaled(const u8* __restrict alpha, const i32* __restrict columns, u32* __restrict row,
-                   i32 count, u32 k) {
-    for (i32 x = 0; x < count; ++x) {
-        const u32 a = alpha[columns[x]];
-        const u32 mist = std::min<u32>((row[x] >> 24) + ((a * k) >> 9), kMistAlpha);
-        row[x] = a != 0 ? (mist << 24) | 0xFFFFFFu : row[x];
-    }
+// One row of a puff at the picture's own size. Blocks of a fixed length, without branches, let
+// the compiler take several pixels per instruction.
+void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
+    constexpr i32 kBlock = 16;
+    i32 x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        for (i32 j = 0; j < kBlock; ++j) row[x + j] = Misted(row[x + j], alpha[x + j], k);
+    for (; x < count; ++x) row[x] = Misted(row[x], alpha[x], k);
 }
 
 }  // namespace
@@ -129,9 +125,15 @@ bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
         if (side == pictureWidth)
             AddMist(from + (x0 - left), to, x1 - x0, k);
         else
-            AddMistScaled(from, columns_.data(), to, x1 - x0, k);
+            AddMist(ScaledRow(from), to, x1 - x0, k);
     }
     return true;
+}
+
+const u8* SEBreath::ScaledRow(const u8* from) {
+    scaledRow_.resize(columns_.size());
+    for (size_t x = 0; x < columns_.size(); ++x) scaledRow_[x] = from[columns_[x]];
+    return scaledRow_.data();
 }
 
 }  // namespace vosk

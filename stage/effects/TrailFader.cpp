@@ -8,12 +8,18 @@ namespace vosk {
 
 namespace {
 
-void FadeRun(u32* pixel, i32 count) {
+u32 Faded(u32 p) {
     constexpr u32 kAlphaStep = TrailFader::kStep << 24;
-    for (i32 i = 0; i < count; ++i) {
-        const u32 p = pixel[i];
-        pixel[i] = p < kAlphaStep ? p & 0x00FFFFFFu : p - kAlphaStep;
-    }
+    return p < kAlphaStep ? p & 0x00FFFFFFu : p - kAlphaStep;
+}
+
+void FadeRun(u32* pixel, i32 count) {
+    // Blocks of a fixed length let the compiler fade several pixels per instruction.
+    constexpr i32 kBlock = TrailFader::kTile;
+    i32 i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (i32 j = 0; j < kBlock; ++j) pixel[i + j] = Faded(pixel[i + j]);
+    for (; i < count; ++i) pixel[i] = Faded(pixel[i]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // crossing, cut-ins and the window scroll; and the sideways snow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,29 @@ TEST(BreathTest, PuffsAddUpToWhiteMistAtMostHalfOpaqueAndDieAway) {
     effect->FadeOut();
     rig.Run(*effect, 601, 900);
     EXPECT_FALSE(effect->IsFinished()) << "breath never ends by itself";
+}
+
+TEST(BreathTest, AYoungPuffIsThePictureScaledToItsSizeAtItsStrength) {
+    EffectRig rig;
+    rig.sizes["breath.png"] = 256;  // opaque: every covered pixel gains the same
+    auto effect = rig.Make({"Breath", "", -1, -1, -1});
+    auto* breath = static_cast<SEBreath*>(effect.get());
+    breath->SetSource("mouth", 500, 300);
+    rig.Run(*effect, 1, 100);
+    breath->SetCenter("mouth", 100);
+    rig.Run(*effect, 101, 120);
+    const SEBreath::Puff& puff = breath->Puffs().front();
+    const i32 side = 20 / 2 + puff.size;  // aged 20 ticks, below the picture's 256
+    const i32 k = (breath->Opacity() * (puff.strength - 20 / 5)) >> 8;
+    const u32 alpha = static_cast<u32>(std::min(127, (255 * k) >> 9));
+    const i32 left = 500 - side / 2;
+    const i32 top = 300 - side / 2;
+    const ImageSurface* drawn = rig.Drawn();
+    EXPECT_EQ(drawn->GetPixel(left, top), alpha << 24 | 0xFFFFFFu);
+    EXPECT_EQ(drawn->GetPixel(left + side - 1, top + side - 1), alpha << 24 | 0xFFFFFFu);
+    EXPECT_EQ(drawn->GetPixel(left - 1, top), 0u);
+    EXPECT_EQ(drawn->GetPixel(left + side, top + side - 1), 0u);
+    EXPECT_EQ(drawn->GetPixel(left, top + side), 0u);
 }
 
 TEST(BreathTest, MissingPictureShowsBlueSquaresAndKeepsTheRequest) {
