@@ -51,7 +51,7 @@ void SESnow::Update(u32 now) {
     if (CLayerManager* layers = Services().layers; layers && layers->FreeDirtySlots() < 50) return;
     const i32 dt = TakeTicks(now);
     if (dt == 0) return;
-    target->Clear();
+    ClearDrawn(target);
     StepFade(dt);
     for (FallingParticle& flake : flakes_) {
         if (flake.active)
@@ -69,12 +69,25 @@ void SESnow::StepFlake(FallingParticle& flake, i32 dt, ImageSurface* target) {
                flake.prevY + picture.GetHeight()};
     if (flake.active) {
         DrawFlake(target, picture, flake.x, flake.y);
+        drawn_.push_back(
+            Rect{flake.x, flake.y, flake.x + picture.GetWidth(), flake.y + picture.GetHeight()});
         dirty.left = std::min(dirty.left, flake.x);
         dirty.top = std::min(dirty.top, flake.y);
         dirty.right = std::max(dirty.right, flake.x + picture.GetWidth());
         dirty.bottom = std::max(dirty.bottom, flake.y + picture.GetHeight());
     }
     Invalidate(&dirty);
+}
+
+void SESnow::ClearDrawn(ImageSurface* target) {
+    // Flakes are all the effect draws: emptying where they were empties the surface, at a
+    // small part of the cost of clearing it whole.
+    if (!cleared_) {
+        target->Clear();
+        cleared_ = true;
+    }
+    for (const Rect& rect : drawn_) target->Fill(&rect, 0, 0);
+    drawn_.clear();
 }
 
 void SESnow::DrawFlake(ImageSurface* target, const ImageSurface& picture, i32 x, i32 y) {

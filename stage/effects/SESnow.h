@@ -1,6 +1,7 @@
 #pragma once
 // "Snow": fifty flakes of three sizes falling with a sideways drift over the whole screen.
 #include <array>
+#include <vector>
 
 #include "stage/effects/FallingParticle.h"
 #include "stage/effects/ParticleEffect.h"
@@ -25,9 +26,13 @@ class SESnow : public ParticleEffect {
   private:
     void Spawn(FallingParticle& flake, bool anywhere);
     void StepFlake(FallingParticle& flake, i32 dt, ImageSurface* target);
+    // Empties the surface: whole the first time, then where flakes were drawn.
+    void ClearDrawn(ImageSurface* target);
 
     std::array<FallingParticle, kFlakes> flakes_;
     bool sideways_ = false;
+    bool cleared_ = false;
+    std::vector<Rect> drawn_;
 };
 
 // "SnowH": the fifty flakes of "Snow" blown sideways across the screen.
