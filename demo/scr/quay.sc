@@ -13,4 +13,4 @@
 .message 48 * Mira The tide turns. The boats lean the other way on their ropes.
 .message 49 * Osk Time to go home. The next ferry leaves in the morning.
 #include effects.sc
-.chain ferry.sc
+.chain transitions.sc
