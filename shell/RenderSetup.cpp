@@ -57,6 +57,9 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     effect.Init();
     effect.priority = kEffectLayerPriority;
     effect.visible = true;
+    // Blended over the stage like every layer an effect is lent; only a scroll that covers the
+    // whole screen asks for a plain copy.
+    effect.scaled = true;
     layers.AddLayer(&effect);
     layers.SetDirtyList(&GetDirtyRectList());
     layers.SetSceneHooks(&GetSceneMachine());

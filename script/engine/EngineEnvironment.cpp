@@ -1,6 +1,7 @@
 #include "script/engine/EngineEnvironment.h"
 
 #include "core/ArchiveKeys.h"
+#include "script/engine/EffectBindings.h"
 #include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
@@ -97,6 +98,7 @@ EngineEnvironment ProcessEngineEnvironment() {
         return parameters ? parameters->GetEffectDrawInterval() : 0;
     };
     env.effects.log = env.log;
+    BindEffectSoundsAndPictures(env.effects);
     env.playVoice = [](const std::string& voice) {
         return GetSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
     };

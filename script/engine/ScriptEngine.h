@@ -167,6 +167,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     Point GetViewOffset() const { return {bgX_, bgY_}; }
     Point GetForegroundOffset() const { return {fgX_, fgY_}; }
     void StepEffect();
+    // Gives an effect being made the engine's stage picture.
+    void BindEffectStage(EffectServices& services);
     void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
     CCharLayerManager* GetCharLayerManager();
 
@@ -277,6 +279,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     const VoiceLevelRecord* GetVoiceRecord() const override;
     std::string GetVoiceName() const override { return messageVoice_; }
     std::string SpeakerPartName(const std::string& key) const override;
+    // A running breath effect puffs at the centre of the speaking part's picture.
+    void CenterBreathEffect(const std::string& name, LayerEntry* part) override;
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }

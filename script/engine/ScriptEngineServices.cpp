@@ -197,6 +197,7 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
         const EffectRequest request{name, param, i1, i2, i3};
         EffectServices services = env_.effects;
         if (!services.random) services.random = &effectRandom_;
+        BindEffectStage(services);
         if (!effect_ || !effect_->AdoptRequest(request)) {
             // The old effect goes first, so the new one gets the effect layer's surface.
             effect_.reset();

@@ -17,6 +17,13 @@ void EffectServices::Log(const std::string& line) const {
     if (log) log(line);
 }
 
+std::unique_ptr<EffectSound> EffectServices::LoadSound(const std::string& name,
+                                                       EffectSoundSource from) const {
+    std::unique_ptr<EffectSound> sound = loadSound ? loadSound(name, from) : nullptr;
+    if (!sound) Log("Screen effect sound \"" + name + "\" is missing.");
+    return sound;
+}
+
 void EffectServices::LoadPicture(ImageSurface* surface, const std::string& name,
                                  bool withAlpha) const {
     if (loadPicture && loadPicture(surface, name, withAlpha) && surface->IsReady()) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
@@ -65,7 +66,7 @@ void SERain::Update(u32 now) {
     const i32 dt = TakeTicks(now);
     if (dt == 0) return;
     fadeCounter_ = std::min(fadeCounter_ + (sideways_ ? dt : 1), 1 << 24);
-    target->Clear();
+    toDraw_.clear();
     InvalidateDrawn(true);
     if (StopRequested())
         opacity_ = std::max(opacity_ - (fadeCounter_ >> 2), -1);
@@ -73,7 +74,7 @@ void SERain::Update(u32 now) {
         opacity_ = std::min(256, opacity_ + (fadeCounter_ >> 2));
     const i32 factor = !sideways_ || dt < 25 ? 2 : 4;
     for (Streak& streak : streaks_) {
-        Draw(streak, target);
+        Draw(streak);
         if (sideways_ && dt > kScatterAfterTicks) {
             Spawn(streak, true);
             continue;
@@ -87,42 +88,35 @@ void SERain::Update(u32 now) {
             Spawn(streak, false);
         }
     }
+    raster_.ClearAndDraw(target, toDraw_);
     InvalidateDrawn(false);
     if (StopRequested() && opacity_ < 1) Finish();
 }
 
 void SERain::InvalidateDrawn(bool forget) {
-    for (Streak& streak : streaks_) {
-        if (streak.drawn.bottom > 0) Invalidate(&streak.drawn);
-        if (forget) streak.drawn = Rect{};
+    // More rectangles than the dirty list holds turn it into the whole screen anyway; saying so
+    // at once spares the list splitting a hundred overlapping streaks first.
+    if (forget) drawnBefore_ = 0;
+    i32 drawn = 0;
+    for (const Streak& streak : streaks_) drawn += streak.drawn.bottom > 0;
+    if (drawnBefore_ + drawn > DirtyRectList::kSlots) {
+        Invalidate(nullptr);
+    } else {
+        for (const Streak& streak : streaks_)
+            if (streak.drawn.bottom > 0) Invalidate(&streak.drawn);
+    }
+    if (forget) {
+        drawnBefore_ = drawn;
+        for (Streak& streak : streaks_) streak.drawn = Rect{};
     }
 }
 
-void SERain::Draw(Streak& streak, ImageSurface* target) const {
+void SERain::Draw(Streak& streak) {
     const i32 x1 = streak.x + streak.dx;
     const i32 y1 = streak.y + streak.dy;
     if (streak.x < 0 || streak.y < 0 || x1 > kW || y1 > kH) return;
     const u32 colour = (static_cast<u32>(std::clamp(streak.alpha, 0, 255)) << 24) | kColour;
-    const auto plot = [&](i32 x, i32 y) {
-        if (u8* pixel = target->PixelAddress(x, y)) std::memcpy(pixel, &colour, 4);
-    };
-    // Bresenham along the longer axis; both extents are 0 or more.
-    const bool steep = streak.dy > streak.dx;
-    const i32 longer = steep ? streak.dy : streak.dx;
-    const i32 shorter = steep ? streak.dx : streak.dy;
-    i32 error = -longer;
-    i32 along = 0;
-    i32 across = 0;
-    for (i32 step = 0; step <= longer; ++step) {
-        plot(steep ? streak.x + across : streak.x + along,
-             steep ? streak.y + along : streak.y + across);
-        ++along;
-        error += 2 * shorter;
-        if (error >= 0) {
-            ++across;
-            error -= 2 * longer;
-        }
-    }
+    toDraw_.push_back(RasterLine{streak.x, streak.y, streak.dx, streak.dy, colour});
     streak.drawn = Rect{streak.x, streak.y, x1 + 2, y1 + 1};
 }
 

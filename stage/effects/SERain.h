@@ -3,9 +3,11 @@
 // "RainH" drives them sideways across the screen and copes with long pauses between frames.
 // A streak's strength is fixed when it is spawned, so the fade-in shows as fainter streaks.
 #include <array>
+#include <vector>
 
 #include "core/Rect.h"
 #include "stage/effects/ScreenEffect.h"
+#include "stage/effects/StreakRaster.h"
 
 namespace vosk {
 
@@ -32,7 +34,8 @@ class SERain : public ScreenEffect {
     // Ticks to step, or 0 to skip this update.
     i32 TakeTicks(u32 now);
     void Spawn(Streak& streak, bool anywhere);
-    void Draw(Streak& streak, ImageSurface* target) const;
+    // Queues the streak's line when both its ends lie on the screen, and records where.
+    void Draw(Streak& streak);
     // Marks the rectangles drawn last to be composed again; with forget they are emptied.
     void InvalidateDrawn(bool forget);
 
@@ -41,6 +44,9 @@ class SERain : public ScreenEffect {
     i64 lastTime_ = -1;
     i32 fadeCounter_ = 0;
     i32 opacity_ = 0;
+    i32 drawnBefore_ = 0;
+    std::vector<RasterLine> toDraw_;
+    StreakRaster raster_;
 };
 
 }  // namespace vosk

@@ -12,10 +12,23 @@ SESnow::SESnow(const EffectServices& services) : ParticleEffect(services) {
     for (FallingParticle& flake : flakes_) Spawn(flake, true);
 }
 
+void SESnow::BlowSideways() {
+    sideways_ = true;
+    for (FallingParticle& flake : flakes_) Spawn(flake, true);
+}
+
 void SESnow::Spawn(FallingParticle& flake, bool anywhere) {
-    const i32 x0 = Services().Random() % (kEffectScreenWidth + 100);
-    const i32 y0 = anywhere ? Services().Random() % (kEffectScreenHeight + 60) : 0;
+    i32 x0 = 0;
+    i32 y0 = 0;
+    if (sideways_) {
+        y0 = Services().Random() % (kEffectScreenHeight + 60);
+        x0 = anywhere ? Services().Random() % (kEffectScreenWidth + 100) : 0;
+    } else {
+        x0 = Services().Random() % (kEffectScreenWidth + 100);
+        y0 = anywhere ? Services().Random() % (kEffectScreenHeight + 60) : 0;
+    }
     flake = FallingParticle{};
+    flake.sideways = sideways_;
     flake.fx = x0 << 16;
     flake.fy = y0 << 16;
     flake.x = flake.prevX = x0 - 50;
@@ -27,6 +40,10 @@ void SESnow::Spawn(FallingParticle& flake, bool anywhere) {
     flake.active = true;
 }
 
+SESnowH::SESnowH(const EffectServices& services) : SESnow(services) {
+    BlowSideways();
+}
+
 void SESnow::Update(u32 now) {
     if (IsFinished()) return;
     ImageSurface* target = DrawSurface();
@@ -34,7 +51,7 @@ void SESnow::Update(u32 now) {
     if (CLayerManager* layers = Services().layers; layers && layers->FreeDirtySlots() < 50) return;
     const i32 dt = TakeTicks(now);
     if (dt == 0) return;
-    target->Clear();
+    ClearDrawn(target);
     StepFade(dt);
     for (FallingParticle& flake : flakes_) {
         if (flake.active)
@@ -52,12 +69,25 @@ void SESnow::StepFlake(FallingParticle& flake, i32 dt, ImageSurface* target) {
                flake.prevY + picture.GetHeight()};
     if (flake.active) {
         DrawFlake(target, picture, flake.x, flake.y);
+        drawn_.push_back(
+            Rect{flake.x, flake.y, flake.x + picture.GetWidth(), flake.y + picture.GetHeight()});
         dirty.left = std::min(dirty.left, flake.x);
         dirty.top = std::min(dirty.top, flake.y);
         dirty.right = std::max(dirty.right, flake.x + picture.GetWidth());
         dirty.bottom = std::max(dirty.bottom, flake.y + picture.GetHeight());
     }
     Invalidate(&dirty);
+}
+
+void SESnow::ClearDrawn(ImageSurface* target) {
+    // Flakes are all the effect draws: emptying where they were empties the surface, at a
+    // small part of the cost of clearing it whole.
+    if (!cleared_) {
+        target->Clear();
+        cleared_ = true;
+    }
+    for (const Rect& rect : drawn_) target->Fill(&rect, 0, 0);
+    drawn_.clear();
 }
 
 void SESnow::DrawFlake(ImageSurface* target, const ImageSurface& picture, i32 x, i32 y) {

@@ -90,7 +90,7 @@ void SESnow2::Update(u32 now) {
     const i32 dt = CapLongStep(TakeTicks(now));
     if (dt == 0) return;
     if (keepTrails_)
-        FadeTrails(target);
+        trails_.Fade(target);
     else
         target->Clear();
     StepFade(dt);
@@ -119,6 +119,7 @@ void SESnow2::StepParticle(FallingParticle& particle, i32 dt, ImageSurface* targ
         y = kEffectScreenHeight - picture.GetHeight() - y;
     }
     OpacityBlitClipped(target, &picture, x, y, std::min(Opacity(), 256) * particle.alpha / 255);
+    if (keepTrails_) trails_.MarkDrawn(Rect{x, y, x + picture.GetWidth(), y + picture.GetHeight()});
     if (particle.alpha < 255)
         particle.alpha = std::min(255, particle.alpha + std::max(1, FadeCounter() >> 8));
 }
@@ -129,16 +130,6 @@ void SESnow2::AddParticle() {
     Spawn(particle, true);
     particle.alpha = 0;
     ++liveCount_;
-}
-
-void SESnow2::FadeTrails(ImageSurface* target) const {
-    const i32 width = target->GetWidth();
-    for (i32 row = 0; row < target->GetHeight(); ++row) {
-        u8* pixel = target->PixelAddress(0, row);
-        if (!pixel) continue;
-        for (i32 column = 0; column < width; ++column, pixel += 4)
-            pixel[3] = pixel[3] < 48 ? 0 : static_cast<u8>(pixel[3] - 48);
-    }
 }
 
 }  // namespace vosk

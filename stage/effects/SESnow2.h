@@ -8,6 +8,7 @@
 
 #include "stage/effects/FallingParticle.h"
 #include "stage/effects/ParticleEffect.h"
+#include "stage/effects/TrailFader.h"
 
 namespace vosk {
 
@@ -30,7 +31,6 @@ class SESnow2 : public ParticleEffect {
 
   private:
     void Spawn(FallingParticle& particle, bool anywhere);
-    void FadeTrails(ImageSurface* target) const;
     void StepParticle(FallingParticle& particle, i32 dt, ImageSurface* target);
     void AddParticle();
 
@@ -41,6 +41,7 @@ class SESnow2 : public ParticleEffect {
     bool keepTrails_;
     Way way_;
     std::vector<FallingParticle> particles_;
+    TrailFader trails_{kEffectScreenWidth, kEffectScreenHeight};
 };
 
 }  // namespace vosk

@@ -1,11 +1,15 @@
 #include <functional>
 #include <map>
 
+#include "stage/effects/SEBreath.h"
+#include "stage/effects/SECrossing.h"
+#include "stage/effects/SECutin.h"
 #include "stage/effects/SEFirefly.h"
 #include "stage/effects/SERain.h"
 #include "stage/effects/SESakura.h"
 #include "stage/effects/SESnow.h"
 #include "stage/effects/SESnow2.h"
+#include "stage/effects/SEWScroll.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -15,6 +19,18 @@ namespace {
 using Maker =
     std::function<std::unique_ptr<ScreenEffect>(const EffectRequest&, const EffectServices&)>;
 
+// An effect made from the services alone.
+template <typename Effect>
+std::unique_ptr<ScreenEffect> MakePlain(const EffectRequest&, const EffectServices& s) {
+    return std::make_unique<Effect>(s);
+}
+
+// An effect made from the file text, count and speed of the request.
+template <typename Effect>
+std::unique_ptr<ScreenEffect> MakeWithText(const EffectRequest& r, const EffectServices& s) {
+    return std::make_unique<Effect>(s, r.param, r.count, r.speed);
+}
+
 std::unique_ptr<ScreenEffect> MakeSnow2(const EffectRequest& r, const EffectServices& s,
                                         SESnow2::Way way) {
     return std::make_unique<SESnow2>(s, r.param, r.count, r.speed, way);
@@ -22,15 +38,13 @@ std::unique_ptr<ScreenEffect> MakeSnow2(const EffectRequest& r, const EffectServ
 
 const std::map<std::string, Maker>& Makers() {
     static const std::map<std::string, Maker> makers = {
-        {"Snow",
-         [](const EffectRequest&, const EffectServices& s) {
-             return std::unique_ptr<ScreenEffect>(std::make_unique<SESnow>(s));
-         }},
-        {"Firefly",
-         [](const EffectRequest& r, const EffectServices& s) {
-             return std::unique_ptr<ScreenEffect>(
-                 std::make_unique<SEFirefly>(s, r.param, r.count, r.speed));
-         }},
+        {"Snow", MakePlain<SESnow>},
+        {"SnowH", MakePlain<SESnowH>},
+        {"Breath", MakePlain<SEBreath>},
+        {"Crossing", MakePlain<SECrossing>},
+        {"Cutin", MakeWithText<SECutin>},
+        {"WScroll", MakeWithText<SEWScroll>},
+        {"Firefly", MakeWithText<SEFirefly>},
         {"Rain",
          [](const EffectRequest&, const EffectServices& s) {
              return std::unique_ptr<ScreenEffect>(std::make_unique<SERain>(s, false));
@@ -39,10 +53,7 @@ const std::map<std::string, Maker>& Makers() {
          [](const EffectRequest&, const EffectServices& s) {
              return std::unique_ptr<ScreenEffect>(std::make_unique<SERain>(s, true));
          }},
-        {"Sakura",
-         [](const EffectRequest&, const EffectServices& s) {
-             return std::unique_ptr<ScreenEffect>(std::make_unique<SESakura>(s));
-         }},
+        {"Sakura", MakePlain<SESakura>},
         {"Snow2", [](const EffectRequest& r,
                      const EffectServices& s) { return MakeSnow2(r, s, SESnow2::Way::kFalling); }},
         {"Snow2H",

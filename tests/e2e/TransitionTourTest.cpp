@@ -67,6 +67,8 @@ std::string ToTheTour() {
     }
     script += "wait 60\nclick 512 265\nwait 200\n";
     for (int i = 0; i < 10; ++i) script += page;
+    // The screen effects' pages (effects.sc) come between the quay and the tour.
+    for (int i = 0; i < 13; ++i) script += page;
     return script;
 }
 

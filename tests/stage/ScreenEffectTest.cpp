@@ -16,70 +16,23 @@
 #include "stage/effects/SESnow.h"
 #include "stage/effects/SESnow2.h"
 #include "stage/effects/ScreenEffect.h"
+#include "tests/stage/EffectTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
 namespace {
 
+using efftest::EffectRig;
+using efftest::SamePixels;
 using stagetest::Solid;
-
-// An effect layer in its own compositor, pictures made in memory (the small, medium and large
-// flakes are 2, 4 and 6 pixels wide, so the picture drawn tells the size) and a seeded generator.
-struct EffectRig {
-    explicit EffectRig(u32 seed = 7) : random(seed) {
-        layers.SetDirtyList(&dirty);
-        layer.priority = 930000;
-        layers.AddLayer(&layer);
-        services.layers = &layers;
-        services.effectLayer = &layer;
-        services.random = &random;
-        services.log = [this](const std::string& line) { logged.push_back(line); };
-        services.loadPicture = [this](ImageSurface* surface, const std::string& name, bool) {
-            const auto found = sizes.find(name);
-            if (found == sizes.end()) return false;
-            const i32 side = found->second;
-            EXPECT_TRUE(surface->Create(side, side, 32));
-            for (i32 y = 0; y < side; ++y)
-                for (i32 x = 0; x < side; ++x)
-                    *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) = 0xFF000000u | side;
-            return true;
-        };
-    }
-    std::unique_ptr<ScreenEffect> Make(const EffectRequest& request) {
-        return MakeScreenEffect(request, services);
-    }
-    // Steps the effect once per tick from tick 1, emptying the dirty list as a composition would.
-    void Run(ScreenEffect& effect, u32 from, u32 to) {
-        for (u32 now = from; now <= to; ++now) {
-            effect.Update(now);
-            dirty.Clear();
-        }
-    }
-    ImageSurface* Drawn() const { return layer.GetDrawSurface(); }
-
-    CrtRandom random;
-    CLayerManager layers;
-    DirtyRectList dirty;
-    LayerEntry layer;
-    EffectServices services;
-    std::vector<std::string> logged;
-    std::map<std::string, i32> sizes = {{"snowS.png", 2},  {"snowM.png", 4},  {"snowL.png", 6},
-                                        {"flakeS.png", 2}, {"flakeM.png", 4}, {"flakeL.png", 6}};
-};
-
-bool SamePixels(const ImageSurface& a, const ImageSurface& b) {
-    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-    for (i32 y = 0; y < a.GetHeight(); ++y)
-        if (std::memcmp(a.PixelAddress(0, y), b.PixelAddress(0, y),
-                        static_cast<size_t>(a.GetWidth()) * 4) != 0)
-            return false;
-    return true;
-}
 
 TEST(ScreenEffectBaseTest, FactoryMakesEachNameWithItsClassName) {
     const std::map<std::string, std::string> names = {
-        {"Snow", "SESnow"},   {"Sakura", "SESakura"}, {"Rain", "SERain"},   {"Firefly", "Firefly"},
-        {"RainH", "SERainH"}, {"Snow2", "Snow2"},     {"Snow2H", "Snow2H"}, {"Snow2HR", "Snow2HR"}};
+        {"Snow", "SESnow"},      {"Sakura", "SESakura"},     {"Rain", "SERain"},
+        {"Firefly", "Firefly"},  {"RainH", "SERainH"},       {"Snow2", "Snow2"},
+        {"Snow2H", "Snow2H"},    {"Snow2HR", "Snow2HR"},     {"SnowH", "SESnowH"},
+        {"Breath", "Breath"},    {"Crossing", "SECrossing"}, {"Cutin", "SECutin"},
+        {"WScroll", "SEWScroll"}};
     for (const auto& [name, className] : names) {
         EffectRig rig;
         auto effect = rig.Make({name, "flake", 5, 3, 0});

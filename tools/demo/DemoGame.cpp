@@ -7,6 +7,7 @@
 
 #include "core/ArchiveSet.h"
 #include "tools/demo/DemoAppendMenu.h"
+#include "tools/demo/DemoEffects.h"
 #include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoMusicRoom.h"
@@ -95,6 +96,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddEffectPictures(contents);
     AddTransitionPictures(contents);
     AddExtras(contents);
     AddMusicRoom(contents);

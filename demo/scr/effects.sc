@@ -1,0 +1,33 @@
+; Included by quay.sc: the screen effects, one a page, over the quay at dusk.
+.effect Snow
+.message 200 * Mira Look, snow! It settles on the railing and melts on the water.
+.effect Sakura
+.message 201 * Osk And these are petals from the blossom trees behind the market.
+; Eighty flakes from the "snow" pictures at speed 3, clearing each frame.
+.effect Snow2 snow 80 -3
+.message 202 * Mira The wind picks up: more flakes, falling faster.
+; The same, with fading trails, blown from the west.
+.effect Snow2H snow 60 4
+.message 203 * Osk Now it blows across the harbour from the west.
+.effect SnowH
+.message 204 * Mira Sideways snow. My scarf is full of it.
+.effect Rain
+.message 205 * Osk The snow turns to rain.
+.effect RainH
+.message 206 * Mira A squall drives it along the quay.
+.effect fadeout
+.message 207 * Osk And it passes.
+; Twenty-four lights from the "snow" pictures, three seconds a path.
+.effect Firefly snow 24 300
+.message 208 * Mira When the rain stops, the lights come out over the water.
+.effect Breath
+.message 209 v0001.ogg Mira It is cold enough to see our breath.
+.effect Crossing
+.message 210 * Osk The level crossing by the warehouses rings for the goods train.
+; The banner comes in from the right, holds four seconds and slides on.
+.effect Cutin cutin.png 400 -300
+.message 211 * Mira All aboard!
+; The quay seen through the ferry's window: two pixels a tick, bobbing every four seconds.
+.effect WScroll quay.png 400 20
+.message 212 * Osk From the ferry the quay slides past.
+.effect

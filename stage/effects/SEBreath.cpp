@@ -1,0 +1,139 @@
+#include "stage/effects/SEBreath.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vosk {
+
+namespace {
+
+constexpr i32 kPuffEveryTicks = 5;
+constexpr u32 kMistAlpha = 127;
+
+// One pixel of a puff onto the mist: where the puff covers it (alpha a not 0) it gains
+// (a x k) >> 9 of alpha, up to the mist's limit, and turns white.
+u32 Misted(u32 pixel, u32 a, u32 k) {
+    const u32 mist = std::min<u32>((pixel >> 24) + ((a * k) >> 9), kMistAlpha);
+    return a != 0 ? (mist << 24) | 0xFFFFFFu : pixel;
+}
+
+// One row of a puff at the picture's own size. Blocks of a fixed length, without branches, let
+// the compiler take several pixels per instruction.
+void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
+    constexpr i32 kBlock = 16;
+    i32 x = 0;
+    for (; x + kBlock <= count; x += kBlock)
+        for (i32 j = 0; j < kBlock; ++j) row[x + j] = Misted(row[x + j], alpha[x + j], k);
+    for (; x < count; ++x) row[x] = Misted(row[x], alpha[x], k);
+}
+
+}  // namespace
+
+SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
+    if (!services.loadPicture || !services.loadPicture(&picture_, "breath.png", true) ||
+        !picture_.IsReady() || picture_.GetBitsPerPixel() != 32) {
+        // A missing picture shows as opaque blue squares, so the fault is seen.
+        services.Log("Screen effect picture \"breath.png\" is missing.");
+        picture_.Create(256, 256, 32);
+        picture_.Fill(nullptr, 0xFF0000, 255);
+    }
+    alpha_.resize(static_cast<size_t>(picture_.GetWidth()) *
+                  static_cast<size_t>(picture_.GetHeight()));
+    for (i32 y = 0; y < picture_.GetHeight(); ++y)
+        for (i32 x = 0; x < picture_.GetWidth(); ++x)
+            alpha_[static_cast<size_t>(y * picture_.GetWidth() + x)] =
+                static_cast<u8>(picture_.GetPixel(x, y) >> 24);
+}
+
+bool SEBreath::AdoptRequest(const EffectRequest& request) {
+    return request.name == GetClassName() && request.param == imageName_;
+}
+
+void SEBreath::SetSource(const std::string& name, i32 x, i32 y) {
+    sources_[name] = Source{x, y, -1};
+}
+
+void SEBreath::SetCenter(const std::string& name, u32 now) {
+    const auto found = sources_.find(name);
+    if (found == sources_.end()) return;
+    Source& source = found->second;
+    if (source.lastPuff >= 0 &&
+        std::llabs(static_cast<i64>(now) - source.lastPuff) < kPuffEveryTicks)
+        return;
+    Puff puff;
+    puff.source = name;
+    puff.x = source.x;
+    puff.y = source.y;
+    puff.strength = (Services().Random() & 31) + 40;
+    puff.size = (Services().Random() & 63) + 160;
+    puff.born = now;
+    while (puffs_.size() >= kMostPuffs) puffs_.pop_front();
+    puffs_.push_back(std::move(puff));
+    source.lastPuff = now;
+}
+
+void SEBreath::Update(u32 now) {
+    const i32 dt = CapLongStep(TakeTicks(now));
+    if (dt == 0) return;
+    StepFade(dt);
+    ImageSurface* target = DrawSurface();
+    if (puffs_.empty() || !target) return;
+    // Puffs are the only thing drawn: emptying where they were is emptying the surface.
+    if (cleared_) {
+        target->Fill(&drawnBounds_, 0, 0);
+    } else {
+        target->Clear();
+        cleared_ = true;
+    }
+    drawnBounds_ = Rect{};
+    for (size_t waiting = puffs_.size(); waiting > 0; --waiting) {
+        Puff puff = std::move(puffs_.front());
+        puffs_.pop_front();
+        if (DrawPuff(puff, now, target)) puffs_.push_back(std::move(puff));
+    }
+    Invalidate(nullptr);
+}
+
+bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
+    const i64 age = std::llabs(static_cast<i64>(now) - static_cast<i64>(puff.born));
+    const i64 level = puff.strength - age / 5;
+    const i64 strength = static_cast<i64>(Opacity()) * level >> 8;
+    if (level <= 0 || strength <= 0) return false;
+    const i32 side = static_cast<i32>(std::min<i64>(age / 2 + puff.size, picture_.GetWidth()));
+    const i32 left = puff.x - side / 2;
+    const i32 top = puff.y - side / 2;
+    const i32 x0 = std::max(left, 0), x1 = std::min(left + side, target->GetWidth());
+    const i32 y0 = std::max(top, 0), y1 = std::min(top + side, target->GetHeight());
+    if (x0 >= x1 || y0 >= y1) return true;
+    drawnBounds_ = drawnBounds_.left >= drawnBounds_.right
+                       ? Rect{x0, y0, x1, y1}
+                       : Rect{std::min(drawnBounds_.left, x0), std::min(drawnBounds_.top, y0),
+                              std::max(drawnBounds_.right, x1), std::max(drawnBounds_.bottom, y1)};
+    // The picture scaled to side x side by nearest neighbours, read straight from its alpha.
+    const i32 pictureWidth = picture_.GetWidth();
+    const double columnRatio = static_cast<double>(pictureWidth) / side;
+    const double rowRatio = static_cast<double>(picture_.GetHeight()) / side;
+    columns_.resize(static_cast<size_t>(x1 - x0));
+    for (i32 x = x0; x < x1; ++x)
+        columns_[static_cast<size_t>(x - x0)] = static_cast<i32>((x - left) * columnRatio);
+    const u32 k = static_cast<u32>(std::min<i64>(strength, 1 << 20));
+    for (i32 y = y0; y < y1; ++y) {
+        const i32 row = static_cast<i32>((y - top) * rowRatio);
+        const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(pictureWidth)];
+        u32* to = reinterpret_cast<u32*>(target->PixelAddress(x0, y));
+        if (!to) continue;
+        if (side == pictureWidth)
+            AddMist(from + (x0 - left), to, x1 - x0, k);
+        else
+            AddMist(ScaledRow(from), to, x1 - x0, k);
+    }
+    return true;
+}
+
+const u8* SEBreath::ScaledRow(const u8* from) {
+    scaledRow_.resize(columns_.size());
+    for (size_t x = 0; x < columns_.size(); ++x) scaledRow_[x] = from[columns_[x]];
+    return scaledRow_.data();
+}
+
+}  // namespace vosk

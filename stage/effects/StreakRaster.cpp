@@ -1,0 +1,96 @@
+#include "stage/effects/StreakRaster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "graphics/pictures/ImageSurface.h"
+
+namespace vosk {
+
+StreakRaster::Walk::Walk(const RasterLine& line, i32 lineIndex)
+    : index(lineIndex), x(line.x), y(line.y), colour(line.colour) {
+    const bool steep = line.dy > line.dx;
+    const i32 longer = steep ? line.dy : line.dx;
+    const i32 shorter = steep ? line.dx : line.dy;
+    stepsLeft = longer + 1;
+    error = -longer;
+    twiceShorter = 2 * shorter;
+    twiceLonger = 2 * longer;
+    alongX = steep ? 0 : 1;
+    alongY = steep ? 1 : 0;
+    acrossX = 1 - alongX;
+    acrossY = 1 - alongY;
+}
+
+void StreakRaster::ClearChunks(u32* row, i32 width, u64 chunks) const {
+    constexpr i32 kChunkOfScreen = 16;
+    if (chunk_ == kChunkOfScreen && width == 64 * kChunkOfScreen) {
+        // A fixed size lets the compiler clear each chunk with a few wide stores in line.
+        for (; chunks; chunks &= chunks - 1)
+            std::memset(row + std::countr_zero(chunks) * kChunkOfScreen, 0, kChunkOfScreen * 4);
+        return;
+    }
+    for (; chunks; chunks &= chunks - 1) {
+        const i32 x = std::countr_zero(chunks) * chunk_;
+        const i32 end = std::min(x + chunk_, width);
+        if (end > x) std::memset(row + x, 0, static_cast<size_t>(end - x) * 4);
+    }
+}
+
+void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLine>& lines) {
+    u8* const base = target ? target->PixelAddress(0, 0) : nullptr;
+    if (!base || target->GetBitsPerPixel() != 32) return;
+    const i32 width = target->GetWidth();
+    const i32 height = target->GetHeight();
+    const i64 pitch = target->GetPitch();
+    if (target != surface_ || width != width_ || height != height_) {
+        // Unknown contents: every chunk is cleared once.
+        surface_ = target;
+        width_ = width;
+        height_ = height;
+        chunk_ = std::max(1, (width + 63) / 64);
+        touched_.assign(static_cast<size_t>(height), ~u64{0});
+    }
+    startingAt_.resize(static_cast<size_t>(height));
+    for (auto& row : startingAt_) row.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const RasterLine& line = lines[i];
+        if (line.dx < 0 || line.dy < 0 || line.y >= height || line.y + line.dy < 0) continue;
+        startingAt_[static_cast<size_t>(std::max(line.y, 0))].push_back(static_cast<i32>(i));
+    }
+    active_.clear();
+    for (i32 row = 0; row < height; ++row) {
+        for (const i32 index : startingAt_[static_cast<size_t>(row)]) {
+            Walk walk(lines[static_cast<size_t>(index)], index);
+            // A line starting above the surface joins at its first row on it.
+            while (walk.stepsLeft > 0 && walk.y < row) walk.Step();
+            const auto place =
+                std::upper_bound(active_.begin(), active_.end(), index,
+                                 [](i32 value, const Walk& other) { return value < other.index; });
+            active_.insert(place, walk);
+        }
+        u8* const rowStart = base + row * pitch;
+        u64& touched = touched_[static_cast<size_t>(row)];
+        ClearChunks(reinterpret_cast<u32*>(rowStart), width, touched);
+        touched = 0;
+        bool anyDone = false;
+        for (Walk& stored : active_) {
+            // A local copy: the pixel stores could alias the walk, which would keep it in memory.
+            Walk walk = stored;
+            u32* const pixels = reinterpret_cast<u32*>(rowStart);
+            do {
+                if (static_cast<u32>(walk.x) < static_cast<u32>(width)) {
+                    pixels[walk.x] = walk.colour;
+                    touched |= u64{1} << (walk.x / chunk_);
+                }
+                walk.Step();
+            } while (walk.stepsLeft > 0 && walk.y == row);
+            anyDone |= walk.stepsLeft <= 0;
+            stored = walk;
+        }
+        if (anyDone) std::erase_if(active_, [](const Walk& walk) { return walk.stepsLeft <= 0; });
+    }
+}
+
+}  // namespace vosk

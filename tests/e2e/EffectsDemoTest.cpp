@@ -1,0 +1,73 @@
+// The demo story's screen effects: staying on the quay leads through a page per effect; over
+// the stage, above the message window, each shown effect changes the frame as time goes on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+constexpr int kAboveMessageWindow = 420;
+
+// A page of the story: a click that finishes the typing and one that goes on.
+constexpr const char* kPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+
+size_t DifferingAboveMessageWindow(const ImageSurface& a, const ImageSurface& b) {
+    size_t differing = 0;
+    for (int y = 0; y < kAboveMessageWindow; ++y)
+        for (int x = 0; x < 1024; ++x) differing += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return differing;
+}
+
+// New game, the pages to the choice (the bell pauses after the third), the third choice (stay
+// on the quay), its line and the quay's ten pages: then the effects' pages begin.
+std::string ToTheEffects() {
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwait 200\n";
+    for (int i = 0; i < 5; ++i) {
+        script += kPage;
+        if (i == 2) script += "wait 150\n";
+    }
+    script += "wait 60\nclick 512 265\nwait 200\n";
+    for (int i = 0; i < 11; ++i) script += kPage;
+    return script;
+}
+
+TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const auto shots = [&](const std::string& name) {
+        return "wait 100\nshot " + (game / (name + "1.png")) + "\nwait 20\nshot " +
+               (game / (name + "2.png")) + "\n";
+    };
+    std::string script = ToTheEffects() + shots("snow");
+    for (int i = 0; i < 5; ++i) script += kPage;  // to the rain
+    script += shots("rain");
+    for (int i = 0; i < 6; ++i) script += kPage;  // to the cut-in
+    script += shots("cutin");
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "effects");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const std::string name : {"snow", "rain"}) {
+        ImageSurface first, second;
+        ASSERT_TRUE(LoadPng(&first, game / (name + "1.png"))) << name;
+        ASSERT_TRUE(LoadPng(&second, game / (name + "2.png"))) << name;
+        EXPECT_GT(DifferingAboveMessageWindow(first, second), 500u) << name << " moves";
+    }
+    // The cut-in holds still in the middle of the screen, its banner's gold edge at its top.
+    ImageSurface cutin;
+    ASSERT_TRUE(LoadPng(&cutin, game / "cutin1.png"));
+    EXPECT_EQ(cutin.GetPixel(10, 240) & 0xFFFFFF, 0xF0C850u);
+    EXPECT_EQ(cutin.GetPixel(600, 240) & 0xFFFFFF, 0xF0C850u);
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/CrtRandom.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "stage/effects/StreakRaster.h"
+#include "stage/effects/TrailFader.h"
+#include "tests/stage/EffectTestSupport.h"
+
+namespace vosk {
+namespace {
+
+using efftest::SamePixels;
+
+// The plain way: clear, then each line pixel by pixel in order.
+void DrawReference(ImageSurface* target, const std::vector<RasterLine>& lines) {
+    target->Clear();
+    for (const RasterLine& line : lines) {
+        const bool steep = line.dy > line.dx;
+        const i32 longer = steep ? line.dy : line.dx;
+        const i32 shorter = steep ? line.dx : line.dy;
+        i32 error = -longer;
+        i32 across = 0;
+        for (i32 along = 0; along <= longer; ++along) {
+            const i32 x = line.x + (steep ? across : along);
+            const i32 y = line.y + (steep ? along : across);
+            if (u8* pixel = target->PixelAddress(x, y))
+                *reinterpret_cast<u32*>(pixel) = line.colour;
+            error += 2 * shorter;
+            if (error >= 0) {
+                ++across;
+                error -= 2 * longer;
+            }
+        }
+    }
+}
+
+std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count) {
+    std::vector<RasterLine> lines;
+    for (i32 i = 0; i < count; ++i) {
+        RasterLine line;
+        line.x = random.Next() % 1200 - 100;
+        line.y = random.Next() % 800 - 100;
+        const i32 length = random.Next() % 250;
+        const i32 slant = random.Next() % 60;
+        const bool steep = random.Next() & 1;
+        line.dx = steep ? slant : length;
+        line.dy = steep ? length : slant;
+        line.colour = 0xFF000000u | static_cast<u32>(i + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(StreakRasterTest, RowByRowDrawsWhatLineByLineDraws) {
+    struct Case {
+        u32 seed;
+        i32 lines;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 30}, Case{3, 400}}) {
+        CrtRandom random(c.seed);
+        ImageSurface swept(1024, 640, 32), reference(1024, 640, 32);
+        swept.Fill(nullptr, 0x123456, 200);  // whatever was there before is cleared
+        StreakRaster raster;
+        for (int frame = 0; frame < 3; ++frame) {
+            const std::vector<RasterLine> lines = RandomLines(random, c.lines);
+            raster.ClearAndDraw(&swept, lines);
+            DrawReference(&reference, lines);
+            ASSERT_TRUE(SamePixels(swept, reference)) << c.seed << " frame " << frame;
+        }
+    }
+}
+
+TEST(TrailFaderTest, FadingDrawnTilesEqualsFadingEverything) {
+    CrtRandom random(5);
+    ImageSurface tiled(1024, 640, 32), whole(1024, 640, 32);
+    tiled.Fill(nullptr, 0x00FF00, 255);
+    whole.Fill(nullptr, 0x00FF00, 255);
+    TrailFader fader(1024, 640);
+    for (int frame = 0; frame < 12; ++frame) {
+        fader.Fade(&tiled);
+        for (i32 y = 0; y < 640; ++y)
+            for (i32 x = 0; x < 1024; ++x) {
+                u8* pixel = whole.PixelAddress(x, y);
+                pixel[3] = pixel[3] < TrailFader::kStep ? 0 : static_cast<u8>(pixel[3] - 48);
+            }
+        for (int i = 0; i < 20; ++i) {
+            const i32 x = random.Next() % 1100 - 40;
+            const i32 y = random.Next() % 700 - 40;
+            const Rect rect{x, y, x + 1 + random.Next() % 40, y + 1 + random.Next() % 40};
+            const u32 alpha = static_cast<u32>(random.Next() & 255);
+            tiled.Fill(&rect, 0x0000FF, alpha);
+            whole.Fill(&rect, 0x0000FF, alpha);
+            fader.MarkDrawn(rect);
+        }
+        ASSERT_TRUE(SamePixels(tiled, whole)) << "frame " << frame;
+    }
+}
+
+}  // namespace
+}  // namespace vosk
