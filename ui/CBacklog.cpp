@@ -5,46 +5,13 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pixels/AlphaBlit.h"
+#include "ui/BacklogEntryReader.h"
 
 namespace vosk {
 namespace {
 
 constexpr i32 kKnobTravel = 124;
 constexpr i32 kTrackSpan = 138;
-
-const std::string& ValueOf(const ContextRecordMap& lines, const std::string& key) {
-    static const std::string empty;
-    const auto it = lines.find(key);
-    return it == lines.end() ? empty : it->second;
-}
-
-// The lines of one saved entry split at their first TAB (the first of equal keys stays). Its map
-// nodes are kept between entries: reading a long backlog then allocates almost nothing.
-class EntryLines {
-  public:
-    void Add(const std::string& line) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) return;
-        if (spare_.empty()) {
-            map_.emplace(line.substr(0, tab), line.substr(tab + 1));
-            return;
-        }
-        auto node = std::move(spare_.back());
-        spare_.pop_back();
-        node.key().assign(line, 0, tab);
-        node.mapped().assign(line, tab + 1);
-        auto result = map_.insert(std::move(node));
-        if (!result.inserted) spare_.push_back(std::move(result.node));
-    }
-    void Clear() {
-        while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
-    }
-    const ContextRecordMap& Map() const { return map_; }
-
-  private:
-    ContextRecordMap map_;
-    std::vector<ContextRecordMap::node_type> spare_;
-};
 
 Point LayerOrigin(const LayerEntry* layer) {
     return layer ? layer->position : Point{};
@@ -59,6 +26,11 @@ void CBacklog::Clear() {
 
 bool CBacklog::Add(const std::string& voice, const std::string& name, const std::string& text,
                    i32 id, i32 lineValue, const ScriptEngineContext* snapshot) {
+    return AddOwned(voice, name, text, id, lineValue, snapshot ? snapshot->Clone() : nullptr);
+}
+
+bool CBacklog::AddOwned(const std::string& voice, const std::string& name, const std::string& text,
+                        i32 id, i32 lineValue, std::unique_ptr<ScriptEngineContext> snapshot) {
     CLog* entry = current_;
     if (!entry || entry->GetId() != id || !entry->IsMultiLine()) {
         entries_.push_back(std::make_unique<CLog>());
@@ -67,7 +39,7 @@ bool CBacklog::Add(const std::string& voice, const std::string& name, const std:
         current_ = entry;
         entry->SetId(id);
     }
-    entry->SetContext(snapshot);
+    entry->AdoptContext(std::move(snapshot));
     entry->SetText1(voice);
     entry->SetText2(name);
     entry->SetText3(text);
@@ -76,20 +48,24 @@ bool CBacklog::Add(const std::string& voice, const std::string& name, const std:
 }
 
 bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
-    const i32 count = ReadContextNumber(ValueOf(lines, "LC"));
-    const i32 id = ReadContextNumber(ValueOf(lines, "L0"));
-    ScriptEngineContext snapshot;
-    snapshot.ReadRecord(lines);
+    BacklogEntryReader entry;
+    for (const auto& [key, value] : lines) entry.TakePair(key, value);
+    return AddEntry(entry);
+}
+
+bool CBacklog::AddEntry(BacklogEntryReader& entry) {
+    entry.Finish();
+    const i32 count = entry.GetCount();
+    std::unique_ptr<ScriptEngineContext> snapshot = entry.TakeSnapshot();
     if (count < 1)
-        return Add(ValueOf(lines, "L1"), ValueOf(lines, "L2"), ValueOf(lines, "L3"), id, 0,
-                   &snapshot);
-    // Each line of a saved entry has its own keys: a count beyond them is damage.
-    if (static_cast<size_t>(count) > lines.size()) return false;
+        return AddOwned(entry.GetText(0), entry.GetText(1), entry.GetText(2), entry.GetId(), 0,
+                        std::move(snapshot));
+    if (!entry.IsCountPossible()) return false;
+    // Every line carries the same snapshot: copies for all but the last, which takes it.
     for (i32 i = 0; i < count; ++i) {
-        const std::string k = std::to_string(i);
-        if (!Add(ValueOf(lines, "L1_" + k), ValueOf(lines, "L2_" + k), ValueOf(lines, "L3_" + k),
-                 id, ReadContextNumber(ValueOf(lines, "L4_" + k)), &snapshot))
-            return false;
+        auto lineSnapshot = i + 1 < count ? snapshot->Clone() : std::move(snapshot);
+        AddOwned(entry.GetLineText(i, 0), entry.GetLineText(i, 1), entry.GetLineText(i, 2),
+                 entry.GetId(), entry.GetLineValue(i), std::move(lineSnapshot));
     }
     return true;
 }
@@ -187,20 +163,20 @@ bool CBacklog::Save(VariableLineWriter& stream, i32 newest) const {
 
 bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
-    std::string line;
-    if (!stream.ReadLine(line) || line != kBeginMarker) return false;
-    EntryLines lines;
-    while (stream.ReadLine(line)) {
+    std::string_view line;
+    if (!stream.NextLine(line) || line != kBeginMarker) return false;
+    BacklogEntryReader entry;
+    while (stream.NextLine(line)) {
         if (line == kEndMarker) {
             DropLast();
             current_ = GetLast();
             return true;
         }
         if (line == kEntryEnd) {
-            if (!ReadEntry(lines.Map())) return false;
-            lines.Clear();
+            if (!AddEntry(entry)) return false;
+            entry.Begin();
         } else {
-            lines.Add(line);
+            entry.TakeLine(line);
         }
     }
     return false;

@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
 #include "core/Rect.h"
+#include "core/Types.h"
+#include "core/Variable.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "core/Variable.h"
 #include "ui/CLog.h"
 
 namespace vosk {
 
+class BacklogEntryReader;
 class ScriptEngine;
 
 class CBacklog {
@@ -77,6 +78,11 @@ class CBacklog {
     bool Load(VariableLineReader& stream);
 
   private:
+    bool AddOwned(const std::string& voice, const std::string& name, const std::string& text,
+                  i32 id, i32 lineValue, std::unique_ptr<ScriptEngineContext> snapshot);
+    // Adds an entry read whole (its lines as Add records them); false when its count is damage.
+    bool AddEntry(BacklogEntryReader& entry);
+
     std::vector<std::unique_ptr<CLog>> entries_;
     CLog* current_ = nullptr;
     i32 limit_ = -1;

@@ -33,6 +33,9 @@ class CLog {
     const std::string& GetText3Ref() const { return text_; }
     // Keeps a copy (null keeps none).
     void SetContext(const ScriptEngineContext* snapshot);
+    void AdoptContext(std::unique_ptr<ScriptEngineContext> snapshot) {
+        snapshot_ = std::move(snapshot);
+    }
     const ScriptEngineContext* GetContext() const { return snapshot_.get(); }
     i32 GetLineCount() const { return static_cast<i32>(texts_.size()); }
     bool IsMultiLine() const;

@@ -1,5 +1,7 @@
 #include "script/engine/ScriptLoad.h"
 
+#include <cstring>
+
 namespace vosk {
 namespace {
 
@@ -39,17 +41,33 @@ bool ScriptLoad::ReadBody() {
     file_.shrink_to_fit();
     readAt_ = 0;
     bodyReady_ = true;
+    // Line ends are searched the fast way when line feeds are the only ones.
+    onlyLineFeeds_ = !std::memchr(body_.data(), '\r', body_.size()) &&
+                     !std::memchr(body_.data(), '\0', body_.size());
     return true;
 }
 
 bool ScriptLoad::ReadLine(std::string& line) {
-    line.clear();
+    std::string_view view;
+    const bool read = NextLine(view);
+    line.assign(view);
+    return read;
+}
+
+bool ScriptLoad::NextLine(std::string_view& line) {
+    line = {};
     if (!bodyReady_ || readAt_ >= body_.size()) return false;
     const char* const start = body_.data() + readAt_;
     const char* const end = body_.data() + body_.size();
-    const char* p = start;
-    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
-    line.assign(start, p);
+    const char* p = nullptr;
+    if (onlyLineFeeds_) {
+        p = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        if (!p) p = end;
+    } else {
+        p = start;
+        while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    }
+    line = std::string_view(start, static_cast<size_t>(p - start));
     readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
     return true;
 }

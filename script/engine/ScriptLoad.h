@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "script/engine/SavedGameFile.h"
 #include "core/Variable.h"
+#include "script/engine/SavedGameFile.h"
 
 namespace vosk {
 
@@ -22,6 +22,7 @@ class ScriptLoad : public VariableLineReader {
     // The next line up to a line feed, carriage return or NUL (not delivered); false when the
     // body is used up. A last line without its end is delivered.
     bool ReadLine(std::string& line) override;
+    bool NextLine(std::string_view& line) override;
     bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 
@@ -41,6 +42,7 @@ class ScriptLoad : public VariableLineReader {
     std::string body_;
     size_t readAt_ = 0;
     bool bodyReady_ = false;
+    bool onlyLineFeeds_ = false;
     std::string error_;
 };
 
