@@ -48,6 +48,10 @@ class VariableLineReader {
         return true;
     }
 
+    // Whether the views NextLine hands out stay valid (and in the text's order) until the reader
+    // closes.
+    virtual bool ViewsStay() const { return false; }
+
   private:
     std::string lineBuffer_;
 };

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "script/engine/ContextRecordReader.h"
+#include "script/engine/ScriptEngineContext.h"
+
 namespace vosk {
 
 void BacklogEntryReader::Begin() {
-    snapshot_ = std::make_unique<ScriptEngineContext>();
-    record_.Begin(*snapshot_);
+    record_.clear();
+    pieceBegin_ = pieceEnd_ = nullptr;
+    panelModeSeen_ = false;
+    panelMode_ = 0;
     count_ = 0;
     id_ = 0;
     linesTaken_ = 0;
@@ -19,16 +24,50 @@ void BacklogEntryReader::Begin() {
 }
 
 void BacklogEntryReader::TakeLine(std::string_view line) {
-    // Keys are short: a plain walk finds the TAB sooner than a library search.
-    size_t tab = 0;
-    while (tab < line.size() && line[tab] != '\t') ++tab;
-    if (tab == line.size()) return;
-    TakePair(line.substr(0, tab), line.substr(tab + 1));
+    if (line.empty()) return;
+    ++linesTaken_;
+    // Only the entry's own keys begin with "L": every other line belongs to the record, where a
+    // line without a TAB is passed over when the record is read.
+    if (line[0] == 'L') {
+        // Keys are short: a plain walk finds the TAB sooner than a library search.
+        size_t tab = 1;
+        while (tab < line.size() && line[tab] != '\t') ++tab;
+        if (tab == line.size()) return;
+        if (TakeOwn(line.substr(0, tab), line.substr(tab + 1))) return;
+    }
+    TakeRecordLine(line);
 }
 
 void BacklogEntryReader::TakePair(std::string_view key, std::string_view value) {
     ++linesTaken_;
-    if (!TakeOwn(key, value)) record_.Take(key, value);
+    if (TakeOwn(key, value)) return;
+    record_.append(key).append(1, '\t').append(value).append(1, '\n');
+}
+
+void BacklogEntryReader::TakeRecordLine(std::string_view line) {
+    if (!panelModeSeen_ && line.size() > 4 && line[0] == 'C' && line[1] == 'P' && line[2] == '1' &&
+        line[3] == '\t') {
+        panelModeSeen_ = true;
+        panelMode_ = ReadContextNumber(line.substr(4));
+    }
+    if (!viewsStay_) {
+        record_.append(line).append(1, '\n');
+        return;
+    }
+    // A line that follows the piece in the reader's text (after its one line end) extends it.
+    if (pieceBegin_ && line.data() == pieceEnd_ + 1) {
+        pieceEnd_ = line.data() + line.size();
+        return;
+    }
+    FlushPiece();
+    pieceBegin_ = line.data();
+    pieceEnd_ = line.data() + line.size();
+}
+
+void BacklogEntryReader::FlushPiece() {
+    if (!pieceBegin_) return;
+    record_.append(pieceBegin_, static_cast<size_t>(pieceEnd_ - pieceBegin_)).append(1, '\n');
+    pieceBegin_ = pieceEnd_ = nullptr;
 }
 
 bool BacklogEntryReader::TakeOwn(std::string_view key, std::string_view value) {
@@ -54,7 +93,7 @@ bool BacklogEntryReader::TakeOwn(std::string_view key, std::string_view value) {
 }
 
 void BacklogEntryReader::Finish() {
-    record_.Finish();
+    FlushPiece();
     // Sorted for the look-ups; of equal keys the first read stays.
     const auto before = [](const LineField& a, const LineField& b) {
         return a.line != b.line ? a.line < b.line : a.which < b.which;

@@ -1,28 +1,29 @@
 #pragma once
 // One saved backlog entry read line by line, as the lines come out of the saved game: the
 // entry's own keys (line count "LC", id "L0", the texts "L1" to "L3", and per line "L1_n" to
-// "L4_n") mixed with its snapshot's record, which goes straight into a fresh context. Nothing is
-// gathered in a map first. The first value of a key counts; absent keys read as empty or 0.
-#include <memory>
+// "L4_n") mixed with its snapshot's record. The record is kept as text, unread but for its panel
+// mode (CLog reads it when the snapshot is asked for); nothing is gathered in a map. The first
+// value of a key counts; absent keys read as empty or 0.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Types.h"
-#include "script/engine/ContextRecordReader.h"
 
 namespace vosk {
 
 class BacklogEntryReader {
   public:
-    BacklogEntryReader() { Begin(); }
+    // `viewsStay`: the lines handed to TakeLine stay valid until the entry's end (a reader over
+    // text in memory), so neighbouring record lines are kept as one piece of it.
+    explicit BacklogEntryReader(bool viewsStay = false) : viewsStay_(viewsStay) { Begin(); }
 
     // Starts the next entry.
     void Begin();
-    // One "key TAB value" line of the entry; a line without a TAB is passed over.
+    // One "key TAB value" line of the entry; a line without a TAB counts for nothing.
     void TakeLine(std::string_view line);
     void TakePair(std::string_view key, std::string_view value);
-    // After the entry's last line: the snapshot is complete and the lines can be asked for.
+    // After the entry's last line: the record is whole and the lines can be asked for.
     void Finish();
 
     i32 GetCount() const { return count_; }
@@ -33,8 +34,9 @@ class BacklogEntryReader {
     // Line `line`'s text `which` (0 voice, 1 speaker, 2 text), empty when absent.
     const std::string& GetLineText(i32 line, i32 which) const;
     i32 GetLineValue(i32 line) const;
-    // The snapshot, handed over once.
-    std::unique_ptr<ScriptEngineContext> TakeSnapshot() { return std::move(snapshot_); }
+    // The snapshot's record ("tag TAB value" lines) and its panel mode.
+    const std::string& GetRecord() const { return record_; }
+    i32 GetPanelMode() const { return panelMode_; }
 
   private:
     struct LineField {
@@ -44,10 +46,11 @@ class BacklogEntryReader {
     };
 
     bool TakeOwn(std::string_view key, std::string_view value);
+    void TakeRecordLine(std::string_view line);
+    void FlushPiece();
     const LineField* FindLineField(i32 line, i32 which) const;
 
-    ContextRecordReader record_;
-    std::unique_ptr<ScriptEngineContext> snapshot_;
+    const bool viewsStay_;
     i32 count_ = 0;
     i32 id_ = 0;
     i64 linesTaken_ = 0;
@@ -56,6 +59,12 @@ class BacklogEntryReader {
     bool textSeen_[3] = {};
     std::string texts_[3];
     std::vector<LineField> lineFields_;
+    std::string record_;
+    // Record lines not yet copied into record_: one piece of the reader's text.
+    const char* pieceBegin_ = nullptr;
+    const char* pieceEnd_ = nullptr;
+    bool panelModeSeen_ = false;
+    i32 panelMode_ = 0;
 };
 
 }  // namespace vosk

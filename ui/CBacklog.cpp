@@ -26,11 +26,13 @@ void CBacklog::Clear() {
 
 bool CBacklog::Add(const std::string& voice, const std::string& name, const std::string& text,
                    i32 id, i32 lineValue, const ScriptEngineContext* snapshot) {
-    return AddOwned(voice, name, text, id, lineValue, snapshot ? snapshot->Clone() : nullptr);
+    CLog& entry = EntryFor(id);
+    entry.SetContext(snapshot);
+    AddTexts(entry, voice, name, text, lineValue);
+    return true;
 }
 
-bool CBacklog::AddOwned(const std::string& voice, const std::string& name, const std::string& text,
-                        i32 id, i32 lineValue, std::unique_ptr<ScriptEngineContext> snapshot) {
+CLog& CBacklog::EntryFor(i32 id) {
     CLog* entry = current_;
     if (!entry || entry->GetId() != id || !entry->IsMultiLine()) {
         entries_.push_back(std::make_unique<CLog>());
@@ -39,12 +41,16 @@ bool CBacklog::AddOwned(const std::string& voice, const std::string& name, const
         current_ = entry;
         entry->SetId(id);
     }
-    entry->AdoptContext(std::move(snapshot));
-    entry->SetText1(voice);
-    entry->SetText2(name);
-    entry->SetText3(text);
-    entry->AddLineValue(lineValue);
-    return true;
+    return *entry;
+}
+
+// After the snapshot: a new entry made for a page-mode message is multi-line at once.
+void CBacklog::AddTexts(CLog& entry, const std::string& voice, const std::string& name,
+                        const std::string& text, i32 lineValue) {
+    entry.SetText1(voice);
+    entry.SetText2(name);
+    entry.SetText3(text);
+    entry.AddLineValue(lineValue);
 }
 
 bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
@@ -56,16 +62,17 @@ bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
 bool CBacklog::AddEntry(BacklogEntryReader& entry) {
     entry.Finish();
     const i32 count = entry.GetCount();
-    std::unique_ptr<ScriptEngineContext> snapshot = entry.TakeSnapshot();
-    if (count < 1)
-        return AddOwned(entry.GetText(0), entry.GetText(1), entry.GetText(2), entry.GetId(), 0,
-                        std::move(snapshot));
-    if (!entry.IsCountPossible()) return false;
-    // Every line carries the same snapshot: copies for all but the last, which takes it.
-    for (i32 i = 0; i < count; ++i) {
-        auto lineSnapshot = i + 1 < count ? snapshot->Clone() : std::move(snapshot);
-        AddOwned(entry.GetLineText(i, 0), entry.GetLineText(i, 1), entry.GetLineText(i, 2),
-                 entry.GetId(), entry.GetLineValue(i), std::move(lineSnapshot));
+    if (count >= 1 && !entry.IsCountPossible()) return false;
+    // Each line is recorded as Add records it, with the same snapshot record.
+    const i32 lines = std::max(count, 1);
+    for (i32 i = 0; i < lines; ++i) {
+        CLog& log = EntryFor(entry.GetId());
+        log.SetContextRecord(entry.GetRecord(), entry.GetPanelMode());
+        if (count < 1)
+            AddTexts(log, entry.GetText(0), entry.GetText(1), entry.GetText(2), 0);
+        else
+            AddTexts(log, entry.GetLineText(i, 0), entry.GetLineText(i, 1), entry.GetLineText(i, 2),
+                     entry.GetLineValue(i));
     }
     return true;
 }
@@ -165,7 +172,7 @@ bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
     std::string_view line;
     if (!stream.NextLine(line) || line != kBeginMarker) return false;
-    BacklogEntryReader entry;
+    BacklogEntryReader entry(stream.ViewsStay());
     while (stream.NextLine(line)) {
         if (line == kEndMarker) {
             DropLast();

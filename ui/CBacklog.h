@@ -78,8 +78,10 @@ class CBacklog {
     bool Load(VariableLineReader& stream);
 
   private:
-    bool AddOwned(const std::string& voice, const std::string& name, const std::string& text,
-                  i32 id, i32 lineValue, std::unique_ptr<ScriptEngineContext> snapshot);
+    // The current entry when it takes the next line of message `id`, else a new one.
+    CLog& EntryFor(i32 id);
+    static void AddTexts(CLog& entry, const std::string& voice, const std::string& name,
+                         const std::string& text, i32 lineValue);
     // Adds an entry read whole (its lines as Add records them); false when its count is damage.
     bool AddEntry(BacklogEntryReader& entry);
 

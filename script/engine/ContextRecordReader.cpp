@@ -152,6 +152,14 @@ void Clear(const Field& f, C& c) {
 
 }  // namespace
 
+void ReadRecordText(std::string_view text, ScriptEngineContext& target) {
+    ContextRecordReader reader;
+    reader.Begin(target);
+    ForEachRecordLine(
+        text, [&](std::string_view tag, std::string_view value) { reader.Take(tag, value); });
+    reader.Finish();
+}
+
 i32 IndexAfterPrefix(std::string_view tag, std::string_view prefix) {
     if (tag.size() <= prefix.size() || tag.substr(0, prefix.size()) != prefix) return -1;
     const std::string_view digits = tag.substr(prefix.size());

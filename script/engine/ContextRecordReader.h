@@ -44,6 +44,25 @@ class ContextRecordReader {
     std::vector<IndexedLine> indexed_;
 };
 
+// A record kept as text: its lines, each ended by a line feed (a carriage return or NUL ends a
+// line too, and lines without a TAB are passed over).
+// Calls visit(tag, value) for each line of the text.
+template <class Visit>
+void ForEachRecordLine(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        size_t end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\0')
+            ++end;
+        const std::string_view line = text.substr(0, end);
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos) visit(line.substr(0, tab), line.substr(tab + 1));
+        text.remove_prefix(end < text.size() ? end + 1 : end);
+    }
+}
+
+// Fills `target` from a record kept as text.
+void ReadRecordText(std::string_view text, ScriptEngineContext& target);
+
 // The decimal index at the end of `tag` after `prefix`, written as std::to_string writes it; -1
 // when the tag is not in that form.
 i32 IndexAfterPrefix(std::string_view tag, std::string_view prefix);

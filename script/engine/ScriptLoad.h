@@ -23,6 +23,8 @@ class ScriptLoad : public VariableLineReader {
     // body is used up. A last line without its end is delivered.
     bool ReadLine(std::string& line) override;
     bool NextLine(std::string_view& line) override;
+    // The lines are views into the inflated body.
+    bool ViewsStay() const override { return true; }
     bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 
