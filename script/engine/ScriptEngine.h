@@ -21,8 +21,8 @@
 #include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
-#include "script/engine/StageMovement.h"
 #include "script/engine/StageLayerSet.h"
+#include "script/engine/StageMovement.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
 #include "stage/StageInfo.h"
@@ -344,6 +344,10 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
+    // The frame's move on the stage on screen (ScriptEngineStage.cpp).
+    void DrawMovement(const MovementOutcome& outcome);
+    void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
+    void CloseLips();
     void StoreView(const ViewOffsets& view);
     void OnBacklogClick(i32 x, i32 y);
     void ReplayBacklogVoice();

@@ -130,6 +130,7 @@ void ScriptEngine::StepMovement() {
     const MovementOutcome outcome = movement_->Step(input, view);
     if (outcome.clickTaken) clickPending_ = false;
     StoreView(view);
+    DrawMovement(outcome);
 }
 
 }  // namespace vosk
