@@ -323,6 +323,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     bool ServeBacklog(bool& again);
     bool ServeBacklogLeave(bool& again);
     void ShowBacklogEntry(const CLog& entry);
+    void ViewBacklogEntry(i32 index);
     i32 TypingSpeed() const;
     // The message's sub-commands run once more with force and a fresh list starts; true when
     // they had changed a character layer.
@@ -350,6 +351,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void CloseLips();
     void StoreView(const ViewOffsets& view);
     void OnBacklogClick(i32 x, i32 y);
+    void SelectBacklogLine(i32 y);
     void ReplayBacklogVoice();
     // Saved games (EngineSaveGame.cpp).
     void AutoSave();
@@ -383,6 +385,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     i32 backlogDrag_ = 0;
     i32 backlogTarget_ = -1;
     i32 backlogIndex_ = -1;
+    // The viewed line of a multi-line entry.
+    i32 backlogLine_ = 0;
     i32 returnState_ = kStateRun;
     std::string messageText_;
     i32 messageId_ = -1;

@@ -99,10 +99,12 @@ void ScriptEngine::WaitRotateFG() {
 }
 
 void ScriptEngine::SetRotateBG(double angle, Point destination, Point source) {
+    DrawRotation(StageMovement::kBackground, {true, destination, source}, angle);
     RecordRotation(StageMovement::kBackground, angle, destination, source);
 }
 
 void ScriptEngine::SetRotateFG(double angle, Point destination, Point source) {
+    DrawRotation(StageMovement::kForeground, {true, destination, source}, angle);
     RecordRotation(StageMovement::kForeground, angle, destination, source);
 }
 
