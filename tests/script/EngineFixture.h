@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/script/ScriptArchive.h"
 #include "tests/support/TempDir.h"
@@ -42,6 +42,10 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        env.playVoice = [this](const std::string& voice) {
+            voicesPlayed.push_back(voice);
+            return -1;
+        };
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -78,6 +82,8 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
+    // The voices the backlog view replayed.
+    std::vector<std::string> voicesPlayed;
     std::unique_ptr<ScriptEngine> engine;
 };
 
