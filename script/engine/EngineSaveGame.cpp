@@ -149,6 +149,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     ApplyContext(game.context);
     inBacklog_ = false;
     *context_ = game.context;
+    // The next stage change runs the saved transition, its rule picture loaded again.
+    SetTransitionRecord(game.context.trMethod, game.context.trRuleFilename, game.context.trParam);
     context_->scriptPointer = at;
     context_->scriptFilename = scriptPool_->GetScriptName();
     messageSnapshot_.reset();
@@ -164,13 +166,12 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     return true;
 }
 
-// Puts a saved screen back: panel, transition, colour filters, tone and frame pictures, stage
+// Puts a saved screen back: panel, colour filters, tone and frame pictures, stage
 // with its rotations, effect, character layers and the sounds. Music and looping effects that
 // already play under the same names go on.
 void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
     SetPanelMode(saved.panelMode, 0, saved.panelFilename, false);
     messagePanel_.ClearText();
-    SetTransitionRecord(saved.trMethod, saved.trRuleFilename, saved.trParam);
     context_->bgH = saved.bgH;
     context_->bgS = saved.bgS;
     context_->bgV = saved.bgV;

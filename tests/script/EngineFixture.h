@@ -3,6 +3,7 @@
 // script archive; no scene, no settings (every setting at its default).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,7 @@ class EngineFixture : public ::testing::Test {
             voicesPlayed.push_back(voice);
             return -1;
         };
+        if (adjustEnvironment) adjustEnvironment(env);
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -84,6 +86,8 @@ class EngineFixture : public ::testing::Test {
     std::vector<std::string> errors;
     // The voices the backlog view replayed.
     std::vector<std::string> voicesPlayed;
+    // Changes a test makes to the environment before the engine is built.
+    std::function<void(EngineEnvironment&)> adjustEnvironment;
     std::unique_ptr<ScriptEngine> engine;
 };
 
