@@ -4,6 +4,7 @@
 // in that order on every host, so the text is the same wherever it was written.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 
@@ -33,7 +34,7 @@ inline int HexDigitValue(char c) {
 
 // Reads the first 16 characters back; a shorter text or a pair that is not two hexadecimal
 // digits gives `defaultValue`. Characters after the sixteenth are ignored.
-inline double HexToDouble(const std::string& text, double defaultValue = 0.0) {
+inline double HexToDouble(std::string_view text, double defaultValue = 0.0) {
     if (text.size() < 16) return defaultValue;
     u64 bits = 0;
     for (int i = 0; i < 8; ++i) {

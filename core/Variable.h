@@ -8,6 +8,7 @@
 // filling a neutral value (empty text, 0, 0.0) then.
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/ArchiveKeys.h"
 #include "core/Types.h"
@@ -39,6 +40,20 @@ class VariableLineReader {
     virtual ~VariableLineReader() = default;
     // The next line without its end; false when no line is left (or no stream is open).
     [[nodiscard]] virtual bool ReadLine(std::string& line) = 0;
+    // The same line as a view, valid until the next read. Readers that hold their text in
+    // memory hand out views into it; the default copies through ReadLine.
+    virtual bool NextLine(std::string_view& line) {
+        if (!ReadLine(lineBuffer_)) return false;
+        line = lineBuffer_;
+        return true;
+    }
+
+    // Whether the views NextLine hands out stay valid (and in the text's order) until the reader
+    // closes.
+    virtual bool ViewsStay() const { return false; }
+
+  private:
+    std::string lineBuffer_;
 };
 
 class Variable {

@@ -5,46 +5,13 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pixels/AlphaBlit.h"
+#include "ui/BacklogEntryReader.h"
 
 namespace vosk {
 namespace {
 
 constexpr i32 kKnobTravel = 124;
 constexpr i32 kTrackSpan = 138;
-
-const std::string& ValueOf(const ContextRecordMap& lines, const std::string& key) {
-    static const std::string empty;
-    const auto it = lines.find(key);
-    return it == lines.end() ? empty : it->second;
-}
-
-// The lines of one saved entry split at their first TAB (the first of equal keys stays). Its map
-// nodes are kept between entries: reading a long backlog then allocates almost nothing.
-class EntryLines {
-  public:
-    void Add(const std::string& line) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) return;
-        if (spare_.empty()) {
-            map_.emplace(line.substr(0, tab), line.substr(tab + 1));
-            return;
-        }
-        auto node = std::move(spare_.back());
-        spare_.pop_back();
-        node.key().assign(line, 0, tab);
-        node.mapped().assign(line, tab + 1);
-        auto result = map_.insert(std::move(node));
-        if (!result.inserted) spare_.push_back(std::move(result.node));
-    }
-    void Clear() {
-        while (!map_.empty()) spare_.push_back(map_.extract(map_.begin()));
-    }
-    const ContextRecordMap& Map() const { return map_; }
-
-  private:
-    ContextRecordMap map_;
-    std::vector<ContextRecordMap::node_type> spare_;
-};
 
 Point LayerOrigin(const LayerEntry* layer) {
     return layer ? layer->position : Point{};
@@ -59,6 +26,13 @@ void CBacklog::Clear() {
 
 bool CBacklog::Add(const std::string& voice, const std::string& name, const std::string& text,
                    i32 id, i32 lineValue, const ScriptEngineContext* snapshot) {
+    CLog& entry = EntryFor(id);
+    entry.SetContext(snapshot);
+    AddTexts(entry, voice, name, text, lineValue);
+    return true;
+}
+
+CLog& CBacklog::EntryFor(i32 id) {
     CLog* entry = current_;
     if (!entry || entry->GetId() != id || !entry->IsMultiLine()) {
         entries_.push_back(std::make_unique<CLog>());
@@ -67,29 +41,38 @@ bool CBacklog::Add(const std::string& voice, const std::string& name, const std:
         current_ = entry;
         entry->SetId(id);
     }
-    entry->SetContext(snapshot);
-    entry->SetText1(voice);
-    entry->SetText2(name);
-    entry->SetText3(text);
-    entry->AddLineValue(lineValue);
-    return true;
+    return *entry;
+}
+
+// After the snapshot: a new entry made for a page-mode message is multi-line at once.
+void CBacklog::AddTexts(CLog& entry, const std::string& voice, const std::string& name,
+                        const std::string& text, i32 lineValue) {
+    entry.SetText1(voice);
+    entry.SetText2(name);
+    entry.SetText3(text);
+    entry.AddLineValue(lineValue);
 }
 
 bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
-    const i32 count = ReadContextNumber(ValueOf(lines, "LC"));
-    const i32 id = ReadContextNumber(ValueOf(lines, "L0"));
-    ScriptEngineContext snapshot;
-    snapshot.ReadRecord(lines);
-    if (count < 1)
-        return Add(ValueOf(lines, "L1"), ValueOf(lines, "L2"), ValueOf(lines, "L3"), id, 0,
-                   &snapshot);
-    // Each line of a saved entry has its own keys: a count beyond them is damage.
-    if (static_cast<size_t>(count) > lines.size()) return false;
-    for (i32 i = 0; i < count; ++i) {
-        const std::string k = std::to_string(i);
-        if (!Add(ValueOf(lines, "L1_" + k), ValueOf(lines, "L2_" + k), ValueOf(lines, "L3_" + k),
-                 id, ReadContextNumber(ValueOf(lines, "L4_" + k)), &snapshot))
-            return false;
+    BacklogEntryReader entry;
+    for (const auto& [key, value] : lines) entry.TakePair(key, value);
+    return AddEntry(entry);
+}
+
+bool CBacklog::AddEntry(BacklogEntryReader& entry) {
+    entry.Finish();
+    const i32 count = entry.GetCount();
+    if (count >= 1 && !entry.IsCountPossible()) return false;
+    // Each line is recorded as Add records it, with the same snapshot record.
+    const i32 lines = std::max(count, 1);
+    for (i32 i = 0; i < lines; ++i) {
+        CLog& log = EntryFor(entry.GetId());
+        log.SetContextRecord(entry.GetRecord(), entry.GetPanelMode());
+        if (count < 1)
+            AddTexts(log, entry.GetText(0), entry.GetText(1), entry.GetText(2), 0);
+        else
+            AddTexts(log, entry.GetLineText(i, 0), entry.GetLineText(i, 1), entry.GetLineText(i, 2),
+                     entry.GetLineValue(i));
     }
     return true;
 }
@@ -187,20 +170,20 @@ bool CBacklog::Save(VariableLineWriter& stream, i32 newest) const {
 
 bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
-    std::string line;
-    if (!stream.ReadLine(line) || line != kBeginMarker) return false;
-    EntryLines lines;
-    while (stream.ReadLine(line)) {
+    std::string_view line;
+    if (!stream.NextLine(line) || line != kBeginMarker) return false;
+    BacklogEntryReader entry(stream.ViewsStay());
+    while (stream.NextLine(line)) {
         if (line == kEndMarker) {
             DropLast();
             current_ = GetLast();
             return true;
         }
         if (line == kEntryEnd) {
-            if (!ReadEntry(lines.Map())) return false;
-            lines.Clear();
+            if (!AddEntry(entry)) return false;
+            entry.Begin();
         } else {
-            lines.Add(line);
+            entry.TakeLine(line);
         }
     }
     return false;

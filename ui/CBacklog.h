@@ -17,6 +17,7 @@
 
 namespace vosk {
 
+class BacklogEntryReader;
 class ScriptEngine;
 
 class CBacklog {
@@ -77,6 +78,13 @@ class CBacklog {
     [[nodiscard]] bool Load(VariableLineReader& stream);
 
   private:
+    // The current entry when it takes the next line of message `id`, else a new one.
+    CLog& EntryFor(i32 id);
+    static void AddTexts(CLog& entry, const std::string& voice, const std::string& name,
+                         const std::string& text, i32 lineValue);
+    // Adds an entry read whole (its lines as Add records them); false when its count is damage.
+    bool AddEntry(BacklogEntryReader& entry);
+
     std::vector<std::unique_ptr<CLog>> entries_;
     CLog* current_ = nullptr;
     i32 limit_ = -1;

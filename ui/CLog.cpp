@@ -1,9 +1,12 @@
 #include "ui/CLog.h"
 
+#include "script/engine/ContextRecordReader.h"
+
 namespace vosk {
 
 bool CLog::IsMultiLine() const {
-    return snapshot_ && snapshot_->panelMode == kMultiLinePanelMode;
+    const i32 mode = snapshot_ ? snapshot_->panelMode : hasRecord_ ? recordPanelMode_ : -1;
+    return mode == kMultiLinePanelMode;
 }
 
 void CLog::SetText1(const std::string& voice) {
@@ -43,6 +46,25 @@ i32 CLog::GetLineValue(i32 line) const {
 
 void CLog::SetContext(const ScriptEngineContext* snapshot) {
     snapshot_ = snapshot ? snapshot->Clone() : nullptr;
+    record_.clear();
+    hasRecord_ = false;
+}
+
+void CLog::SetContextRecord(std::string record, i32 panelMode) {
+    snapshot_.reset();
+    record_ = std::move(record);
+    hasRecord_ = true;
+    recordPanelMode_ = panelMode;
+}
+
+const ScriptEngineContext* CLog::GetContext() const {
+    if (hasRecord_ && !snapshot_) {
+        snapshot_ = std::make_unique<ScriptEngineContext>();
+        ReadRecordText(record_, *snapshot_);
+        record_.clear();
+        record_.shrink_to_fit();
+    }
+    return snapshot_.get();
 }
 
 void CLog::WriteLines(std::vector<std::string>& lines) const {
@@ -64,7 +86,16 @@ void CLog::WriteLines(std::vector<std::string>& lines) const {
             lines.push_back("L4_" + n + "\t" + std::to_string(GetLineValue(i)));
         }
     }
-    if (snapshot_) snapshot_->WriteRecord(lines);
+    if (snapshot_) {
+        snapshot_->WriteRecord(lines);
+    } else if (hasRecord_) {
+        ForEachRecordLine(record_, [&](std::string_view tag, std::string_view value) {
+            std::string line;
+            line.reserve(tag.size() + 1 + value.size());
+            line.append(tag).append(1, '\t').append(value);
+            lines.push_back(std::move(line));
+        });
+    }
 }
 
 }  // namespace vosk

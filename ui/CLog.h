@@ -33,7 +33,12 @@ class CLog {
     const std::string& GetText3Ref() const { return text_; }
     // Keeps a copy (null keeps none).
     void SetContext(const ScriptEngineContext* snapshot);
-    const ScriptEngineContext* GetContext() const { return snapshot_.get(); }
+    // Keeps a saved snapshot as its record text ("tag TAB value" lines), read only when the
+    // snapshot is asked for: a loaded backlog reads the records of the entries shown, not all
+    // of them. `panelMode` is the record's own, which decides whether the entry is multi-line.
+    void SetContextRecord(std::string record, i32 panelMode);
+    // The snapshot (its record read on first use), or null.
+    const ScriptEngineContext* GetContext() const;
     i32 GetLineCount() const { return static_cast<i32>(texts_.size()); }
     bool IsMultiLine() const;
     // The entry's "key TAB value" lines, its snapshot's record after them.
@@ -52,7 +57,11 @@ class CLog {
     std::vector<std::string> names_;
     std::vector<std::string> texts_;
     std::vector<i32> lineValues_;
-    std::unique_ptr<ScriptEngineContext> snapshot_;
+    // One of the two, or neither: the snapshot, or its record not read yet.
+    mutable std::unique_ptr<ScriptEngineContext> snapshot_;
+    mutable std::string record_;
+    bool hasRecord_ = false;
+    i32 recordPanelMode_ = 0;
 };
 
 }  // namespace vosk

@@ -13,6 +13,7 @@
 #include "script/engine/ScriptSave.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
 
 namespace vosk {
 namespace {
@@ -165,7 +166,9 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     return true;
 }
 
-// Puts a saved screen back: panel, colour filters, stage and effect.
+// Puts a saved screen back: panel, colour filters, tone and frame pictures, stage
+// with its rotations, effect, character layers and the sounds. Music and looping effects that
+// already play under the same names go on.
 void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
     SetPanelMode(saved.panelMode, 0, saved.panelFilename, false);
     messagePanel_.ClearText();
@@ -175,20 +178,35 @@ void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
     context_->stH = saved.stH;
     context_->stS = saved.stS;
     context_->stV = saved.stV;
+    SetOverlayImage(saved.overlayFGFilename, saved.overlayBGFilename, saved.overlaySTFilename);
+    SetScreenImage(saved.screenFGFilename, saved.screenBGFilename, saved.screenSTFilename);
+    SetFrameImage(saved.frameFilename, true);
     if (IsStoppedEffect(saved.effMethod)) StartEffect("", "", 0, 0, 0);
     SetStage(saved.stageBGFilename, saved.stageFGX, saved.stageFGY, saved.stageFGFilename,
              saved.stageBGX, saved.stageBGY, saved.standFilenames, saved.standPositions,
              saved.standOffsets);
+    ResetRotations();
+    const auto point = [](const ContextPoint& p) { return Point{p.x, p.y}; };
+    if (saved.angBG != 0.0)
+        SetRotateBG(saved.angBG, point(saved.rotBGDest), point(saved.rotBGSource));
+    if (saved.angFG != 0.0)
+        SetRotateFG(saved.angFG, point(saved.rotFGDest), point(saved.rotFGSource));
     if (!IsStoppedEffect(saved.effMethod))
         StartEffect(saved.effMethod, saved.effFilename, saved.effCount, saved.effSpeed,
                     saved.effParam);
+    GetCharLayerManager()->RestoreFromLines(saved.charLayerLines);
+    PlayBGM(saved.bgmFilename, -1, -1, saved.bgmVolume);
+    PlaySE(saved.se1Filename, true, 1, 1);
+    PlaySE2(saved.se2Filename, true, 1, 1);
+    SetBGMVolume(saved.bgmVolume);
 }
 
 void ScriptEngine::ReplayBacklogVoice() {
     StopVoice();
     const CLog* entry = backlog_.GetEntry(backlogIndex_);
-    if (!entry || entry->GetText1Ref().empty() || !env_.playVoice) return;
-    sound_->AdoptVoice(env_.playVoice(entry->GetText1Ref()));
+    if (!entry || !env_.playVoice) return;
+    const std::string& voice = entry->GetText1(backlogLine_);
+    if (!voice.empty()) sound_->AdoptVoice(env_.playVoice(voice));
 }
 
 }  // namespace vosk

@@ -36,8 +36,10 @@ ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
     sound_->SetLog(env_.log);
     movement_->SetRotationListener(
         [this](StageMovement::Layer layer, const RotationTrack& track, double angle) {
+            DrawRotation(layer, track, angle);
             RecordRotation(layer, angle, track.destination, track.source);
         });
+    sound_->SetVoiceStopListener([this] { CloseLips(); });
     (void)Init(env_.systemStore, env_.gameStore, gui);
 }
 

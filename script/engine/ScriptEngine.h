@@ -21,8 +21,8 @@
 #include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
-#include "script/engine/StageMovement.h"
 #include "script/engine/StageLayerSet.h"
+#include "script/engine/StageMovement.h"
 #include "script/engine/TransitionScreen.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
@@ -334,6 +334,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     bool ServeBacklog(bool& again);
     bool ServeBacklogLeave(bool& again);
     void ShowBacklogEntry(const CLog& entry);
+    void ViewBacklogEntry(i32 index);
     i32 TypingSpeed() const;
     // The message's sub-commands run once more with force and a fresh list starts; true when
     // they had changed a character layer.
@@ -361,8 +362,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void ShowBacklogGauge(bool on);
     bool OnBacklogKey(int key);
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
+    // The frame's move on the stage on screen (ScriptEngineStage.cpp).
+    void DrawMovement(const MovementOutcome& outcome);
+    void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
+    void CloseLips();
     void StoreView(const ViewOffsets& view);
     void OnBacklogClick(i32 x, i32 y);
+    void SelectBacklogLine(i32 y);
     void ReplayBacklogVoice();
     // Saved games (EngineSaveGame.cpp).
     void AutoSave();
@@ -396,6 +402,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     i32 backlogDrag_ = 0;
     i32 backlogTarget_ = -1;
     i32 backlogIndex_ = -1;
+    // The viewed line of a multi-line entry.
+    i32 backlogLine_ = 0;
     i32 returnState_ = kStateRun;
     std::string messageText_;
     i32 messageId_ = -1;

@@ -1,6 +1,7 @@
 #include "script/engine/ScriptEngineContext.h"
 
 #include "core/HexDouble.h"
+#include "script/engine/ContextRecordReader.h"
 #include "script/engine/ScriptArgs.h"
 
 namespace vosk {
@@ -19,31 +20,6 @@ class RecordWriter {
     std::vector<std::string>& lines_;
 };
 
-class RecordReader {
-  public:
-    explicit RecordReader(const ContextRecordMap& record) : record_(record) {}
-    const std::string& Text(const std::string& tag) const {
-        static const std::string kEmpty;
-        const auto it = record_.find(tag);
-        return it == record_.end() ? kEmpty : it->second;
-    }
-    bool Has(const std::string& tag) const { return record_.count(tag) != 0; }
-    i32 Number(const std::string& tag) const { return ReadContextNumber(Text(tag)); }
-    const ContextRecordMap& Map() const { return record_; }
-
-  private:
-    const ContextRecordMap& record_;
-};
-
-// The stand index of a tag written as prefix + "%d", or -1 when the tag is not in that form.
-i32 IndexedTag(const std::string& tag, const std::string& prefix) {
-    if (tag.size() <= prefix.size() || tag.compare(0, prefix.size(), prefix) != 0) return -1;
-    const std::string digits = tag.substr(prefix.size());
-    i32 index = 0;
-    if (!ScanDecimal(digits, index) || index < 0 || std::to_string(index) != digits) return -1;
-    return index;
-}
-
 void WriteStands(const ScriptEngineContext& c, RecordWriter& out) {
     out.Number("CT5", static_cast<i32>(c.standFilenames.size()));
     for (size_t i = 0; i < c.standFilenames.size(); ++i) {
@@ -52,26 +28,6 @@ void WriteStands(const ScriptEngineContext& c, RecordWriter& out) {
         out.Text("CT6_" + n, c.standFilenames[i]);
         out.Number("CT7_" + n, i < c.standPositions.size() ? c.standPositions[i] : 0);
         out.Number("CT7Y_" + n, i < c.standOffsets.size() ? c.standOffsets[i] : 0);
-    }
-}
-
-// Stand i counts when i is below the "CT5" count and its name is not empty. The indices are
-// gathered from the record's own tags, so a huge count in a damaged record costs nothing.
-void ReadStands(ScriptEngineContext& c, const RecordReader& in) {
-    const i32 count = in.Number("CT5");
-    c.standFilenames.clear();
-    c.standPositions.clear();
-    c.standOffsets.clear();
-    std::map<i32, std::string> names;
-    for (const auto& [tag, value] : in.Map()) {
-        const i32 index = IndexedTag(tag, "CT6_");
-        if (index >= 0 && index < count && !value.empty()) names.emplace(index, value);
-    }
-    for (const auto& [index, name] : names) {
-        const std::string n = std::to_string(index);
-        c.standFilenames.push_back(name);
-        c.standPositions.push_back(in.Number("CT7_" + n));
-        c.standOffsets.push_back(in.Number("CT7Y_" + n));
     }
 }
 
@@ -86,17 +42,9 @@ void WriteRotation(RecordWriter& out, const char* angleTag, const char* prefix, 
     out.Number(p + "sy", source.y);
 }
 
-void ReadRotation(const RecordReader& in, const char* angleTag, const char* prefix, double& angle,
-                  ContextPoint& dest, ContextPoint& source) {
-    const std::string p = prefix;
-    angle = HexToDouble(in.Text(angleTag), 0.0);
-    dest = {in.Number(p + "dx"), in.Number(p + "dy")};
-    source = {in.Number(p + "sx"), in.Number(p + "sy")};
-}
-
 }  // namespace
 
-i32 ReadContextNumber(const std::string& text) {
+i32 ReadContextNumber(std::string_view text) {
     if (text.empty() || text[0] == '@') return 0;
     i32 value = 0;
     return ScanDecimal(text, value) ? value : 0;
@@ -193,59 +141,10 @@ void ScriptEngineContext::WriteRecord(std::vector<std::string>& lines) const {
 }
 
 void ScriptEngineContext::ReadRecord(const ContextRecordMap& record) {
-    const RecordReader in(record);
-    scriptFilename = in.Text("CS1");
-    scriptPointer = in.Number("CS2");
-    scriptId = in.Number("CS3");
-    fontColor = in.Number("CF1");
-    fontSize = in.Number("CF2");
-    rubySize = in.Number("CF3");
-    panelMode = in.Number("CP1");
-    panelFilename = in.Text("CP2");
-    stageFGFilename = in.Text("CT1");
-    stageBGFilename = in.Text("CT2");
-    stageBGX = in.Number("CT3");
-    stageBGY = in.Number("CT4");
-    ReadStands(*this, in);
-    stageFGX = in.Number("CT6");
-    stageFGY = in.Number("CT7");
-    frameFilename = in.Text("Frm");
-    frameParam = in.Number("FrP");
-    overlayFGFilename = in.Text("CO0");
-    overlayBGFilename = in.Text("CO1");
-    overlaySTFilename = in.Text("CO2");
-    screenFGFilename = in.Text("Cs0");
-    screenBGFilename = in.Text("Cs1");
-    screenSTFilename = in.Text("Cs2");
-    bgH = in.Number("bgH");
-    bgS = in.Number("bgS");
-    bgV = in.Number("bgV");
-    stH = in.Number("stH");
-    stS = in.Number("stS");
-    stV = in.Number("stV");
-    bgmFilename = in.Text("CB1");
-    bgmVolume = in.Number("CB1v");
-    se1Filename = in.Text("CE1");
-    se2Filename = in.Text("CE2");
-    effMethod = in.Text("Ce1");
-    effFilename = in.Text("Ce2");
-    effCount = in.Number("Ce3");
-    effSpeed = in.Number("Ce4");
-    effParam = in.Number("Ce5");
-    trMethod = in.Number("Ct1");
-    trRuleFilename = in.Text("Ct2");
-    trParam = in.Number("Ct3");
-    ReadRotation(in, "aBG", "rBG", angBG, rotBGDest, rotBGSource);
-    ReadRotation(in, "aFG", "rFG", angFG, rotFGDest, rotFGSource);
-    charLayerLines.clear();
-    for (i32 n = 0;; ++n) {
-        const std::string tag = "chL_" + std::to_string(n);
-        if (!in.Has(tag)) break;
-        const std::string& value = in.Text(tag);
-        const size_t tab = value.find('\t');
-        if (tab == std::string::npos) continue;
-        charLayerLines.emplace(ReadContextNumber(value.substr(0, tab)), value.substr(tab + 1));
-    }
+    ContextRecordReader reader;
+    reader.Begin(*this);
+    for (const auto& [tag, value] : record) reader.Take(tag, value);
+    reader.Finish();
 }
 
 }  // namespace vosk

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,6 @@ class ScriptEngineContext {
 
 // A number of a record or of a "!chL_" key: 0 when empty, when it begins with "@" or when "%d"
 // reads nothing; else the number "%d" reads at its start.
-i32 ReadContextNumber(const std::string& text);
+i32 ReadContextNumber(std::string_view text);
 
 }  // namespace vosk

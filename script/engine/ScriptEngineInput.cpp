@@ -217,9 +217,22 @@ void ScriptEngine::OnBacklogClick(i32 x, i32 y) {
             capturing_ = true;
             break;
         default:
+            SelectBacklogLine(y);
             ReplayBacklogVoice();
             break;
     }
+}
+
+// In a multi-line entry the clicked line is the last one that starts at or above the click.
+void ScriptEngine::SelectBacklogLine(i32 y) {
+    const CLog* entry = backlog_.GetEntry(backlogIndex_);
+    if (!entry || !entry->IsMultiLine()) return;
+    i32 clicked = 0;
+    for (i32 line = 0; line < entry->GetLineCount(); ++line)
+        if (entry->GetLineValue(line) <= y) clicked = line;
+    if (clicked == backlogLine_) return;
+    backlogLine_ = clicked;
+    ShowBacklogEntry(*entry);
 }
 
 }  // namespace vosk

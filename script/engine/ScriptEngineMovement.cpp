@@ -99,10 +99,12 @@ void ScriptEngine::WaitRotateFG() {
 }
 
 void ScriptEngine::SetRotateBG(double angle, Point destination, Point source) {
+    DrawRotation(StageMovement::kBackground, {true, destination, source}, angle);
     RecordRotation(StageMovement::kBackground, angle, destination, source);
 }
 
 void ScriptEngine::SetRotateFG(double angle, Point destination, Point source) {
+    DrawRotation(StageMovement::kForeground, {true, destination, source}, angle);
     RecordRotation(StageMovement::kForeground, angle, destination, source);
 }
 
@@ -130,6 +132,7 @@ void ScriptEngine::StepMovement() {
     const MovementOutcome outcome = movement_->Step(input, view);
     if (outcome.clickTaken) clickPending_ = false;
     StoreView(view);
+    DrawMovement(outcome);
 }
 
 }  // namespace vosk

@@ -126,8 +126,10 @@ void ScriptEngine::SwapInNextStage(bool keepNew) {
     if (stage_) nextStage_->UpdateEntries(*stage_, !keepNew);
     stage_ = std::move(nextStage_);
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(false);
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset({});
     shownLayerSet_ ^= 1;
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(true);
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
     stage_->ResetAnimaters();
     stage_->ShowAnimaters();
 }
@@ -138,6 +140,38 @@ void ScriptEngine::UpdateStage() {
         if (nextStage_) nextStage_->Update(this);
     }
     StepEffect();
+}
+
+// The view offset windows the stage picture; the foreground offset windows the stage text's
+// background and its extra pictures, as a stage change places them. A shake moves the stage's
+// layers as a whole, the place it leaves uncovered showing what lies under the stage.
+void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
+    if (stage_ && outcome.backgroundMoved) {
+        if (outcome.wrapped)
+            stage_->RenderQuake(bgX_, bgY_);
+        else
+            stage_->RenderToSurface(bgX_, bgY_);
+        stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
+    }
+    if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
+    if (outcome.shakeDrawn)
+        stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+}
+
+// The background rotation turns the stage picture, the foreground one the stage text's
+// background; without a stage the rotation has nothing to turn.
+void ScriptEngine::DrawRotation(StageMovement::Layer layer, const RotationTrack& track,
+                                double angle) {
+    if (!stage_) return;
+    if (layer == StageMovement::kBackground)
+        stage_->RotateLayer2(track.destination, track.source, angle);
+    else
+        stage_->RotateLayer(track.destination, track.source, angle);
+}
+
+// A voice that stops or ends leaves the speaker's mouth at rest.
+void ScriptEngine::CloseLips() {
+    if (stage_) stage_->ApplyLipSequences();
 }
 
 const VoiceLevelRecord* ScriptEngine::GetVoiceRecord() const {

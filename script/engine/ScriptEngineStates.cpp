@@ -13,6 +13,8 @@ namespace {
 
 // Colours of the backlog view: the entry shown, and the other lines of a multi-line entry.
 constexpr u32 kBacklogColour = 0x64FAFA;
+// The other lines of a multi-line entry in the backlog view.
+constexpr u32 kBacklogOtherLineColour = 0x3CA0A0;
 constexpr u32 kWhite = 0xFFFFFF;
 
 }  // namespace
@@ -254,14 +256,39 @@ bool ScriptEngine::ServeTransition() {
 
 // ---- the backlog view ----
 
+// A multi-line entry shows every line at its page place, the viewed one bright and the others
+// dimmed; a single entry shows its text bright.
 void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     messagePanel_.ClearText();
-    messagePanel_.SetColours(kBacklogColour, kBacklogColour);
-    messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true, false, false);
-    while (messagePanel_.AddText(true, false)) {
+    if (!entry.IsMultiLine()) {
+        messagePanel_.SetColours(kBacklogColour, kBacklogColour);
+        messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true, false, false);
+        while (messagePanel_.AddText(true, false)) {
+        }
+    } else {
+        for (i32 line = 0; line < entry.GetLineCount(); ++line) {
+            const u32 colour = line == backlogLine_ ? kBacklogColour : kBacklogOtherLineColour;
+            messagePanel_.SetColours(colour, colour);
+            messagePanel_.SetMessage(entry.GetText2(line), entry.GetText3(line), line == 0, false,
+                                     false);
+            messagePanel_.SetPage(entry.GetLineValue(line));
+            while (messagePanel_.AddText(true, false)) {
+            }
+        }
     }
     backlogContext_ = entry.GetContext();
     if (inBacklog_) backlog_.SetScrollKnob(&gaugeLayer_, backlogIndex_);
+}
+
+// A newly viewed entry: its newest line is the viewed one, and its voice plays by itself while
+// the settings ask for it.
+void ScriptEngine::ViewBacklogEntry(i32 index) {
+    const CLog* entry = backlog_.GetEntry(index);
+    if (!entry) return;
+    backlogIndex_ = index;
+    backlogLine_ = entry->IsMultiLine() ? entry->GetLineCount() - 1 : 0;
+    ShowBacklogEntry(*entry);
+    if (Flag(&SystemParameters::GetBacklogVoicePlayback, true)) ReplayBacklogVoice();
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {
@@ -281,12 +308,11 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
     }
     state_ = kStateBacklog;
     if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
-    backlogIndex_ = backlog_.GetCount() - 1;
     backlogSnapshot_ = context_->Clone();
     ShowBacklogGauge(true);
     if (cutin_) cutin_->SetVisible(false);
     if (Scene* scene = CurrentScene()) scene->OnCutinHidden();
-    if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) ShowBacklogEntry(*entry);
+    ViewBacklogEntry(backlog_.GetCount() - 1);
     return false;
 }
 
@@ -306,8 +332,7 @@ bool ScriptEngine::ServeBacklog(bool& again) {
     index = std::max(index, 0);
     if (index != backlogIndex_) {
         StopVoice();
-        backlogIndex_ = index;
-        if (const CLog* entry = backlog_.GetEntry(index)) ShowBacklogEntry(*entry);
+        ViewBacklogEntry(index);
     }
     return true;
 }

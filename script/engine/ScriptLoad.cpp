@@ -1,10 +1,31 @@
 #include "script/engine/ScriptLoad.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vosk {
 namespace {
 
 // A compressed body cannot inflate to more than about 1032 times its size.
 constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
+
+// The first line feed in [p, end), or end. Lines are short, so eight bytes are tested at a time
+// in place rather than through a library call per line.
+const char* FindLineFeed(const char* p, const char* const end) {
+    constexpr u64 kOnes = 0x0101010101010101ull;
+    constexpr u64 kHighs = 0x8080808080808080ull;
+    constexpr u64 kFeeds = kOnes * '\n';
+    while (std::endian::native == std::endian::little && end - p >= 8) {
+        u64 word = 0;
+        std::memcpy(&word, p, sizeof word);
+        const u64 x = word ^ kFeeds;
+        const u64 zeros = (x - kOnes) & ~x & kHighs;
+        if (zeros) return p + std::countr_zero(zeros) / 8;
+        p += 8;
+    }
+    while (p != end && *p != '\n') ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -39,17 +60,32 @@ bool ScriptLoad::ReadBody() {
     file_.shrink_to_fit();
     readAt_ = 0;
     bodyReady_ = true;
+    // Line ends are searched the fast way when line feeds are the only ones.
+    onlyLineFeeds_ = !std::memchr(body_.data(), '\r', body_.size()) &&
+                     !std::memchr(body_.data(), '\0', body_.size());
     return true;
 }
 
 bool ScriptLoad::ReadLine(std::string& line) {
-    line.clear();
+    std::string_view view;
+    const bool read = NextLine(view);
+    line.assign(view);
+    return read;
+}
+
+bool ScriptLoad::NextLine(std::string_view& line) {
+    line = {};
     if (!bodyReady_ || readAt_ >= body_.size()) return false;
     const char* const start = body_.data() + readAt_;
     const char* const end = body_.data() + body_.size();
-    const char* p = start;
-    while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
-    line.assign(start, p);
+    const char* p = nullptr;
+    if (onlyLineFeeds_) {
+        p = FindLineFeed(start, end);
+    } else {
+        p = start;
+        while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+    }
+    line = std::string_view(start, static_cast<size_t>(p - start));
     readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
     return true;
 }

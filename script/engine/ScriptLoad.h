@@ -22,6 +22,9 @@ class ScriptLoad : public VariableLineReader {
     // The next line up to a line feed, carriage return or NUL (not delivered); false when the
     // body is used up. A last line without its end is delivered.
     [[nodiscard]] bool ReadLine(std::string& line) override;
+    bool NextLine(std::string_view& line) override;
+    // The lines are views into the inflated body.
+    bool ViewsStay() const override { return true; }
     [[nodiscard]] bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 
@@ -41,6 +44,7 @@ class ScriptLoad : public VariableLineReader {
     std::string body_;
     size_t readAt_ = 0;
     bool bodyReady_ = false;
+    bool onlyLineFeeds_ = false;
     std::string error_;
 };
 

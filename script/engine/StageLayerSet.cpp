@@ -36,6 +36,20 @@ void StageLayerSet::Show(bool shown) {
     if (manager_) manager_->InvalidateAll();
 }
 
+void StageLayerSet::SetOffset(Point offset) {
+    if (offset == offset_) return;
+    const Point move{offset.x - offset_.x, offset.y - offset_.y};
+    offset_ = offset;
+    for (LayerEntry& layer : layers_) {
+        layer.position = {layer.position.x + move.x, layer.position.y + move.y};
+    }
+    if (manager_) manager_->InvalidateAll();
+}
+
+void StageLayerSet::InvalidateStand() {
+    if (manager_) manager_->InvalidateLayer(&layers_[kStand], nullptr);
+}
+
 StageLayers StageLayerSet::Layers() {
     return {&layers_[kBackground],   &layers_[kForeground], &layers_[kSky],
             &layers_[kSecond],       &layers_[kThird],      &surfaces_[kBackground],

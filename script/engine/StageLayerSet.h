@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/Types.h"
+#include "graphics/Point.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/StageRecord.h"
@@ -37,6 +38,11 @@ class StageLayerSet {
     // The layers take part in the composition (or leave it); their visible flags stay the
     // record's.
     void Show(bool shown);
+    // Moves every layer of the set by `offset` from its own place (a shake); {} puts them back.
+    void SetOffset(Point offset);
+    Point GetOffset() const { return offset_; }
+    // The stand layer's picture changed as a whole.
+    void InvalidateStand();
     StageLayers Layers();
     ImageSurface* Target() { return &surfaces_[kStand]; }
     LayerEntry& StandLayer() { return layers_[kStand]; }
@@ -47,6 +53,7 @@ class StageLayerSet {
     std::array<ImageSurface, kSlots> surfaces_;
     std::array<LayerEntry, kSlots> layers_;
     CLayerManager* manager_ = nullptr;
+    Point offset_{};
 };
 
 }  // namespace vosk

@@ -30,6 +30,29 @@ struct LineStream : VariableLineWriter, VariableLineReader {
     int failAfter = -1;
 };
 
+// The saved game's reader: lines handed out as views into one text that stay valid.
+struct TextStream : VariableLineReader {
+    explicit TextStream(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) text += line + '\n';
+    }
+    bool ReadLine(std::string& line) override {
+        std::string_view view;
+        if (!NextLine(view)) return false;
+        line.assign(view);
+        return true;
+    }
+    bool NextLine(std::string_view& line) override {
+        if (at >= text.size()) return false;
+        const size_t end = text.find('\n', at);
+        line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        return true;
+    }
+    bool ViewsStay() const override { return true; }
+    std::string text;
+    size_t at = 0;
+};
+
 ScriptEngineContext Snapshot(i32 panelMode) {
     ScriptEngineContext c;
     c.panelMode = panelMode;
@@ -95,6 +118,56 @@ TEST(BacklogTest, MultiLineEntryRoundTripsWithItsLineValues) {
         EXPECT_EQ(entry->GetText3(i), "T" + std::to_string(i));
         EXPECT_EQ(entry->GetLineValue(i), 30 * i);
     }
+}
+
+// A loaded entry keeps its snapshot's record unread until asked; the lines may come in any order
+// (the entry's own keys among the record's, repeated tags), the first value of a tag counting,
+// through a reader of copies and one of views alike; saved again, read or not, it gives the
+// lines it was saved with.
+TEST(BacklogTest, LoadedSnapshotsReadInAnyOrderAndSaveAgainUnchanged) {
+    ScriptEngineContext snap = Snapshot(0);
+    snap.standFilenames = {"st_mira_smile.png"};
+    snap.standPositions = {300};
+    snap.standOffsets = {0};
+    snap.charLayerLines[1] = "1\tst.png\t300";
+    CBacklog backlog;
+    backlog.Add("v", "Mira", "One.", 3, 0, &snap);
+    backlog.Add("", "", "shown", 4, 0, &snap);
+    LineStream saved;
+    ASSERT_TRUE(backlog.Save(saved, -1));
+    backlog.DropLast();
+    LineStream expected;
+    ASSERT_TRUE(backlog.Save(expected, -1));
+    std::vector<std::string> lines = saved.lines;
+    // The id after the first record lines, and a later repeat of a record tag.
+    const auto id = std::find(lines.begin(), lines.end(), "L0\t3");
+    ASSERT_NE(id, lines.end());
+    std::rotate(id, id + 1, id + 6);
+    const auto zz = std::find(lines.begin(), lines.end(), "ZZ");
+    lines.insert(zz, "CT2\tother.png");
+
+    LineStream copies;
+    copies.lines = lines;
+    TextStream views(lines);
+    for (VariableLineReader* stream :
+         {static_cast<VariableLineReader*>(&copies), static_cast<VariableLineReader*>(&views)}) {
+        CBacklog loaded;
+        ASSERT_TRUE(loaded.Load(*stream));
+        ASSERT_EQ(loaded.GetCount(), 1);
+        const CLog* entry = loaded.GetEntry(0);
+        EXPECT_EQ(entry->GetId(), 3);
+        ASSERT_NE(entry->GetContext(), nullptr);
+        EXPECT_EQ(*entry->GetContext(), snap);
+        LineStream read;
+        ASSERT_TRUE(loaded.Save(read, -1));
+        EXPECT_EQ(read.lines, expected.lines);
+    }
+    TextStream untouched(saved.lines);
+    CBacklog loaded;
+    ASSERT_TRUE(loaded.Load(untouched));
+    LineStream unread;
+    ASSERT_TRUE(loaded.Save(unread, -1));
+    EXPECT_EQ(unread.lines, expected.lines) << "an unread record is saved as it was read";
 }
 
 TEST(BacklogTest, SaveKeepsTheNewestEntriesAsAsked) {

@@ -1,0 +1,84 @@
+// The demo story's screen shake end to end: the frames taken while it runs show the stage moved
+// sideways by the shake's amplitude against the frame taken after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+// The demo's ".shakeScreen H 6 40" moves the stage 6 pixels left and right.
+constexpr int kAmplitude = 6;
+constexpr int kShots = 10;
+// Above the message window and away from the edges a move uncovers.
+constexpr int kTop = 40, kBottom = 420, kLeft = 40, kRight = 984;
+
+bool Near(u32 a, u32 b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 2 || d < -2) return false;
+    }
+    return true;
+}
+
+// Pixels of `moved` that differ from `rest` seen `dx` pixels further right.
+size_t Differing(const ImageSurface& moved, const ImageSurface& rest, int dx) {
+    size_t differing = 0;
+    for (int y = kTop; y < kBottom; ++y) {
+        const u32* m = reinterpret_cast<const u32*>(moved.PixelAddress(0, y));
+        const u32* r = reinterpret_cast<const u32*>(rest.PixelAddress(0, y));
+        for (int x = kLeft; x < kRight; ++x)
+            if (!Near(m[x], r[x + dx])) ++differing;
+    }
+    return differing;
+}
+
+TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const auto shot = [&](const std::string& name) { return "shot " + (game / name) + "\n"; };
+    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwait 200\n";
+    // Three lines (the bell's counted pause after the third); the shake follows the fourth,
+    // whose text stands whole before the click that goes on (a click would end the shake).
+    for (int i = 0; i < 3; ++i) {
+        script += page;
+        if (i == 2) script += "wait 150\n";
+    }
+    script += "wait 60\nclick 500 300\nwait 1\n";
+    for (int i = 0; i < kShots; ++i)
+        script += shot("shake" + std::to_string(i) + ".png") + "wait 2\n";
+    script += "wait 120\n" + shot("rest.png") + "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "shake");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface rest;
+    ASSERT_TRUE(LoadPng(&rest, game / "rest.png"));
+    int moved = 0;
+    std::string seen;
+    for (int i = 0; i < kShots; ++i) {
+        ImageSurface frame;
+        ASSERT_TRUE(LoadPng(&frame, game / ("shake" + std::to_string(i) + ".png")));
+        const size_t still = Differing(frame, rest, 0);
+        const size_t shifted =
+            std::min(Differing(frame, rest, kAmplitude), Differing(frame, rest, -kAmplitude));
+        // Moved: the stage differs in place but matches the resting stage shifted sideways.
+        if (still > 5000 && shifted * 10 < still) ++moved;
+        seen += " " + std::to_string(still) + "/" + std::to_string(shifted);
+    }
+    EXPECT_GE(moved, 2) << "frames during the shake show the stage moved by its amplitude; "
+                        << "differing in place/shifted:" << seen;
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,70 @@
+#pragma once
+// One saved backlog entry read line by line, as the lines come out of the saved game: the
+// entry's own keys (line count "LC", id "L0", the texts "L1" to "L3", and per line "L1_n" to
+// "L4_n") mixed with its snapshot's record. The record is kept as text, unread but for its panel
+// mode (CLog reads it when the snapshot is asked for); nothing is gathered in a map. The first
+// value of a key counts; absent keys read as empty or 0.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace vosk {
+
+class BacklogEntryReader {
+  public:
+    // `viewsStay`: the lines handed to TakeLine stay valid until the entry's end (a reader over
+    // text in memory), so neighbouring record lines are kept as one piece of it.
+    explicit BacklogEntryReader(bool viewsStay = false) : viewsStay_(viewsStay) { Begin(); }
+
+    // Starts the next entry.
+    void Begin();
+    // One "key TAB value" line of the entry; a line without a TAB counts for nothing.
+    void TakeLine(std::string_view line);
+    void TakePair(std::string_view key, std::string_view value);
+    // After the entry's last line: the record is whole and the lines can be asked for.
+    void Finish();
+
+    i32 GetCount() const { return count_; }
+    i32 GetId() const { return id_; }
+    // Each line of an entry has keys of its own: a count beyond the lines read is damage.
+    bool IsCountPossible() const { return static_cast<i64>(count_) <= linesTaken_; }
+    const std::string& GetText(i32 which) const { return texts_[static_cast<size_t>(which)]; }
+    // Line `line`'s text `which` (0 voice, 1 speaker, 2 text), empty when absent.
+    const std::string& GetLineText(i32 line, i32 which) const;
+    i32 GetLineValue(i32 line) const;
+    // The snapshot's record ("tag TAB value" lines) and its panel mode.
+    const std::string& GetRecord() const { return record_; }
+    i32 GetPanelMode() const { return panelMode_; }
+
+  private:
+    struct LineField {
+        i32 line;
+        i32 which;  // 0..2 texts, 3 the line value
+        std::string value;
+    };
+
+    bool TakeOwn(std::string_view key, std::string_view value);
+    void TakeRecordLine(std::string_view line);
+    void FlushPiece();
+    const LineField* FindLineField(i32 line, i32 which) const;
+
+    const bool viewsStay_;
+    i32 count_ = 0;
+    i32 id_ = 0;
+    i64 linesTaken_ = 0;
+    bool countSeen_ = false;
+    bool idSeen_ = false;
+    bool textSeen_[3] = {};
+    std::string texts_[3];
+    std::vector<LineField> lineFields_;
+    std::string record_;
+    // Record lines not yet copied into record_: one piece of the reader's text.
+    const char* pieceBegin_ = nullptr;
+    const char* pieceEnd_ = nullptr;
+    bool panelModeSeen_ = false;
+    i32 panelMode_ = 0;
+};
+
+}  // namespace vosk
