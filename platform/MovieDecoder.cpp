@@ -79,8 +79,8 @@ class FfmpegMovieDecoder : public MovieDecoder {
     bool SetOutputSize(i32 width, i32 height) override;
     Unit Next() override;
     size_t QueuedPictures() const override { return pictures_.size(); }
-    i64 OldestPictureUs() const override {
-        return pictures_.empty() ? -1 : pictures_.front().timeUs;
+    i64 QueuedPictureUs(size_t index) const override {
+        return index < pictures_.size() ? pictures_[index].timeUs : -1;
     }
     bool ConvertPicture(u8* pixels, i32 pitch) override;
     void DropPicture() override {

@@ -63,9 +63,9 @@ class MovieDecoder {
     // the reason in LastError), never in a read outside the input.
     virtual Unit Next() = 0;
     virtual size_t QueuedPictures() const = 0;
-    // The presentation time of the oldest queued picture (microseconds from the start), -1
-    // when none is queued.
-    virtual i64 OldestPictureUs() const = 0;
+    // The presentation time of queued picture `index` (0: the oldest) in microseconds from the
+    // start; -1 past the queue's end.
+    virtual i64 QueuedPictureUs(size_t index) const = 0;
     // Writes the oldest queued picture at the output size into `pixels` (rows `pitch` bytes
     // apart, the alpha bytes 255) and takes it off the queue; false when none is queued.
     virtual bool ConvertPicture(u8* pixels, i32 pitch) = 0;

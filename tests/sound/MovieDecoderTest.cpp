@@ -43,7 +43,7 @@ Decoded DecodeAll(std::vector<u8> file, i32 width = 0, i32 height = 0) {
     for (int i = 0; i < 100000; ++i) {
         d.last = decoder->Next();
         if (d.last == MovieDecoder::Unit::kVideo) {
-            d.pictureTimes.push_back(decoder->OldestPictureUs());
+            d.pictureTimes.push_back(decoder->QueuedPictureUs(0));
             std::vector<u32> pixels(static_cast<size_t>(w) * h);
             EXPECT_TRUE(decoder->ConvertPicture(reinterpret_cast<u8*>(pixels.data()), w * 4));
             d.pictures.push_back(std::move(pixels));
