@@ -112,8 +112,10 @@ void MoviePlayer::RunModal(bool interruptible, MovieLoopHost& host) {
 bool MoviePlayer::HandleMessage(const WindowMessage& m, bool interruptible, MovieLoopHost& host) {
     switch (m.message) {
         case kWmClose:
+            // The window's close handling runs from the main loop once the movie has returned:
+            // run from here it could end the game scene while its statement still plays.
             Stop();
-            host.Dispatch(m);
+            host.Post(m);
             return false;
         case kWmQuit:
             // The program is ending: the main loop must see it too.

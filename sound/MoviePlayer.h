@@ -7,7 +7,7 @@
 //
 // The loop takes the main window's messages itself: a fresh key press and release or a mouse
 // button interrupts, Alt+F4 is swallowed (no close while a movie plays), a close stops the movie
-// and goes on to the window, and everything else gets the window's usual handling.
+// and goes back to the window's queue, and everything else gets the window's usual handling.
 //
 // Main thread only.
 #include <functional>

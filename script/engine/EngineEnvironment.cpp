@@ -67,6 +67,11 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] { GetSeenPictures().Save(); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.movies = GetArchiveReader(kArchiveMov);
+    env.playMovie = [](FileReader* reader, const MovieRequest& request) {
+        const MovieHooks& hooks = App().movieHooks;
+        return hooks.play && hooks.play(reader, request);
+    };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
     env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {

@@ -187,7 +187,9 @@ TEST(MoviePlayer, AltF4IsSwallowedAndCloseStopsTheMovie) {
     rig.host.At(10, Message(kWmClose));
     EXPECT_TRUE(rig.Play(OneSecondMovie()));
     EXPECT_LT(rig.host.Passes(), 50);
-    EXPECT_EQ(rig.host.dispatched, std::vector<u32>{kWmClose});
+    // The close goes back to the queue for the main loop; the key went nowhere.
+    EXPECT_TRUE(rig.host.dispatched.empty());
+    EXPECT_EQ(rig.host.posted, std::vector<u32>{kWmClose});
     EXPECT_FALSE(rig.Interrupted());
 }
 

@@ -8,6 +8,7 @@
 #include "core/ArchiveSet.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoMovie.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
@@ -89,6 +90,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddMovies(contents);
     return contents;
 }
 
