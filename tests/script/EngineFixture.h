@@ -3,14 +3,15 @@
 // script archive; no scene, no settings (every setting at its default).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/Parameters.h"
 #include "tests/script/ScriptArchive.h"
 #include "tests/support/TempDir.h"
@@ -42,6 +43,7 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        if (configure) configure(env);
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -78,6 +80,8 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
+    // A test's own changes to the environment, made just before the engine is built.
+    std::function<void(EngineEnvironment&)> configure;
     std::unique_ptr<ScriptEngine> engine;
 };
 
