@@ -73,6 +73,7 @@ using FormatPtr = std::unique_ptr<AVFormatContext, FormatClose>;
 
 class FfmpegMovieDecoder : public MovieDecoder {
   public:
+    ~FfmpegMovieDecoder() override { av_channel_layout_uninit(&resamplerLayout_); }
     bool Open(MovieInput& input, std::string* error);
 
     const MovieInfo& Info() const override { return info_; }
@@ -93,7 +94,10 @@ class FfmpegMovieDecoder : public MovieDecoder {
   private:
     bool OpenContainer(MovieInput& input);
     CodecPtr OpenCodec(int streamIndex);
-    bool OpenResampler();
+    bool OpenResampler(const AVChannelLayout& layout, int format, int rate);
+    bool ResamplerFits(const AVFrame& frame);
+    // The received sound frame into Samples().
+    bool ConvertSound();
     void FillInfo();
     bool TakeVideo();
     bool TakeAudio();
@@ -113,6 +117,9 @@ class FfmpegMovieDecoder : public MovieDecoder {
     int videoIndex_ = -1;
     int audioIndex_ = -1;
     ResamplerPtr resampler_;
+    AVChannelLayout resamplerLayout_{};
+    int resamplerFormat_ = -1;
+    int resamplerRate_ = 0;
     ScalerPtr scaler_;
     struct Picture {
         FramePtr frame;
@@ -152,7 +159,7 @@ bool FfmpegMovieDecoder::Open(MovieInput& input, std::string* error) {
     if (audioIndex_ >= 0) {
         audio_ = OpenCodec(audioIndex_);
         // A sound the library cannot decode leaves a silent movie rather than none.
-        if (!audio_ || !OpenResampler()) {
+        if (!audio_ || !OpenResampler(audio_->ch_layout, audio_->sample_fmt, audio_->sample_rate)) {
             audio_.reset();
             audioIndex_ = -1;
         }
@@ -214,23 +221,42 @@ CodecPtr FfmpegMovieDecoder::OpenCodec(int streamIndex) {
     return context;
 }
 
-bool FfmpegMovieDecoder::OpenResampler() {
+bool FfmpegMovieDecoder::OpenResampler(const AVChannelLayout& layout, int format, int rate) {
+    resampler_.reset();
+    if (rate < 1 || layout.nb_channels < 1 || format < 0) return false;
     AVChannelLayout in{};
-    if (audio_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || audio_->ch_layout.nb_channels < 1) {
-        if (audio_->ch_layout.nb_channels < 1) return false;
-        av_channel_layout_default(&in, audio_->ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&in, &audio_->ch_layout) < 0) {
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&in, layout.nb_channels);
+    } else if (av_channel_layout_copy(&in, &layout) < 0) {
         return false;
     }
     AVChannelLayout out{};
     av_channel_layout_default(&out, kAudioChannels);
     SwrContext* resampler = nullptr;
     const int made = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in,
-                                         audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
+                                         static_cast<AVSampleFormat>(format), rate, 0, nullptr);
     av_channel_layout_uninit(&out);
     resampler_.reset(resampler);
-    return made >= 0 && audio_->sample_rate > 0 && swr_init(resampler) >= 0;
+    if (made < 0 || swr_init(resampler) < 0) {
+        av_channel_layout_uninit(&in);
+        resampler_.reset();
+        return false;
+    }
+    av_channel_layout_uninit(&resamplerLayout_);
+    resamplerLayout_ = in;
+    resamplerFormat_ = format;
+    resamplerRate_ = rate;
+    return true;
+}
+
+// A damaged stream may change its sound's format from one frame to the next: the resampler is
+// built again for the frame, so it never reads planes the frame does not have.
+bool FfmpegMovieDecoder::ResamplerFits(const AVFrame& frame) {
+    if (frame.nb_samples < 1 || !frame.extended_data) return false;
+    if (resampler_ && frame.format == resamplerFormat_ && frame.sample_rate == resamplerRate_ &&
+        av_channel_layout_compare(&frame.ch_layout, &resamplerLayout_) == 0)
+        return true;
+    return OpenResampler(frame.ch_layout, frame.format, frame.sample_rate);
 }
 
 void FfmpegMovieDecoder::FillInfo() {
@@ -287,18 +313,26 @@ bool FfmpegMovieDecoder::TakeVideo() {
 
 bool FfmpegMovieDecoder::TakeAudio() {
     if (!audio_) return false;
-    if (avcodec_receive_frame(audio_.get(), frame_.get()) < 0) return false;
-    const i64 pts = frame_->best_effort_timestamp;
-    timeUs_ = pts != AV_NOPTS_VALUE ? StreamTimeUs(pts, audioIndex_) : nextAudioUs_;
-    const int inRate = std::max(audio_->sample_rate, 1);
+    // Frames the resampler cannot take, or that give no sound yet, are passed over.
+    while (avcodec_receive_frame(audio_.get(), frame_.get()) >= 0) {
+        const i64 pts = frame_->best_effort_timestamp;
+        timeUs_ = pts != AV_NOPTS_VALUE ? StreamTimeUs(pts, audioIndex_) : nextAudioUs_;
+        const bool converted = ResamplerFits(*frame_) && ConvertSound();
+        av_frame_unref(frame_.get());
+        if (converted) return true;
+    }
+    return false;
+}
+
+bool FfmpegMovieDecoder::ConvertSound() {
     const int room = swr_get_out_samples(resampler_.get(), frame_->nb_samples);
-    if (room < 0) return av_frame_unref(frame_.get()), false;
+    if (room < 1) return false;
     samples_.resize(static_cast<size_t>(room) * kAudioChannels);
     u8* out = reinterpret_cast<u8*>(samples_.data());
     const int made = swr_convert(resampler_.get(), &out, room,
                                  const_cast<const u8**>(frame_->extended_data), frame_->nb_samples);
-    nextAudioUs_ = timeUs_ + static_cast<i64>(frame_->nb_samples) * 1000000 / inRate;
-    av_frame_unref(frame_.get());
+    nextAudioUs_ =
+        timeUs_ + static_cast<i64>(frame_->nb_samples) * 1000000 / std::max(frame_->sample_rate, 1);
     samples_.resize(static_cast<size_t>(std::max(made, 0)) * kAudioChannels);
     return made > 0;
 }
