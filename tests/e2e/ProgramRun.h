@@ -9,6 +9,10 @@
 
 #include "core/Types.h"
 
+namespace vosk {
+class ImageSurface;
+}
+
 namespace vosk::test {
 
 class GameFolder {
@@ -68,6 +72,11 @@ class ProgramRun {
     bool done_ = false;
     RunResult result_;
 };
+
+// Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
+bool SameColour(u32 a, u32 b);
+// Pixels of the message window's area that differ between two shots.
+size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
 
 // Runs to the end.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,

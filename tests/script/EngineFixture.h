@@ -43,7 +43,7 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
-        if (configure) configure(env);
+        if (adjustEnvironment) adjustEnvironment(env);
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -80,8 +80,8 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
-    // A test's own changes to the environment, made just before the engine is built.
-    std::function<void(EngineEnvironment&)> configure;
+    // Changes a test makes to the environment before the engine is built.
+    std::function<void(EngineEnvironment&)> adjustEnvironment;
     std::unique_ptr<ScriptEngine> engine;
 };
 

@@ -81,7 +81,7 @@ TEST(CommandMovie2Test, WordsDefaultsAndShortLines) {
 class MovieStatementsTest : public test::EngineFixture {
   protected:
     void SetUp() override {
-        configure = [this](EngineEnvironment& env) {
+        adjustEnvironment = [this](EngineEnvironment& env) {
             env.movies = &movies;
             env.playMovie = [this](FileReader* reader, const MovieRequest& request) {
                 EXPECT_EQ(reader, &movies);
