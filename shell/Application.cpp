@@ -33,6 +33,7 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowProc.h"
+#include "shell/MovieWindowHost.h"
 #include "shell/Parameters.h"
 #include "shell/PrimaryVolume.h"
 #include "shell/RenderSetup.h"
@@ -45,6 +46,7 @@
 #include "shell/SystemParameters.h"
 #include "shell/WindowPointer.h"
 #include "sound/CSoundDevice.h"
+#include "sound/MoviePlayer.h"
 #include "sound/SoundChannelTable.h"
 
 namespace vosk {
@@ -97,7 +99,19 @@ struct AppObjects {
     EventPump pump;
     WindowTimers timers;
     WindowPointer pointer;
+    // Goes before the sound device it plays through.
+    std::unique_ptr<MoviePlayer> movies;
 };
+
+MoviePlayerEnvironment MovieEnvironment(CSoundDevice& sound) {
+    MoviePlayerEnvironment env;
+    env.layers = &GetLayerManager();
+    env.sound = &sound;
+    env.channels = &GetSoundChannels();
+    env.gameVariables = &GetGameVariables();
+    env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    return env;
+}
 
 // A failed step of the start-up road: its message, then the end with exit code 0.
 int Fail(u32 id, u32 flags) {
@@ -192,6 +206,7 @@ int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters,
 
 void Unpublish() {
     App().services = ShellServices{};
+    App().movieHooks = MovieHooks{};
     App().pointer = nullptr;
     App().parameters = nullptr;
     SetMessageBoxParent(nullptr);
@@ -267,6 +282,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     });
     app.timers.Set(kWindowTimerId, kWindowTimerMs);
     App().services.timers = &app.timers;
+    app.movies = std::make_unique<MoviePlayer>(MovieEnvironment(sound));
+    App().movieHooks = MakeMovieHooks(*app.movies);
 
     if (!app.render.Init(app.window, App().shell.directDrawOnly)) {
         app.timers.Kill(kWindowTimerId);
@@ -297,6 +314,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     }
 
     GetSceneMachine().ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
+    App().services.automation = automation;
+    App().services.screen = app.render.Screen();
     int exitCode = RunMainLoop(automation, app.render.Screen());
     ShutdownApp();
     app.timers.Kill(kWindowTimerId);

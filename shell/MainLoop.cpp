@@ -22,9 +22,7 @@
 
 namespace vosk {
 
-namespace {
-
-void Dispatch(const WindowMessage& m) {
+void DispatchWindowMessage(const WindowMessage& m) {
     if (m.message == kWmSysKeyDown && m.wParam == static_cast<u64>(kVkF4) &&
         (m.modifiers & kModAlt)) {
         PostMainMessage(kWmClose);
@@ -43,9 +41,7 @@ void Dispatch(const WindowMessage& m) {
     MainWindowProc(m);
 }
 
-}  // namespace
-
-bool PumpMessages(int* exitCode) {
+void PumpPlatformEvents() {
     ShellServices& s = App().services;
     MessageQueue& queue = GetMessageQueue();
     if (s.pump) s.pump->Pump();
@@ -61,13 +57,18 @@ bool PumpMessages(int* exitCode) {
         }
         s.joystick->Poll();
     }
+}
+
+bool PumpMessages(int* exitCode) {
+    PumpPlatformEvents();
+    MessageQueue& queue = GetMessageQueue();
     WindowMessage m;
     while (queue.Peek(&m, true)) {
         if (m.message == kWmQuit) {
             if (exitCode) *exitCode = static_cast<int>(static_cast<i64>(m.wParam));
             return false;
         }
-        Dispatch(m);
+        DispatchWindowMessage(m);
     }
     return true;
 }

@@ -7,6 +7,7 @@ namespace vosk {
 
 class Automation;
 class ImageSurface;
+struct WindowMessage;
 
 // Runs until the frame step ends the program or the quit message arrives; returns the exit code
 // (the quit message's, 0 otherwise). An automation (may be null) runs one step per pass; the
@@ -17,5 +18,10 @@ int RunMainLoop(Automation* automation, const ImageSurface* screen);
 // request, the joystick, then every queued message through Alt+F4, the accelerators and the
 // window procedure. False when the quit message was taken (its code in `exitCode`).
 bool PumpMessages(int* exitCode);
+// The first half of a round: the platform's events, the timers, a second copy's request and the
+// joystick become queued messages.
+void PumpPlatformEvents();
+// One queued message through Alt+F4, the accelerators and the window procedure.
+void DispatchWindowMessage(const WindowMessage& message);
 
 }  // namespace vosk

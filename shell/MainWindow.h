@@ -9,10 +9,12 @@
 namespace vosk {
 
 class AcceleratorTable;
+class Automation;
 class CSoundDevice;
 class DisplayMode;
 class EventPump;
 class FontFamilyList;
+class ImageSurface;
 class JoystickInput;
 class MessageQueue;
 class Parameters;
@@ -35,6 +37,10 @@ struct ShellServices {
     CSoundDevice* sound = nullptr;
     // The installed font families, built at start.
     const FontFamilyList* fonts = nullptr;
+    // The run's made-up input (null: none) and the picture its "shot" writes; loops of their own
+    // (a movie's) step it too.
+    Automation* automation = nullptr;
+    const ImageSurface* screen = nullptr;
 };
 
 // The main window's queue; it exists for the whole run.

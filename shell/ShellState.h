@@ -9,6 +9,9 @@
 
 namespace vosk {
 
+class FileReader;
+struct MovieRequest;
+
 struct ShellState {
     // The window is active; mouse input is ignored while it is not.
     bool active = false;
@@ -37,6 +40,9 @@ struct ShellState {
 
 // What the shell asks of the movie player. Empty hooks answer "no movie".
 struct MovieHooks {
+    // Plays a movie of the reader's archive in the window until it ends; false when it could not
+    // be played.
+    std::function<bool(FileReader*, const MovieRequest&)> play;
     std::function<bool()> isPlaying;
     std::function<void()> stop;
     std::function<void()> updateVideoWindow;

@@ -20,8 +20,10 @@
 .if crossings >= 2 again
 .message 102 * Mira Thank you for playing.
 .rotateBG end
+#include movie.sc
 .end
 .label again
 .message 103 * Mira Thank you for crossing with us again.
 .rotateBG end
+#include movie.sc
 .end

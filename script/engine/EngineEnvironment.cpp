@@ -88,6 +88,11 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.saveSeenPictures = [] { (void)GetSeenPictures().Save(); };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
+    env.movies = GetArchiveReader(kArchiveMov);
+    env.playMovie = [](FileReader* reader, const MovieRequest& request) {
+        const MovieHooks& hooks = App().movieHooks;
+        return hooks.play && hooks.play(reader, request);
+    };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
     env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {

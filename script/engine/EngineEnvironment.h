@@ -18,6 +18,7 @@ class CLayerManager;
 class CSoundDevice;
 class FileReader;
 class GUIManager;
+struct MovieRequest;
 class Scene;
 class ScreenTransition;
 class SoundChannelTable;
@@ -78,6 +79,10 @@ struct EngineEnvironment {
     std::function<void()> saveSeenPictures;
     // Records a picture as seen by the player (the part of the name after its last backslash).
     std::function<void(const std::string& name)> addSeenPicture;
+    // The "mov" archive reader, and playing a movie of a reader in the window until it ends or
+    // is interrupted (false: it could not be played); empty: a movie ends at once.
+    FileReader* movies = nullptr;
+    std::function<bool(FileReader*, const MovieRequest&)> playMovie;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
     // Gives the screen transition its pictures (the two work pictures and the screen), clock,

@@ -40,6 +40,7 @@ namespace vosk {
 
 class CCharLayerManager;
 class CommandBase;
+struct MovieRequest;
 class CutinImage;
 class GUIManager;
 class ScreenEffect;
@@ -196,9 +197,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void OnChannelFinished(int channel) { sound_->OnChannelFinished(channel); }
     // After a system panel closed: the remembered music and looping effects play again.
     void ResumeSounds();
-    // The movie player comes with the movies work: until then a movie ends at once, after the
-    // sounds have stopped as they would for a movie.
-    void PlayMovie(const std::string& name);
+    // Movies of the "mov" archive, played to their end (or the player's interruption) before
+    // these return; a negative width or height is the screen's. PlayMovie stops the music, the
+    // effects and the voice first and may add a separate sound from the music archive;
+    // PlayMovieFromReader leaves the sounds playing. Both save automatically first. A movie
+    // that cannot be played is a line of the log, and the script goes on.
+    void PlayMovie(const MovieRequest& request);
+    void PlayMovieFromReader(const MovieRequest& request);
     const EngineSound& GetSound() const { return *sound_; }
 
     // Timed moves of the stage view (speeds in pixels per 10 ticks, durations in ticks). The
@@ -370,6 +375,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void OnBacklogClick(i32 x, i32 y);
     void SelectBacklogLine(i32 y);
     void ReplayBacklogVoice();
+    // Movies (ScriptEngineMovie.cpp): the music settings filled in, the movie played.
+    void RunMovie(MovieRequest request);
     // Saved games (EngineSaveGame.cpp).
     void AutoSave();
     void ApplyContext(const ScriptEngineContext& context);

@@ -10,14 +10,15 @@
 
 #include "core/CProperties.h"
 #include "core/NameSet.h"
+#include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
 #include "script/engine/ScriptSave.h"
-#include "core/Variable.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestMovie.h"
 #include "ui/CBacklog.h"
 
 using namespace vosk;
@@ -181,6 +182,18 @@ void SoundSeeds(SeedFolder& out) {
     out.Add(11, withStream);
 }
 
+void MovieSeeds(SeedFolder& out) {
+    test::TestMovieSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 4;
+    out.Add(test::MakeTestMovie(spec));
+    spec.container = MovieEncoding::Container::kAvi;
+    out.Add(test::MakeTestMovie(spec));
+    spec.withSound = false;
+    out.Add(test::MakeTestMovie(spec));
+}
+
 void ArchiveKeysSeeds(SeedFolder& out) {
     out.Add(std::string(
         "# keys\r\nindexKey3\t00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF\n"
@@ -210,6 +223,7 @@ int main(int argc, char** argv) {
         {"fuzz_read_flags", ReadFlagsSeeds},  {"fuzz_speaker_names", SpeakerNamesSeeds},
         {"fuzz_sound", SoundSeeds},           {"fuzz_archive_keys", ArchiveKeysSeeds},
         {"fuzz_picture", PictureSeeds},       {"fuzz_saved_game", SavedGameSeeds},
+        {"fuzz_movie", MovieSeeds},
     };
     if (argc != 3) {
         std::fprintf(stderr, "usage: fuzz_seeds <target> <folder>\n");

@@ -10,12 +10,13 @@
 #include "tools/demo/DemoEffects.h"
 #include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoMovie.h"
 #include "tools/demo/DemoMusicRoom.h"
 #include "tools/demo/DemoPanelPictures.h"
-#include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
+#include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/DemoTransitions.h"
 #include "tools/paz/PazWriter.h"
 
@@ -97,6 +98,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
     AddEffectPictures(contents);
+    AddMovies(contents);
     AddTransitionPictures(contents);
     AddExtras(contents);
     AddMusicRoom(contents);

@@ -1,0 +1,57 @@
+#pragma once
+// Owners of the decoding library's objects, for the movie decoder and encoder of this folder
+// only (the library's headers compile nowhere else).
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vosk::ffmpeg {
+
+struct CodecFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ResamplerFree {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+// A custom I/O context: its buffer is the library's to replace, so both go together.
+struct IoFree {
+    void operator()(AVIOContext* io) const {
+        if (!io) return;
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using IoPtr = std::unique_ptr<AVIOContext, IoFree>;
+
+inline std::string ErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// The size of the I/O contexts' buffers.
+inline constexpr int kIoBufferSize = 32 * 1024;
+
+}  // namespace vosk::ffmpeg

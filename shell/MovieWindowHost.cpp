@@ -1,0 +1,54 @@
+#include "shell/MovieWindowHost.h"
+
+#include <chrono>
+
+#include "platform/EventPump.h"
+#include "platform/MessageQueue.h"
+#include "shell/AppGlobals.h"
+#include "shell/Automation.h"
+#include "shell/MainLoop.h"
+#include "shell/RenderDevice.h"
+
+namespace vosk {
+WindowMovieHost::WindowMovieHost()
+    : pacer_(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
+          if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
+      }) {}
+
+bool WindowMovieHost::NextMessage(WindowMessage* message) {
+    MessageQueue& queue = GetMessageQueue();
+    if (queue.Empty()) PumpPlatformEvents();
+    return queue.Peek(message, true);
+}
+
+void WindowMovieHost::Dispatch(const WindowMessage& message) {
+    DispatchWindowMessage(message);
+}
+
+void WindowMovieHost::Post(const WindowMessage& message) {
+    GetMessageQueue().Post(message);
+}
+
+void WindowMovieHost::Idle() {
+    ShellServices& s = App().services;
+    if (s.device) s.device->UpdateScreen();
+    if (s.automation) {
+        s.automation->Step(s.window, s.screen);
+        if (s.automation->LimitReached()) App().shell.quitRequested = true;
+    }
+    pacer_.WaitForNextFrame();
+}
+
+MovieHooks MakeMovieHooks(MoviePlayer& player) {
+    MovieHooks hooks;
+    hooks.play = [&player](FileReader* reader, const MovieRequest& request) {
+        WindowMovieHost host;
+        return PlayMovieFromReader(player, reader, request, host);
+    };
+    hooks.isPlaying = [&player] { return player.IsPlaying(); };
+    hooks.stop = [&player] { player.Stop(); };
+    hooks.updateVideoWindow = [&player] { player.UpdateVideoWindow(); };
+    return hooks;
+}
+
+}  // namespace vosk

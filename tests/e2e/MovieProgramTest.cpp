@@ -1,0 +1,111 @@
+// The demo game's movie in the running program, headless: a script of the test's own plays it
+// from the demo's "mov" archive, the story goes on after it, and a click skips it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+// The movie rectangle of the script below: 640 x 400 at (192, 120).
+constexpr int kLeft = 192;
+constexpr int kTop = 120;
+
+constexpr const char* kScript =
+    ".movie 0 ferry.mpg 640 400 1 192 120\n"
+    ".message 1 * Osk The ferry has gone out.\n"
+    ".end\n";
+
+// The demo game with "scr" replaced by one script: the movie, a line, the end.
+bool MakeGame(GameFolder& game) {
+    if (!game.CopyDemoGame()) return false;
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    const std::string text = kScript;
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
+               paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
+    return writer.Write(game / ArchiveKindName(kArchiveScr));
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const ImageSurface& shot, int x, int y) {
+    const u32 p = shot.GetPixel(x, y);
+    return {static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+            static_cast<int>(p & 0xFF)};
+}
+
+// The drawn dusk: warm sky at the top of the movie, blue sea at its bottom.
+bool ShowsTheMovie(const ImageSurface& shot) {
+    const Rgb sky = At(shot, kLeft + 320, kTop + 8);
+    const Rgb sea = At(shot, kLeft + 320, kTop + 392);
+    return sky.r > sky.b + 40 && sea.b > sea.r + 30;
+}
+
+std::string NewGame() {
+    return "timeout 50\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+}
+
+TEST(MovieProgramTest, DemoMoviePlaysAndTheStoryGoesOn) {
+    GameFolder game;
+    ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
+    const std::string during = game / "during.png";
+    const std::string after = game / "after.png";
+    // A second into the movie, then well after its three seconds; the line and the end follow.
+    const RunResult run =
+        RunProgram(game,
+                   NewGame() + "wait 60\nshot " + during + "\nwait 300\nshot " + after +
+                       "\nclick 500 300\nwait 20\nclick 500 300\n"
+                       "waitscene SceneMainMenu\nclick 900 255\n",
+                   "movie");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("movie:"), std::string::npos) << run.errors;
+    ImageSurface duringShot;
+    ImageSurface afterShot;
+    ASSERT_TRUE(LoadPng(&duringShot, during));
+    ASSERT_TRUE(LoadPng(&afterShot, after));
+    EXPECT_TRUE(ShowsTheMovie(duringShot));
+    // Outside its rectangle the game picture is left as it was.
+    const Rgb outside = At(duringShot, 40, 300);
+    EXPECT_LT(outside.r + outside.g + outside.b, 60);
+    EXPECT_FALSE(ShowsTheMovie(afterShot));
+}
+
+TEST(MovieProgramTest, AClickSkipsTheMovie) {
+    GameFolder game;
+    ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
+    const std::string playing = game / "playing.png";
+    const std::string skipped = game / "skipped.png";
+    // The click comes half a second in; a tenth of a second later the movie is gone, long
+    // before its three seconds are over.
+    const RunResult run = RunProgram(game,
+                                     NewGame() + "wait 30\nshot " + playing +
+                                         "\nclick 500 300\nwait 6\nshot " + skipped +
+                                         "\nwait 20\nclick 500 300\nwait 20\n"
+                                         "click 500 300\nwaitscene SceneMainMenu\n"
+                                         "click 900 255\n",
+                                     "skip");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ImageSurface playingShot;
+    ImageSurface skippedShot;
+    ASSERT_TRUE(LoadPng(&playingShot, playing));
+    ASSERT_TRUE(LoadPng(&skippedShot, skipped));
+    EXPECT_TRUE(ShowsTheMovie(playingShot));
+    EXPECT_FALSE(ShowsTheMovie(skippedShot));
+}
+
+}  // namespace
+}  // namespace vosk

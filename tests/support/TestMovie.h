@@ -1,0 +1,30 @@
+#pragma once
+// Movies made on the spot for the tests, the fuzz seeds and the benchmarks: the left half of
+// every picture shows one flat colour that changes halfway through the movie, the right half a
+// fixed green, and the sound is a steady tone.
+#include <vector>
+
+#include "core/Types.h"
+#include "platform/MovieEncoder.h"
+
+namespace vosk::test {
+
+struct TestMovieSpec {
+    i32 width = 160;
+    i32 height = 96;
+    i32 framesPerSecond = 25;
+    i32 frames = 20;
+    bool withSound = true;
+    MovieEncoding::Container container = MovieEncoding::Container::kMpegSystem;
+    double toneHz = 440.0;
+};
+
+// The colour of the left half of picture `frame` of `frames` as 0x00RRGGBB: red in the first
+// half of the movie, blue in the second.
+u32 TestMovieLeftColour(i32 frame, i32 frames);
+inline constexpr u32 kTestMovieRightColour = 0x0020C040;
+
+// The whole movie file; empty when the encoder refused.
+std::vector<u8> MakeTestMovie(const TestMovieSpec& spec);
+
+}  // namespace vosk::test
