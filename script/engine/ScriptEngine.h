@@ -270,6 +270,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     const VoiceLevelRecord* GetVoiceRecord() const override;
     std::string GetVoiceName() const override { return messageVoice_; }
     std::string SpeakerPartName(const std::string& key) const override;
+    void ComposeCharacterLayers() override;
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }

@@ -8,6 +8,7 @@
 #include "core/Variable.h"
 #include "shell/SpeakerNames.h"
 #include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -51,6 +52,7 @@ AnimaterServices ScriptEngine::StageServices() {
     AnimaterServices services;
     services.layers = env_.layers;
     services.random = &stageRandom_;
+    services.partHosts = GetCharLayerManager();
     i32 table = -1;
     if (systemStore_ && systemStore_->GetInt("EYE_SEQ_DEFAULT", table))
         services.defaultBlinkTable = table;

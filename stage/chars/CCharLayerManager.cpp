@@ -23,6 +23,45 @@ CCharLayerManager::CCharLayerManager(CLayerManager* layers)
 
 CCharLayerManager::~CCharLayerManager() = default;
 
+MotionPlayback CCharLayerManager::Playback() const {
+    return playbackSource_ ? playbackSource_() : MotionPlayback{};
+}
+
+void CCharLayerManager::Adopt(CCharLayer& layer) {
+    layer.SetStageSource(&stageSource_);
+    layer.SetExcluded(excludeNew_);
+}
+
+CMMV* CCharLayerManager::FindMotion(i32 id) const {
+    const auto it = layers_.find(id);
+    if (it == layers_.end() || !it->second->IsMotion()) return nullptr;
+    return static_cast<CMMV*>(it->second.get());
+}
+
+void CCharLayerManager::LoadMotion(i32 id, const std::string& name) {
+    ClearId(id, CMMV::CreateOrUpdate(compositor_, name, id, kCharPictureSlot));
+}
+
+bool CCharLayerManager::ResizeLayer(i32 id, i32 w, i32 h) {
+    CCharLayer* layer = FindById(id);
+    return layer && !layer->IsMotion() && layer->Resize(w, h);
+}
+
+void CCharLayerManager::Freeze(ImageSurface* background) {
+    excludeNew_ = true;
+    if (!background) return;
+    std::multimap<i32, const LayerEntry*> shown;
+    for (auto& [key, layer] : layers_)
+        if (layer->CollectBounds(shown) > 0) layer->SetExcluded(true);
+    for (const auto& [priority, record] : shown) {
+        const ImageSurface* picture = record->GetDrawSurface();
+        if (picture)
+            DrawLayerBlended(background, picture, record->sourceRect, record->position, *record);
+    }
+    compositor_.InvalidateAll();
+    layers_.clear();
+}
+
 std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator CCharLayerManager::Find(i32 id) const {
     return layers_.find(Key(id));
 }
@@ -71,7 +110,7 @@ CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
     const i32 key = Key(id);
     EraseWithChildren(key);
     auto layer = std::make_unique<CCharLayer>(key, compositor_);
-    layer->SetExcluded(excludeNew_);
+    Adopt(*layer);
     for (LayerEntry* record : {&layer->Main(), &layer->Overlay()}) {
         record->composited = id >= 0;
         record->visible = false;
@@ -80,7 +119,7 @@ CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
     layer->Overlay().priority = OverlayPriority(key);
     compositor_.AddLayer(&layer->Main());
     compositor_.AddLayer(&layer->Overlay());
-    layer->SetPartOrder(MainPriority(key) + 1);
+    layer->SetPartOrder(MainPriority(key) + 1, false);
     CCharLayer* made = layer.get();
     layers_[key] = std::move(layer);
     return made;
@@ -117,7 +156,7 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
     EraseWithChildren(Key(id));
     if (!layer) return;
-    layer->SetExcluded(excludeNew_);
+    Adopt(*layer);
     layer->SetId(Key(id));
     layers_[Key(id)] = std::move(layer);
 }
@@ -182,9 +221,13 @@ void CCharLayerManager::Keep(i32 first, i32 last) {
 
 bool CCharLayerManager::UpdateAll() {
     const GraphicsClock& clock = GetGraphicsClock();
+    const u32 interval = Playback().stepInterval;
     bool blocking = false;
     for (auto& [key, layer] : layers_) {
-        layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
+        if (layer->IsMotion())
+            static_cast<CMMV&>(*layer).UpdateMotions(false, interval);
+        else
+            layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
         if (layer->IsMoving() && layer->UpdateMove(clock.Ticks())) blocking = true;
     }
     return blocking;
@@ -206,8 +249,26 @@ bool CCharLayerManager::IsAnyMoving() const {
     return false;
 }
 
-bool CCharLayerManager::IsMotionPlaying(i32 /*id*/) const {
+bool CCharLayerManager::IsMotionPlaying(i32 id) const {
+    if (id >= 0) {
+        const CMMV* motion = FindMotion(id);
+        return motion && motion->IsPlaying();
+    }
+    for (const auto& [key, layer] : layers_)
+        if (layer->IsMotion() && static_cast<const CMMV&>(*layer).IsPlaying()) return true;
     return false;
+}
+
+void CCharLayerManager::UpdateMotions() {
+    const MotionPlayback playback = Playback();
+    for (auto& [key, layer] : layers_) {
+        if (!layer->IsMotion()) continue;
+        CMMV& motion = static_cast<CMMV&>(*layer);
+        if (playback.animation)
+            motion.Play(false, playback);
+        else
+            motion.Pause(true);
+    }
 }
 
 void CCharLayerManager::ComposeAll() {
@@ -222,6 +283,7 @@ void CCharLayerManager::SyncAnimaters() {
         } else if (layer.GetKeep()) {
             layer.SetKeep(false);
             layer.Main().composited = layer.Overlay().composited = false;
+            layer.MarkAnimatersUndrawn();
             ++it;
         } else {
             it = layers_.erase(it);
@@ -240,6 +302,14 @@ void CCharLayerManager::SaveLines(std::map<i32, std::string>& lines) const {
 void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines) {
     layers_.clear();
     for (const auto& [key, line] : lines) {
+        if (line.size() >= 2 && line[0] == 'M') {
+            std::unique_ptr<CMMV> motion = CMMV::FromStateFields(compositor_, line.substr(2));
+            if (motion)
+                ClearId(key, std::move(motion));
+            else
+                std::fprintf(stderr, "char: motion line of %d refused\n", key);
+            continue;
+        }
         if (line.size() < 2 || line[0] != 'C') {
             std::fprintf(stderr, "char: state line of %d skipped\n", key);
             continue;
