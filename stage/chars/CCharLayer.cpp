@@ -30,6 +30,8 @@ CCharLayer::CCharLayer(i32 id, CLayerManager& layers)
     main_.lookUpBySerial = true;
     main_.AttachSurface(&base_, true);
     main_.visible = false;
+    // Character pictures are cut out: their clear pixels show the stage behind at any opacity.
+    main_.scaled = overlay_.scaled = true;
 }
 
 CCharLayer::~CCharLayer() {
@@ -145,8 +147,8 @@ bool CCharLayer::SetAlpha(i32 alpha) {
     alpha = std::clamp(alpha, 0, 256);
     if (alpha == main_.opacity && alpha == scriptedAlpha_) return true;
     const i32 shown = std::min(alpha, 255);
-    main_.opacity = shown, main_.scaled = shown < 255;
-    overlay_.opacity = shown, overlay_.scaled = shown < 255;
+    main_.opacity = shown;
+    overlay_.opacity = shown;
     scriptedAlpha_ = alpha;
     Invalidate(main_);
     Invalidate(overlay_);
@@ -246,7 +248,6 @@ bool CCharLayer::UpdateMove(u32 nowTicks) {
     if (!IsMotion() && startAlpha_ >= 0 && startAlpha_ != scriptedAlpha_) {
         const i32 alpha = std::clamp(FadedAlpha(startAlpha_, scriptedAlpha_, t), 0, 255);
         main_.opacity = overlay_.opacity = alpha;
-        main_.scaled = overlay_.scaled = alpha < 255;
         Invalidate(main_);
     }
     return blocking_;

@@ -5,6 +5,7 @@
 //
 // Layout, little-endian: "MMV\0", format 0x00010000 (76-byte tracks) or 0x00020000 (136-byte
 // tracks with scales), resource count, that many NUL-ended names, track count, the tracks.
+// The writer (tools/paz/MmvWriter.h) uses these structures as they stand.
 #include <string>
 #include <vector>
 
@@ -51,9 +52,6 @@ struct MmvFile {
 
 // False with a reason when the bytes are no motion picture or claim more than they hold.
 bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error);
-
-// The bytes of a file (the builder and the tests write them).
-std::vector<u8> WriteMmv(const MmvFile& file);
 
 // Where a track stands at frame f of its span: t runs from 1/length at the first frame to 1.0
 // at the last.

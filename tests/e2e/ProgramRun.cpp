@@ -15,6 +15,8 @@
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
 #include "tools/paz/PazWriter.h"
 
@@ -217,6 +219,20 @@ RunResult ProgramRun::Wait() {
 RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag) {
     ProgramRun run(folder, script, tag);
     return run.Wait();
+}
+
+bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
+                     ImageSurface* picture) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    keys.LoadOverrides(game / kArchiveKeyFileName);
+    ArchiveSet archives;
+    if (!archives.Open(game.Path(), keys)) return false;
+    SetPictureArchiveReader(slot, archives.Get(slot));
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
+    SetPictureArchiveReader(slot, nullptr);
+    SetPictureKey("");
+    return loaded;
 }
 
 }  // namespace vosk::test

@@ -9,6 +9,10 @@
 
 #include "core/Types.h"
 
+namespace vosk {
+class ImageSurface;
+}
+
 namespace vosk::test {
 
 class GameFolder {
@@ -72,5 +76,9 @@ class ProgramRun {
 // Runs to the end.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
                      const std::string& tag = "run");
+
+// A picture of the game's archives, read as the program reads it; false when missing.
+bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
+                     ImageSurface* picture);
 
 }  // namespace vosk::test

@@ -22,6 +22,7 @@ namespace vosk {
 namespace {
 
 using test::GameFolder;
+using test::LoadDemoPicture;
 using test::ProgramRun;
 using test::RunProgram;
 using test::RunResult;
@@ -107,21 +108,6 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
     const std::string settings = game.ReadText("save/sysparams.txt");
     EXPECT_EQ(KeysOf(settings), EveryParameterKey());
     EXPECT_NE(settings.find("windowMode\t0"), std::string::npos);
-}
-
-// A picture of the demo game's archives, read as the program reads it.
-bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
-                     ImageSurface* picture) {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(game / kArchiveKeyFileName);
-    ArchiveSet archives;
-    if (!archives.Open(game.Path(), keys)) return false;
-    SetPictureArchiveReader(slot, archives.Get(slot));
-    SetPictureKey(keys.dataKeys[kPictureDataKey]);
-    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
-    SetPictureArchiveReader(slot, nullptr);
-    SetPictureKey("");
-    return loaded;
 }
 
 // The demo game: after the title's fade the composed picture is the demo's title picture.

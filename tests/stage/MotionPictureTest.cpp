@@ -8,6 +8,7 @@
 #include "stage/CCharLayerManager.h"
 #include "stage/chars/CMMV.h"
 #include "stage/chars/MmvFile.h"
+#include "tools/paz/MmvWriter.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/support/MemoryReader.h"
 
@@ -38,7 +39,7 @@ TEST(MmvFile, RoundTripsBothLayouts) {
     for (const u32 format : {kMmvLayout1, kMmvLayout2}) {
         MmvFile file = TwoPictureFile(format);
         file.tracks[0].scaleXTo = format == kMmvLayout2 ? 2.0 : 1.0;
-        const std::vector<u8> bytes = WriteMmv(file);
+        const std::vector<u8> bytes = paz::WriteMmv(file);
         MmvFile back;
         std::string error;
         ASSERT_TRUE(ParseMmv(bytes.data(), bytes.size(), back, error)) << error;
@@ -52,7 +53,7 @@ TEST(MmvFile, RoundTripsBothLayouts) {
 }
 
 TEST(MmvFile, BadFilesAreRefused) {
-    const std::vector<u8> good = WriteMmv(TwoPictureFile(kMmvLayout1));
+    const std::vector<u8> good = paz::WriteMmv(TwoPictureFile(kMmvLayout1));
     auto with = [&](size_t at, u32 value) {
         std::vector<u8> bytes = good;
         for (int i = 0; i < 4; ++i)
@@ -88,7 +89,7 @@ TEST(MmvFile, BadFilesAreRefused) {
 TEST(MmvFile, NoTracksHasLengthZero) {
     MmvFile file;
     file.format = kMmvLayout1;
-    const std::vector<u8> bytes = WriteMmv(file);
+    const std::vector<u8> bytes = paz::WriteMmv(file);
     MmvFile out;
     std::string error;
     ASSERT_TRUE(ParseMmv(bytes.data(), bytes.size(), out, error));
@@ -117,7 +118,7 @@ class MotionPlayTest : public ::testing::Test {
                    picturetest::EncodeRgbaPng(20, 10, [](u32, u32) { return 0xFF00FF00u; }));
         reader.Put("op\\wave\\c.png",
                    picturetest::EncodeRgbaPng(6, 6, [](u32, u32) { return 0xFF0000FFu; }));
-        reader.Put("op\\wave\\wave.mmv", WriteMmv(TwoPictureFile(kMmvLayout2)));
+        reader.Put("op\\wave\\wave.mmv", paz::WriteMmv(TwoPictureFile(kMmvLayout2)));
     }
     void TearDown() override {
         SetPictureArchiveReader(kCharPictureSlot, nullptr);
@@ -211,7 +212,7 @@ TEST_F(MotionPlayTest, BoxesFillWithTheirColour) {
 TEST_F(MotionPlayTest, MissingOrEmptyFilesDrawNothing) {
     MmvFile empty;
     empty.format = kMmvLayout1;
-    reader.Put("none\\none.mmv", WriteMmv(empty));
+    reader.Put("none\\none.mmv", paz::WriteMmv(empty));
     // Without tracks the picture has no frame: its play ends at the first step.
     const auto none = CMMV::CreateOrUpdate(compositor, "none", 1, kCharPictureSlot);
     none->Play(false, MotionPlayback{});

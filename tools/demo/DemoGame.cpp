@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "tools/demo/DemoChars.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoPictures.h"
@@ -80,6 +81,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     contents[kArchiveSt]["figure.png"] = StandingFigure();
     contents[kArchiveBg].merge(StageBackgroundPictures());
     contents[kArchiveSt].merge(StageStandPictures());
+    AddCharacterPictures(contents[kArchiveSt]);
     // Each Vorbis stream has a serial of its own.
     contents[kArchiveBgm]["theme.ogg"] = EncodeVorbis(ThemeMusic(), kVorbisQuality, 0x564F0001);
     contents[kArchiveBgm]["night.ogg"] = EncodeVorbis(NightMusic(), kVorbisQuality, 0x564F0005);
