@@ -3,6 +3,7 @@
 // The engine makes it on first use, steps it every frame (moves, frame sequences), asks whether
 // a move holds the script, and saves and restores it as state lines. It also lets the animated
 // parts of a character find their layer by serial.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,8 +24,13 @@ class CCharLayerManager : public CharacterPartHosts {
     ~CCharLayerManager() override;
 
     // Priorities of the layer of script id n: picture 100 + 4n, parts 101 + 4n, overlay 103 + 4n.
-    static i32 MainPriority(i32 n) { return 100 + 4 * n; }
-    static i32 OverlayPriority(i32 n) { return 103 + 4 * n; }
+    // Ids come from scripts: the priorities are held to 32 bits.
+    static i32 MainPriority(i32 n) { return IdPriority(100, n); }
+    static i32 OverlayPriority(i32 n) { return IdPriority(103, n); }
+    static i32 IdPriority(i32 base, i32 n) {
+        const i64 p = base + 4 * static_cast<i64>(n);
+        return static_cast<i32>(p > INT32_MAX ? INT32_MAX : p < INT32_MIN ? INT32_MIN : p);
+    }
 
     // Where the layers' animators live (the owner's stage record); unset: none.
     void SetStageSource(CharStageSource source) { stageSource_ = std::move(source); }

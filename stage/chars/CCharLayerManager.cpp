@@ -1,5 +1,6 @@
 #include "stage/CCharLayerManager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -13,7 +14,7 @@ namespace vosk {
 namespace {
 
 i32 Key(i32 id) {
-    return id < 0 ? -id : id;
+    return id == INT32_MIN ? INT32_MAX : id < 0 ? -id : id;
 }
 
 }  // namespace
@@ -143,9 +144,11 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
     }
     i32 low = Key(first), high = last == 0 ? low : Key(last);
     if (low > high) std::swap(low, high);
-    for (i32 key = low; key <= high; ++key) {
-        const CCharLayer* layer = FindById(key);
-        if (!layer || (motionsOnly && !layer->IsMotion())) continue;
+    // The keys held in the range, not every number of it: a script may name a huge range.
+    std::vector<i32> doomed;
+    for (auto it = layers_.lower_bound(low); it != layers_.end() && it->first <= high; ++it)
+        if (!motionsOnly || it->second->IsMotion()) doomed.push_back(it->first);
+    for (const i32 key : doomed) {
         if (motionsOnly)
             Erase(key);
         else

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
@@ -20,6 +22,15 @@ constexpr i64 kThousandthsPerFrame = 1667;
 
 u32 Now() {
     return GetGraphicsClock().Ticks();
+}
+
+// Sums of values read from the file and given by the script, held to 32 bits.
+i32 Saturated(i64 value) {
+    return static_cast<i32>(std::clamp<i64>(value, INT32_MIN, INT32_MAX));
+}
+
+i32 ScaledOpacity(i32 a, i32 b) {
+    return Saturated(static_cast<i64>(a) * b / 255);
 }
 
 i32 ColourByte(u32 colour, int index) {
@@ -72,7 +83,8 @@ bool MMVMotion::Attach() {
     }
     record->visible = true;
     record->scaled = true;
-    record->priority = owner_.GetBasePriority() + track_.priorityOffset;
+    record->priority =
+        Saturated(static_cast<i64>(owner_.GetBasePriority()) + track_.priorityOffset);
     record->excluded = owner_.IsMotionExcluded();
     owner_.Compositor().AddLayer(record.get());
     record_ = std::move(record);
@@ -98,8 +110,9 @@ void MMVMotion::Evaluate(u32 frame, Point origin) {
     }
     if ((track_.kind != kMmvImage && track_.kind != kMmvBox) || !Attach()) return;
     const double t = MmvTrackFraction(track_, frame);
-    const Point at{MmvInterpolate(track_.xFrom, track_.xTo, t) + origin.x,
-                   MmvInterpolate(track_.yFrom, track_.yTo, t) + origin.y};
+    const Point at{
+        Saturated(static_cast<i64>(MmvInterpolate(track_.xFrom, track_.xTo, t)) + origin.x),
+        Saturated(static_cast<i64>(MmvInterpolate(track_.yFrom, track_.yTo, t)) + origin.y)};
     trackOpacity_ =
         MmvInterpolate(MmvDecodeAlpha(track_.opacityFrom), MmvDecodeAlpha(track_.opacityTo), t);
     if (track_.kind == kMmvImage)
@@ -136,7 +149,7 @@ void MMVMotion::ShowImage(double t, Point at) {
     }
     layers.InvalidateLayer(record_.get(), nullptr);
     layers.SetPosition(record_.get(), &at, false);
-    layers.SetOpacity(record_.get(), owner_.GetOpacity() * trackOpacity_ / 255);
+    layers.SetOpacity(record_.get(), ScaledOpacity(owner_.GetOpacity(), trackOpacity_));
 }
 
 void MMVMotion::ShowBox(double t, Point at) {
@@ -161,7 +174,8 @@ void MMVMotion::ShowBox(double t, Point at) {
 }
 
 void MMVMotion::SetOpacity(i32 motionOpacity) {
-    if (record_) owner_.Compositor().SetOpacity(record_.get(), trackOpacity_ * motionOpacity / 255);
+    if (record_)
+        owner_.Compositor().SetOpacity(record_.get(), ScaledOpacity(trackOpacity_, motionOpacity));
 }
 
 void MMVMotion::SetExcluded(bool excluded) {
@@ -198,7 +212,7 @@ std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std
 bool CMMV::LoadMmv(const std::string& name, i32 id, i32 slot) {
     Unload();
     fileName_ = name, motionId_ = id, slot_ = slot;
-    basePriority_ = 100 + 4 * (id < 0 ? -id : id);
+    basePriority_ = Saturated(100 + 4 * std::abs(static_cast<i64>(id)));  // the layer's own
     if (slot < 0 || slot > 9) return false;
     FileReader* reader = GetPictureArchiveReader(slot);
     std::vector<u8> bytes;

@@ -61,7 +61,7 @@ i32 MmvInterpolate(i32 from, i32 to, double t);
 double MmvInterpolate(double from, double to, double t);
 // The stored opacity or alpha byte as shown.
 inline i32 MmvDecodeAlpha(i32 stored) {
-    return (stored - 1) & 255;
+    return static_cast<i32>((static_cast<u32>(stored) - 1u) & 255u);
 }
 
 }  // namespace vosk

@@ -8,9 +8,9 @@
 #include "stage/CCharLayerManager.h"
 #include "stage/chars/CMMV.h"
 #include "stage/chars/MmvFile.h"
-#include "tools/paz/MmvWriter.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/support/MemoryReader.h"
+#include "tools/paz/MmvWriter.h"
 
 namespace vosk {
 namespace {
