@@ -251,7 +251,7 @@ bool CMMV::LoadFromBytes(const std::string& name, const u8* data, size_t size, i
 }
 
 void CMMV::Unload() {
-    if (loaded_ && position_ >= 0) UpdateMotions(true, 1);
+    // Each track takes its record out of the compositor as it goes.
     motions_.clear();
     resources_.clear();
     loaded_ = false;
