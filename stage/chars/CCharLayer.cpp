@@ -1,6 +1,7 @@
 #include "stage/chars/CCharLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
@@ -166,7 +167,7 @@ void CCharLayer::SetOrder(i32 priority) {
         layers_.SortLayers();
         Invalidate(main_);
     }
-    SetPartOrder(priority + 1, true);
+    SetPartOrder(priority == INT32_MAX ? priority : priority + 1, true);
 }
 
 void CCharLayer::SetPartOrder(i32 order, bool notify) {

@@ -120,7 +120,7 @@ CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
     layer->Overlay().priority = OverlayPriority(key);
     compositor_.AddLayer(&layer->Main());
     compositor_.AddLayer(&layer->Overlay());
-    layer->SetPartOrder(MainPriority(key) + 1, false);
+    layer->SetPartOrder(IdPriority(101, key), false);
     CCharLayer* made = layer.get();
     layers_[key] = std::move(layer);
     return made;
