@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
 
 namespace vosk {
@@ -247,6 +248,10 @@ void EventPump::Pump() {
                 Post(message, static_cast<u64>(vk), KeyData(e.key, alt, !down));
                 break;
             }
+            case SDL_TEXTINPUT:
+                if (e.text.windowID != 0 && e.text.windowID != window_.Id()) break;
+                for (const u32 codePoint : Utf8CodePoints(e.text.text)) Post(kWmChar, codePoint, 0);
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.windowID != window_.Id()) break;
                 window_.NotePointer(e.motion.x, e.motion.y);

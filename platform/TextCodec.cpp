@@ -73,4 +73,54 @@ std::string Cp932ToUtf8Lossy(const std::string& in) {
     return out;
 }
 
+std::vector<u32> Utf8CodePoints(const std::string& utf8) {
+    std::vector<u32> out;
+    for (size_t i = 0; i < utf8.size();) {
+        const u8 lead = static_cast<u8>(utf8[i]);
+        const size_t length = lead < 0x80                    ? 1
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                              : lead >= 0xE0                 ? 3
+                              : lead >= 0xC2 && lead < 0xE0  ? 2
+                                                             : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            ++i;
+            continue;
+        }
+        u32 codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (size_t k = 1; k < length; ++k) {
+            const u8 next = static_cast<u8>(utf8[i + k]);
+            valid = valid && (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        const u32 smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && codePoint >= smallest[length] && codePoint <= 0x10FFFF &&
+                (codePoint < 0xD800 || codePoint > 0xDFFF);
+        if (valid) out.push_back(codePoint);
+        i += valid ? length : 1;
+    }
+    return out;
+}
+
+std::string Utf8FromCodePoint(u32 c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF) return {};
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace vosk

@@ -21,6 +21,8 @@ enum WindowMessageId : u32 {
     kWmGetMinMaxInfo = 0x0024,
     kWmKeyDown = 0x0100,
     kWmKeyUp = 0x0101,
+    // Typed text: wParam is one Unicode code point (the window system's text input).
+    kWmChar = 0x0102,
     kWmSysKeyDown = 0x0104,
     kWmSysKeyUp = 0x0105,
     kWmCommand = 0x0111,

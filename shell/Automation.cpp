@@ -14,6 +14,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
+#include "shell/CommentPrompt.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneMachine.h"
 
@@ -124,7 +125,7 @@ constexpr Arity kVerbs[] = {
     {"down", 2},      {"up", 2},       {"click", 2}, {"rclick", 2},
     {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
-    {"waitscene", 1}, {"timeout", 1},  {"wheel", 1},
+    {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -232,9 +233,18 @@ void Automation::Install() {
         menuAnswers_.pop_front();
         return command;
     });
+    SetCommentHandler([this](const std::string&) {
+        CommentReply reply;
+        if (commentAnswers_.empty()) return reply;
+        reply.answered = reply.accepted = true;
+        reply.text = std::move(commentAnswers_.front());
+        commentAnswers_.pop_front();
+        return reply;
+    });
 }
 
 void Automation::Uninstall() {
+    SetCommentHandler({});
     SetMessageBoxHandler({});
     SetPopupMenuChooser({});
 }
@@ -283,6 +293,8 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
     } else if (c.verb == "answer") {
         int answer = 0;
         if (ParseAnswer(arg(0), &answer)) boxAnswers_.push_back(answer);
+    } else if (c.verb == "comment") {
+        commentAnswers_.push_back(arg(0));
     } else if (c.verb == "menu") {
         u64 id = 0;
         if (ParseNumber(arg(0), &id)) menuAnswers_.push_back(static_cast<u32>(id));

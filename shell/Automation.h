@@ -19,6 +19,7 @@
 //   key NAME           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
 //   answer WORD        the next message box is answered yes, no, ok or cancel
 //   menu ID            the next popup menu chooses the command ID (decimal or 0x hexadecimal)
+//   comment TEXT       the next save comment asked for is TEXT (UTF-8), confirmed
 //   shot PATH          write the composed picture as a PNG file
 //   close              the window's close button
 //   signal             a termination signal
@@ -83,6 +84,7 @@ class Automation {
     bool limitReached_ = false;
     std::deque<int> boxAnswers_;
     std::deque<u32> menuAnswers_;
+    std::deque<std::string> commentAnswers_;
 };
 
 }  // namespace vosk

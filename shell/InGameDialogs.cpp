@@ -7,6 +7,8 @@
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
 #include "shell/AppGlobals.h"
+#include "shell/CommentOverlay.h"
+#include "shell/CommentPrompt.h"
 #include "shell/DisplayMode.h"
 #include "shell/FramePacer.h"
 #include "shell/MainWindow.h"
@@ -38,6 +40,15 @@ InGameDialogs::InGameDialogs() : mainThread_(std::this_thread::get_id()) {
         if (!Run(question)) return MessageBoxCloseAnswer(request.flags);
         return question.Answer();
     });
+    SetCommentPresenter([this](const std::string& offered) {
+        CommentReply reply;
+        if (!CanShow()) return reply;
+        CommentOverlay field(offered, painter_);
+        reply.answered = true;
+        reply.accepted = Run(field) && field.Accepted();
+        reply.text = field.Text();
+        return reply;
+    });
     SetPopupMenuPresenter([this](const PopupMenu& menu, int x, int y) -> u32 {
         if (!CanShow()) return 0;
         ToGamePoint(&x, &y);
@@ -49,6 +60,7 @@ InGameDialogs::InGameDialogs() : mainThread_(std::this_thread::get_id()) {
 
 InGameDialogs::~InGameDialogs() {
     SetMessageBoxPresenter({});
+    SetCommentPresenter({});
     SetPopupMenuPresenter({});
 }
 
@@ -86,6 +98,9 @@ bool InGameDialogs::Route(OverlayWidget& widget, const WindowMessage& m) {
         }
         case kWmKeyDown:
             widget.OnKey(static_cast<int>(m.wParam));
+            return true;
+        case kWmChar:
+            widget.OnText(static_cast<u32>(m.wParam));
             return true;
         case kWmSize:
         case kWmMove:

@@ -16,6 +16,8 @@ class OverlayWidget {
     // button: 1 left, 2 right.
     virtual void OnMouseButton(i32 x, i32 y, int button, bool down) = 0;
     virtual void OnKey(int vk) = 0;
+    // A typed character (a Unicode code point); only text fields take it.
+    virtual void OnText(u32 /*codePoint*/) {}
     // The player chose or cancelled: the widget closes.
     virtual bool IsDone() const = 0;
     // Draws the widget into a transparent picture of the screen's size.

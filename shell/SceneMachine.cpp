@@ -33,7 +33,15 @@ void SceneMachine::ReplacePendingScene(std::unique_ptr<Scene> scene) {
 bool SceneMachine::OpenPanel(std::unique_ptr<SystemPanel> panel) {
     if (!panel || panel_) return false;
     panel_ = std::move(panel);
+    if (current_) current_->OnPanelOpened();
     return true;
+}
+
+void SceneMachine::ClosePanel() {
+    // The panel goes first: a save or load it hands over on closing is done by then, so the
+    // scene resumes its sounds from the state that is now current.
+    panel_.reset();
+    if (current_) current_->OnPanelClosed();
 }
 
 bool SceneMachine::RunFrame() {
@@ -51,7 +59,7 @@ bool SceneMachine::Step() {
     const bool result = current_ ? current_->Update() : false;
     if (panel_) {
         panel_->Update();
-        if (panel_->IsFinished()) panel_.reset();
+        if (panel_->IsFinished()) ClosePanel();
     }
     if (!next_ && !stashed_) return result;
     if (current_) {
@@ -81,7 +89,7 @@ void SceneMachine::DeleteStashedAndCurrent() {
 }
 
 void SceneMachine::DeleteAll() {
-    panel_.reset();
+    if (panel_) ClosePanel();
     next_.reset();
     stashed_.reset();
     current_.reset();

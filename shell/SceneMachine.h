@@ -38,7 +38,8 @@ class SceneMachine : public SceneHooks {
     // Replaces whatever is pending (start-up; the return-to-menu command checks first).
     void ReplacePendingScene(std::unique_ptr<Scene> scene);
     void SetStashedScene(std::unique_ptr<Scene> scene) { stashed_ = std::move(scene); }
-    // Opens the panel when none is open; false (and the panel deleted) otherwise.
+    // Opens the panel when none is open, telling the current scene; false (and the panel
+    // deleted) otherwise.
     bool OpenPanel(std::unique_ptr<SystemPanel> panel);
 
     // One step: the current scene's Update, the open panel's Update, and the switch to a
@@ -63,6 +64,8 @@ class SceneMachine : public SceneHooks {
 
   private:
     bool Step();
+    // Deletes the open panel and tells the current scene it has gone.
+    void ClosePanel();
     void ReportFault(const std::string& what);
 
     std::unique_ptr<Scene> current_;

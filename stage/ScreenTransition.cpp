@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/DebugLog.h"
-#include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pixels/PixelRoutines.h"
 #include "graphics/pixels/ScaledCopy.h"
 #include "stage/TransitionTiles.h"
@@ -68,7 +67,9 @@ bool ScreenTransition::Start() {
 void ScreenTransition::FreeWork() {
     tileTable_.clear();
     tileTable_.shrink_to_fit();
-    zoomWork_.reset();
+    zoomWork_ = {};
+    zoomColumns_ = {};
+    zoomRows_ = {};
 }
 
 bool ScreenTransition::Refuses() const {
@@ -224,18 +225,40 @@ bool ScreenTransition::RuleWipe() {
 
 bool ScreenTransition::ZoomBlur() {
     if (progress_ >= 2 * kZoomSteps) {
-        zoomWork_.reset();
+        FreeWork();
         return FinishKind();
-    }
-    if (!zoomWork_) {
-        zoomWork_ = std::make_unique<ImageSurface>();
-        zoomWork_->CopyFrom(output_);
     }
     const bool outgoing = progress_ < kZoomSteps;
     const u32 v = outgoing ? progress_ : 2 * kZoomSteps - 1 - progress_;
-    ZoomCopy(zoomWork_.get(), outgoing ? from_ : to_, ZoomFactor(v));
-    AverageWith(output_, zoomWork_.get());
+    AverageZoomed(*(outgoing ? from_ : to_), ZoomFactor(v));
     return true;
+}
+
+// The output averaged with the source zoomed over it (ZoomCopy's picture), row by row: each
+// sampled source row is gathered once into the work row and serves every output row that
+// repeats it, so the zoomed picture itself is never written whole.
+void ScreenTransition::AverageZoomed(const ImageSurface& source, double factor) {
+    const auto& routines = ActivePixelRoutines();
+    const i32 width = output_->GetWidth(), height = output_->GetHeight();
+    if (!(factor > 1.0)) {
+        // No zoom: the source itself, over the area both pictures share.
+        const i32 w = std::min(width, source.GetWidth());
+        for (i32 y = 0, h = std::min(height, source.GetHeight()); y < h; ++y)
+            routines.average_8888_8888(output_->PixelAddress(0, y), source.PixelAddress(0, y), w);
+        return;
+    }
+    if (!ZoomSamplePositions(source.GetWidth(), source.GetHeight(), width, height, factor,
+                             zoomColumns_, zoomRows_))
+        return;
+    zoomWork_.resize(static_cast<size_t>(width));
+    u8* work = reinterpret_cast<u8*>(zoomWork_.data());
+    for (i32 y = 0; y < height; ++y) {
+        const i32 row = zoomRows_[static_cast<size_t>(y)];
+        if (y == 0 || row != zoomRows_[static_cast<size_t>(y) - 1])
+            routines.gather_8888_8888(work, source.PixelAddress(0, row), zoomColumns_.data(),
+                                      width);
+        routines.average_8888_8888(output_->PixelAddress(0, y), work, width);
+    }
 }
 
 bool ScreenTransition::Tiles() {

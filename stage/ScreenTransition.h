@@ -36,6 +36,7 @@ class ScreenTransition {
     ScreenTransition& operator=(const ScreenTransition&) = delete;
 
     void SetHost(TransitionHost host);
+    const TransitionHost& GetHost() const { return host_; }
     // Not owned; `output` is the presented screen picture.
     void SetPictures(ImageSurface* from, ImageSurface* to, ImageSurface* output);
     ImageSurface* From() const { return from_; }
@@ -47,6 +48,7 @@ class ScreenTransition {
     // The rule image of kinds 1 and 18 (8 or 32 bits; of a 32-bit one the first byte of each
     // pixel counts). Whoever loads it inverts it first: low values change last in a rule fade.
     ImageSurface& Rule() { return *rule_; }
+    const ImageSurface& Rule() const { return *rule_; }
 
     // Arms the transition when from, to and output are ready 32-bit pictures and output is at
     // least as large as each of the others; false (and nothing changes) otherwise.
@@ -68,6 +70,7 @@ class ScreenTransition {
     bool CrossFade();
     bool RuleFade();
     bool ZoomBlur();
+    void AverageZoomed(const ImageSurface& source, double factor);
     bool Tiles();
     bool Wipe();
     bool RuleWipe();
@@ -79,7 +82,9 @@ class ScreenTransition {
 
     TransitionHost host_;
     i32 kind_ = 0;
-    std::unique_ptr<ImageSurface> zoomWork_;
+    // The zoom blur's work: one zoomed row and where its samples come from.
+    std::vector<u32> zoomWork_;
+    std::vector<i32> zoomColumns_, zoomRows_;
     ImageSurface* from_ = nullptr;
     ImageSurface* to_ = nullptr;
     std::unique_ptr<ImageSurface> rule_;

@@ -17,6 +17,9 @@ void PanelFade::Close() {
 
 bool PanelFade::Update(u64 nowTicks) {
     if (finished_) return false;
+    // The shared counter may have been reset under the fade (the clock restarts with a game):
+    // the fade goes on from there instead of waiting for the counter to come back.
+    if (nowTicks < start_) start_ = nowTicks;
     if (restartClock_) {
         restartClock_ = false;
         start_ = nowTicks;

@@ -33,4 +33,15 @@ std::string SaveCommentFromTyped(const std::string& utf8) {
     return FilterSaveComment(cp932);
 }
 
+std::string SaveCommentForDisplay(const std::string& cp932) {
+    std::string shown;
+    for (u32 c : Utf8CodePoints(Cp932ToUtf8Lossy(cp932))) {
+        if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width ASCII
+        if (c == 0xFFE5) c = 0xA5;                    // full-width yen sign
+        if (c == 0x3000) c = ' ';                     // ideographic space
+        shown += c < 0x80 || (c >= 0xA0 && c <= 0xFF) ? static_cast<char>(c) : '?';
+    }
+    return shown;
+}
+
 }  // namespace vosk

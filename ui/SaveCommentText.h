@@ -9,4 +9,9 @@ namespace vosk {
 // the result passes the save comment filter (length bound, full-width "\" and "#").
 std::string SaveCommentFromTyped(const std::string& utf8);
 
+// A stored (cp932) comment as the panel's text drawer reads text (cp1252): ASCII and Latin-1
+// stay, full-width forms become their ASCII twins ("＃" the "#" the filter made of it, "￥" a
+// yen sign), anything else a "?".
+std::string SaveCommentForDisplay(const std::string& cp932);
+
 }  // namespace vosk

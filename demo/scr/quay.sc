@@ -12,4 +12,4 @@
 .message 47 * Osk Only the lamp above us, and that is enough.
 .message 48 * Mira The tide turns. The boats lean the other way on their ropes.
 .message 49 * Osk Time to go home. The next ferry leaves in the morning.
-.chain ferry.sc
+.chain transitions.sc

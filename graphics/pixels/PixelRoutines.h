@@ -37,6 +37,10 @@ using RuleFadeRowRoutine = void (*)(u8* out, const u8* from, const u8* to, const
 // out, to, rule, ruleStep, count, low, high.
 using RuleWipeRowRoutine = void (*)(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count,
                                     i32 low, i32 high);
+// out, other, count: `count` pixels of each row.
+using AverageRowRoutine = void (*)(u8* out, const u8* other, i32 count);
+// out, row, columns, count: out pixel t takes `row`'s pixel columns[t].
+using GatherRowRoutine = void (*)(u8* out, const u8* row, const i32* columns, i32 count);
 
 struct PixelRoutines {
     SimdLevel level = SimdLevel::Scalar;
@@ -83,6 +87,10 @@ struct PixelRoutines {
     FadeRowRoutine fade_8888_8888_8888 = nullptr;
     RuleFadeRowRoutine ruleFade_8888_8888_8888 = nullptr;
     RuleWipeRowRoutine ruleWipe_8888_8888 = nullptr;
+    // The zoom blur's rows: every byte of out becomes the floored mean of itself and other's;
+    // a row sampled from source columns (nearest neighbour, pixels copied whole).
+    AverageRowRoutine average_8888_8888 = nullptr;
+    GatherRowRoutine gather_8888_8888 = nullptr;
 };
 
 // The layer chosen for this run (ActiveSimdLevel), fixed on first use.

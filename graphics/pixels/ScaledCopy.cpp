@@ -170,11 +170,27 @@ void ZoomCopy(ImageSurface* dst, const ImageSurface* src, double factor) {
         dst->CopyFrom(src);
         return;
     }
-    const i32 w = std::min(src->GetWidth(), dst->GetWidth());
-    const i32 h = std::min(src->GetHeight(), dst->GetHeight());
+    std::vector<i32> columns, rows;
+    if (!ZoomSamplePositions(src->GetWidth(), src->GetHeight(), dst->GetWidth(), dst->GetHeight(),
+                             factor, columns, rows))
+        return;
+    Resample(dst, src, 0, 0, columns, rows, 0, 0);
+}
+
+bool ZoomSamplePositions(i32 srcWidth, i32 srcHeight, i32 dstWidth, i32 dstHeight, double factor,
+                         std::vector<i32>& columns, std::vector<i32>& rows) {
+    if (srcWidth < 1 || srcHeight < 1 || dstWidth < 1 || dstHeight < 1 || !(factor > 1.0))
+        return false;
+    // The centre of the common area, 1 / factor of it across, stretched over the destination.
+    const i32 w = std::min(srcWidth, dstWidth), h = std::min(srcHeight, dstHeight);
     const i32 zw = static_cast<i32>(w / factor), zh = static_cast<i32>(h / factor);
-    const Rect from{(w - zw) / 2, (h - zh) / 2, (w - zw) / 2 + zw, (h - zh) / 2 + zh};
-    StretchBlit(dst, src, {0, 0, dst->GetWidth(), dst->GetHeight()}, from);
+    const i32 left = (w - zw) / 2, top = (h - zh) / 2;
+    columns = StretchPositions(dstWidth, zw);
+    rows = StretchPositions(dstHeight, zh);
+    if (i64{left} + columns.back() >= srcWidth || i64{top} + rows.back() >= srcHeight) return false;
+    for (i32& c : columns) c += left;
+    for (i32& r : rows) r += top;
+    return true;
 }
 
 }  // namespace vosk

@@ -3,6 +3,7 @@
 // two pivots, an enlarging stretch and a centred zoom. Pixels (alpha included) are copied, never
 // blended.
 #include <span>
+#include <vector>
 
 #include "core/Rect.h"
 #include "graphics/Point.h"
@@ -39,5 +40,12 @@ void StretchBlit(ImageSurface* dst, const ImageSurface* src, const Rect& dstRect
 // Centred zoom of the source by `factor` over the whole destination; factor 1 or less makes the
 // destination a copy of the source.
 void ZoomCopy(ImageSurface* dst, const ImageSurface* src, double factor);
+
+// Where ZoomCopy samples for a factor above 1, from a srcWidth x srcHeight source onto a
+// dstWidth x dstHeight destination: destination pixel (x, y) takes source pixel (columns[x],
+// rows[y]). False (nothing to sample) when a size is not positive or a sample would fall outside
+// the source.
+bool ZoomSamplePositions(i32 srcWidth, i32 srcHeight, i32 dstWidth, i32 dstHeight, double factor,
+                         std::vector<i32>& columns, std::vector<i32>& rows);
 
 }  // namespace vosk

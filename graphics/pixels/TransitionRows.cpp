@@ -1,6 +1,7 @@
 // The rows of the screen transitions' blends (see PixelRoutines::fade_8888_8888_8888,
-// ruleFade_8888_8888_8888 and ruleWipe_8888_8888) in every layer; the scalar layer is the
-// reference, and the SSE2 layer hands it the pixels left over at the end of a row.
+// ruleFade_8888_8888_8888, ruleWipe_8888_8888, average_8888_8888 and gather_8888_8888) in every
+// layer; the scalar layer is the reference, and the SIMD layers hand the pixels left over at the
+// end of a row to the layer below.
 #include <algorithm>
 
 #include "graphics/pixels/PixelOps.h"
@@ -48,6 +49,20 @@ void RuleWipeScalar(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 cou
         const i32 r = rule[static_cast<std::ptrdiff_t>(x) * ruleStep];
         if (low <= r && r <= high) pixel::Store(out + 4 * x, pixel::Load(to + 4 * x));
     }
+}
+
+// floor((a + b) / 2) in each byte, without carries between bytes.
+inline u32 Mean(u32 a, u32 b) {
+    return ((a ^ b) & 0xFEFEFEFEu) / 2 + (a & b);
+}
+
+void AverageScalar(u8* out, const u8* other, i32 count) {
+    for (i32 x = 0; x < count; ++x)
+        pixel::Store(out + 4 * x, Mean(pixel::Load(out + 4 * x), pixel::Load(other + 4 * x)));
+}
+
+void GatherScalar(u8* out, const u8* row, const i32* columns, i32 count) {
+    for (i32 x = 0; x < count; ++x) pixel::Store(out + 4 * x, pixel::Load(row + 4 * columns[x]));
 }
 
 #if defined(__SSE2__)
@@ -133,6 +148,20 @@ inline void TakeFour(u8* out, const u8* to, __m128i take) {
     Store4(out, _mm_or_si128(kept, _mm_and_si128(take, Load4(to))));
 }
 
+// The scalar Mean in 32-bit lanes: the masked half cannot carry out of its byte.
+inline __m128i MeanFour(__m128i a, __m128i b) {
+    const __m128i half = _mm_srli_epi32(
+        _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(static_cast<char>(0xFE))), 1);
+    return _mm_add_epi32(half, _mm_and_si128(a, b));
+}
+
+void AverageSse2(u8* out, const u8* other, i32 count) {
+    i32 x = 0;
+    for (; x + 4 <= count; x += 4)
+        Store4(out + 4 * x, MeanFour(Load4(out + 4 * x), Load4(other + 4 * x)));
+    AverageScalar(out + 4 * x, other + 4 * x, count - x);
+}
+
 void RuleWipeSse2(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count, i32 low,
                   i32 high) {
     // Rule values are 0..255: bounds beyond that range act as -1 and 256.
@@ -174,19 +203,79 @@ VOSK_AVX2 void FadeAvx2(u8* out, const u8* from, const u8* to, i32 count, i32 am
     FadeSse2(out + 4 * x, from + 4 * x, to + 4 * x, count - x, amount);
 }
 
+VOSK_AVX2 void AverageAvx2(u8* out, const u8* other, i32 count) {
+    const __m256i mask = _mm256_set1_epi8(static_cast<char>(0xFE));
+    i32 x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i a = avx2::Load8(out + 4 * x), b = avx2::Load8(other + 4 * x);
+        const __m256i half = _mm256_srli_epi32(_mm256_and_si256(_mm256_xor_si256(a, b), mask), 1);
+        avx2::Store8(out + 4 * x, _mm256_add_epi32(half, _mm256_and_si256(a, b)));
+    }
+    AverageSse2(out + 4 * x, other + 4 * x, count - x);
+}
+
+VOSK_AVX2 void GatherAvx2(u8* out, const u8* row, const i32* columns, i32 count) {
+    const int* base = reinterpret_cast<const int*>(row);
+    i32 x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+        avx2::Store8(out + 4 * x, _mm256_i32gather_epi32(base, at, 4));
+    }
+    GatherScalar(out + 4 * x, row, columns + x, count - x);
+}
+
+// Rule values of one byte each (an 8-bit rule picture), 32 at a time: unsigned byte bounds
+// pick the pixels, and each group of eight with any picked takes them from `to`.
+VOSK_AVX2 void RuleWipeAvx2(u8* out, const u8* to, const u8* rule, i32 ruleStep, i32 count, i32 low,
+                            i32 high) {
+    if (ruleStep != 1) {
+        RuleWipeSse2(out, to, rule, ruleStep, count, low, high);
+        return;
+    }
+    // Rule values are 0..255: outside that range a bound takes nothing or everything.
+    const i32 lo = std::max(low, 0), hi = std::min(high, 255);
+    if (lo > hi) return;
+    const __m256i below = _mm256_set1_epi8(static_cast<char>(lo));
+    const __m256i above = _mm256_set1_epi8(static_cast<char>(hi));
+    i32 x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + x));
+        const __m256i take = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(r, below), r),
+                                              _mm256_cmpeq_epi8(_mm256_min_epu8(r, above), r));
+        if (_mm256_movemask_epi8(take) == 0) continue;
+        alignas(32) u8 picked[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(picked), take);
+        for (i32 group = 0; group < 32; group += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(picked + group));
+            if (_mm_movemask_epi8(bytes) == 0) continue;
+            u8* o = out + 4 * (x + group);
+            const __m256i mask = _mm256_cvtepi8_epi32(bytes);
+            avx2::Store8(
+                o, _mm256_blendv_epi8(avx2::Load8(o), avx2::Load8(to + 4 * (x + group)), mask));
+        }
+    }
+    RuleWipeSse2(out + 4 * x, to + 4 * x, rule + x, 1, count - x, low, high);
+}
+
 VOSK_AVX2 void RuleFadeAvx2(u8* out, const u8* from, const u8* to, const u8* rule, i32 ruleStep,
                             i32 count, i32 progress) {
     const __m128i offset = _mm_set1_epi16(static_cast<short>(std::clamp(progress, 0, 511) - 256));
     const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+    // With the eight doubled amounts in both halves, each half of `low` holds the amounts of
+    // pixels 0-1 (4-5) and `high` those of 2-3 (6-7), four lanes each, as MixEight wants them.
+    const __m256i lowOrder = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9,
+                                              8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i highOrder =
+        _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13, 12, 13, 12,
+                         13, 14, 15, 14, 15, 14, 15, 14, 15);
     i32 x = 0;
     for (; x + 8 <= count; x += 8) {
         const __m128i sum = _mm_add_epi16(RuleEight(rule + x * ruleStep, ruleStep), offset);
         const __m128i amounts = _mm_slli_epi16(_mm_min_epi16(_mm_max_epi16(sum, zero), top), 1);
-        __m128i a0, a1, a2, a3;
-        SpreadLow(amounts, &a0, &a1);
-        SpreadLow(_mm_unpackhi_epi64(amounts, amounts), &a2, &a3);
-        avx2::Store8(out + 4 * x, MixEight(from + 4 * x, to + 4 * x, _mm256_set_m128i(a2, a0),
-                                           _mm256_set_m128i(a3, a1)));
+        const __m256i both = _mm256_broadcastsi128_si256(amounts);
+        avx2::Store8(out + 4 * x,
+                     MixEight(from + 4 * x, to + 4 * x, _mm256_shuffle_epi8(both, lowOrder),
+                              _mm256_shuffle_epi8(both, highOrder)));
     }
     RuleFadeScalar(out + 4 * x, from + 4 * x, to + 4 * x, rule + x * ruleStep, ruleStep, count - x,
                    progress);
@@ -199,6 +288,8 @@ void scalar::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeScalar;
     routines.ruleFade_8888_8888_8888 = RuleFadeScalar;
     routines.ruleWipe_8888_8888 = RuleWipeScalar;
+    routines.average_8888_8888 = AverageScalar;
+    routines.gather_8888_8888 = GatherScalar;
 }
 
 #if defined(__SSE2__)
@@ -206,6 +297,7 @@ void sse2::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeSse2;
     routines.ruleFade_8888_8888_8888 = RuleFadeSse2;
     routines.ruleWipe_8888_8888 = RuleWipeSse2;
+    routines.average_8888_8888 = AverageSse2;
 }
 #endif
 
@@ -213,6 +305,9 @@ void sse2::AddTransitionRoutines(PixelRoutines& routines) {
 void avx2::AddTransitionRoutines(PixelRoutines& routines) {
     routines.fade_8888_8888_8888 = FadeAvx2;
     routines.ruleFade_8888_8888_8888 = RuleFadeAvx2;
+    routines.ruleWipe_8888_8888 = RuleWipeAvx2;
+    routines.average_8888_8888 = AverageAvx2;
+    routines.gather_8888_8888 = GatherAvx2;
 }
 #endif
 

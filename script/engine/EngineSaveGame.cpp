@@ -148,6 +148,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     ApplyContext(game.context);
     inBacklog_ = false;
     *context_ = game.context;
+    // The next stage change runs the saved transition, its rule picture loaded again.
+    SetTransitionRecord(game.context.trMethod, game.context.trRuleFilename, game.context.trParam);
     context_->scriptPointer = at;
     context_->scriptFilename = scriptPool_->GetScriptName();
     messageSnapshot_.reset();

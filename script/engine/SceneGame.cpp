@@ -1,18 +1,16 @@
 #include "script/engine/SceneGame.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "platform/PopupMenu.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
-#include "core/Variable.h"
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
@@ -286,8 +284,6 @@ void SceneGame::DoCommand(const std::string& name) {
         engine_->GetMessagePanel().ToggleVisible();
     } else if (name == "load") {
         engine_->DoGameMenuCommand(3);
-        // Until the load panel exists, loading brings back the newest quick save.
-        if (!env_.isPanelOpen || !env_.isPanelOpen()) LoadNewestQuickSave();
     } else if (name == "save") {
         engine_->DoGameMenuCommand(4);
     } else if (name == "auto") {
@@ -343,6 +339,17 @@ void SceneGame::OnPanelClosed() {
     if (engine_) engine_->ResumeSounds();
 }
 
+void SceneGame::OnConfigChanged(int /*screenMode*/) {
+    if (!engine_) return;
+    MessagePanel& panel = engine_->GetMessagePanel();
+    panel.ApplyFontSettings();
+    panel.UpdateToggleButton();
+}
+
+void SceneGame::ApplyVolumes() {
+    if (engine_ && engine_->GetContext()) engine_->SetBGMVolume(engine_->GetContext()->bgmVolume);
+}
+
 bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {
     if (number < 0 || number >= 10000) return false;
     const bool append = env_.gameStore && env_.gameStore->Exists("AppendPlaying");
@@ -371,24 +378,6 @@ bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPa
 
 bool SceneGame::LoadGame(const std::string& savePath) {
     return engine_ && engine_->RestoreFromSave(savePath, kSaveTag);
-}
-
-bool SceneGame::LoadNewestQuickSave() {
-    std::string newest;
-    i64 newestTime = -1;
-    for (int number = 1; number <= kQuickSaveSlots; ++number) {
-        std::string savePath;
-        std::string thumbPath;
-        if (!GetSaveFileNames(number, savePath, thumbPath)) continue;
-        struct stat info {};
-        if (::stat(savePath.c_str(), &info) != 0) continue;
-        const i64 time = i64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
-        if (time > newestTime) {
-            newestTime = time;
-            newest = savePath;
-        }
-    }
-    return !newest.empty() && LoadGame(newest);
 }
 
 }  // namespace vosk

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
 #include "core/Rect.h"
+#include "core/Types.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "script/engine/EngineEnvironment.h"
 #include "shell/Scene.h"
@@ -56,14 +56,16 @@ class SceneGame : public Scene {
     void UpdateStage() override;
     void OnPanelOpened() override;
     void OnPanelClosed() override;
+    // Accepted settings reach the running game: the message font and shadow, the play-mode
+    // button's look, the music's volume.
+    void OnConfigChanged(int screenMode) override;
+    void ApplyVolumes() override;
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
     bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                const std::string& comment, int backlogLimit) override;
     bool SaveGame(const std::string& savePath, const std::string& thumbPath,
                   const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
     bool LoadGame(const std::string& savePath) override;
-    // Loads the most recently written quick save; false when there is none or it is refused.
-    bool LoadNewestQuickSave();
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

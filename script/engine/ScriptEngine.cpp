@@ -108,7 +108,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     messagePanel_.Rebuild(this, gui_);
     skipDisabled_ = false;
     cutin_ = std::make_unique<CutinImage>(env_.layers);
-    if (env_.bindTransition) env_.bindTransition(transition_);
+    BindTransition();
     lastQuickSaveIndex_ = -1;
     SetStage("BLACK.png", 0, 0, "", 0, 0, {}, {}, {});
     CommitStage(false);

@@ -23,6 +23,7 @@
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/StageMovement.h"
 #include "script/engine/StageLayerSet.h"
+#include "script/engine/TransitionScreen.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
 #include "stage/StageInfo.h"
@@ -133,7 +134,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
 
     // Stage and effects.
     // The stage text, the foreground offset, the stage picture (recorded as seen), the view
-    // offset and the stands: builds the next stage and commits it (no transition runs yet).
+    // offset and the stands: builds the next stage and presents it, through the transition the
+    // last ".transition" chose while screen effects are on (the script holds until it ends),
+    // else at once.
     void SetStage(const std::string& stageText, i32 fgX, i32 fgY, const std::string& seenName,
                   i32 bgX, i32 bgY, const std::vector<std::string>& standNames,
                   const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
@@ -144,12 +147,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void SetOverlayImage(const std::string& fg, const std::string& bg, const std::string& st);
     // The frame picture ("*" hides it); `clear` drops the one shown.
     void SetFrameImage(const std::string& name, bool clear);
-    // The transition the next stage change uses.
+    // The transition the next stage change uses: its kind, rule picture (a name of more than one
+    // character is loaded, otherwise the rule picture is released) and speed.
     void SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed);
+    // The rule picture of the "sys" archive, inverted; false (and none) when it cannot be read.
+    bool LoadTransitionRuleImage(const std::string& name);
     // Records a character layer's state in the context (a negative id: all of them).
     void RecordCharLayer(i32 id, bool noChildren);
-    // Composes the stage into the transition's pictures; no transition runs yet.
-    void CaptureStage(bool /*force*/) {}
     // UpdateStage, then whether a voice plays.
     bool UpdateStageAndVoice() {
         UpdateStage();
@@ -233,6 +237,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     bool IsSkipKeyHeld();
     bool IsTransitionDone() const { return !transition_.IsActive(); }
     void FinishTransition();
+    const ScreenTransition& GetTransition() const { return transition_; }
+    // The picture the running transition shows (its layer is hidden otherwise).
+    const TransitionScreen& GetTransitionScreen() const { return transitionScreen_; }
     void SetPlayMode(i32 mode) { playMode_ = mode; }
     bool IsAutoMode() const { return playMode_ == kPlayAuto; }
     bool IsSkipMode() const { return playMode_ == kPlaySkip; }
@@ -338,6 +345,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
                         const std::vector<i32>& standPositions,
                         const std::vector<i32>& standOffsets);
     void SwapInNextStage(bool keepNew);
+    // The stage transitions (ScriptEngineTransition.cpp).
+    void BindTransition();
+    void PresentNextStage();
+    bool StartStageTransition();
+    void CaptureStages(ImageSurface* from, ImageSurface* to);
+    void EndStageTransition();
     AnimaterServices StageServices();
     void SetUpImageCaches();
     // The backlog gauge and its knob, and the gauge's layer (hidden).
@@ -428,7 +441,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     i32 lastQuickSaveIndex_ = -1;
     std::unique_ptr<EngineSound> sound_;
     std::unique_ptr<StageMovement> movement_;
+    // The transition of stage changes and the layer that shows it.
     ScreenTransition transition_;
+    TransitionScreen transitionScreen_;
     // The three ".screen" and three ".overlay" pictures, and the frame picture.
     std::array<ImageSurface, 3> screenImages_;
     std::array<ImageSurface, 3> overlayImages_;

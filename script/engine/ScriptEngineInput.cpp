@@ -33,6 +33,7 @@ bool ScriptEngine::IsSkipKeyHeld() {
 void ScriptEngine::FinishTransition() {
     if (!transition_.IsActive()) return;
     transition_.Finish();
+    EndStageTransition();
     CommitStage(false);
 }
 

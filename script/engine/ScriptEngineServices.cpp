@@ -158,12 +158,6 @@ void ScriptEngine::SetFrameImage(const std::string& name, bool clear) {
     LoadNamedImage(frameImage_, name);
 }
 
-void ScriptEngine::SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed) {
-    context_->trMethod = kind;
-    context_->trRuleFilename = ruleImage;
-    context_->trParam = speed;
-}
-
 void ScriptEngine::RecordCharLayer(i32 /*id*/, bool /*noChildren*/) {
     // The layers' state lines come with the character layers; until then there is nothing to
     // record, and a pending full record stays pending.

@@ -32,6 +32,8 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
                             const std::vector<std::string>& standNames,
                             const std::vector<i32>& standPositions,
                             const std::vector<i32>& standOffsets) {
+    // A change that comes while a transition still runs lands on the stage it was bringing.
+    FinishTransition();
     if (!effect_ || !effect_->LocksViewPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
@@ -43,8 +45,7 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
     bgX_ = bgX;
     bgY_ = bgY;
     BuildNextStage(standNames, standPositions, standOffsets);
-    // No transition runs yet: the new stage goes on screen at once.
-    CommitStage(false);
+    PresentNextStage();
     env_.clock->effectTicks = 0;
 }
 

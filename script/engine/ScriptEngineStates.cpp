@@ -243,6 +243,7 @@ bool ScriptEngine::ServeTransition() {
     } else {
         transition_.RunStep(true);
     }
+    EndStageTransition();
     env_.layers->InvalidateAll();
     clickPending_ = false;
     CommitStage(false);

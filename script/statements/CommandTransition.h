@@ -11,8 +11,8 @@ class CommandTransition : public Command<CommandTransition> {
 
     // Fewer than three words store nothing.
     bool Parse(const TokenList& tokens) override;
-    // The engine records the transition (and its rule picture); the script goes on. Until the
-    // transitions of their own exist every stage change is a plain cut.
+    // The engine records the transition and loads (or releases) its rule picture; the script
+    // goes on.
     bool Execute() override;
 
     i32 GetMethod() const { return method_; }

@@ -235,4 +235,26 @@ bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
     return loaded;
 }
 
+bool SameColour(u32 a, u32 b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        if (ca - cb > 1 || cb - ca > 1) return false;
+    }
+    return true;
+}
+
+size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
+    size_t differing = 0;
+    for (int y = 460; y < 640; ++y) {
+        const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
+        const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
+        if (!pa || !pb) return static_cast<size_t>(-1);
+        for (int x = 0; x < 1024; ++x) {
+            if (!SameColour(pa[x], pb[x])) ++differing;
+        }
+    }
+    return differing;
+}
+
 }  // namespace vosk::test

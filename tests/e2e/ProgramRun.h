@@ -73,6 +73,11 @@ class ProgramRun {
     RunResult result_;
 };
 
+// Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
+bool SameColour(u32 a, u32 b);
+// Pixels of the message window's area that differ between two shots.
+size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
+
 // Runs to the end.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
                      const std::string& tag = "run");

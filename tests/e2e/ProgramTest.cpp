@@ -21,11 +21,14 @@
 namespace vosk {
 namespace {
 
+using test::DifferingInMessageArea;
+
 using test::GameFolder;
 using test::LoadDemoPicture;
 using test::ProgramRun;
 using test::RunProgram;
 using test::RunResult;
+using test::SameColour;
 
 // Where the title's "Exit" button lies.
 constexpr const char* kClickExit = "click 900 255\n";
@@ -35,16 +38,6 @@ size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-// Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
-bool SameColour(u32 a, u32 b) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF);
-        const int cb = static_cast<int>((b >> shift) & 0xFF);
-        if (ca - cb > 1 || cb - ca > 1) return false;
-    }
-    return true;
 }
 
 std::set<std::string> KeysOf(const std::string& fileText) {
@@ -279,19 +272,6 @@ TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {
 namespace vosk {
 namespace {
 
-// Pixels of the message window's area that differ between two shots.
-size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
-    size_t differing = 0;
-    for (int y = 460; y < 640; ++y) {
-        const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
-        const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
-        for (int x = 0; x < 1024; ++x) {
-            if (!SameColour(pa[x], pb[x])) ++differing;
-        }
-    }
-    return differing;
-}
-
 // Where a stand picture stood at `x` is opaque and no foreground covers it above the message
 // window, the shot shows the stand (within the rounding of two blends).
 constexpr int kAboveMessageWindow = 420;
@@ -413,8 +393,9 @@ TEST(DemoGameTest, FerryLineFollowsTheVariableTheMarketSets) {
         << "the bread line and the horn line differ";
 }
 
-// Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the newest quick
-// save (Alt+L) shows the saved page again; the wheel then scrolls back through the backlog.
+// Staying on the quay: a quick save (Alt+Q) on a page, two pages on, the load of the quick save
+// (Alt+L, chosen in the load panel) shows the saved page again; the wheel then scrolls back
+// through the backlog.
 TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
@@ -432,7 +413,9 @@ TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     script += "wait 200\n" + shot("saved.png") + "key alt+q\n";
     script += "waitfile " + (game / "save/vosk0001.sav") + "\nwait 20\n";
     for (int i = 0; i < 2; ++i) script += page;
-    script += "wait 200\n" + shot("later.png") + "key alt+l\nwait 300\n" + shot("loaded.png");
+    // Alt+L opens the load panel on the newest save's page: slot 1 chosen, Enter loads it.
+    script += "wait 200\n" + shot("later.png") + "key alt+l\nwait 100\nclick 300 200\n";
+    script += "key return\nwait 300\n" + shot("loaded.png");
     script += "wheel 1\nwait 60\n" + shot("back1.png") + "wheel 1\nwait 60\n" + shot("back2.png");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "saveload");

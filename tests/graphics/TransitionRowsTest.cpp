@@ -90,9 +90,10 @@ TEST(TransitionRows, RuleWipeTakesTheIncomingPixelsInsideTheBand) {
     };
     for (const PixelRoutines* layer : AllLevels()) {
         for (int step : {1, 4}) {
-            for (Band band : {Band{0, 0}, Band{0, 100}, Band{50, 51}, Band{200, 255},
-                              Band{255, 900}, Band{10, 5}}) {
-                const int count = 41;
+            for (Band band :
+                 {Band{0, 0}, Band{0, 100}, Band{50, 51}, Band{200, 255}, Band{255, 900},
+                  Band{10, 5}, Band{-20, 3}, Band{-5, -1}, Band{256, 300}}) {
+                const int count = 105;
                 Rows rows(count, static_cast<u32>(band.low * 1000 + band.high + step));
                 const std::vector<u32> before = rows.out;
                 const u8* rule = step == 1 ? rows.rule8.data() : Bytes(rows.rule32);
@@ -105,6 +106,51 @@ TEST(TransitionRows, RuleWipeTakesTheIncomingPixelsInsideTheBand) {
                         << SimdLevelName(layer->level) << " at " << x;
                 }
             }
+        }
+    }
+}
+
+TEST(TransitionRows, AverageFloorsTheMeanOfEveryByte) {
+    for (const PixelRoutines* layer : AllLevels()) {
+        for (int count : {0, 1, 3, 7, 8, 9, 33, 64}) {
+            Rows rows(count, static_cast<u32>(count + 77));
+            // Extremes first: equal bytes, 0 beside 255, odd sums.
+            const u32 edges[][2] = {{0u, 0xFFFFFFFFu},
+                                    {0x01010101u, 0x02020202u},
+                                    {0xFFFFFFFFu, 0xFFFFFFFFu},
+                                    {0x80FF0001u, 0x7F00FF00u}};
+            for (int i = 0; i < std::min(count, 4); ++i) {
+                rows.out[static_cast<size_t>(i)] = edges[i][0];
+                rows.from[static_cast<size_t>(i)] = edges[i][1];
+            }
+            const std::vector<u32> before = rows.out;
+            layer->average_8888_8888(Bytes(rows.out), Bytes(rows.from), count);
+            for (int x = 0; x < count; ++x) {
+                u32 expected = 0;
+                for (int s = 0; s < 32; s += 8)
+                    expected |= ((before[x] >> s & 255) + (rows.from[x] >> s & 255)) / 2 << s;
+                ASSERT_EQ(rows.out[x], expected)
+                    << SimdLevelName(layer->level) << " count " << count << " at " << x;
+            }
+        }
+    }
+}
+
+TEST(TransitionRows, GatherTakesTheNamedColumns) {
+    const std::vector<std::vector<i32>> patterns = {
+        {},
+        {5},
+        {0, 0, 0, 1, 1, 2, 9, 9, 9, 9},
+        {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        {19, 0, 7, 7, 2, 19, 11, 4, 0}};
+    for (const PixelRoutines* layer : AllLevels()) {
+        for (const std::vector<i32>& columns : patterns) {
+            Rows rows(20, static_cast<u32>(columns.size()));
+            const int count = static_cast<int>(columns.size());
+            layer->gather_8888_8888(Bytes(rows.out), Bytes(rows.from), columns.data(), count);
+            for (int x = 0; x < count; ++x)
+                ASSERT_EQ(rows.out[x], rows.from[static_cast<size_t>(columns[x])])
+                    << SimdLevelName(layer->level) << " count " << count << " at " << x;
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vosk {
 namespace {
 
@@ -28,6 +30,37 @@ TEST(TextCodecTest, LossyConversionReplacesBadBytes) {
               "a?b");
     EXPECT_EQ(Cp932ToUtf8Lossy(""), "");
     EXPECT_EQ(Cp932ToUtf8Lossy("plain"), "plain");
+}
+
+TEST(TextCodecTest, CodePointsOfTypedText) {
+    struct Case {
+        std::string utf8;
+        std::vector<u32> points;
+    };
+    const Case cases[] = {
+        {"ab", {0x61, 0x62}},
+        {"\xC3\xA9", {0xE9}},
+        {"\xE3\x81\x82", {0x3042}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"a\x80"
+         "b",
+         {0x61, 0x62}},            // a stray continuation byte
+        {"\xC0\xAF", {}},          // an overlong "/"
+        {"\xED\xA0\x80", {}},      // a surrogate
+        {"\xE3\x81", {}},          // cut short
+        {"\xF4\x90\x80\x80", {}},  // past U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8CodePoints(c.utf8), c.points) << c.utf8;
+        std::string back;
+        for (const u32 p : c.points) back += Utf8FromCodePoint(p);
+        const bool valid = !c.points.empty() && c.utf8.find('\x80') == std::string::npos;
+        if (valid) {
+            EXPECT_EQ(back, c.utf8) << "round trip";
+        }
+    }
+    EXPECT_EQ(Utf8FromCodePoint(0xD800), "");
+    EXPECT_EQ(Utf8FromCodePoint(0x110000), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // script archive; no scene, no settings (every setting at its default).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,7 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        if (adjustEnvironment) adjustEnvironment(env);
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -78,6 +80,8 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
+    // Changes a test makes to the environment before the engine is built.
+    std::function<void(EngineEnvironment&)> adjustEnvironment;
     std::unique_ptr<ScriptEngine> engine;
 };
 

@@ -132,6 +132,20 @@ TEST_F(SceneGameTest, PlayModeCommandsToggleAndAreIgnoredInTheBacklog) {
     EXPECT_EQ(engine.GetPlayMode(), kPlayNormal) << "ignored while the backlog is shown";
 }
 
+TEST_F(SceneGameTest, AcceptedSettingsReachTheMessagePanel) {
+    archive.Add("test.sc", ".message 1 * * One.\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(scene->Update());
+    const CTextDrawer& text = scene->GetEngine()->GetMessagePanel().TextDrawer();
+    for (const bool shadow : {false, true}) {
+        parameters.SetShadow(shadow);
+        scene->OnConfigChanged(0);
+        scene->ApplyVolumes();
+        EXPECT_EQ(text.GetShadow(), shadow);
+    }
+}
+
 TEST_F(SceneGameTest, SaveFileNamesFollowTheSlotAndTheEdition) {
     archive.Add("test.sc", ".message 1 * * One.\n");
     auto scene = MakeScene("test.sc");

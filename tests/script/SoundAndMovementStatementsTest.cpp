@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "script/statements/CommandEndScroll.h"
 #include "script/statements/CommandHScroll.h"
 #include "script/statements/CommandPlayBGM.h"
 #include "script/statements/CommandPlaySE.h"
@@ -111,6 +112,38 @@ TEST_F(MovementStatementsRunTest, AScrollMovesTheViewOnTheClockAndAClickEndsIt) 
     EXPECT_EQ(engine->GetViewOffsets().bgX, 300);
     EXPECT_FALSE(engine->GetMovement().IsRunning());
     EXPECT_FALSE(engine->IsClickPending());
+}
+
+TEST(MovementStatementsTest, EndScrollIsImmediateOnlyForATrueWord) {
+    struct Case {
+        TokenList words;
+        bool immediate;
+    };
+    const Case cases[] = {{{}, false},      {{""}, false},   {{"0"}, false}, {{"f"}, false},
+                          {{"x"}, false},   {{"1"}, true},   {{"9"}, true},  {{"t"}, true},
+                          {{"True"}, true}, {{"-1"}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Parsed<CommandEndScroll>(c.words)->GetImmediate(), c.immediate)
+            << (c.words.empty() ? "(none)" : c.words[0]);
+}
+
+TEST_F(MovementStatementsRunTest, EndScrollWaitsForTheScrollOrStopsItAtOnce) {
+    Build();
+    Parsed<CommandEndScroll>({"0"}, engine.get())->Execute();  // nothing runs: no wait
+    EXPECT_EQ(engine->GetState(), kStateRun);
+
+    Parsed<CommandHScroll>({"300"}, engine.get())->Execute();
+    Parsed<CommandEndScroll>({"0"}, engine.get())->Execute();
+    EXPECT_EQ(engine->GetState(), kStateScrollEnd);
+    EXPECT_TRUE(engine->GetMovement().IsRunning());
+
+    engine->SetState(kStateRun);
+    Parsed<CommandEndScroll>({"1"}, engine.get())->Execute();
+    EXPECT_EQ(engine->GetState(), kStateRun);
+    clock.effectTicks = 10 + parameters.GetScrollDrawInterval();
+    engine->StepMovement();
+    EXPECT_FALSE(engine->GetMovement().IsRunning());
+    EXPECT_EQ(engine->GetViewOffsets().bgX, 300);
 }
 
 TEST_F(MovementStatementsRunTest, RotationModesStartWaitAndEnd) {

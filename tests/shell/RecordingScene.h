@@ -68,10 +68,17 @@ class RecordingScene : public Scene {
     void DoCommand(const std::string& name) override { Note("command " + name); }
     void OnActivate(bool active) override { Note(active ? "active" : "inactive"); }
     void OnPresent() override { Note("present"); }
+    void OnPanelOpened() override {
+        if (notePanels) Note("panel opened");
+    }
+    void OnPanelClosed() override {
+        if (notePanels) Note("panel closed");
+    }
 
     bool updateResult = true;
     bool throwOnUpdate = false;
     bool takeRightClick = false;
+    bool notePanels = false;
     int startRefusals = 0;
     int finishRefusals = 0;
 

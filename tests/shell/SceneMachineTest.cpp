@@ -85,19 +85,20 @@ TEST_F(SceneMachineTest, StashedSceneIsResumedInsteadOfStartingThePendingOne) {
 }
 
 TEST_F(SceneMachineTest, PanelIsUpdatedAndDeletedOnceFinished) {
-    Pend("a");
+    Pend("a")->notePanels = true;
     machine.RunFrame();
     auto panel = std::make_unique<RecordingPanel>(&log);
     RecordingPanel* raw = panel.get();
+    log.clear();
     ASSERT_TRUE(machine.OpenPanel(std::move(panel)));
     EXPECT_FALSE(machine.OpenPanel(std::make_unique<RecordingPanel>(&log)));
-    log.clear();
     machine.RunFrame();
     raw->finished = true;
     machine.RunFrame();
     EXPECT_EQ(machine.Panel(), nullptr);
-    EXPECT_EQ(log,
-              (CallLog{"a update", "panel update", "a update", "panel update", "panel delete"}));
+    // The scene hears of the panel: its sounds pause and resume around it.
+    EXPECT_EQ(log, (CallLog{"a panel opened", "panel delete", "a update", "panel update",
+                            "a update", "panel update", "panel delete", "a panel closed"}));
 }
 
 TEST_F(SceneMachineTest, FaultInAFrameIsReportedAndEndsTheLoop) {
@@ -112,14 +113,15 @@ TEST_F(SceneMachineTest, FaultInAFrameIsReportedAndEndsTheLoop) {
 }
 
 TEST_F(SceneMachineTest, DeleteAllGoesPanelPendingStashedCurrent) {
-    Pend("current");
+    Pend("current")->notePanels = true;
     machine.RunFrame();
     machine.SetStashedScene(std::make_unique<RecordingScene>(&log, "stashed"));
     Pend("pending");
     machine.OpenPanel(std::make_unique<RecordingPanel>(&log));
     log.clear();
     machine.DeleteAll();
-    EXPECT_EQ(log, (CallLog{"panel delete", "pending delete", "stashed delete", "current delete"}));
+    EXPECT_EQ(log, (CallLog{"panel delete", "current panel closed", "pending delete",
+                            "stashed delete", "current delete"}));
 }
 
 TEST_F(SceneMachineTest, PresentHookReachesTheCurrentScene) {

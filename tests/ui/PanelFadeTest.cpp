@@ -29,6 +29,15 @@ TEST(PanelFade, OpeningRamp) {
     }
 }
 
+TEST(PanelFade, ACounterResetDuringTheFadeDoesNotStallIt) {
+    PanelFade fade;
+    fade.Update(5000);
+    fade.Update(5020);
+    fade.Update(3);  // the counter went back to 0 meanwhile
+    fade.Update(3 + 64);
+    EXPECT_TRUE(fade.acceptsInput());
+}
+
 TEST(PanelFade, CloseRequestWaitsForOpenAndFadesOut) {
     PanelFade fade;
     fade.Update(0);

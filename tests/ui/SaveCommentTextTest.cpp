@@ -23,5 +23,20 @@ TEST(SaveCommentText, TypedTextBecomesTheStoredComment) {
     for (const Case& c : cases) EXPECT_EQ(SaveCommentFromTyped(c.typed), c.stored) << c.typed;
 }
 
+TEST(SaveCommentText, StoredCommentsAsThePanelDrawsThem) {
+    struct Case {
+        std::string cp932, shown;
+    };
+    const Case cases[] = {
+        {"At the quay", "At the quay"},
+        {"\x81\x94" "1 \x81\x8F", "#1 \xA5"},     // what the filter made of "#" and "\\"
+        {"\x82\x60\x82\x81", "Aa"},                // full-width letters
+        {"\x82\xA0x", "?x"},                         // a kana has no form here
+        {"ab\x82", "ab?"},                            // a lead byte at the end
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaveCommentForDisplay(c.cp932), c.shown) << c.cp932;
+}
+
 }  // namespace
 }  // namespace vosk

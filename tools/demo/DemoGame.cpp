@@ -9,9 +9,11 @@
 #include "tools/demo/DemoChars.h"
 #include "tools/demo/DemoPanelPictures.h"
 #include "tools/demo/DemoMenuPictures.h"
+#include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/DemoPictures.h"
 #include "tools/demo/DemoSounds.h"
 #include "tools/demo/DemoStage.h"
+#include "tools/demo/DemoTransitions.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::demo {
@@ -74,6 +76,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["batZero.png"] = CounterBattery(0);
     sys["nmQuickSave.png"] = QuickSaveNotice();
     AddGameMenuPictures(sys);
+    AddSystemPanels(sys);
 
     contents[kArchiveBg]["harbour.png"] = HarbourBackground();
     // The empty stage a new game starts on.
@@ -91,6 +94,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // The game menu's sounds come from "sys".
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
+    AddTransitionPictures(contents);
     return contents;
 }
 

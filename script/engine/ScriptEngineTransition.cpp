@@ -1,0 +1,104 @@
+// Stage changes through the full-screen transition: the outgoing and the incoming screens are
+// composed into the transition's two pictures, the transition draws on its own layer above the
+// rest, and the frame step (state 14) runs it until it ends, a click or the skip key finishing it
+// at once. The new stage is committed when it ends.
+#include "core/TickClock.h"
+#include "graphics/layers/CLayerManager.h"
+#include "script/engine/ScriptEngine.h"
+#include "shell/SystemParameters.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+
+namespace {
+
+bool Ready32(const ImageSurface* s) {
+    return s && s->IsReady() && s->GetBitsPerPixel() == 32;
+}
+
+}  // namespace
+
+void ScriptEngine::BindTransition() {
+    if (env_.bindTransition) env_.bindTransition(transition_);
+    if (!env_.layers) return;
+    // The environment's pictures stay the two captures; the transition draws on the engine's
+    // layer, which the frame's composition shows.
+    transitionScreen_.Attach(env_.layers, kScreenWidth, kScreenHeight);
+    transition_.SetPictures(transition_.From(), transition_.To(), transitionScreen_.Picture());
+    TransitionHost host = transition_.GetHost();
+    host.present = [this] { transitionScreen_.Invalidate(); };
+    host.composeAndPresent = host.present;
+    transition_.SetHost(std::move(host));
+}
+
+void ScriptEngine::PresentNextStage() {
+    if (!StartStageTransition()) {
+        CommitStage(false);
+        return;
+    }
+    state_ = kStateTransition;
+    gameMenu_.SetEnabled(false);
+    gameMenu_.Hide(false);
+    if (effect_) effect_->SetStageValid(true);
+}
+
+bool ScriptEngine::StartStageTransition() {
+    // Set-up, the backlog view and a restore put the stage in place at once, and so do the
+    // skip key and the screen-effect setting turned off.
+    if (!initialised_ || inBacklog_ || !nextStage_) return false;
+    if (!Flag(&SystemParameters::GetScreenEffect, true) || IsSkipKeyHeld()) return false;
+    ImageSurface* from = transition_.From();
+    ImageSurface* to = transition_.To();
+    if (!Ready32(from) || !Ready32(to) || !transitionScreen_.Picture()->IsReady()) return false;
+    CaptureStages(from, to);
+    transition_.SetKind(context_->trMethod);
+    transition_.SetSpeed(context_->trParam);
+    transitionScreen_.Show(*from);
+    env_.clock->transitionTicks = 0;
+    if (transition_.Start()) return true;
+    transitionScreen_.Hide();
+    return false;
+}
+
+void ScriptEngine::CaptureStages(ImageSurface* from, ImageSurface* to) {
+    // The screen as it stands, then the same with the next stage's layers in place of the
+    // shown ones; the shown set is back in the composition afterwards.
+    env_.layers->RenderLayersTo(from, true, false);
+    StageLayerSet& shown = stageLayerSets_[static_cast<size_t>(shownLayerSet_)];
+    StageLayerSet& next = stageLayerSets_[static_cast<size_t>(shownLayerSet_ ^ 1)];
+    shown.Show(false);
+    next.Show(true);
+    env_.layers->RenderLayersTo(to, true, false);
+    next.Show(false);
+    shown.Show(true);
+}
+
+void ScriptEngine::EndStageTransition() {
+    transitionScreen_.Hide();
+}
+
+void ScriptEngine::SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed) {
+    context_->trMethod = kind;
+    context_->trRuleFilename = ruleImage;
+    context_->trParam = speed;
+    if (ruleImage.size() > 1) {
+        LoadTransitionRuleImage(ruleImage);
+    } else {
+        transition_.Rule().Release();
+    }
+}
+
+bool ScriptEngine::LoadTransitionRuleImage(const std::string& name) {
+    ImageSurface& rule = transition_.Rule();
+    // The rule pictures live in the "sys" archive, as the effects' pictures do.
+    if (!env_.effects.loadPicture || !env_.effects.loadPicture(&rule, name, false)) {
+        rule.Release();
+        Log("transition: the rule picture " + name + " cannot be read");
+        return false;
+    }
+    // Light parts of the picture change first in a rule wipe, dark parts in a rule fade.
+    rule.Negate();
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,102 @@
+#include "shell/CommentOverlay.h"
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "platform/TextCodec.h"
+#include "platform/VirtualKeys.h"
+#include "shell/OverlayPainter.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kMargin = 18;
+
+bool Contains(const Rect& r, i32 x, i32 y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The cp932 form of the text, or nothing when cp932 cannot write it.
+std::optional<std::string> AsCp932(const std::string& utf8) {
+    std::string out;
+    if (!Utf8ToCp932(utf8, out)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+CommentOverlay::CommentOverlay(const std::string& offered, OverlayPainter& painter)
+    : painter_(painter) {
+    // What the slot held is offered as far as the field can take it.
+    for (const u32 c : Utf8CodePoints(offered)) OnText(c);
+}
+
+void CommentOverlay::Finish(bool accepted) {
+    done_ = true;
+    accepted_ = accepted;
+    MarkChanged();
+}
+
+void CommentOverlay::OnMouseButton(i32 x, i32 y, int button, bool down) {
+    if (button != 1 || down) return;
+    if (Contains(ok_, x, y)) Finish(true);
+    if (Contains(cancel_, x, y)) Finish(false);
+}
+
+void CommentOverlay::OnKey(int vk) {
+    switch (vk) {
+        case kVkReturn:
+            Finish(true);
+            return;
+        case kVkEscape:
+            Finish(false);
+            return;
+        case kVkBack: {
+            std::vector<u32> points = Utf8CodePoints(text_);
+            if (points.empty()) return;
+            points.pop_back();
+            text_.clear();
+            for (const u32 c : points) text_ += Utf8FromCodePoint(c);
+            MarkChanged();
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void CommentOverlay::OnText(u32 codePoint) {
+    if (done_ || codePoint < 0x20 || codePoint == 0x7F) return;
+    const std::string longer = text_ + Utf8FromCodePoint(codePoint);
+    const std::optional<std::string> cp932 = AsCp932(longer);
+    if (!cp932 || cp932->size() > kLimitBytes) return;
+    text_ = longer;
+    MarkChanged();
+}
+
+void CommentOverlay::Draw(ImageSurface& target) {
+    const i32 line = painter_.LineHeight();
+    OverlayPainter::Fill(target, {0, 0, ImageSurface::kScreenWidth, ImageSurface::kScreenHeight},
+                         0x60000000u);
+    OverlayPainter::Panel(target, box_, OverlayColours::kPanel, OverlayColours::kEdge);
+    painter_.Text(target, box_.left + kMargin, box_.top + 12, "SAVE", OverlayColours::kGreyText);
+    painter_.Text(target, field_.left, field_.top - line - 4, "Comment", OverlayColours::kText);
+    OverlayPainter::Panel(target, field_, 0xFF10141Cu, OverlayColours::kEdge);
+    const std::string shown = AsCp932(text_).value_or(std::string());
+    const i32 textY = field_.top + (field_.Height() - line) / 2;
+    painter_.Text(target, field_.left + 6, textY, shown, OverlayColours::kText);
+    const i32 caret = field_.left + 6 + painter_.TextWidth(shown) + 1;
+    OverlayPainter::Fill(target, {caret, textY, caret + 2, textY + line}, OverlayColours::kText);
+    for (const auto& [rect, label, focused] :
+         {std::tuple{ok_, "OK", true}, std::tuple{cancel_, "Cancel", false}}) {
+        OverlayPainter::Panel(target, rect,
+                              focused ? OverlayColours::kHighlight : OverlayColours::kButton,
+                              focused ? OverlayColours::kText : OverlayColours::kEdge);
+        painter_.Text(target, rect.left + (rect.Width() - painter_.TextWidth(label)) / 2,
+                      rect.top + (rect.Height() - line) / 2, label, OverlayColours::kText);
+    }
+}
+
+}  // namespace vosk

@@ -1,0 +1,49 @@
+#pragma once
+// The save comment field drawn over the game: the caption, "Comment", a one-line text field and
+// the OK and Cancel buttons. Typed characters (the window system's text input) go into the field
+// while the text still fits the save's 36-byte cp932 comment; characters cp932 cannot write and
+// control characters are refused. Enter or OK confirms, Escape or Cancel cancels, Backspace
+// takes the last character back.
+#include <string>
+
+#include "core/Rect.h"
+#include "shell/OverlayWidget.h"
+
+namespace vosk {
+
+class OverlayPainter;
+
+class CommentOverlay : public OverlayWidget {
+  public:
+    static constexpr size_t kLimitBytes = 36;
+
+    // `offered` is the slot's present comment (UTF-8). The painter must outlive the overlay.
+    CommentOverlay(const std::string& offered, OverlayPainter& painter);
+
+    void OnMouseMove(i32, i32) override {}
+    void OnMouseButton(i32 x, i32 y, int button, bool down) override;
+    void OnKey(int vk) override;
+    void OnText(u32 codePoint) override;
+    bool IsDone() const override { return done_; }
+    void Draw(ImageSurface& target) override;
+
+    bool Accepted() const { return accepted_; }
+    // The text in the field, UTF-8.
+    const std::string& Text() const { return text_; }
+    const Rect& OkButton() const { return ok_; }
+    const Rect& CancelButton() const { return cancel_; }
+
+  private:
+    void Finish(bool accepted);
+
+    OverlayPainter& painter_;
+    std::string text_;
+    Rect box_{312, 240, 712, 400};
+    Rect field_{330, 300, 694, 330};
+    Rect ok_{460, 350, 560, 382};
+    Rect cancel_{578, 350, 678, 382};
+    bool done_ = false;
+    bool accepted_ = false;
+};
+
+}  // namespace vosk

@@ -1,0 +1,67 @@
+// The system panels in the running demo game: a save made from the save panel with a comment,
+// then, from the title, the load panel bringing that page back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+#include "ui/SaveSlots.h"
+
+namespace vosk {
+namespace {
+
+using test::DifferingInMessageArea;
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+// Slot 3 of a page: the fourth slot down the left column.
+constexpr const char* kSlot3 = "300 410";
+constexpr const char* kPageClick = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+
+TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwait 200\n";
+    for (int i = 0; i < 2; ++i) script += kPageClick;
+    script += "wait 200\n" + shot("saved.png");
+    // The save panel (Alt+S) opens on page 1: slot 3 chosen, Enter saves it with a comment.
+    script += "key alt+s\nwait 100\n" + shot("panel.png");
+    script += std::string("click ") + kSlot3 + "\ncomment At the quay\nkey return\n";
+    script += "waitfile " + (game / "save/vosk0013.sav") + "\nwait 30\n";
+    script += kPageClick;
+    script += "wait 200\n" + shot("later.png");
+    // Back to the title, Load, page 1 (the newest save's), slot 3, Enter.
+    script += "answer yes\nkey ctrl+shift+alt+m\nwaitscene SceneMainMenu\nwait 30\n";
+    script += "click 900 142\nwaitscene SceneLoadGame\nwait 100\n" + shot("load.png");
+    script += std::string("click ") + kSlot3 + "\nkey return\n";
+    script += "waitscene SceneGame\nwait 300\n" + shot("loaded.png");
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "panels");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ASSERT_TRUE(game.Exists("save/vosk0013.sav"));
+    EXPECT_TRUE(game.Exists("save/vosk0013.png")) << "the thumbnail beside the save";
+    const SaveSlotInfo slot = ProbeSaveSlot(game / "save/vosk0013.sav", game / "save/vosk0013.png");
+    EXPECT_TRUE(slot.used);
+    EXPECT_EQ(slot.comment, "At the quay");
+
+    ImageSurface saved, panel, later, load, loaded;
+    ASSERT_TRUE(LoadPng(&saved, game / "saved.png"));
+    ASSERT_TRUE(LoadPng(&panel, game / "panel.png"));
+    ASSERT_TRUE(LoadPng(&later, game / "later.png"));
+    ASSERT_TRUE(LoadPng(&load, game / "load.png"));
+    ASSERT_TRUE(LoadPng(&loaded, game / "loaded.png"));
+    EXPECT_GT(DifferingInMessageArea(saved, panel), 5000u) << "the save panel covers the game";
+    EXPECT_GT(DifferingInMessageArea(saved, later), 500u) << "the story went on";
+    EXPECT_GT(DifferingInMessageArea(saved, load), 5000u) << "the load panel is shown";
+    // The message region only: the stage's eyes blink on their own clock.
+    EXPECT_LT(DifferingInMessageArea(saved, loaded), 100u) << "the saved page is back";
+}
+
+}  // namespace
+}  // namespace vosk

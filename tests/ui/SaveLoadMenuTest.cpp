@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "graphics/pictures/PngWriter.h"
+#include "platform/VirtualKeys.h"
+#include "script/engine/SavedGameFile.h"
+#include "tests/ui/PanelTestSupport.h"
+#include "ui/SaveLoadMenu.h"
+
+namespace vosk {
+namespace {
+
+using uitest::ColourNear;
+using uitest::PixelAt;
+
+constexpr u32 kBase = 0xFF102030;
+constexpr u32 kFrame = 0xFFFFFF00;
+constexpr u32 kEmpty = 0xFF808080;
+constexpr u32 kThumb = 0xFFFF0000;
+
+class SaveLoadMenuTest : public ::testing::Test {
+  protected:
+    SaveLoadMenuTest() {
+        world_.pictures = {{"loadBase0.png", {1024, 640, kBase}},
+                           {"saveBase0.png", {1024, 640, kBase}},
+                           {"saveloadSelect.png", {344, 99, kFrame}},
+                           {"notsaved.png", {128, 80, kEmpty}},
+                           {"slmenu0.png", {512, 61, 0xFF00FF00}}};
+    }
+
+    // A save with a sound header and a thumbnail, written `age` seconds ago.
+    void WriteSave(int number, const std::string& comment, int age, bool thumbnail = true) {
+        const std::string name = SaveSlotBaseName(number, false);
+        world_.dir.Write(name + ".sav", EncodeSaveHeader({kSaveTag, comment, 0}) + "body");
+        std::filesystem::last_write_time(
+            world_.dir / (name + ".sav"),
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+        if (!thumbnail) return;
+        ImageSurface picture;
+        uitest::MakeSolid(picture, 128, 80, kThumb);
+        ASSERT_TRUE(SaveSurfacePng(&picture, world_.dir / (name + ".png")));
+    }
+
+    std::unique_ptr<SaveLoadMenu> Open(SaveMode mode) {
+        auto panel = std::make_unique<SaveLoadMenu>(world_.Env(), mode);
+        world_.RunFade(*panel, panel->Fade(), true);
+        return panel;
+    }
+
+    void Click(SaveLoadMenu& panel, int slot, bool twice) {
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        panel.OnMouse(r.left + 200, r.top + 50, 1, 0);
+        panel.OnMouse(r.left + 200, r.top + 50, 0, 0);
+        if (!twice) return;
+        panel.OnMouse(r.left + 200, r.top + 50, 2, 0);
+        panel.OnMouse(r.left + 200, r.top + 50, 0, 0);
+    }
+
+    // Closes the panel as the shell does: the fade to its end, then the panel deleted.
+    void Finish(std::unique_ptr<SaveLoadMenu>& panel) {
+        world_.RunFade(*panel, panel->Fade(), false);
+        EXPECT_TRUE(panel->IsFinished());
+        panel.reset();
+    }
+
+    static bool HasRedText(const ImageSurface& picture, const Rect& slot) {
+        for (i32 y = slot.top; y < slot.bottom; ++y)
+            for (i32 x = slot.left + SaveLoadMenu::kTextX; x < slot.right; ++x) {
+                const u32 p = PixelAt(picture, x, y);
+                if (((p >> 16) & 0xFF) > 0x90 && ((p >> 8) & 0xFF) < 0x40) return true;
+            }
+        return false;
+    }
+
+    uitest::PanelWorld world_;
+};
+
+TEST_F(SaveLoadMenuTest, LoadModeOpensOnTheNewestSavesPageWithThumbnailsAndRedDates) {
+    WriteSave(23, "older", 500);
+    WriteSave(57, "newest", 10);
+    WriteSave(51, "", 300, false);  // a save without its thumbnail
+    auto panel = Open(SaveMode::Load);
+    EXPECT_EQ(panel->page(), 5);
+    const ImageSurface& picture = panel->Picture();
+    const auto thumbAt = [&](int slot) {
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        return PixelAt(picture, r.left + SaveLoadMenu::kThumbX + 60,
+                       r.top + SaveLoadMenu::kThumbY + 40);
+    };
+    EXPECT_TRUE(ColourNear(thumbAt(7), kThumb));
+    EXPECT_TRUE(ColourNear(thumbAt(1), kEmpty)) << "a save without thumbnail shows as not saved";
+    EXPECT_TRUE(ColourNear(thumbAt(0), kEmpty));
+    EXPECT_TRUE(panel->Slot(1).saveExists);
+    EXPECT_FALSE(panel->Slot(1).used);
+    EXPECT_EQ(panel->Slot(7).comment, "newest");
+    EXPECT_TRUE(HasRedText(picture, SaveLoadMenu::SlotRect(7))) << "the newest date in red";
+    EXPECT_FALSE(HasRedText(picture, SaveLoadMenu::SlotRect(1))) << "others in black";
+    EXPECT_EQ(PixelAt(picture, 600, 30), kBase);
+}
+
+TEST_F(SaveLoadMenuTest, NoSavesOpensLoadModeOnPageZero) {
+    auto panel = Open(SaveMode::Load);
+    EXPECT_EQ(panel->page(), 0);
+    EXPECT_EQ(panel->Newest().onPage0.number, -1);
+}
+
+TEST_F(SaveLoadMenuTest, FirstClickSelectsAndDrawsTheFrameDoubleClickLoads) {
+    WriteSave(3, "three", 10);
+    auto panel = Open(SaveMode::Load);
+    ASSERT_EQ(panel->page(), 0);
+    const Rect r = SaveLoadMenu::SlotRect(3);
+    EXPECT_EQ(PixelAt(panel->Picture(), r.left + 1, r.top + 1), kBase);
+    Click(*panel, 3, false);
+    EXPECT_EQ(panel->selected(), 3);
+    EXPECT_TRUE(ColourNear(PixelAt(panel->Picture(), r.left + 1, r.top + 1), kFrame));
+    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open);
+    Click(*panel, 4, false);
+    EXPECT_EQ(PixelAt(panel->Picture(), r.left + 1, r.top + 1), kBase) << "the old frame goes";
+    Click(*panel, 3, true);
+    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Closing);
+    EXPECT_TRUE(world_.scene.loads.empty()) << "nothing is loaded before the panel is gone";
+    Finish(panel);
+    ASSERT_EQ(world_.scene.loads.size(), 1u);
+    EXPECT_EQ(world_.scene.loads[0], world_.dir / "vosk0003.sav");
+    EXPECT_TRUE(world_.scene.saves.empty());
+}
+
+TEST_F(SaveLoadMenuTest, LoadModeDoubleClickOnAnEmptySlotOnlySelects) {
+    auto panel = Open(SaveMode::Load);
+    Click(*panel, 6, true);
+    EXPECT_EQ(panel->selected(), 6);
+    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open);
+}
+
+TEST_F(SaveLoadMenuTest, SaveModeOpensOnTheStoredPageCorrectedAndStored) {
+    struct Case {
+        int stored, page;
+    };
+    for (const Case c : {Case{0, 1}, Case{4, 4}, Case{12, 9}}) {
+        world_.settings.SetLastSavePageNumber(c.stored);
+        auto panel = Open(SaveMode::Save);
+        EXPECT_EQ(panel->page(), c.page) << c.stored;
+        EXPECT_EQ(world_.settings.GetLastSavePageNumber(), c.page);
+        const std::vector<u8> file = world_.dir.Read(Parameters::kFileName);
+        EXPECT_NE(std::string(file.begin(), file.end())
+                      .find("lastSavePageNumber\t" + std::to_string(c.page)),
+                  std::string::npos)
+            << "the corrected page is saved";
+    }
+    world_.settings.SetLastSavePageNumber(1);
+    auto panel = Open(SaveMode::Save);
+    EXPECT_FALSE(panel->OnKey(kVkHome, 0)) << "save mode's first page is 1";
+    EXPECT_TRUE(panel->OnKey(kVkPrior, 0));
+    EXPECT_EQ(panel->page(), 1);
+    EXPECT_TRUE(panel->OnKey(kVkNext, 0));
+    EXPECT_EQ(panel->page(), 2);
+    EXPECT_TRUE(panel->OnKey(kVkEnd, 0));
+    EXPECT_EQ(panel->page(), 9);
+    EXPECT_FALSE(panel->OnKey(kVkEnd, 0));
+}
+
+TEST_F(SaveLoadMenuTest, SavingAsksForTheCommentAndBeforeOverwritingAnyExistingSave) {
+    struct Case {
+        const char* name;
+        bool save, thumbnail, damaged;
+        size_t questions;
+    };
+    const Case cases[] = {
+        {"empty slot", false, false, false, 0},
+        {"used slot", true, true, false, 1},
+        {"save without thumbnail", true, false, false, 1},
+        {"damaged header", true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        uitest::PanelWorld world;
+        world.pictures = world_.pictures;
+        world.settings.SetLastSavePageNumber(3);
+        if (c.save) {
+            world.dir.Write("vosk0032.sav", c.damaged
+                                                ? std::string("\x01junk", 5)
+                                                : EncodeSaveHeader({kSaveTag, "old words", 0}));
+            if (c.thumbnail) world.dir.Write("vosk0032.png", std::string("not a picture"));
+        }
+        auto panel = std::make_unique<SaveLoadMenu>(world.Env(), SaveMode::Save);
+        world.RunFade(*panel, panel->Fade(), true);
+        world.answerYes = false;
+        Click(*panel, 2, true);
+        EXPECT_EQ(world.questions.size(), c.questions) << c.name;
+        if (c.questions) {
+            EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open) << c.name << ": No keeps it";
+            EXPECT_EQ(panel->selected(), 2);
+            world.answerYes = true;
+            panel->OnKey(kVkReturn, 0);
+        }
+        EXPECT_EQ(panel->Fade().state(), PanelFade::State::Closing) << c.name;
+        world.RunFade(*panel, panel->Fade(), false);
+        panel.reset();
+        ASSERT_EQ(world.scene.saves.size(), 1u) << c.name;
+        EXPECT_EQ(world.scene.saves[0],
+                  world.dir / "vosk0032.sav|" + (world.dir / "vosk0032.png") + "|typed|thumbnail");
+        EXPECT_EQ(world.offeredComments.back(), c.save && !c.damaged ? "old words" : "") << c.name;
+        EXPECT_EQ(world.settings.GetLastSavePageNumber(), 3);
+    }
+}
+
+TEST_F(SaveLoadMenuTest, CancelledCommentKeepsThePanelOpenAndALongCommentIsCut) {
+    world_.settings.SetLastSavePageNumber(1);
+    world_.typedComment.reset();
+    auto panel = Open(SaveMode::Save);
+    Click(*panel, 0, true);
+    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open);
+    world_.typedComment = std::string(50, 'w') + "\x82";
+    panel->OnKey(kVkReturn, 0);
+    Finish(panel);
+    ASSERT_EQ(world_.scene.saves.size(), 1u);
+    EXPECT_NE(world_.scene.saves[0].find("|" + std::string(36, 'w') + "|"), std::string::npos);
+}
+
+TEST_F(SaveLoadMenuTest, AFailedSaveIsReported) {
+    world_.scene.saveWorks = false;
+    world_.settings.SetLastSavePageNumber(1);
+    auto panel = Open(SaveMode::Save);
+    Click(*panel, 5, true);
+    Finish(panel);
+    ASSERT_EQ(world_.failures.size(), 1u);
+    EXPECT_NE(world_.failures[0].find("vosk0015.sav"), std::string::npos);
+}
+
+TEST_F(SaveLoadMenuTest, RightClickDuringTheOpeningFadeClosesOnceOpen) {
+    WriteSave(3, "three", 10);
+    auto panel = std::make_unique<SaveLoadMenu>(world_.Env(), SaveMode::Load);
+    panel->Update();
+    EXPECT_TRUE(panel->OnRightClick());
+    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Opening);
+    Click(*panel, 3, true);  // ignored while fading
+    Finish(panel);
+    EXPECT_TRUE(world_.scene.loads.empty());
+    EXPECT_EQ(world_.layers.Layers().size(), 0u) << "the layer left with the panel";
+}
+
+TEST_F(SaveLoadMenuTest, EscapeAndTheCloseButtonCloseWithoutAction) {
+    for (const bool byKey : {true, false}) {
+        auto panel = Open(SaveMode::Load);
+        if (byKey) {
+            EXPECT_TRUE(panel->OnKey(kVkEscape, 0));
+        } else {
+            panel->OnMouse(850, 595, 1, 0);
+            panel->OnMouse(850, 595, 0, 0);
+        }
+        EXPECT_EQ(panel->Fade().state(), PanelFade::State::Closing) << byKey;
+        Finish(panel);
+    }
+    EXPECT_TRUE(world_.scene.loads.empty());
+}
+
+}  // namespace
+}  // namespace vosk

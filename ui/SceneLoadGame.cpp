@@ -1,0 +1,106 @@
+#include "ui/SceneLoadGame.h"
+
+#include "core/Variable.h"
+#include "shell/SceneFactory.h"
+#include "shell/SceneMachine.h"
+#include "ui/MenuSceneFactory.h"
+
+namespace vosk {
+namespace {
+
+constexpr const char* kAppendPlaying = "AppendPlaying";
+
+}  // namespace
+
+PanelSceneEnvironment ProcessPanelSceneEnvironment() {
+    PanelSceneEnvironment env;
+    env.gameStore = &GetGameVariables();
+    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.openPanel = [](std::unique_ptr<SystemPanel> panel) {
+        return GetSceneMachine().OpenPanel(std::move(panel));
+    };
+    env.makeLoadPanel = [] { return MakePanel(PanelKind::kLoad); };
+    env.makeConfigPanel = [] { return MakePanel(PanelKind::kConfig); };
+    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.setPendingScene = [](std::unique_ptr<Scene> scene) {
+        return SetPendingScene(std::move(scene));
+    };
+    env.makeGame = [] { return MakeMenuTargetScene(MenuTarget::Game); };
+    env.makeMenu = [](bool appendMenu) {
+        return MakeMenuTargetScene(appendMenu ? MenuTarget::Append : MenuTarget::Title);
+    };
+    return env;
+}
+
+bool SetAppendPlaying(Variable& store, bool flag) {
+    int value = 0;
+    const bool before = store.GetInt(kAppendPlaying, value) == 0 && value != 0;
+    if (flag)
+        store.SetInt(kAppendPlaying, 1);
+    else
+        store.Remove(kAppendPlaying, true);
+    return before;
+}
+
+SceneLoadGame::SceneLoadGame(bool fromAppendMenu)
+    : SceneLoadGame(fromAppendMenu, ProcessPanelSceneEnvironment()) {}
+
+SceneLoadGame::SceneLoadGame(bool fromAppendMenu, PanelSceneEnvironment env)
+    : env_(std::move(env)), fromAppendMenu_(fromAppendMenu) {
+    int value = 0;
+    wasAppendPlaying_ =
+        env_.gameStore && env_.gameStore->GetInt(kAppendPlaying, value) == 0 && value != 0;
+}
+
+bool SceneLoadGame::Start() {
+    if (env_.isPanelOpen && !env_.isPanelOpen()) {
+        // The panel lists the added edition's saves exactly when it was opened from its menu.
+        if (env_.gameStore) SetAppendPlaying(*env_.gameStore, fromAppendMenu_);
+        if (env_.makeLoadPanel && env_.openPanel) env_.openPanel(env_.makeLoadPanel());
+    }
+    started_ = true;
+    return true;
+}
+
+bool SceneLoadGame::LoadGame(const std::string& savePath) {
+    chosen_ = savePath;
+    return true;
+}
+
+bool SceneLoadGame::Update() {
+    if (env_.isPanelOpen && env_.isPanelOpen()) return true;
+    if (restore_) {
+        restore_ = false;
+        if (env_.gameStore) SetAppendPlaying(*env_.gameStore, wasAppendPlaying_);
+    }
+    if (env_.hasPendingScene && env_.hasPendingScene()) return true;
+    if (!chosen_.empty() && env_.makeGame && env_.setPendingScene) {
+        const std::string path = std::move(chosen_);
+        chosen_.clear();
+        std::unique_ptr<Scene> game = env_.makeGame();
+        if (game && game->Start() && game->LoadGame(path) && env_.setPendingScene(std::move(game)))
+            return true;
+    }
+    if (env_.makeMenu && env_.setPendingScene) env_.setPendingScene(env_.makeMenu(fromAppendMenu_));
+    return true;
+}
+
+SceneConfig::SceneConfig() : SceneConfig(ProcessPanelSceneEnvironment()) {}
+
+SceneConfig::SceneConfig(PanelSceneEnvironment env) : env_(std::move(env)) {}
+
+bool SceneConfig::Start() {
+    if (env_.isPanelOpen && !env_.isPanelOpen() && env_.makeConfigPanel && env_.openPanel)
+        env_.openPanel(env_.makeConfigPanel());
+    started_ = true;
+    return true;
+}
+
+bool SceneConfig::Update() {
+    if (env_.isPanelOpen && env_.isPanelOpen()) return true;
+    if (env_.hasPendingScene && env_.hasPendingScene()) return true;
+    if (env_.makeMenu && env_.setPendingScene) env_.setPendingScene(env_.makeMenu(false));
+    return true;
+}
+
+}  // namespace vosk

@@ -1,0 +1,63 @@
+#include "ui/SystemPanelEnvironment.h"
+
+#include "core/ArchiveSet.h"
+#include "core/MessageBox.h"
+#include "core/TickClock.h"
+#include "core/Variable.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "platform/TextCodec.h"
+#include "shell/AppGlobals.h"
+#include "shell/ArchiveAccess.h"
+#include "shell/CommentPrompt.h"
+#include "shell/DisplayMode.h"
+#include "shell/FontFamilyList.h"
+#include "shell/MainWindow.h"
+#include "shell/SceneMachine.h"
+#include "shell/SystemParameters.h"
+#include "sound/CSoundDevice.h"
+#include "ui/SaveCommentText.h"
+
+namespace vosk {
+
+SystemPanelEnvironment ProcessSystemPanelEnvironment() {
+    SystemPanelEnvironment env;
+    env.layers = &GetLayerManager();
+    env.ticks = &GetTickClock().panelTicks;
+    env.loadPicture = [](ImageSurface& surface, const std::string& name) {
+        return LoadPictureFromArchive(&surface, kArchiveSys, name, true);
+    };
+    env.parameters = App().parameters;
+    env.gameStore = &GetGameVariables();
+    env.saveFolder = App().folders.saveFolder;
+    env.currentScene = [] { return GetCurrentScene(); };
+    env.askComment = [](const std::string& comment) -> std::optional<std::string> {
+        const std::optional<std::string> typed = AskComment(Cp932ToUtf8Lossy(comment));
+        if (!typed) return std::nullopt;
+        return SaveCommentFromTyped(*typed);
+    };
+    env.askYesNo = [](const std::string& text) {
+        return ShowMessageBox(text, "Save", kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
+    };
+    env.reportFailure = [](const std::string& text) {
+        ShowMessageBox(text, "Save", kMbOk | kMbIconExclamation);
+    };
+    env.sounds = GetArchiveReader(kArchiveSys);
+    env.soundDevice = &GetSoundDevice();
+    env.fontFamilies = [] {
+        const FontFamilyList* fonts = App().services.fonts;
+        return fonts ? fonts->Names() : std::vector<std::string>{};
+    };
+    env.isFullScreen = [] {
+        const DisplayMode* mode = App().services.displayMode;
+        return mode && mode->IsFullScreen();
+    };
+    env.setFullScreen = [](bool fullScreen) {
+        if (DisplayMode* mode = App().services.displayMode)
+            mode->SetDisplayMode(fullScreen ? DisplayMode::kFullScreen : DisplayMode::kWindow);
+    };
+    env.captureMouse = [](bool captured) { SetMouseCapture(captured); };
+    return env;
+}
+
+}  // namespace vosk
