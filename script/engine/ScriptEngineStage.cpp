@@ -115,6 +115,8 @@ void ScriptEngine::CommitStage(bool keepNew) {
     }
     if (nextStage_) SwapInNextStage(keepNew);
     if (effect_) effect_->SetStageValid(false);
+    // A stage clear: characters not kept leave with the old stage.
+    if (charLayers_) charLayers_->SyncAnimaters();
 }
 
 void ScriptEngine::SwapInNextStage(bool keepNew) {

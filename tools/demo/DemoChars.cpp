@@ -60,7 +60,11 @@ std::vector<u8> GullsFile() {
     glint.rightFrom = 30, glint.rightTo = 90, glint.bottomFrom = glint.bottomTo = 4;
     // Bytes red, green, blue, alpha + 1.
     glint.colourFrom = 0x50'40'B0'FFu, glint.colourTo = 0x01'60'D0'FFu;
-    file.tracks = {GullTrack(0, 40, 1.0), GullTrack(40, 30, 0.6), glint};
+    // A track of a kind that shows nothing runs past the others: the last frame, where the
+    // picture stops, is empty sky.
+    MmvTrack rest;
+    rest.kind = 1, rest.start = 0, rest.length = 200;
+    file.tracks = {GullTrack(0, 40, 1.0), GullTrack(40, 30, 0.6), glint, rest};
     return paz::WriteMmv(file);
 }
 
