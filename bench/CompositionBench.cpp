@@ -4,20 +4,24 @@
 // and in the device mode (always the whole picture); and the same frame with a half-transparent
 // character, a screen-blended effect layer and an overlay layer. Beside each, in the same run,
 // memcpy of as many bytes as the composition writes and, for the whole screen, pixman
-// compositing the same layers. Counters: over_memcpy = our time / memcpy's (the goal for a whole
-// screen is 3 or less), over_pixman = our time / pixman's.
+// compositing the same layers; and a stage with four full-height character layers moving at
+// once. Counters: over_memcpy = our time / memcpy's (the goal for a whole screen is 3 or less),
+// over_pixman = our time / pixman's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "bench/BenchRatio.h"
 #include "bench/Premultiplied.h"
+#include "graphics/ManualGraphicsClock.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dTextureProvider.h"
@@ -25,6 +29,11 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PngWriter.h"
+#include "stage/CCharLayerManager.h"
+#include "tests/support/MemoryReader.h"
+#include "tests/support/TempDir.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>
@@ -94,6 +103,31 @@ std::vector<u32> LayerPixels(const LayerShape& shape, u32 seed) {
     return pixels;
 }
 
+// Pixels the composition writes for the dirty set (layers meeting each rectangle), or for the
+// whole picture.
+double TouchedPixels(const DirtyRectList& dirty, const std::vector<const LayerEntry*>& layers,
+                     bool wholePicture) {
+    double total = 0;
+    std::vector<Rect> areas;
+    if (wholePicture || dirty.IsFullScreen()) {
+        areas.push_back({0, 0, kW, kH});
+    } else {
+        for (i32 i = 0; i < dirty.Count(); ++i)
+            if (dirty.IsValid(i)) areas.push_back(dirty.At(i));
+    }
+    for (const Rect& r : areas) {
+        for (const LayerEntry* l : layers) {
+            const i32 left = std::max(r.left, l->position.x);
+            const i32 top = std::max(r.top, l->position.y);
+            const i32 right = std::min(r.right, l->position.x + l->sourceRect.Width());
+            const i32 bottom = std::min(r.bottom, l->position.y + l->sourceRect.Height());
+            if (left < right && top < bottom)
+                total += static_cast<double>(right - left) * (bottom - top);
+        }
+    }
+    return total;
+}
+
 // The frame's layers in one manager, composing into a screen image; in the device mode every
 // surface lives on a software device.
 struct Frame {
@@ -134,27 +168,10 @@ struct Frame {
         dirty.Clear();
     }
 
-    // Pixels the composition writes for the current dirty set (layers meeting each rectangle).
     double TouchedPixels(bool wholePicture) const {
-        double total = 0;
-        std::vector<Rect> areas;
-        if (wholePicture || dirty.IsFullScreen()) {
-            areas.push_back({0, 0, kW, kH});
-        } else {
-            for (i32 i = 0; i < dirty.Count(); ++i)
-                if (dirty.IsValid(i)) areas.push_back(dirty.At(i));
-        }
-        for (const Rect& r : areas) {
-            for (const auto& l : layers) {
-                const i32 left = std::max(r.left, l->position.x);
-                const i32 top = std::max(r.top, l->position.y);
-                const i32 right = std::min(r.right, l->position.x + l->sourceRect.Width());
-                const i32 bottom = std::min(r.bottom, l->position.y + l->sourceRect.Height());
-                if (left < right && top < bottom)
-                    total += static_cast<double>(right - left) * (bottom - top);
-            }
-        }
-        return total;
+        std::vector<const LayerEntry*> listed;
+        for (const auto& l : layers) listed.push_back(l.get());
+        return vosk::TouchedPixels(dirty, listed, wholePicture);
     }
 
     const Shapes& shapes;
@@ -301,6 +318,122 @@ BENCHMARK(BM_ComposeSoftwareTextLine)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(bench::kMinTime);
 BENCHMARK(BM_ComposeDeviceFullScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::kMinTime);
+
+// The stage with four full-height characters moving at once, through the character layers
+// themselves: a 1024x640 background and four 400x640 soft-edged figures of the character-layer
+// manager, each on a slow timed move. Every frame the moves step (outside the timed part) and
+// the frame is composed over the dirty set they leave; the reference copies as many bytes as
+// that composition touches.
+constexpr i32 kCharacterWidth = 400;
+
+struct MovingCharacters {
+    MovingCharacters() : chars(&manager) {
+        SetGraphicsClock(&clock);
+        SetPictureArchiveReader(kCharPictureSlot, &reader);
+        const LayerShape figure{kCharacterWidth, kH, 0, 0, false, 0.6};
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "figure" + std::to_string(i) + ".png";
+            reader.Put(name, EncodedPicture(LayerPixels(figure, 20 + i), kCharacterWidth, kH));
+            chars.LoadChar(i + 1, name, "", "");
+            chars.ShowById(i + 1, 200 + 210 * i, 0, false);
+        }
+        background.Create(kW, kH, 32);
+        const std::vector<u32> sky = LayerPixels({kW, kH, 0, 0, true, 1.0}, 7);
+        for (i32 y = 0; y < kH; ++y)
+            std::memcpy(background.PixelAddress(0, y), sky.data() + static_cast<size_t>(y) * kW,
+                        static_cast<size_t>(kW) * 4);
+        stage.InitWithSurface(&background);
+        manager.AddLayer(&stage);
+        screen.Create(kW, kH, 32);
+        manager.SetDirtyList(&dirty);
+        dirty.MarkFullScreenDirty();
+        manager.ComposeFrame(&screen, true, false, true);
+        dirty.Clear();
+    }
+    ~MovingCharacters() {
+        chars.ClearCharLayers(0, 0, false);
+        SetPictureArchiveReader(kCharPictureSlot, nullptr);
+        SetGraphicsClock(nullptr);
+    }
+    // One frame's step of every move; the dirty set it leaves. The figures walk 200 pixels
+    // back and forth at 2 pixels a tick, neighbours in opposite directions.
+    void Step() {
+        dirty.Clear();
+        clock.AdvanceTicks(1);
+        for (int i = 0; i < 4; ++i) {
+            if (chars.FindById(i + 1)->IsMoving()) continue;
+            CCharLayer::Move move;
+            move.x = ((i + rounds) % 2 ? -200 : 200), move.relative = true, move.duration = 100;
+            chars.MoveLayer(i + 1, move);
+            if (i == 3) ++rounds;
+        }
+        chars.UpdateAll();
+    }
+    std::vector<const LayerEntry*> Layers() const {
+        std::vector<const LayerEntry*> layers{&stage};
+        for (int i = 0; i < 4; ++i) layers.push_back(&chars.FindById(i + 1)->Main());
+        return layers;
+    }
+    static std::vector<u8> EncodedPicture(const std::vector<u32>& pixels, i32 w, i32 h) {
+        ImageSurface picture(w, h, 32);
+        for (i32 y = 0; y < h; ++y)
+            std::memcpy(picture.PixelAddress(0, y), pixels.data() + static_cast<size_t>(y) * w,
+                        static_cast<size_t>(w) * 4);
+        const std::string path = folder / "figure.png";
+        SaveSurfacePng(&picture, path);
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    static inline test::TempDir folder;
+    int rounds = 0;
+    ManualGraphicsClock clock;
+    test::MemoryReader reader;
+    DirtyRectList dirty;
+    CLayerManager manager;
+    CCharLayerManager chars;
+    ImageSurface background, screen;
+    LayerEntry stage;
+};
+
+void BM_ComposeMovingCharacters(benchmark::State& state) {
+    MovingCharacters frame;
+    // The first step starts the moves; the second moves every figure.
+    frame.Step();
+    frame.Step();
+    // The reference turns redo the dirty set of one step.
+    std::vector<Rect> stepped;
+    for (i32 i = 0; i < frame.dirty.Count(); ++i)
+        if (frame.dirty.IsValid(i)) stepped.push_back(frame.dirty.At(i));
+    const bool full = frame.dirty.IsFullScreen();
+    const double pixels = TouchedPixels(frame.dirty, frame.Layers(), false);
+    std::vector<u8> from(static_cast<size_t>(pixels) * 4, 1), to(from.size());
+    const auto compose = [&] { frame.manager.ComposeFrame(&frame.screen, true, false, true); };
+    for (auto _ : state) {
+        frame.Step();
+        state.SetIterationTime(bench::Seconds(bench::Clock::kThreadCpu, compose));
+    }
+    bench::TurnOptions options;
+    options.reset = [&] {
+        frame.dirty.Clear();
+        if (full) frame.dirty.MarkFullScreenDirty();
+        for (const Rect& r : stepped) frame.dirty.AddDirtyRect(r);
+    };
+    const bench::TurnResult result =
+        bench::TimeInTurns({compose,
+                            [&] {
+                                std::memcpy(to.data(), from.data(), from.size());
+                                benchmark::DoNotOptimize(to.data());
+                            }},
+                           options);
+    state.counters["Mpix/s"] = pixels / result.seconds[0] / 1e6;
+    state.counters["over_memcpy"] = result.ratios[0];
+}
+
+BENCHMARK(BM_ComposeMovingCharacters)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(bench::kMinTime);

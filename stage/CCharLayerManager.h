@@ -3,12 +3,15 @@
 // The engine makes it on first use, steps it every frame (moves, frame sequences), asks whether
 // a move holds the script, and saves and restores it as state lines. It also lets the animated
 // parts of a character find their layer by serial.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "stage/CharacterPartHost.h"
 #include "stage/chars/CCharLayer.h"
+#include "stage/chars/CMMV.h"
 
 namespace vosk {
 
@@ -21,13 +24,36 @@ class CCharLayerManager : public CharacterPartHosts {
     ~CCharLayerManager() override;
 
     // Priorities of the layer of script id n: picture 100 + 4n, parts 101 + 4n, overlay 103 + 4n.
-    static i32 MainPriority(i32 n) { return 100 + 4 * n; }
-    static i32 OverlayPriority(i32 n) { return 103 + 4 * n; }
+    // Ids come from scripts: the priorities are held to 32 bits.
+    static i32 MainPriority(i32 n) { return IdPriority(100, n); }
+    static i32 OverlayPriority(i32 n) { return IdPriority(103, n); }
+    static i32 IdPriority(i32 base, i32 n) {
+        const i64 p = base + 4 * static_cast<i64>(n);
+        return static_cast<i32>(p > INT32_MAX ? INT32_MAX : p < INT32_MIN ? INT32_MIN : p);
+    }
+
+    // Where the layers' animators live (the owner's stage record); unset: none.
+    void SetStageSource(CharStageSource source) { stageSource_ = std::move(source); }
+    // What the settings say about motion pictures, asked at each use; unset: play, step every
+    // tick.
+    void SetPlaybackSource(std::function<MotionPlayback()> source) {
+        playbackSource_ = std::move(source);
+    }
+    MotionPlayback Playback() const;
+    CLayerManager& Compositor() const { return compositor_; }
 
     CCharLayer* CreateCharLayer(i32 id);
     [[nodiscard]] bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
                                 const std::string& third);
     CCharLayer* FindById(i32 id) const;
+    // The motion picture under the id (not its absolute value), else null.
+    CMMV* FindMotion(i32 id) const;
+    // Loads a motion picture for the id in the place of whatever the id held.
+    void LoadMotion(i32 id, const std::string& name);
+    bool ResizeLayer(i32 id, i32 w, i32 h);
+    // Draws every shown layer into `background` (lowest priority first), then deletes them all;
+    // layers made later are left out of screen captures. Null background: only the flag.
+    void Freeze(ImageSurface* background);
     CharacterPartHost* FindBySerial(u32 serial) override;
     // first 0: every layer; last 0: first alone. Children of deleted layers go too.
     void ClearCharLayers(i32 first, i32 last, bool motionsOnly);
@@ -49,6 +75,8 @@ class CCharLayerManager : public CharacterPartHosts {
     bool IsAnyMoving() const;
     // A negative id asks about every layer.
     bool IsMotionPlaying(i32 id) const;
+    // Applies the animation setting to every motion picture: on plays, off shows the last frame.
+    void UpdateMotions();
     void ComposeAll();
     // Stage clear: unkept layers go, kept ones survive once.
     void SyncAnimaters();
@@ -63,8 +91,13 @@ class CCharLayerManager : public CharacterPartHosts {
     void EraseWithChildren(i32 key);
     std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator Find(i32 id) const;
 
+    void Adopt(CCharLayer& layer);
+
     CLayerManager& compositor_;
     bool excludeNew_ = false;
+    // Before the layers: they tell the stage record about their end.
+    CharStageSource stageSource_;
+    std::function<MotionPlayback()> playbackSource_;
     std::map<i32, std::unique_ptr<CCharLayer>> layers_;
 };
 

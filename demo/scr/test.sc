@@ -5,6 +5,7 @@
 .stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0 mira.png 330 osk.png 720
 .panel 10
 .playBGM theme.ogg
+#include chars.sc
 ; The first line cannot be skipped with Ctrl: the pragma holds skipping until it is enabled.
 .pragma skip_disable
 .message 1 * * The lamps of the harbour town flicker on, one by one.

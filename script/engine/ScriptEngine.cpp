@@ -56,6 +56,11 @@ ScriptEngine::~ScriptEngine() {
     effect_.reset();
     transition_.Finish();
     sound_->StopAll();
+    // The character layers take their animators out of the stage records, whose animators ask
+    // the layers for their pictures: the layers go first, then the records, then the manager.
+    if (charLayers_) charLayers_->ClearCharLayers(0, 0, false);
+    nextStage_.reset();
+    stage_.reset();
 }
 
 bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* gui) {

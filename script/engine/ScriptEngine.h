@@ -286,6 +286,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     std::string SpeakerPartName(const std::string& key) const override;
     // A running breath effect puffs at the centre of the speaking part's picture.
     void CenterBreathEffect(const std::string& name, LayerEntry* part) override;
+    void ComposeCharacterLayers() override;
 
     // Read access for the scene and tests.
     i32 GetState() const { return state_; }

@@ -99,11 +99,6 @@ bool ScriptEngine::GetVariable(const std::string& token, std::string& out) const
     return ResolveValue(token, gameStore_, out) || ResolveValue(token, systemStore_, out);
 }
 
-CCharLayerManager* ScriptEngine::GetCharLayerManager() {
-    if (!charLayers_) charLayers_ = std::make_unique<CCharLayerManager>(env_.layers);
-    return charLayers_.get();
-}
-
 MsgSubCmdLayers* ScriptEngine::CharLayers(bool create) {
     if (!charLayers_ && !create) return nullptr;
     if (!msgCharLayers_) msgCharLayers_ = std::make_unique<MsgCharLayers>(*GetCharLayerManager());

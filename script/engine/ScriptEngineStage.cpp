@@ -9,6 +9,7 @@
 #include "script/engine/ScriptEngine.h"
 #include "shell/SpeakerNames.h"
 #include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -58,6 +59,7 @@ AnimaterServices ScriptEngine::StageServices() {
     AnimaterServices services;
     services.layers = env_.layers;
     services.random = &stageRandom_;
+    services.partHosts = GetCharLayerManager();
     i32 table = -1;
     if (systemStore_ && systemStore_->GetInt("EYE_SEQ_DEFAULT", table))
         services.defaultBlinkTable = table;
@@ -119,6 +121,8 @@ void ScriptEngine::CommitStage(bool keepNew) {
     }
     if (nextStage_) SwapInNextStage(keepNew);
     if (effect_) effect_->SetStageValid(false);
+    // A stage clear: characters not kept leave with the old stage.
+    if (charLayers_) charLayers_->SyncAnimaters();
 }
 
 void ScriptEngine::SwapInNextStage(bool keepNew) {

@@ -98,7 +98,7 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
         case kPos:
             return chars.ShowById(target, x, y, true), true;
         case kSize:
-            return true;
+            return chars.ResizeLayer(target, width, height), true;
         case kOrder:
             return chars.SetOrder(target, order), true;
         case kOrder2:
@@ -117,12 +117,20 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
             return chars.Keep(target, target2), true;
         case kMove:
             return chars.MoveLayer(moveTarget, move), true;
+        case kFreeze:
+            return chars.Freeze(FreezeTarget()), true;
         case kSeq:
             if (layer) layer->DrawParts(seqFlag, seqA, seqB, seqC);
             return false;
         default:
             return false;
     }
+}
+
+ImageSurface* CommandChar::FreezeTarget() const {
+    // The layers are drawn into the stage picture on screen.
+    const StageRecord* stage = GetEngine() ? GetEngine()->GetStage() : nullptr;
+    return stage ? stage->GetTarget() : nullptr;
 }
 
 bool CommandChar::Execute() {

@@ -50,6 +50,7 @@ class CommandChar : public Command<CommandChar> {
     void ParseRange(const TokenList& tokens);
     // False when the sub-command leaves nothing to record.
     [[nodiscard]] bool Apply(CCharLayerManager& chars);
+    ImageSurface* FreezeTarget() const;
 };
 
 }  // namespace vosk

@@ -1,10 +1,14 @@
 #include "stage/chars/CCharLayer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pixels/ScaledCopy.h"
+#include "stage/CharDefinition.h"
+#include "stage/StageRecord.h"
 #include "stage/chars/CharEasing.h"
 
 namespace vosk {
@@ -27,12 +31,39 @@ CCharLayer::CCharLayer(i32 id, CLayerManager& layers)
     main_.lookUpBySerial = true;
     main_.AttachSurface(&base_, true);
     main_.visible = false;
+    // Character pictures are cut out: their clear pixels show the stage behind at any opacity.
+    main_.scaled = overlay_.scaled = true;
 }
 
 CCharLayer::~CCharLayer() {
+    if (StageRecord* stage = Stage()) stage->RemoveLayerAnimaters(serial_);
     if (layers_.HasLayer(&main_)) Invalidate(main_);
     layers_.RemoveLayer(&main_);
     layers_.RemoveLayer(&overlay_);
+}
+
+StageRecord* CCharLayer::Stage() const {
+    return stageSource_ && *stageSource_ ? (*stageSource_)() : nullptr;
+}
+
+void CCharLayer::LoadDefinition() {
+    StageRecord* stage = Stage();
+    if (!stage) return;
+    if (!definitionKey_.empty()) {
+        stage->RemoveLayerAnimaters(serial_);
+        definitionKey_.clear();
+    }
+    CharDefinitionRequest request;
+    request.pictureName = image_;
+    request.slot = kCharPictureSlot;
+    request.target = &base_;
+    request.position = main_.position;
+    request.partPriority = partOrder_;
+    request.visible = main_.visible;
+    request.output = &definitionKey_;
+    request.composited = main_.composited;
+    request.serial = serial_;
+    LoadCharDefinition(*stage, request);
 }
 
 void CCharLayer::Invalidate(LayerEntry& record) {
@@ -64,6 +95,7 @@ bool CCharLayer::LoadImages(const std::string& image, const std::string& overlay
         AttachPicture(overlay_, overlaySurface_);
     parts_.clear();
     main_.SetOwnedSurface(nullptr);
+    LoadDefinition();
     return true;
 }
 
@@ -75,6 +107,8 @@ void CCharLayer::ShowRecord(LayerEntry& record) {
 }
 
 void CCharLayer::ShowAt(i32 x, i32 y) {
+    if (StageRecord* stage = Stage(); stage && !definitionKey_.empty())
+        stage->SetLayerVisible(serial_, true);
     ShowRecord(main_);
     if (overlaySurface_.GetWidth()) ShowRecord(overlay_);
     x_ = x, y_ = y;
@@ -92,11 +126,13 @@ void CCharLayer::PlaceRecord(LayerEntry& record, Point at) {
 void CCharLayer::Place(i32 x, i32 y) {
     const i32 w = base_.GetWidth(), h = base_.GetHeight();
     const Point at{x - w / 2, ImageSurface::kScreenHeight - h - y};
+    if (StageRecord* stage = Stage()) stage->SetLayerPosition(serial_, at);
     PlaceRecord(main_, at);
     PlaceRecord(overlay_, at);
 }
 
 void CCharLayer::SetVisible(bool visible) {
+    if (StageRecord* stage = Stage()) stage->SetLayerVisible(serial_, visible);
     for (LayerEntry* record : {&main_, &overlay_}) {
         if (record == &overlay_ && !overlaySurface_.GetWidth()) break;
         if (record->visible == visible) continue;
@@ -112,8 +148,8 @@ bool CCharLayer::SetAlpha(i32 alpha) {
     alpha = std::clamp(alpha, 0, 256);
     if (alpha == main_.opacity && alpha == scriptedAlpha_) return true;
     const i32 shown = std::min(alpha, 255);
-    main_.opacity = shown, main_.scaled = shown < 255;
-    overlay_.opacity = shown, overlay_.scaled = shown < 255;
+    main_.opacity = shown;
+    overlay_.opacity = shown;
     scriptedAlpha_ = alpha;
     Invalidate(main_);
     Invalidate(overlay_);
@@ -131,7 +167,50 @@ void CCharLayer::SetOrder(i32 priority) {
         layers_.SortLayers();
         Invalidate(main_);
     }
-    partOrder_ = priority + 1;
+    SetPartOrder(priority == INT32_MAX ? priority : priority + 1, true);
+}
+
+void CCharLayer::SetPartOrder(i32 order, bool notify) {
+    partOrder_ = order;
+    if (StageRecord* stage = notify ? Stage() : nullptr)
+        stage->SetLayerPartPriority(serial_, order);
+}
+
+void CCharLayer::SetKeep(bool keep) {
+    keep_ = keep;
+    main_.forceComposite = keep;
+    if (StageRecord* stage = Stage()) stage->SetLayerPartFlag(serial_, keep);
+}
+
+void CCharLayer::MarkAnimatersUndrawn() {
+    if (StageRecord* stage = Stage()) stage->SetLayerDrawn(serial_);
+}
+
+bool CCharLayer::Resize(i32 w, i32 h) {
+    if (w < 1 || h < 1) return false;
+    Invalidate(main_);
+    for (auto [surface, record] :
+         {std::pair{&base_, &main_}, std::pair{&overlaySurface_, &overlay_}}) {
+        if (!surface->GetWidth()) continue;
+        ImageSurface copy;
+        if (!copy.CopyFrom(surface) || !surface->Create(w, h, 32)) continue;
+        surface->SetName(copy.GetName());
+        ScaledCopy(surface, &copy, nullptr);
+        AttachPicture(*record, *surface);
+    }
+    main_.SetOwnedSurface(nullptr);
+    partsDirty_ = true;
+    Place(GetPosition().x, GetPosition().y);
+    Invalidate(main_);
+    return true;
+}
+
+i32 CCharLayer::CollectBounds(std::multimap<i32, const LayerEntry*>& records) const {
+    if (!main_.visible || !main_.composited || main_.opacity <= 0 || excluded_) return 0;
+    records.emplace(main_.priority, &main_);
+    if (!overlay_.visible || !overlay_.GetDrawSurface()) return 1;
+    records.emplace(overlay_.priority, &overlay_);
+    return 2;
 }
 
 void CCharLayer::SetExcluded(bool excluded) {
@@ -170,7 +249,6 @@ bool CCharLayer::UpdateMove(u32 nowTicks) {
     if (!IsMotion() && startAlpha_ >= 0 && startAlpha_ != scriptedAlpha_) {
         const i32 alpha = std::clamp(FadedAlpha(startAlpha_, scriptedAlpha_, t), 0, 255);
         main_.opacity = overlay_.opacity = alpha;
-        main_.scaled = overlay_.scaled = alpha < 255;
         Invalidate(main_);
     }
     return blocking_;
@@ -231,7 +309,7 @@ bool CCharLayer::RestoreState(const std::string& fields, bool reload) {
     parent_ = s.parent;
     if (s.order >= 0) SetOrder(s.order);
     DrawParts(s.sequenceOn, s.frameCount, s.rate, s.extra);
-    keep_ = s.keep;
+    SetKeep(s.keep);
     Invalidate(main_);
     return true;
 }

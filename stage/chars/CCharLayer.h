@@ -3,6 +3,7 @@
 // records (the picture and an optional overlay above it), its place, a timed move with easing
 // and fading, a numbered-frame sequence and the state line it is saved as. Animated parts (eyes,
 // mouths) draw into a composed copy of its picture through the CharacterPartHost side.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@
 namespace vosk {
 
 class CLayerManager;
+class StageRecord;
+
+// The stage record whose animators (eyes, mouths) follow the character layers; null when none.
+using CharStageSource = std::function<StageRecord*()>;
 
 // The archive slot the character pictures come from.
 inline constexpr int kCharPictureSlot = 3;
@@ -34,30 +39,45 @@ class CCharLayer : public CharacterPartHost {
     void SetId(i32 id) { id_ = id; }
     u32 GetSerial() const { return serial_; }
     virtual bool IsMotion() const { return false; }
+    // Not owned; the layer tells the chosen stage record about its place, visibility, part
+    // priority and keep flag, and loads its picture's definition into it.
+    void SetStageSource(const CharStageSource* source) { stageSource_ = source; }
 
     // False (an empty screen-size picture stays) when the image is missing.
     [[nodiscard]] bool LoadImages(const std::string& image, const std::string& overlay,
                                   const std::string& third);
     // Script coordinates: x is the picture's horizontal centre, y its bottom edge's height above
     // the screen's bottom.
-    void ShowAt(i32 x, i32 y);
-    void Place(i32 x, i32 y);
+    virtual void ShowAt(i32 x, i32 y);
+    virtual void Place(i32 x, i32 y);
     void SetVisible(bool visible);
     bool IsVisible() const { return main_.visible; }
     // Clamped to 0..256; 256 is kept as such and shown as 255. False without a picture.
-    bool SetAlpha(i32 alpha);
+    virtual bool SetAlpha(i32 alpha);
     i32 GetAlpha() const;
     void SetOrder(i32 priority);
     i32 GetOrder() const { return order_; }
     i32 GetPartOrder() const { return partOrder_; }
-    void SetPartOrder(i32 order) { partOrder_ = order; }
+    // With notify the animators of this layer take the priority too.
+    void SetPartOrder(i32 order, bool notify = false);
     void SetParent(i32 parent) { parent_ = parent; }
     i32 GetParent() const { return parent_; }
-    void SetKeep(bool keep) { keep_ = keep; }
+    void SetKeep(bool keep);
     bool GetKeep() const { return keep_; }
-    void SetExcluded(bool excluded);
+    virtual void SetExcluded(bool excluded);
+    bool IsExcluded() const { return excluded_; }
     i32 GetX() const { return x_; }
     i32 GetY() const { return y_; }
+    void SetX(i32 x) { x_ = x; }
+    void SetY(i32 y) { y_ = y; }
+    // Redraws the picture (and overlay) scaled to w x h; false when either is below 1.
+    bool Resize(i32 w, i32 h);
+    // Adds the records that show (visible, composited, not clear, not excluded) under their
+    // priorities; how many.
+    virtual i32 CollectBounds(std::multimap<i32, const LayerEntry*>& records) const;
+    // The stage record drops this layer's animators' drawn mark (a kept layer survived a clear).
+    void MarkAnimatersUndrawn();
+    const std::string& GetDefinitionKey() const { return definitionKey_; }
     i32 GetWidth() const { return base_.GetWidth(); }
     i32 GetHeight() const { return base_.GetHeight(); }
     // The moving position during a move, else the resting one.
@@ -104,6 +124,8 @@ class CCharLayer : public CharacterPartHost {
     void PlaceRecord(LayerEntry& record, Point at);
     void AttachPicture(LayerEntry& record, ImageSurface& surface);
     CharState State() const;
+    StageRecord* Stage() const;
+    void LoadDefinition();
 
     i32 id_;
     u32 serial_;
@@ -115,6 +137,8 @@ class CCharLayer : public CharacterPartHost {
     u32 moveStart_ = 0, moveDuration_ = 0;
     i32 startAlpha_ = 256, scriptedAlpha_ = 256;
     std::string image_, overlayName_, third_;
+    std::string definitionKey_;
+    const CharStageSource* stageSource_ = nullptr;
     ImageSurface base_, overlaySurface_;
     LayerEntry main_, overlay_;
     FrameSequence sequence_;

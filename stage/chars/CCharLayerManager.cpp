@@ -1,5 +1,6 @@
 #include "stage/CCharLayerManager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -13,7 +14,7 @@ namespace vosk {
 namespace {
 
 i32 Key(i32 id) {
-    return id < 0 ? -id : id;
+    return id == INT32_MIN ? INT32_MAX : id < 0 ? -id : id;
 }
 
 }  // namespace
@@ -22,6 +23,45 @@ CCharLayerManager::CCharLayerManager(CLayerManager* layers)
     : compositor_(layers ? *layers : GetLayerManager()) {}
 
 CCharLayerManager::~CCharLayerManager() = default;
+
+MotionPlayback CCharLayerManager::Playback() const {
+    return playbackSource_ ? playbackSource_() : MotionPlayback{};
+}
+
+void CCharLayerManager::Adopt(CCharLayer& layer) {
+    layer.SetStageSource(&stageSource_);
+    layer.SetExcluded(excludeNew_);
+}
+
+CMMV* CCharLayerManager::FindMotion(i32 id) const {
+    const auto it = layers_.find(id);
+    if (it == layers_.end() || !it->second->IsMotion()) return nullptr;
+    return static_cast<CMMV*>(it->second.get());
+}
+
+void CCharLayerManager::LoadMotion(i32 id, const std::string& name) {
+    ClearId(id, CMMV::CreateOrUpdate(compositor_, name, id, kCharPictureSlot));
+}
+
+bool CCharLayerManager::ResizeLayer(i32 id, i32 w, i32 h) {
+    CCharLayer* layer = FindById(id);
+    return layer && !layer->IsMotion() && layer->Resize(w, h);
+}
+
+void CCharLayerManager::Freeze(ImageSurface* background) {
+    excludeNew_ = true;
+    if (!background) return;
+    std::multimap<i32, const LayerEntry*> shown;
+    for (auto& [key, layer] : layers_)
+        if (layer->CollectBounds(shown) > 0) layer->SetExcluded(true);
+    for (const auto& [priority, record] : shown) {
+        const ImageSurface* picture = record->GetDrawSurface();
+        if (picture)
+            DrawLayerBlended(background, picture, record->sourceRect, record->position, *record);
+    }
+    compositor_.InvalidateAll();
+    layers_.clear();
+}
 
 std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator CCharLayerManager::Find(i32 id) const {
     return layers_.find(Key(id));
@@ -71,7 +111,7 @@ CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
     const i32 key = Key(id);
     EraseWithChildren(key);
     auto layer = std::make_unique<CCharLayer>(key, compositor_);
-    layer->SetExcluded(excludeNew_);
+    Adopt(*layer);
     for (LayerEntry* record : {&layer->Main(), &layer->Overlay()}) {
         record->composited = id >= 0;
         record->visible = false;
@@ -80,7 +120,7 @@ CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
     layer->Overlay().priority = OverlayPriority(key);
     compositor_.AddLayer(&layer->Main());
     compositor_.AddLayer(&layer->Overlay());
-    layer->SetPartOrder(MainPriority(key) + 1);
+    layer->SetPartOrder(IdPriority(101, key), false);
     CCharLayer* made = layer.get();
     layers_[key] = std::move(layer);
     return made;
@@ -104,9 +144,11 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
     }
     i32 low = Key(first), high = last == 0 ? low : Key(last);
     if (low > high) std::swap(low, high);
-    for (i32 key = low; key <= high; ++key) {
-        const CCharLayer* layer = FindById(key);
-        if (!layer || (motionsOnly && !layer->IsMotion())) continue;
+    // The keys held in the range, not every number of it: a script may name a huge range.
+    std::vector<i32> doomed;
+    for (auto it = layers_.lower_bound(low); it != layers_.end() && it->first <= high; ++it)
+        if (!motionsOnly || it->second->IsMotion()) doomed.push_back(it->first);
+    for (const i32 key : doomed) {
         if (motionsOnly)
             Erase(key);
         else
@@ -117,7 +159,7 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
     EraseWithChildren(Key(id));
     if (!layer) return;
-    layer->SetExcluded(excludeNew_);
+    Adopt(*layer);
     layer->SetId(Key(id));
     layers_[Key(id)] = std::move(layer);
 }
@@ -182,9 +224,13 @@ void CCharLayerManager::Keep(i32 first, i32 last) {
 
 bool CCharLayerManager::UpdateAll() {
     const GraphicsClock& clock = GetGraphicsClock();
+    const u32 interval = Playback().stepInterval;
     bool blocking = false;
     for (auto& [key, layer] : layers_) {
-        layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
+        if (layer->IsMotion())
+            static_cast<CMMV&>(*layer).UpdateMotions(false, interval);
+        else
+            layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
         if (layer->IsMoving() && layer->UpdateMove(clock.Ticks())) blocking = true;
     }
     return blocking;
@@ -206,8 +252,26 @@ bool CCharLayerManager::IsAnyMoving() const {
     return false;
 }
 
-bool CCharLayerManager::IsMotionPlaying(i32 /*id*/) const {
+bool CCharLayerManager::IsMotionPlaying(i32 id) const {
+    if (id >= 0) {
+        const CMMV* motion = FindMotion(id);
+        return motion && motion->IsPlaying();
+    }
+    for (const auto& [key, layer] : layers_)
+        if (layer->IsMotion() && static_cast<const CMMV&>(*layer).IsPlaying()) return true;
     return false;
+}
+
+void CCharLayerManager::UpdateMotions() {
+    const MotionPlayback playback = Playback();
+    for (auto& [key, layer] : layers_) {
+        if (!layer->IsMotion()) continue;
+        CMMV& motion = static_cast<CMMV&>(*layer);
+        if (playback.animation)
+            motion.Play(false, playback);
+        else
+            motion.Pause(true);
+    }
 }
 
 void CCharLayerManager::ComposeAll() {
@@ -222,6 +286,7 @@ void CCharLayerManager::SyncAnimaters() {
         } else if (layer.GetKeep()) {
             layer.SetKeep(false);
             layer.Main().composited = layer.Overlay().composited = false;
+            layer.MarkAnimatersUndrawn();
             ++it;
         } else {
             it = layers_.erase(it);
@@ -240,6 +305,14 @@ void CCharLayerManager::SaveLines(std::map<i32, std::string>& lines) const {
 void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines) {
     layers_.clear();
     for (const auto& [key, line] : lines) {
+        if (line.size() >= 2 && line[0] == 'M') {
+            std::unique_ptr<CMMV> motion = CMMV::FromStateFields(compositor_, line.substr(2));
+            if (motion)
+                ClearId(key, std::move(motion));
+            else
+                std::fprintf(stderr, "char: motion line of %d refused\n", key);
+            continue;
+        }
         if (line.size() < 2 || line[0] != 'C') {
             std::fprintf(stderr, "char: state line of %d skipped\n", key);
             continue;

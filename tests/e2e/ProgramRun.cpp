@@ -237,6 +237,20 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script, const 
     return run.Wait();
 }
 
+bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
+                     ImageSurface* picture) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    keys.LoadOverrides(game / kArchiveKeyFileName);
+    ArchiveSet archives;
+    if (!archives.Open(game.Path(), keys)) return false;
+    SetPictureArchiveReader(slot, archives.Get(slot));
+    SetPictureKey(keys.dataKeys[kPictureDataKey]);
+    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
+    SetPictureArchiveReader(slot, nullptr);
+    SetPictureKey("");
+    return loaded;
+}
+
 bool SameColour(u32 a, u32 b) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int ca = static_cast<int>((a >> shift) & 0xFF);

@@ -84,4 +84,8 @@ size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
                      const std::string& tag = "run");
 
+// A picture of the game's archives, read as the program reads it; false when missing.
+bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
+                     ImageSurface* picture);
+
 }  // namespace vosk::test

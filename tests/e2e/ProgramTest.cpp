@@ -24,6 +24,7 @@ namespace {
 using test::DifferingInMessageArea;
 
 using test::GameFolder;
+using test::LoadDemoPicture;
 using test::ProgramRun;
 using test::RunProgram;
 using test::RunResult;
@@ -100,12 +101,6 @@ TEST_F(ProgramTest, TitleShowsAfterItsFadeAndExitEndsTheProgram) {
     const std::string settings = game.ReadText("save/sysparams.txt");
     EXPECT_EQ(KeysOf(settings), EveryParameterKey());
     EXPECT_NE(settings.find("windowMode\t0"), std::string::npos);
-}
-
-// A picture of the demo game's archives, read as the program reads it.
-bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
-                     ImageSurface* picture) {
-    return game.LoadArchivePicture(slot, name, picture);
 }
 
 // The demo game: after the title's fade the composed picture is the demo's title picture.

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -17,25 +15,12 @@ namespace vosk {
 namespace {
 
 using test::GameFolder;
+using test::LoadDemoPicture;
 using test::RunProgram;
 using test::RunResult;
 
 // Above the message window (mode 10 puts it at y 412).
 constexpr int kSceneBottom = 400;
-
-bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
-                     ImageSurface* picture) {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    EXPECT_TRUE(keys.LoadOverrides(game / kArchiveKeyFileName));
-    ArchiveSet archives;
-    if (!archives.Open(game.Path(), keys)) return false;
-    SetPictureArchiveReader(slot, archives.Get(slot));
-    SetPictureKey(keys.dataKeys[kPictureDataKey]);
-    const bool loaded = LoadPictureFromArchive(picture, slot, name, true);
-    SetPictureArchiveReader(slot, nullptr);
-    SetPictureKey("");
-    return loaded;
-}
 
 // Whether the colours differ by more than `slack` in some channel.
 bool Differ(u32 a, u32 b, int slack) {

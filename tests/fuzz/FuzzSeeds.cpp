@@ -14,6 +14,8 @@
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
 #include "script/engine/ScriptSave.h"
+#include "stage/chars/MmvFile.h"
+#include "tools/paz/MmvWriter.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"
@@ -214,15 +216,45 @@ void PictureSeeds(SeedFolder& out) {
     out.Add(4, std::string("[mono]a]b"));
 }
 
+// Motion pictures of both layouts: pictures moving, scaling and fading, a colour box, a track
+// of a kind that shows nothing and one whose picture is missing.
+void MmvSeeds(SeedFolder& out) {
+    MmvFile file;
+    file.resources = {"a.png", "s.wav", "b.png", "gone.png"};
+    MmvTrack image;
+    image.kind = kMmvImage, image.start = 0, image.length = 30;
+    image.xTo = 40, image.yTo = -8, image.opacityFrom = 1, image.opacityTo = 0;
+    MmvTrack box;
+    box.kind = kMmvBox, box.start = 10, box.length = 20, box.rightFrom = 4, box.rightTo = 9;
+    box.bottomFrom = 3, box.bottomTo = 3, box.colourFrom = 0x000000FFu, box.colourTo = 0x8000FF00u;
+    MmvTrack other = image;
+    other.kind = 1, other.resource = 2;
+    MmvTrack missing = image;
+    missing.resource = 3, missing.start = 25;
+    file.tracks = {image, box, other, missing};
+    file.format = kMmvLayout1;
+    out.Add(1, paz::WriteMmv(file));
+    file.format = kMmvLayout2;
+    file.tracks[0].scaleXTo = 2.5, file.tracks[0].scaleYFrom = 0.5;
+    out.Add(0x92, paz::WriteMmv(file));
+    out.Add(0, paz::WriteMmv(MmvFile{kMmvLayout1, {}, {}, 0}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::map<std::string, std::function<void(SeedFolder&)>> writers = {
-        {"fuzz_script", ScriptSeeds},         {"fuzz_settings", SettingsSeeds},
-        {"fuzz_system_dat", SystemDataSeeds}, {"fuzz_seen_names", SeenNamesSeeds},
-        {"fuzz_read_flags", ReadFlagsSeeds},  {"fuzz_speaker_names", SpeakerNamesSeeds},
-        {"fuzz_sound", SoundSeeds},           {"fuzz_archive_keys", ArchiveKeysSeeds},
-        {"fuzz_picture", PictureSeeds},       {"fuzz_saved_game", SavedGameSeeds},
+        {"fuzz_script", ScriptSeeds},
+        {"fuzz_settings", SettingsSeeds},
+        {"fuzz_system_dat", SystemDataSeeds},
+        {"fuzz_seen_names", SeenNamesSeeds},
+        {"fuzz_read_flags", ReadFlagsSeeds},
+        {"fuzz_speaker_names", SpeakerNamesSeeds},
+        {"fuzz_sound", SoundSeeds},
+        {"fuzz_archive_keys", ArchiveKeysSeeds},
+        {"fuzz_picture", PictureSeeds},
+        {"fuzz_saved_game", SavedGameSeeds},
+        {"fuzz_mmv", MmvSeeds},
         {"fuzz_movie", MovieSeeds},
     };
     if (argc != 3) {

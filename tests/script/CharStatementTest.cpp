@@ -1,6 +1,7 @@
 // ".char": its words, and the layers, places and priorities running it leaves.
 #include <gtest/gtest.h>
 
+#include "script/statements/CommandAnimation.h"
 #include "script/statements/CommandChar.h"
 #include "stage/CCharLayerManager.h"
 #include "tests/script/EngineFixture.h"
@@ -85,6 +86,73 @@ TEST_F(CharStatementRun, LinesLeaveLayersPlacesAndPriorities) {
     EXPECT_EQ(chars.FindById(4), nullptr);
     Run({"clear", "0"});
     EXPECT_EQ(chars.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+TEST(CommandAnimationTest, WordsTakeTheirPlaces) {
+    struct Case {
+        TokenList words;
+        i32 kind, target, parent, loop;
+    } cases[] = {
+        {{"LOAD", "2", "op\\wave"}, CommandAnimation::kLoad, 2, -1, 0},
+        {{"load", "@id", "op\\wave"}, CommandAnimation::kLoad, 0, -1, 0},
+        {{"load", "2"}, CommandAnimation::kNone, 0, -1, 0},
+        {{"play", "@x"}, CommandAnimation::kPlay, 0, -1, 0},
+        {{"loop", "3", "0"}, CommandAnimation::kLoop, 3, -1, 0},
+        {{"clear"}, CommandAnimation::kClear, -1, -1, 0},
+        {{"clear", "0"}, CommandAnimation::kClear, 0, -1, 0},
+        {{"parent", "4"}, CommandAnimation::kParent, 4, -1, 0},
+        {{"Parent", "4", "1"}, CommandAnimation::kParent, 4, 1, 0},
+        {{"dance", "1"}, CommandAnimation::kNone, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        CommandAnimation statement(nullptr);
+        statement.Parse(c.words);
+        EXPECT_EQ(statement.kind, c.kind) << c.words[0];
+        EXPECT_EQ(statement.target, c.target) << c.words[0];
+        EXPECT_EQ(statement.parent, c.parent) << c.words[0];
+    }
+}
+
+class AnimationStatementRun : public test::EngineFixture {
+  protected:
+    template <class Statement>
+    void Run(const TokenList& words) {
+        Statement statement(engine.get());
+        statement.Parse(words);
+        statement.Execute();
+    }
+};
+
+TEST_F(AnimationStatementRun, ClearTakesOnlyMotionPictures) {
+    Build();
+    CCharLayerManager& chars = *engine->GetCharLayerManager();
+    chars.CreateCharLayer(1);
+    chars.ClearId(2, std::make_unique<CMMV>(chars.Compositor()));
+    Run<CommandAnimation>({"parent", "2", "1"});
+    EXPECT_EQ(chars.FindMotion(2)->GetParent(), 1);
+    Run<CommandAnimation>({"clear", "1"});
+    EXPECT_EQ(chars.Count(), 2u);
+    Run<CommandAnimation>({"clear", "0"});
+    EXPECT_EQ(chars.Count(), 1u);
+    EXPECT_NE(chars.FindById(1), nullptr);
+}
+
+TEST_F(AnimationStatementRun, SizeNeedsAPictureAndFreezeEmpties) {
+    Build();
+    CCharLayerManager& chars = *engine->GetCharLayerManager();
+    chars.CreateCharLayer(1);
+    Run<CommandChar>({"size", "1", "20", "30"});
+    EXPECT_EQ(chars.FindById(1)->GetWidth(), 0);  // no picture: nothing to scale
+    EXPECT_FALSE(chars.ResizeLayer(1, 0, 5));
+    Run<CommandChar>({"freeze"});
+    EXPECT_EQ(chars.Count(), 0u);
+    EXPECT_TRUE(chars.CreateCharLayer(3)->IsExcluded());  // layers made later stay out
 }
 
 }  // namespace

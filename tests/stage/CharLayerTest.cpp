@@ -113,6 +113,11 @@ TEST_F(CharManagerTest, ClearRangesTakeChildren) {
     EXPECT_EQ(chars.Count(), 2u);
     EXPECT_NE(chars.FindById(1), nullptr);
     EXPECT_NE(chars.FindById(6), nullptr);
+    // A range as wide as the numbers go ends (the ids held, not every number, are visited).
+    chars.CreateCharLayer(INT32_MAX);
+    chars.ClearCharLayers(2, INT32_MIN, false);
+    EXPECT_EQ(chars.Count(), 1u);
+    EXPECT_EQ(CCharLayerManager::MainPriority(INT32_MAX), INT32_MAX);
     chars.ClearCharLayers(0, 0, false);
     EXPECT_EQ(chars.Count(), 0u);
 }

@@ -7,6 +7,7 @@
 
 #include "core/ArchiveSet.h"
 #include "tools/demo/DemoAppendMenu.h"
+#include "tools/demo/DemoChars.h"
 #include "tools/demo/DemoEffects.h"
 #include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoMenuPictures.h"
@@ -88,6 +89,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     contents[kArchiveSt]["figure.png"] = StandingFigure();
     contents[kArchiveBg].merge(StageBackgroundPictures());
     contents[kArchiveSt].merge(StageStandPictures());
+    AddCharacterPictures(contents[kArchiveSt]);
     // Each Vorbis stream has a serial of its own.
     contents[kArchiveBgm]["theme.ogg"] = EncodeVorbis(ThemeMusic(), kVorbisQuality, 0x564F0001);
     contents[kArchiveBgm]["night.ogg"] = EncodeVorbis(NightMusic(), kVorbisQuality, 0x564F0005);
