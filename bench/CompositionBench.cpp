@@ -337,17 +337,17 @@ struct MovingCharacters {
         for (int i = 0; i < 4; ++i) {
             const std::string name = "figure" + std::to_string(i) + ".png";
             reader.Put(name, EncodedPicture(LayerPixels(figure, 20 + i), kCharacterWidth, kH));
-            chars.LoadChar(i + 1, name, "", "");
+            VOSK_BENCH_REQUIRE(chars.LoadChar(i + 1, name, "", ""));
             chars.ShowById(i + 1, 200 + 210 * i, 0, false);
         }
-        background.Create(kW, kH, 32);
+        VOSK_BENCH_REQUIRE(background.Create(kW, kH, 32));
         const std::vector<u32> sky = LayerPixels({kW, kH, 0, 0, true, 1.0}, 7);
         for (i32 y = 0; y < kH; ++y)
             std::memcpy(background.PixelAddress(0, y), sky.data() + static_cast<size_t>(y) * kW,
                         static_cast<size_t>(kW) * 4);
         stage.InitWithSurface(&background);
         manager.AddLayer(&stage);
-        screen.Create(kW, kH, 32);
+        VOSK_BENCH_REQUIRE(screen.Create(kW, kH, 32));
         manager.SetDirtyList(&dirty);
         dirty.MarkFullScreenDirty();
         manager.ComposeFrame(&screen, true, false, true);
@@ -383,7 +383,7 @@ struct MovingCharacters {
             std::memcpy(picture.PixelAddress(0, y), pixels.data() + static_cast<size_t>(y) * w,
                         static_cast<size_t>(w) * 4);
         const std::string path = folder / "figure.png";
-        SaveSurfacePng(&picture, path);
+        VOSK_BENCH_REQUIRE(SaveSurfacePng(&picture, path));
         std::ifstream in(path, std::ios::binary);
         return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
     }

@@ -83,7 +83,7 @@ void BM_DemoMovieSync(benchmark::State& state) {
     MovieRunReport run;
     for (auto _ : state) {
         CSoundDevice device;
-        device.InitWithoutOutput();
+        VOSK_BENCH_REQUIRE(device.InitWithoutOutput());
         CLayerManager layers;
         PacedHost host(device);
         MoviePlayerEnvironment env;

@@ -50,7 +50,7 @@ struct EffectScene {
         // A cut-in of 600 x 300 pixels, a wide picture of two screens and a bit.
         services.loadBackground = [](ImageSurface* s, const std::string& n) {
             const bool wide = n == "wide.png";
-            s->Create(wide ? 2300 : 600, wide ? 800 : 300, 32);
+            VOSK_BENCH_REQUIRE(s->Create(wide ? 2300 : 600, wide ? 800 : 300, 32));
             s->Fill(nullptr, 0x406080, 255);
             return true;
         };

@@ -21,7 +21,7 @@ class MovieInput {
     // Up to `count` bytes at the current position; 0 at the end, negative on a read error.
     virtual i64 Read(u8* buffer, i64 count) = 0;
     // Moves to an absolute position; false when it lies outside 0..Size().
-    virtual bool Seek(i64 position) = 0;
+    [[nodiscard]] virtual bool Seek(i64 position) = 0;
     virtual i64 Size() const = 0;
 };
 

@@ -136,7 +136,7 @@ void MovieGraph::DecodeAhead() {
                 break;
         }
     }
-    FlushSound();
+    (void)FlushSound();
 }
 
 bool MovieGraph::WantsMore() {

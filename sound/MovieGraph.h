@@ -49,7 +49,7 @@ class MovieGraph {
 
     // Opens the movie of the reader's open entry; the reader must stay open until Stop. False,
     // with the reason in `error`, when the entry is no movie that can be played.
-    bool Open(FileReader& reader, std::string* error);
+    [[nodiscard]] bool Open(FileReader& reader, std::string* error);
     // Starts the clock, the screen and the sound.
     bool Run(const MovieOutputs& outputs);
     // Takes the screen and the sound away; the graph can only be dropped afterwards.
@@ -85,7 +85,7 @@ class MovieGraph {
     void DecodeAhead();
     bool WantsMore();
     // Hands waiting sound to the ring; false while some is left over.
-    bool FlushSound();
+    [[nodiscard]] bool FlushSound();
     void PresentDue(i64 now);
     bool SoundUsedUp();
     void Finish(Event event);

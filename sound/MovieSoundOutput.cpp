@@ -48,9 +48,9 @@ u32 MovieSoundOutput::Write(const i16* samples, u32 frames) {
     const u32 n = std::min(frames, Room());
     if (n == 0 || !samples) return 0;
     const u32 at = static_cast<u32>(written_ % kRingFrames);
-    ring_->Write(at * kBlock, samples, n * kBlock);
+    (void)ring_->Write(at * kBlock, samples, n * kBlock);
     written_ += n;
-    ring_->Write(static_cast<u32>(written_ % kRingFrames) * kBlock, silence_.data(),
+    (void)ring_->Write(static_cast<u32>(written_ % kRingFrames) * kBlock, silence_.data(),
                  static_cast<u32>(silence_.size()));
     return n;
 }

@@ -12,7 +12,7 @@ class ReaderMovieInput : public MovieInput {
     explicit ReaderMovieInput(FileReader& reader) : reader_(reader), size_(reader.GetSize()) {}
 
     i64 Read(u8* buffer, i64 count) override;
-    bool Seek(i64 position) override;
+    [[nodiscard]] bool Seek(i64 position) override;
     i64 Size() const override { return size_; }
 
   private:

@@ -50,7 +50,7 @@ class CCharLayerManager : public CharacterPartHosts {
     CMMV* FindMotion(i32 id) const;
     // Loads a motion picture for the id in the place of whatever the id held.
     void LoadMotion(i32 id, const std::string& name);
-    bool ResizeLayer(i32 id, i32 w, i32 h);
+    [[nodiscard]] bool ResizeLayer(i32 id, i32 w, i32 h);
     // Draws every shown layer into `background` (lowest priority first), then deletes them all;
     // layers made later are left out of screen captures. Null background: only the flag.
     void Freeze(ImageSurface* background);

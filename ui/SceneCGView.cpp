@@ -91,7 +91,7 @@ bool SceneCGView::Load(const std::string& name) {
     transition_.SetSpeed(kFadeSpeed);
     // The clock first: the fade measures from the moment it starts.
     services_.Ticks().store(0);
-    if (transition_.From()) transition_.Start();
+    if (transition_.From()) (void)transition_.Start();
     changing_ = true;
     return true;
 }
@@ -137,7 +137,7 @@ bool SceneCGView::Finish() {
     if (firstCall_) {
         firstCall_ = false;
         finishRequested_ = false;
-        Load(kEndPicture);
+        (void)Load(kEndPicture);
         return !changing_;
     }
     return !StepTransition();

@@ -36,7 +36,7 @@ class SceneCGView : public Scene {
     // The shown picture is taken off the screen pair.
     ~SceneCGView() override;
 
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     bool Finish() override;
     bool Update() override;
     void OnWheel(int x, int y, int delta) override;
@@ -57,7 +57,7 @@ class SceneCGView : public Scene {
     const ScreenTransition& Transition() const { return transition_; }
 
   private:
-    bool Load(const std::string& name);
+    [[nodiscard]] bool Load(const std::string& name);
     // One step of the running fade; false once it has ended and the new picture is shown.
     bool StepTransition();
     // The next picture of the group that loads; back to the gallery when none is left.

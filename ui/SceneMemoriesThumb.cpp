@@ -81,7 +81,7 @@ void SceneMemoriesThumb::Build() {
     const std::string base = "cgmode" + ListDigit(list_);
     ImageSurface& page = EditablePicture();
     if (!LoadSysPicture(page, Env().pictureSlot, base + ".png")) {
-        page.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+        (void)page.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
         page.Fill(nullptr, kWhite, 255);
     }
     ImageSurface box;
@@ -132,12 +132,12 @@ void SceneMemoriesThumb::AddSlot(i32 slot, const ImageSurface& box) {
     unlocked_[static_cast<size_t>(slot)] = true;
     ImageSurface thumbnail;
     if (!LoadSysPicture(thumbnail, Env().pictureSlot, "cgthumb\\" + head)) {
-        thumbnail.Create(kThumbWidth, kThumbHeight, 32);
+        (void)thumbnail.Create(kThumbWidth, kThumbHeight, 32);
         thumbnail.Fill(nullptr, kGreen, 100);
     }
     ImageSurface& lit = thumbnails_[static_cast<size_t>(slot)];
-    lit.Create(kThumbWidth, kThumbHeight, 32);
-    lit.CopyFrom(&thumbnail);
+    (void)lit.Create(kThumbWidth, kThumbHeight, 32);
+    (void)lit.CopyFrom(&thumbnail);
     BindButton(button, &lit, "!" + std::to_string(slot), boxArea);
     HalveBrightness(&thumbnail);
     Blit(&page, &thumbnail, nullptr, x, y);

@@ -80,7 +80,7 @@ SceneMusic::~SceneMusic() {
 void SceneMusic::LoadOrBlank(ImageSurface& surface, const std::string& name, i32 width,
                              i32 height) {
     if (LoadPictureFromArchive(&surface, Env().pictureSlot, name, true)) return;
-    surface.Create(width, height, 32);
+    (void)surface.Create(width, height, 32);
     surface.Clear();
 }
 
@@ -91,11 +91,11 @@ void SceneMusic::Build() {
 
     constexpr i32 w = ImageSurface::kScreenWidth;
     constexpr i32 h = ImageSurface::kScreenHeight;
-    EditablePicture().Create(w, h, 32);
+    (void)EditablePicture().Create(w, h, 32);
     EditablePicture().Clear();
-    hover_.Create(w, h, 32);
+    (void)hover_.Create(w, h, 32);
     hover_.Clear();
-    EditableOverlay().Create(w, h, 32);
+    (void)EditableOverlay().Create(w, h, 32);
     EditableOverlay().Clear();
     LoadOrBlank(meterStrip_, "MusicLevelMeter.png", 1, 100);
     LoadOrBlank(largeDigits_, "musicLargeFont.png", 352, 48);

@@ -38,7 +38,7 @@ class SceneMusic : public MenuScene {
     bool OnKeyDown(int vk, i64 keyData) override;
     bool Update() override;
     // At the end of the opening fade the first row is selected.
-    bool Start() override;
+    [[nodiscard]] bool Start() override;
     // The first call stops the track (it fades out on its own).
     bool Finish() override;
     const char* GetTypeName() const override { return "SceneMusic"; }

@@ -98,7 +98,7 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
         case kPos:
             return chars.ShowById(target, x, y, true), true;
         case kSize:
-            return chars.ResizeLayer(target, width, height), true;
+            return (void)chars.ResizeLayer(target, width, height), true;
         case kOrder:
             return chars.SetOrder(target, order), true;
         case kOrder2:

@@ -14,7 +14,7 @@ class CommandMovie : public Command<CommandMovie> {
     bool Execute() override;
 
     // The movie flags' rule: true unless the word begins with "0", "f" or "F" (empty: true).
-    static bool ParseMovieFlag(const std::string& token);
+    [[nodiscard]] static bool ParseMovieFlag(const std::string& token);
 
     i32 GetMessageId() const override { return messageId_; }
     void SetMessageId(i32 id) override { messageId_ = id; }

@@ -63,7 +63,7 @@ void CCharLayer::LoadDefinition() {
     request.output = &definitionKey_;
     request.composited = main_.composited;
     request.serial = serial_;
-    LoadCharDefinition(*stage, request);
+    (void)LoadCharDefinition(*stage, request);
 }
 
 void CCharLayer::Invalidate(LayerEntry& record) {

@@ -71,7 +71,7 @@ class CCharLayer : public CharacterPartHost {
     void SetX(i32 x) { x_ = x; }
     void SetY(i32 y) { y_ = y; }
     // Redraws the picture (and overlay) scaled to w x h; false when either is below 1.
-    bool Resize(i32 w, i32 h);
+    [[nodiscard]] bool Resize(i32 w, i32 h);
     // Adds the records that show (visible, composited, not clear, not excluded) under their
     // priorities; how many.
     virtual i32 CollectBounds(std::multimap<i32, const LayerEntry*>& records) const;

@@ -193,7 +193,7 @@ CMMV::~CMMV() {
 std::unique_ptr<CMMV> CMMV::CreateOrUpdate(CLayerManager& compositor, const std::string& name,
                                            i32 id, i32 slot) {
     auto motion = std::make_unique<CMMV>(compositor);
-    motion->LoadMmv(name, id, slot);
+    (void)motion->LoadMmv(name, id, slot);  // a file that cannot be read plays as empty
     return motion;
 }
 

@@ -42,7 +42,7 @@ class MMVMotion {
     const MmvTrack& Track() const { return track_; }
 
   private:
-    bool Attach();
+    [[nodiscard]] bool Attach();
     void Detach();
     void ShowImage(double t, Point at);
     void ShowBox(double t, Point at);
@@ -68,9 +68,9 @@ class CMMV : public CCharLayer {
                                                  const std::string& fields);
 
     // The file of a motion picture named "op\wave" is "op\wave\wave.mmv", its pictures beside it.
-    bool LoadMmv(const std::string& name, i32 id, i32 slot);
+    [[nodiscard]] bool LoadMmv(const std::string& name, i32 id, i32 slot);
     // The same from the file's bytes; pictures come from `slot`.
-    bool LoadFromBytes(const std::string& name, const u8* data, size_t size, i32 slot);
+    [[nodiscard]] bool LoadFromBytes(const std::string& name, const u8* data, size_t size, i32 slot);
     void Unload();
 
     bool IsMotion() const override { return true; }

@@ -51,7 +51,7 @@ struct MmvFile {
 };
 
 // False with a reason when the bytes are no motion picture or claim more than they hold.
-bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error);
+[[nodiscard]] bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error);
 
 // Where a track stands at frame f of its span: t runs from 1/length at the first frame to 1.0
 // at the last.

@@ -34,7 +34,7 @@ SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
         !picture_.IsReady() || picture_.GetBitsPerPixel() != 32) {
         // A missing picture shows as opaque blue squares, so the fault is seen.
         services.Log("Screen effect picture \"breath.png\" is missing.");
-        picture_.Create(256, 256, 32);
+        (void)picture_.Create(256, 256, 32);
         picture_.Fill(nullptr, 0xFF0000, 255);
     }
     alpha_.resize(static_cast<size_t>(picture_.GetWidth()) *

@@ -33,7 +33,7 @@ class SEBreath : public ParticleEffect {
     explicit SEBreath(const EffectServices& services);
     void Update(u32 now) override;
     std::string GetClassName() const override { return "Breath"; }
-    bool AdoptRequest(const EffectRequest& request) override;
+    [[nodiscard]] bool AdoptRequest(const EffectRequest& request) override;
     const std::string& GetImageName() const { return imageName_; }
 
     // Where a source's puffs rise; a new place lets the next puff come at once.

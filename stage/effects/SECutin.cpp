@@ -33,7 +33,7 @@ SECutin::SECutin(const EffectServices& services, const std::string& name, i32 co
     if (!services.loadBackground || !services.loadBackground(&picture_, name) ||
         !picture_.IsReady()) {
         services.Log("Cut-in picture \"" + name + "\" is missing.");
-        picture_.Create(kW, kH, 32);
+        (void)picture_.Create(kW, kH, 32);
         picture_.Clear();
         phase_ = Phase::kDone;
         Finish();

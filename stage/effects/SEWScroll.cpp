@@ -44,7 +44,7 @@ void SEWScroll::LoadPicture(const std::string& name) {
     }
     if (loaded && picture_.GetBitsPerPixel() == 32) return;
     if (!name.empty()) Services().Log("Window scroll picture \"" + name + "\" is missing.");
-    picture_.Create(kW, kH, 32);
+    (void)picture_.Create(kW, kH, 32);
     picture_.ResetFill();
 }
 

@@ -128,7 +128,7 @@ std::string GameFolder::ReadText(const std::string& name) const {
 bool GameFolder::LoadArchivePicture(int slot, const std::string& name,
                                     ImageSurface* picture) const {
     ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(path_ + "/" + kArchiveKeyFileName);
+    EXPECT_TRUE(keys.LoadOverrides(path_ + "/" + kArchiveKeyFileName));
     ArchiveSet archives;
     if (!archives.Open(path_, keys)) return false;
     SetPictureArchiveReader(slot, archives.Get(slot));
@@ -240,7 +240,7 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script, const 
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture) {
     ArchiveKeys keys = ArchiveKeys::Defaults();
-    keys.LoadOverrides(game / kArchiveKeyFileName);
+    EXPECT_TRUE(keys.LoadOverrides(game / kArchiveKeyFileName));
     ArchiveSet archives;
     if (!archives.Open(game.Path(), keys)) return false;
     SetPictureArchiveReader(slot, archives.Get(slot));

@@ -72,8 +72,9 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
         const size_t still = Differing(frame, rest, 0);
         const size_t shifted =
             std::min(Differing(frame, rest, kAmplitude), Differing(frame, rest, -kAmplitude));
-        // Moved: the stage differs in place but matches the resting stage shifted sideways.
-        if (still > 5000 && shifted * 10 < still) ++moved;
+        // Moved: the stage differs in place but matches the resting stage shifted sideways
+        // (the character layers and the gulls above the stage keep their places).
+        if (still > 5000 && shifted * 5 < still) ++moved;
         seen += " " + std::to_string(still) + "/" + std::to_string(shifted);
     }
     EXPECT_GE(moved, 2) << "frames during the shake show the stage moved by its amplitude; "

@@ -68,7 +68,7 @@ struct EffectRig {
             const auto found = sizes.find(name);
             if (found == sizes.end()) return false;
             const i32 side = found->second;
-            surface->Create(side, side, 32);
+            EXPECT_TRUE(surface->Create(side, side, 32));
             for (i32 y = 0; y < side; ++y)
                 for (i32 x = 0; x < side; ++x)
                     *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) = 0xFF000000u | side;

@@ -60,7 +60,7 @@ class GalleryTest : public ::testing::Test {
     void LoadSeen() {
         seen.SetFileName(dir / "cgv.dat");
         seen.SetLowerCase(true);
-        seen.Load();
+        (void)seen.Load();  // no file (nothing seen) or a damaged one both leave it empty
     }
     std::unique_ptr<SceneMemoriesThumb> Page(i32 page, i32 list = 0) {
         GalleryServices services;

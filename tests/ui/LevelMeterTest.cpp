@@ -115,11 +115,11 @@ TEST(LevelMeterTest, BarsShowTheStripRowsAtTheirHeightAndAWhitePeak) {
     const std::vector<u8> ring = Tone(32767);
     meter.Analyse(ring.data(), static_cast<i32>(ring.size()), 1);
     ImageSurface overlay;
-    overlay.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
+    EXPECT_TRUE(overlay.Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32));
     overlay.Clear();
     // Row r of the strip has the colour 0xFF0000rr.
     ImageSurface strip;
-    strip.Create(1, 100, 32);
+    EXPECT_TRUE(strip.Create(1, 100, 32));
     for (i32 y = 0; y < 100; ++y)
         *reinterpret_cast<u32*>(strip.PixelAddress(0, y)) = 0xFF000000u | y;
     meter.Draw(overlay, strip);

@@ -38,7 +38,7 @@ class MenuArchive {
     template <typename Paint>
     void Add(const std::string& name, i32 width, i32 height, Paint paint) {
         ImageSurface picture;
-        picture.Create(width, height, 32);
+        EXPECT_TRUE(picture.Create(width, height, 32));
         for (i32 y = 0; y < height; ++y) {
             for (i32 x = 0; x < width; ++x) {
                 const u32 argb = paint(x, y);

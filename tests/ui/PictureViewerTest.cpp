@@ -24,7 +24,7 @@ u32 PlacePixel(i32 x, i32 y) {
 
 std::vector<u8> PlacePng(const test::TempDir& dir, i32 width, i32 height) {
     ImageSurface picture;
-    picture.Create(width, height, 32);
+    EXPECT_TRUE(picture.Create(width, height, 32));
     for (i32 y = 0; y < height; ++y)
         for (i32 x = 0; x < width; ++x)
             *reinterpret_cast<u32*>(picture.PixelAddress(x, y)) = PlacePixel(x, y);
@@ -36,7 +36,7 @@ class PictureViewerTest : public ::testing::Test {
   protected:
     PictureViewerTest() {
         buffers.BuildLayerBuffers();
-        for (ImageSurface* s : {&from, &to, &screen}) s->Create(1024, 640, 32);
+        for (ImageSurface* s : {&from, &to, &screen}) EXPECT_TRUE(s->Create(1024, 640, 32));
         archives.Write(kBg, {{"screen.png", uitest::SolidPng(dir, 1024, 640, kScreenColour)},
                              {"wide.png", PlacePng(dir, 1536, 640)},
                              {"tall.png", PlacePng(dir, 1024, 1000)},
