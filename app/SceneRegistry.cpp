@@ -9,8 +9,8 @@
 #include "ui/SceneMainMenu.h"
 #include "ui/SceneMemories.h"
 #include "ui/SceneMemoriesThumb.h"
-#include "ui/SceneReminiscences.h"
 #include "ui/SceneMusic.h"
+#include "ui/SceneReminiscences.h"
 #include "ui/SystemMenuConfig.h"
 
 namespace vosk {

@@ -51,7 +51,7 @@ u32 MovieSoundOutput::Write(const i16* samples, u32 frames) {
     (void)ring_->Write(at * kBlock, samples, n * kBlock);
     written_ += n;
     (void)ring_->Write(static_cast<u32>(written_ % kRingFrames) * kBlock, silence_.data(),
-                 static_cast<u32>(silence_.size()));
+                       static_cast<u32>(silence_.size()));
     return n;
 }
 

@@ -1,7 +1,6 @@
 #include "script/engine/EngineEnvironment.h"
 
 #include "core/ArchiveKeys.h"
-#include "script/engine/EffectBindings.h"
 #include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
@@ -11,6 +10,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/EventPump.h"
+#include "script/engine/EffectBindings.h"
 #include "script/statements/CommandBase.h"
 #include "shell/AppGlobals.h"
 #include "shell/ArchiveAccess.h"

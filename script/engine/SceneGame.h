@@ -61,10 +61,12 @@ class SceneGame : public Scene {
     void OnConfigChanged(int screenMode) override;
     void ApplyVolumes() override;
     bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override;
-    [[nodiscard]] bool SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
-                               const std::string& comment, int backlogLimit) override;
+    [[nodiscard]] bool SaveGameWithThumbnail(const std::string& savePath,
+                                             const std::string& thumbPath,
+                                             const std::string& comment, int backlogLimit) override;
     [[nodiscard]] bool SaveGame(const std::string& savePath, const std::string& thumbPath,
-                  const std::string& comment, ImageSurface* thumbnail, int backlogLimit) override;
+                                const std::string& comment, ImageSurface* thumbnail,
+                                int backlogLimit) override;
     [[nodiscard]] bool LoadGame(const std::string& savePath) override;
     GUIManager* GetGUIManager() override { return &gui_; }
 

@@ -100,8 +100,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
-    [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag, const std::string& comment,
-                  i32 backlogLimit);
+    [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
+                                const std::string& comment, i32 backlogLimit);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.

@@ -4,13 +4,13 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "script/engine/MsgCharLayers.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
-#include "core/Variable.h"
 #include "shell/SystemParameters.h"
-#include "script/engine/MsgCharLayers.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 

@@ -70,7 +70,8 @@ class CMMV : public CCharLayer {
     // The file of a motion picture named "op\wave" is "op\wave\wave.mmv", its pictures beside it.
     [[nodiscard]] bool LoadMmv(const std::string& name, i32 id, i32 slot);
     // The same from the file's bytes; pictures come from `slot`.
-    [[nodiscard]] bool LoadFromBytes(const std::string& name, const u8* data, size_t size, i32 slot);
+    [[nodiscard]] bool LoadFromBytes(const std::string& name, const u8* data, size_t size,
+                                     i32 slot);
     void Unload();
 
     bool IsMotion() const override { return true; }

@@ -15,12 +15,12 @@
 #include "script/engine/ReadFlags.h"
 #include "script/engine/ScriptSave.h"
 #include "stage/chars/MmvFile.h"
-#include "tools/paz/MmvWriter.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/EntryCipher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestMovie.h"
+#include "tools/paz/MmvWriter.h"
 #include "ui/CBacklog.h"
 
 using namespace vosk;

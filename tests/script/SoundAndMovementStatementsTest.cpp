@@ -119,8 +119,8 @@ TEST(MovementStatementsTest, EndScrollIsImmediateOnlyForATrueWord) {
         TokenList words;
         bool immediate;
     };
-    const Case cases[] = {{{}, false},      {{""}, false},   {{"0"}, false}, {{"f"}, false},
-                          {{"x"}, false},   {{"1"}, true},   {{"9"}, true},  {{"t"}, true},
+    const Case cases[] = {{{}, false},      {{""}, false},  {{"0"}, false}, {{"f"}, false},
+                          {{"x"}, false},   {{"1"}, true},  {{"9"}, true},  {{"t"}, true},
                           {{"True"}, true}, {{"-1"}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Parsed<CommandEndScroll>(c.words)->GetImmediate(), c.immediate)

@@ -29,10 +29,12 @@ TEST(SaveCommentText, StoredCommentsAsThePanelDrawsThem) {
     };
     const Case cases[] = {
         {"At the quay", "At the quay"},
-        {"\x81\x94" "1 \x81\x8F", "#1 \xA5"},     // what the filter made of "#" and "\\"
-        {"\x82\x60\x82\x81", "Aa"},                // full-width letters
-        {"\x82\xA0x", "?x"},                         // a kana has no form here
-        {"ab\x82", "ab?"},                            // a lead byte at the end
+        {"\x81\x94"
+         "1 \x81\x8F",
+         "#1 \xA5"},                 // what the filter made of "#" and "\\"
+        {"\x82\x60\x82\x81", "Aa"},  // full-width letters
+        {"\x82\xA0x", "?x"},         // a kana has no form here
+        {"ab\x82", "ab?"},           // a lead byte at the end
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(SaveCommentForDisplay(c.cp932), c.shown) << c.cp932;
