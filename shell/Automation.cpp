@@ -126,6 +126,7 @@ constexpr Arity kVerbs[] = {
     {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
     {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
+    {"hold", 1},      {"release", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -314,6 +315,10 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         int vk = 0;
         u32 modifiers = 0;
         if (ParseKey(arg(0), &vk, &modifiers)) PressKeys(*window, vk, modifiers);
+    } else if (c.verb == "hold" || c.verb == "release") {
+        int vk = 0;
+        u32 modifiers = 0;
+        if (ParseKey(arg(0), &vk, &modifiers)) InjectKey(*window, vk, modifiers, c.verb == "hold");
     } else if (point(&x, &y)) {
         if (c.verb == "move") {
             InjectMouseMove(*window, x, y);

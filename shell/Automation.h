@@ -17,6 +17,8 @@
 //   wheel N            the wheel turned N notches (positive: away from the player)
 //   rclick X Y         right button pressed and released at the game point
 //   key NAME           a key pressed and released: "alt+f4", "ctrl+shift+alt+y", "return"
+//   hold NAME          a key pressed and kept down ("hold ctrl" skips as long as it is held)
+//   release NAME       the held key released
 //   answer WORD        the next message box is answered yes, no, ok or cancel
 //   menu ID            the next popup menu chooses the command ID (decimal or 0x hexadecimal)
 //   comment TEXT       the next save comment asked for is TEXT (UTF-8), confirmed
