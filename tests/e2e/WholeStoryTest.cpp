@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -34,16 +35,24 @@ struct Choice {
     int barCentreY;
     int clicksToTheEnd;
 };
+
+// Skipping with Ctrl is a setting, off in a new game folder (the title turns it on once every
+// scene memory has been seen): the run starts with it on.
+void AllowCtrlSkip(const GameFolder& game) {
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/sysparams.txt") << "cls\t1\r\n";
+}
 void PrintTo(const Choice& choice, std::ostream* out) {
     *out << choice.name;
 }
 
-constexpr Choice kChoices[] = {{"Lighthouse", 185, 40}, {"Market", 225, 40}, {"Stay", 265, 170}};
+constexpr Choice kChoices[] = {{"Lighthouse", 185, 20}, {"Market", 225, 20}, {"Stay", 265, 60}};
 
 // New game; the lines before the choice take their clicks as the story tests give them (the
-// bell's counted lines pause for their timer), with Ctrl held from the first line on. After the
-// choice, clicks on an empty spot of the scene go on through the lines, the tour's transitions
-// and the movie until the title comes back; the Stay branch is the long one. Exit ends the run.
+// bell's counted lines pause for their timer), with Ctrl held from the first line on, which
+// skips once the settings allow it. After the choice, clicks on an empty spot of the scene end
+// the tour's transitions and the movie until the title comes back; the Stay branch is the long
+// one. Exit ends the run.
 std::string WholeStory(const Choice& choice, const std::string& choiceShot) {
     const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
     std::string script = "timeout 58\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
@@ -89,10 +98,13 @@ class WholeStoryTest : public ::testing::TestWithParam<Choice> {};
 TEST_P(WholeStoryTest, SkipsFromTheTitleToTheEndAndExitsWithItsSettingsWritten) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    AllowCtrlSkip(game);
     const std::string choiceShot = game / "choice.png";
     const RunResult run = RunProgram(game, WholeStory(GetParam(), choiceShot), GetParam().name);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(game.Exists("save/sysparams.txt"));
+    const std::string settings = game.ReadText("save/sysparams.txt");
+    EXPECT_NE(settings.find("cls\t1\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("animation\t"), std::string::npos) << "every setting written";
     EXPECT_TRUE(game.Exists("save/system.dat"));
 
     ImageSurface shot;
@@ -112,6 +124,7 @@ TEST(WholeStoryDamagedTest, AHalfBackgroundArchiveDoesNotCrashTheStory) {
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const std::filesystem::path bg = game / "bg.paz";
     std::filesystem::resize_file(bg, std::filesystem::file_size(bg) / 2);
+    AllowCtrlSkip(game);
     const RunResult run = RunProgram(game, "answer ok\n" + WholeStory(kChoices[2], ""), "halfbg");
     EXPECT_NE(run.exitCode, -1) << "killed or crashed: " << run.errors;
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.exitCode << ": " << run.errors;
