@@ -151,7 +151,7 @@ std::vector<u32> GameFolder::TitlePixels() {
 }
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
-                       const std::string& display)
+                       const std::string& display, const std::string& argument)
     : folder_(folder), errorsPath_(folder / (tag + ".stderr")) {
     const std::string scriptPath = folder / (tag + ".script");
     std::ofstream(scriptPath) << script;
@@ -173,7 +173,10 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
         const std::string program = folder / "vosk";
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty())
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
         _exit(126);
     }
 }
@@ -232,8 +235,9 @@ RunResult ProgramRun::Wait() {
     return result_;
 }
 
-RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag) {
-    ProgramRun run(folder, script, tag);
+RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
+                     const std::string& argument) {
+    ProgramRun run(folder, script, tag, "", argument);
     return run.Wait();
 }
 

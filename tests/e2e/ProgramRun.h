@@ -52,9 +52,9 @@ struct RunResult {
 class ProgramRun {
   public:
     // Starts the program in the folder with the automation script; headless, or on the X
-    // display named (":N") when there is one.
+    // display named (":N") when there is one; with one command-line argument when not empty.
     ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
-               const std::string& display = "");
+               const std::string& display = "", const std::string& argument = "");
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -80,9 +80,9 @@ bool SameColour(u32 a, u32 b);
 // Pixels of the message window's area that differ between two shots.
 size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
 
-// Runs to the end.
+// Runs to the end, with one command-line argument when not empty.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
-                     const std::string& tag = "run");
+                     const std::string& tag = "run", const std::string& argument = "");
 
 // A picture of the game's archives, read as the program reads it; false when missing.
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,

@@ -114,6 +114,34 @@ TEST_P(WholeStoryTest, SkipsFromTheTitleToTheEndAndExitsWithItsSettingsWritten) 
     EXPECT_EQ(OskPixelsMissing(shot, osk), 0u) << "Osk stands beside the choice";
 }
 
+// The software render mode ("-dd") draws the same scene: the region checked above matches the
+// default mode's shot pixel for pixel (within the rounding of a blend).
+TEST(WholeStorySoftwareTest, SoftwareRenderModeShowsTheSameRegion) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    AllowCtrlSkip(game);
+    const Choice& market = kChoices[1];
+    const RunResult software =
+        RunProgram(game, WholeStory(market, game / "software.png"), "software", "-dd");
+    EXPECT_EQ(software.exitCode, 0) << software.errors;
+    const RunResult normal = RunProgram(game, WholeStory(market, game / "default.png"), "default");
+    EXPECT_EQ(normal.exitCode, 0) << normal.errors;
+
+    ImageSurface a;
+    ImageSurface b;
+    ImageSurface osk;
+    ASSERT_TRUE(LoadPng(&a, game / "software.png"));
+    ASSERT_TRUE(LoadPng(&b, game / "default.png"));
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveSt, "osk.png", &osk));
+    EXPECT_EQ(OskPixelsMissing(a, osk), 0u);
+    const int left = kOskX - osk.GetWidth() / 2;
+    size_t differing = 0;
+    for (int y = std::max(640 - osk.GetHeight(), 0); y < kAboveMessageWindow; ++y)
+        for (int x = kBarRight + 1; x < std::min(left + osk.GetWidth(), 1024); ++x)
+            if (!Near(a.GetPixel(x, y), b.GetPixel(x, y))) ++differing;
+    EXPECT_EQ(differing, 0u) << "the region differs between the render modes";
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryChoice, WholeStoryTest, ::testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
 
