@@ -145,17 +145,17 @@ TEST(WholeStorySoftwareTest, SoftwareRenderModeShowsTheSameRegion) {
 INSTANTIATE_TEST_SUITE_P(EveryChoice, WholeStoryTest, ::testing::ValuesIn(kChoices),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The backgrounds' archive cut to half its length: the pictures it still names but cannot give
-// are left out, or the program says the archive is damaged; either way it ends in order.
+// The backgrounds' archive cut to half its length: the story plays on without the pictures the
+// archive can no longer give, naming each on standard error, and ends in order.
 TEST(WholeStoryDamagedTest, AHalfBackgroundArchiveDoesNotCrashTheStory) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const std::filesystem::path bg = game / "bg.paz";
     std::filesystem::resize_file(bg, std::filesystem::file_size(bg) / 2);
     AllowCtrlSkip(game);
-    const RunResult run = RunProgram(game, "answer ok\n" + WholeStory(kChoices[2], ""), "halfbg");
-    EXPECT_NE(run.exitCode, -1) << "killed or crashed: " << run.errors;
-    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.exitCode << ": " << run.errors;
+    const RunResult run = RunProgram(game, WholeStory(kChoices[2], ""), "halfbg");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("cannot be loaded"), std::string::npos) << run.errors;
 }
 
 }  // namespace
