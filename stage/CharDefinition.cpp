@@ -293,7 +293,7 @@ bool LoadCharDefinition(StageRecord& stage, const CharDefinitionRequest& request
     FileReader* reader = GetPictureArchiveReader(request.slot);
     if (!reader || !reader->OpenEntry(fileName)) return true;
     const bool read = ReadCharDefinition(stage, *reader, fileName, prefix, request);
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return read;
 }
 
