@@ -65,21 +65,34 @@ void AverageSse2(u8* out, const u64* upper, const u64* lower, i32 count) {
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight target pixels whose samples lie within eight source pixels from `at[0]` (a picture
-// enlarged, read where the row has eight pixels left) take them from one load, shuffled; others
-// are gathered one by one.
-VOSK_AVX2 inline __m256i Samples8(const u8* row, i32 rowWidth, const i32* at) {
-    const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const i32 first = at[0];
-    const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+// The near and far samples of eight target pixels. Where they all lie within eight source pixels
+// from the first near one (a picture enlarged, read where the row has eight pixels left), both
+// come from one load, shuffled; elsewhere they are gathered one by one.
+struct Samples8 {
+    __m256i near, far;
+};
+
+VOSK_AVX2 inline Samples8 LoadSamples8(const u8* row, i32 rowWidth, const i32* near,
+                                       const i32* far) {
+    const __m256i nearIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near));
+    const __m256i farIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far));
+    const i32 first = near[0];
+    const __m256i base = _mm256_set1_epi32(first);
+    const __m256i nearOffset = _mm256_sub_epi32(nearIndex, base);
+    const __m256i farOffset = _mm256_sub_epi32(farIndex, base);
+    // Offsets below the first index wrap to large unsigned values and fail the test too.
+    const __m256i largest = _mm256_max_epu32(nearOffset, farOffset);
     const __m256i inWindow =
-        _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(7)), offset);
+        _mm256_cmpeq_epi32(_mm256_min_epu32(largest, _mm256_set1_epi32(7)), largest);
     if (first <= rowWidth - 8 && _mm256_movemask_epi8(inWindow) == -1) {
         const __m256i window =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * first));
-        return _mm256_permutevar8x32_epi32(window, offset);
+        return {_mm256_permutevar8x32_epi32(window, nearOffset),
+                _mm256_permutevar8x32_epi32(window, farOffset)};
     }
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), index, 4);
+    const int* pixels = reinterpret_cast<const int*>(row);
+    return {_mm256_i32gather_epi32(pixels, nearIndex, 4),
+            _mm256_i32gather_epi32(pixels, farIndex, 4)};
 }
 
 VOSK_AVX2 inline __m256i SumHalf(__m128i a, __m128i b) {
@@ -90,7 +103,8 @@ VOSK_AVX2 void PairsAvx2(u64* out, const u8* row, i32 rowWidth, const i32* near,
                          i32 count) {
     i32 t = 0;
     for (; t + 8 <= count; t += 8) {
-        const __m256i a = Samples8(row, rowWidth, near + t), b = Samples8(row, rowWidth, far + t);
+        const Samples8 samples = LoadSamples8(row, rowWidth, near + t, far + t);
+        const __m256i a = samples.near, b = samples.far;
         avx2::Store8(reinterpret_cast<u8*>(out + t),
                      SumHalf(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b)));
         avx2::Store8(reinterpret_cast<u8*>(out + t + 4),
