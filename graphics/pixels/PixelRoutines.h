@@ -22,10 +22,11 @@ using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* 
 // dst, mask, count, colour: `count` pixels at `dst` (any alignment) and as many mask bytes.
 using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
 
-// out, row, near, far, count: for each of `count` target pixels, the bytes of source pixels
-// near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t].
-using StretchPairsRoutine = void (*)(u64* out, const u8* row, const i32* near, const i32* far,
-                                     i32 count);
+// out, row, rowWidth, near, far, count: for each of `count` target pixels, the bytes of source
+// pixels near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t]. Every
+// index is below rowWidth, and no pixel of the row at or past it is read.
+using StretchPairsRoutine = void (*)(u64* out, const u8* row, i32 rowWidth, const i32* near,
+                                     const i32* far, i32 count);
 // out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
 // as bytes, alpha 255.
 using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
