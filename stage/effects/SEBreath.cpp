@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/pixels/MistRow.h"
+
 namespace vosk {
 
 namespace {
 
 constexpr i32 kPuffEveryTicks = 5;
-constexpr u32 kMistAlpha = 127;
-
-// One pixel of a puff onto the mist: where the puff covers it (alpha a not 0) it gains
-// (a x k) >> 9 of alpha, up to the mist's limit, and turns white.
-u32 Misted(u32 pixel, u32 a, u32 k) {
-    const u32 mist = std::min<u32>((pixel >> 24) + ((a * k) >> 9), kMistAlpha);
-    return a != 0 ? (mist << 24) | 0xFFFFFFu : pixel;
-}
-
-// One row of a puff at the picture's own size. Blocks of a fixed length, without branches, let
-// the compiler take several pixels per instruction.
-void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
-    constexpr i32 kBlock = 16;
-    i32 x = 0;
-    for (; x + kBlock <= count; x += kBlock)
-        for (i32 j = 0; j < kBlock; ++j) row[x + j] = Misted(row[x + j], alpha[x + j], k);
-    for (; x < count; ++x) row[x] = Misted(row[x], alpha[x], k);
-}
-
 }  // namespace
 
 SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
@@ -120,12 +103,9 @@ bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
     for (i32 y = y0; y < y1; ++y) {
         const i32 row = static_cast<i32>((y - top) * rowRatio);
         const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(pictureWidth)];
-        u32* to = reinterpret_cast<u32*>(target->PixelAddress(x0, y));
+        u8* to = target->PixelAddress(x0, y);
         if (!to) continue;
-        if (side == pictureWidth)
-            AddMist(from + (x0 - left), to, x1 - x0, k);
-        else
-            AddMist(ScaledRow(from), to, x1 - x0, k);
+        MistRow(to, side == pictureWidth ? from + (x0 - left) : ScaledRow(from), x1 - x0, k);
     }
     return true;
 }
