@@ -10,6 +10,8 @@ namespace vosk {
 namespace {
 
 constexpr i32 kPuffEveryTicks = 5;
+// Every side a 256-pixel puff grows through, with room to spare.
+constexpr size_t kMostScaledBytes = size_t{16} << 20;
 }  // namespace
 
 SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
@@ -92,28 +94,44 @@ bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
                        ? Rect{x0, y0, x1, y1}
                        : Rect{std::min(drawnBounds_.left, x0), std::min(drawnBounds_.top, y0),
                               std::max(drawnBounds_.right, x1), std::max(drawnBounds_.bottom, y1)};
-    // The picture scaled to side x side by nearest neighbours, read straight from its alpha.
-    const i32 pictureWidth = picture_.GetWidth();
-    const double columnRatio = static_cast<double>(pictureWidth) / side;
+    // The picture scaled to side x side by nearest neighbours.
+    const u8* scaled = ColumnsScaledTo(side);
     const double rowRatio = static_cast<double>(picture_.GetHeight()) / side;
-    columns_.resize(static_cast<size_t>(x1 - x0));
-    for (i32 x = x0; x < x1; ++x)
-        columns_[static_cast<size_t>(x - x0)] = static_cast<i32>((x - left) * columnRatio);
     const u32 k = static_cast<u32>(std::min<i64>(strength, 1 << 20));
     for (i32 y = y0; y < y1; ++y) {
         const i32 row = static_cast<i32>((y - top) * rowRatio);
-        const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(pictureWidth)];
+        const u8* from = scaled + static_cast<size_t>(row) * static_cast<size_t>(side);
         u8* to = target->PixelAddress(x0, y);
         if (!to) continue;
-        MistRow(to, side == pictureWidth ? from + (x0 - left) : ScaledRow(from), x1 - x0, k);
+        MistRow(to, from + (x0 - left), x1 - x0, k);
     }
     return true;
 }
 
-const u8* SEBreath::ScaledRow(const u8* from) {
-    scaledRow_.resize(columns_.size());
-    for (size_t x = 0; x < columns_.size(); ++x) scaledRow_[x] = from[columns_[x]];
-    return scaledRow_.data();
+const u8* SEBreath::ColumnsScaledTo(i32 side) {
+    const i32 width = picture_.GetWidth(), height = picture_.GetHeight();
+    if (side == width) return alpha_.data();
+    const auto found = scaledBySide_.find(side);
+    if (found != scaledBySide_.end()) return found->second.data();
+    const size_t bytes = static_cast<size_t>(side) * static_cast<size_t>(height);
+    // A picture far larger than a puff's could make many large sides: start again past a bound.
+    if (scaledBytes_ + bytes > kMostScaledBytes) {
+        scaledBySide_.clear();
+        scaledBytes_ = 0;
+    }
+    std::vector<u8>& scaled = scaledBySide_[side];
+    scaled.resize(bytes);
+    scaledBytes_ += bytes;
+    const double columnRatio = static_cast<double>(width) / side;
+    std::vector<size_t> columns(static_cast<size_t>(side));
+    for (i32 x = 0; x < side; ++x)
+        columns[static_cast<size_t>(x)] = static_cast<size_t>(x * columnRatio);
+    for (i32 y = 0; y < height; ++y) {
+        const u8* from = &alpha_[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        u8* to = &scaled[static_cast<size_t>(y) * static_cast<size_t>(side)];
+        for (size_t x = 0; x < columns.size(); ++x) to[x] = from[columns[x]];
+    }
+    return scaled.data();
 }
 
 }  // namespace vosk
