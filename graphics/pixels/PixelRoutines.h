@@ -21,6 +21,8 @@ using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* 
 
 // dst, mask, count, colour: `count` pixels at `dst` (any alignment) and as many mask bytes.
 using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
+// dst, mask, count, strength: as the mask row, with a strength where that has a colour.
+using MistRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 strength);
 
 // out, row, rowWidth, near, far, count: for each of `count` target pixels, the bytes of source
 // pixels near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t]. Every
@@ -75,6 +77,9 @@ struct PixelRoutines {
     // A glyph mask row in one colour (0x00RRGGBB): the alpha blit of a << 24 | colour with a the
     // mask byte (see MaskBlend.h); pixels whose mask byte is 0 are not touched.
     MaskRowRoutine maskBlend_8_8888 = nullptr;
+    // A white mist raised by a mask row (see MistPixel in MistRow.h): covered pixels turn white
+    // and gain (mask byte x strength) >> 9 of alpha up to 127; the others are not touched.
+    MistRowRoutine mist_8_8888 = nullptr;
 
     // The software stretch (SoftStretch.h) in two halves: the horizontal pairs of a source row,
     // then the average of two rows' pairs.
@@ -108,6 +113,7 @@ void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
 void AddMaskRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace scalar
 namespace sse2 {
@@ -116,12 +122,14 @@ void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
 void AddMaskRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace sse2
 namespace avx2 {
 void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace avx2
 

@@ -200,6 +200,30 @@ void ExpectStretchAsScalar(const PixelRoutines& layer, const std::vector<u32>& r
     ASSERT_EQ(expected, out) << SimdLevelName(layer.level) << " average of " << count;
 }
 
+// Mist rows of every length from every start, over pixels of any alpha (some past the limit),
+// with empty mask runs and strengths from none past the strongest.
+TEST(PixelRoutines, EveryLayerRaisesMistAsScalar) {
+    std::mt19937 rng(4242);
+    for (SimdLevel level : FastLevels()) {
+        for (const u32 strength : {0u, 1u, 40u, 300u, 65023u, 65024u, 1u << 20, 0xFFFFFFFFu}) {
+            for (i32 count = 0; count < 40; ++count) {
+                const i32 offset = count % 4;
+                std::vector<u8> mask(static_cast<size_t>(count + offset));
+                for (u8& m : mask) m = rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
+                std::vector<u8> expected(mask.size() * 4 + 4);
+                for (u8& b : expected) b = static_cast<u8>(rng());
+                std::vector<u8> actual = expected;
+                Scalar().mist_8_8888(expected.data() + 4 * offset, mask.data() + offset, count,
+                                     strength);
+                PixelRoutinesFor(level)->mist_8_8888(actual.data() + 4 * offset,
+                                                     mask.data() + offset, count, strength);
+                ASSERT_EQ(expected, actual)
+                    << SimdLevelName(level) << " " << count << " at " << strength;
+            }
+        }
+    }
+}
+
 // The stretch's halves on rows of every length with sample columns anywhere in the row.
 TEST(PixelRoutines, EveryLayerStretchesAsScalar) {
     std::mt19937 rng(99);
@@ -249,6 +273,7 @@ TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
         EXPECT_EQ(layer->level, level);
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
         EXPECT_NE(layer->maskBlend_8_8888, nullptr);
+        EXPECT_NE(layer->mist_8_8888, nullptr);
         EXPECT_NE(layer->stretchPairs_8888_16161616, nullptr);
         EXPECT_NE(layer->stretchAverage_16161616_8888, nullptr);
     }
