@@ -11,7 +11,7 @@ ArcFourDummyFileReader::ArcFourDummyFileReader(const char* name) : entryName_(na
 
 bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
     if (!source || source->GetName().empty()) return false;
-    Close();
+    (void)Close();
     size_ = source->GetSize();
     entryName_ = source->GetName();
     position_ = 0;
@@ -36,7 +36,7 @@ bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
         keyText_ = MakeEntryKeyText(entryName_, size_, keyString);
         keyStream_ = std::make_unique<MemBlock>(size_, kMemNew);
         if (keyStream_->empty()) {
-            Close();
+            (void)Close();
             return false;
         }
         Rc4State state;

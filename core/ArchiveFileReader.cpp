@@ -27,17 +27,17 @@ bool ReadBytes(FReader& file, u64 offset, u64 fileSize, u32 length, std::vector<
 }  // namespace
 
 bool PakFileReaderBase::Open(const char* base) {
-    Close();
+    (void)Close();
     if (!base || !file_.Open(std::string(base) + ".pak")) return false;
     if (!LoadIndex(file_, file_.GetSize(), index_)) {
-        CloseSources();
+        (void)CloseSources();
         return false;
     }
     return true;
 }
 
 bool PakFileReaderBase::CloseSources() {
-    CloseEntry();
+    (void)CloseEntry();
     file_.Close();
     index_.clear();
     entry_ = {};

@@ -3,7 +3,7 @@
 namespace vosk {
 
 bool DummyFileReader::OpenEntry(const char* name) {
-    Close();
+    (void)Close();
     return Open(name);
 }
 

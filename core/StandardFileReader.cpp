@@ -33,7 +33,7 @@ StandardFileReader::~StandardFileReader() {
 }
 
 bool StandardFileReader::Open(const char* base) {
-    CloseSources();
+    (void)CloseSources();
     return AddSource(base, 0);
 }
 
@@ -47,14 +47,14 @@ bool StandardFileReader::AddSource(const char* folder, u32 number) {
 }
 
 bool StandardFileReader::CloseSources() {
-    CloseEntry();
+    (void)CloseEntry();
     for (auto& s : sources_) s.clear();
     name_.clear();
     return true;
 }
 
 bool StandardFileReader::OpenEntry(const char* name) {
-    CloseEntry();
+    (void)CloseEntry();
     name_ = name ? name : "";
     if (EndsWithPngIgnoringCase(name_) && name_.find(']') != std::string::npos) {
         name_ = StripFilterPrefix(name_);

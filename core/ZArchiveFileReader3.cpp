@@ -28,7 +28,7 @@ ZArchiveFileReader3::~ZArchiveFileReader3() {
 }
 
 bool ZArchiveFileReader3::Open(const char* base) {
-    Close();
+    (void)Close();
     base_ = base ? base : "";
     if (!AddSource(base_.c_str(), 0)) return false;
     for (u32 n = 1; n <= 9; ++n) AddSource((base_ + std::to_string(n)).c_str(), n);
@@ -44,7 +44,7 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     if (!ReadIndex(*file, number, entries)) {
         // A damaged base archive leaves nothing mounted; a damaged patch is skipped whole, so
         // none of its entries override the base.
-        if (number == 0) CloseSources();
+        if (number == 0) (void)CloseSources();
         return false;
     }
     MergeIndex(entries, number);
@@ -133,7 +133,7 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
 }
 
 bool ZArchiveFileReader3::CloseSources() {
-    CloseEntry();
+    (void)CloseEntry();
     for (auto& volumes : archives_) volumes.clear();
     for (auto& table : byteTables_) table.reset();
     index_.clear();
@@ -151,7 +151,7 @@ const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, 
 }
 
 bool ZArchiveFileReader3::OpenEntry(const char* name) {
-    CloseEntry();
+    (void)CloseEntry();
     if (!ready_ || !name) return false;
     std::string folded = StripFilterPrefix(FoldArchiveName(name));
     const auto found = index_.find(folded);
@@ -175,14 +175,14 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
     entryOpen_ = true;
     if (wholeKey) {
         if (!LoadWholeEntry(*wholeKey)) {
-            CloseEntry();
+            (void)CloseEntry();
             return false;
         }
     } else if (table && e.mode == 0) {
         BuildKeyStream(*table);
     }
     if (!Seek(0)) {
-        CloseEntry();
+        (void)CloseEntry();
         return false;
     }
     return true;
@@ -399,7 +399,7 @@ std::unique_ptr<FileReader> ZArchiveFileReader3::Clone() {
     clone->entryKeys_ = entryKeys_;
     clone->streamKey_ = streamKey_;
     clone->hasByteTables_ = hasByteTables_;
-    if (!base_.empty()) clone->Open(base_.c_str());
+    if (!base_.empty()) (void)clone->Open(base_.c_str());
     return clone;
 }
 

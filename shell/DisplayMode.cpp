@@ -87,8 +87,7 @@ Rect DisplayMode::RectOfPlacement(i32 x, i32 y, i32 width, i32 height) {
 }
 
 // Sizes in 64 bits: a rectangle from a settings file may span more than the int range.
-Rect DisplayMode::KeepOnDisplays(const Rect& rect,
-                                       const std::vector<Rect>& displays) {
+Rect DisplayMode::KeepOnDisplays(const Rect& rect, const std::vector<Rect>& displays) {
     if (displays.empty()) return rect;
     for (const Rect& d : displays) {
         if (rect.Intersects(d)) return rect;
@@ -156,7 +155,7 @@ bool DisplayMode::SwitchToWindow() {
     backend_->Show();
     if ((from == kFullScreen || from == kFullScreenWindow || from == kMaximised) && device_ &&
         !device_->PresentsThroughDevice()) {
-        device_->Rebuild();
+        (void)device_->Rebuild();
     }
     return true;
 }

@@ -6,10 +6,10 @@
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
+#include "core/Variable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
-#include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
@@ -283,13 +283,13 @@ i64 OnCommand(const WindowMessage& m) {
         case kCmdStretchAcc:
             if (parameters) {
                 parameters->SetStretchAcc(!parameters->GetStretchAcc());
-                parameters->Save();
+                (void)parameters->Save();
             }
             return 0;
         case kCmdStretchAA:
             if (parameters) {
                 parameters->SetStretchAA(!parameters->GetStretchAA());
-                parameters->Save();
+                (void)parameters->Save();
             }
             return 0;
         case kCmdAbout:
@@ -472,7 +472,7 @@ void ShutdownApp() {
             parameters->windowWidth = rect.Width();
             parameters->windowHeight = rect.Height();
             parameters->windowMode = mode;
-            parameters->Save();
+            (void)parameters->Save();
         }
     }
     Machine().FinishCurrent();

@@ -75,7 +75,7 @@ void LoadSpeakerIndex(FileReader& sysReader) {
         if (n <= 0) break;
         done += static_cast<u32>(n);
     }
-    sysReader.CloseEntry();
+    (void)sysReader.CloseEntry();
     if (done != size) return;
     ParseSpeakerIndex(bytes, App().speakers.index, &App().speakers.header);
 }

@@ -84,7 +84,7 @@ int ReadArchiveLines(FileReader& reader, const std::string& entry,
         if (n <= 0) break;
         done += static_cast<u32>(n);
     }
-    reader.CloseEntry();
+    (void)reader.CloseEntry();
     if (done != size) return -1;
 
     int count = 0;

@@ -67,7 +67,7 @@ bool CSoundClip::Load(FileReader* reader, const std::string& name) {
     WavHeader header;
     if (ReadFully(reader, bytes, WavHeader::kSize) != WavHeader::kSize ||
         !header.Parse(bytes, WavHeader::kSize) || !header.IsPlayable()) {
-        reader->CloseEntry();
+        (void)reader->CloseEntry();
         return false;
     }
     // A header may promise more than the entry holds: take what is there.
@@ -76,13 +76,13 @@ bool CSoundClip::Load(FileReader* reader, const std::string& name) {
     const u32 dataSize = std::min(header.dataSize, present);
     const u32 frames = dataSize / header.blockAlign;
     if (frames == 0) {
-        reader->CloseEntry();
+        (void)reader->CloseEntry();
         return false;
     }
     std::vector<u8> data(static_cast<size_t>(frames) * header.blockAlign, 0);
     // What a short read leaves out stays zero: silence, not stale memory.
     const u32 got = ReadFully(reader, data.data(), static_cast<u32>(data.size()));
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     if (got == 0) return false;
     if (header.bitsPerSample == 8) data = WidenToSixteenBits(data);
     const AudioFormat format{header.rate, header.channels};

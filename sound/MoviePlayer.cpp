@@ -75,7 +75,7 @@ bool MoviePlayer::Play(FileReader* reader, const MovieRequest& request, MovieLoo
 }
 
 bool MoviePlayer::Stop() {
-    if (playing_ && reader_) reader_->CloseEntry();
+    if (playing_ && reader_) (void)reader_->CloseEntry();
     playing_ = false;
     reader_ = nullptr;
     if (graph_) {
@@ -182,7 +182,7 @@ bool PlayMovieFromReader(MoviePlayer& player, FileReader* reader, MovieRequest r
     if (request.width < 0) request.width = kScreenWidth;
     if (request.height < 0) request.height = kScreenHeight;
     if (player.Play(reader, request, host)) return true;
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return false;
 }
 

@@ -68,7 +68,7 @@ std::unique_ptr<FileReader> SoundChannelTable::LoadEntry(FileReader* archive,
     auto reader = std::make_unique<ArcFourDummyFileReader>();
     const char* key = sources_.soundKey.empty() ? nullptr : sources_.soundKey.c_str();
     const bool loaded = reader->Load(archive, key);
-    archive->CloseEntry();
+    (void)archive->CloseEntry();
     if (!loaded) return nullptr;
     return reader;
 }

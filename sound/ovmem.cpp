@@ -31,7 +31,7 @@ void CopyInfo(const vorbis_info& vi, VorbisStreamInfo* out) {
 
 bool ProbeVorbisStream(FileReader* reader, VorbisStreamInfo* info) {
     if (!reader || reader->GetSize() == 0) return false;
-    reader->Seek(0);
+    (void)reader->Seek(0);
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, kProbeBytes);
@@ -57,7 +57,7 @@ bool ProbeVorbisStream(FileReader* reader, VorbisStreamInfo* info) {
         ogg_stream_clear(&stream);
     }
     ogg_sync_clear(&sync);
-    reader->Seek(0);
+    (void)reader->Seek(0);
     return ok;
 }
 
@@ -77,7 +77,7 @@ bool ovmem::Open(FileReader* reader, bool loopEnabled, const SoundLoopInfo* reco
     Close();
     if (!reader) return false;
     name_ = reader->GetName();
-    reader->Seek(0);
+    (void)reader->Seek(0);
     const u32 size = reader->GetSize();
     if (size == 0) return false;
     try {

@@ -4,33 +4,21 @@
 #include <cstring>
 #include <memory>
 
-#include "core/DebugLog.h"
 #include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/ImageFXParam.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/AnimaterNames.h"
+#include "stage/DefinitionEntries.h"
 #include "stage/StageRecord.h"
 
 namespace vosk {
 namespace {
 
-constexpr u16 kDefinitionVersion = 0x0100;
-constexpr u32 kHeaderBytes = 8;
-constexpr u32 kImageHeaderBytes = 10;
-// The least an entry takes: a one-byte name with its NUL and the image header.
-constexpr u32 kSmallestEntry = 2 + kImageHeaderBytes;
-// Part names are short words; anything longer is not a definition file.
-constexpr size_t kLongestName = 1024;
-
 i32 ReadNumber(const std::string& text) {
     if (text.empty() || text[0] == '@') return 0;
     int value = 0;
     return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
-
-u16 U16At(const u8* bytes) {
-    return static_cast<u16>(bytes[0] | bytes[1] << 8);
 }
 
 UniFrameItem ParseFrameItem(const std::string& item) {
@@ -65,39 +53,18 @@ UniFrameItem ParseFrameItem(const std::string& item) {
     return result;
 }
 
-// Reads one entry of a definition file; Fail() reports why the file stops.
+// Makes the stage record's animators of a definition file's entries.
 class DefinitionReader {
   public:
     DefinitionReader(StageRecord& stage, FileReader& reader, const std::string& fileName,
                      const std::string& prefix, const CharDefinitionRequest& request)
-        : stage_(stage),
-          reader_(reader),
-          fileName_(fileName),
-          prefix_(prefix),
-          request_(request),
-          left_(reader.GetSize()) {}
+        : stage_(stage), reader_(reader), fileName_(fileName), prefix_(prefix), request_(request) {}
 
     bool ReadAll();
 
   private:
-    struct Entry {
-        std::string part;
-        std::string text;
-        u16 width, height, bits;
-        Point placement;
-        std::unique_ptr<ImageSurface> image;
-    };
-
-    bool Fail(const char* why) {
-        WriteDebugLog("character definition %s: %s\n", fileName_.c_str(), why);
-        return false;
-    }
-    bool ReadExactly(void* buffer, u32 count);
-    bool ReadName(std::string* name);
-    bool ReadEntry(Entry* entry);
-    bool ReadImage(Entry* entry);
-    void PrepareImage(Entry* entry) const;
-    void Store(Entry& entry);
+    void PrepareImage(DefinitionFileEntry* entry) const;
+    void Store(DefinitionFileEntry& entry);
     template <class T>
     T* FindOrCreate(StageRecord::AnimaterMap<T>& map, const std::string& name);
 
@@ -106,80 +73,21 @@ class DefinitionReader {
     const std::string& fileName_;
     const std::string& prefix_;
     const CharDefinitionRequest& request_;
-    u32 left_;
 };
 
-bool DefinitionReader::ReadExactly(void* buffer, u32 count) {
-    if (count > left_) return false;
-    if (reader_.Read(buffer, count) != static_cast<i32>(count)) return false;
-    left_ -= count;
-    return true;
-}
-
-bool DefinitionReader::ReadName(std::string* name) {
-    char c = 0;
-    while (ReadExactly(&c, 1)) {
-        if (c == '\0') return true;
-        if (name->size() >= kLongestName) return false;
-        name->push_back(c);
-    }
-    return false;
-}
-
 bool DefinitionReader::ReadAll() {
-    u8 header[kHeaderBytes];
-    if (!ReadExactly(header, sizeof header)) return Fail("shorter than its header");
-    if (U16At(header) != kDefinitionVersion) return Fail("not version 0x0100");
-    const u32 count = U16At(header + 2);
-    if (static_cast<u64>(count) * kSmallestEntry > left_)
-        return Fail("more entries than the file can hold");
-    for (u32 i = 0; i < count; ++i) {
-        Entry entry;
-        if (!ReadEntry(&entry)) return false;
+    const bool read = ReadDefinitionEntries(reader_, fileName_, [this](DefinitionFileEntry& entry) {
+        if (entry.image) PrepareImage(&entry);
         Store(entry);
-    }
+    });
+    if (!read) return false;
     stage_.ApplyEyeSequences();
     stage_.ApplyLipSequences();
     stage_.ApplyUniSequences();
     return true;
 }
 
-bool DefinitionReader::ReadEntry(Entry* entry) {
-    std::string name;
-    if (!ReadName(&name)) return Fail("entry name cut short");
-    const size_t blank = name.find(' ');
-    if (blank == std::string::npos) return Fail("entry name without a blank");
-    entry->part = name.substr(0, blank);
-    entry->text = name.substr(blank + 1);
-    u8 header[kImageHeaderBytes];
-    if (!ReadExactly(header, sizeof header)) return Fail("image header cut short");
-    entry->width = U16At(header);
-    entry->height = U16At(header + 2);
-    entry->bits = U16At(header + 4);
-    entry->placement = {U16At(header + 6), U16At(header + 8)};
-    return ReadImage(entry);
-}
-
-bool DefinitionReader::ReadImage(Entry* entry) {
-    const u64 bytesPerPixel = entry->bits / 8;
-    const u64 size = static_cast<u64>(entry->width) * entry->height * bytesPerPixel;
-    if (size == 0) return true;
-    if (entry->bits != 8 && entry->bits != 16 && entry->bits != 24 && entry->bits != 32)
-        return Fail("image of an unknown bit depth");
-    if (size > left_) return Fail("image runs past the end of the file");
-    auto image = std::make_unique<ImageSurface>();
-    if (!image->Create(entry->width, entry->height, entry->bits))
-        return Fail("image cannot be made");
-    const u32 row = static_cast<u32>(entry->width * bytesPerPixel);
-    for (i32 y = 0; y < entry->height; ++y) {
-        if (!ReadExactly(image->PixelAddress(0, y), row)) return Fail("image rows cut short");
-    }
-    entry->image = std::move(image);
-    PrepareImage(entry);
-    return true;
-}
-
-void DefinitionReader::PrepareImage(Entry* entry) const {
+void DefinitionReader::PrepareImage(DefinitionFileEntry* entry) const {
     ImageSurface& image = *entry->image;
     image.SetName(prefix_);
     const ImageSurface* target = request_.target;
@@ -212,7 +120,7 @@ T* DefinitionReader::FindOrCreate(StageRecord::AnimaterMap<T>& map, const std::s
     return slot.get();
 }
 
-void DefinitionReader::Store(Entry& entry) {
+void DefinitionReader::Store(DefinitionFileEntry& entry) {
     const std::string name =
         AnimaterName(entry.part, request_.dollar, request_.composited, request_.serial);
     stage_.PartNames().insert(name);
@@ -293,7 +201,7 @@ bool LoadCharDefinition(StageRecord& stage, const CharDefinitionRequest& request
     FileReader* reader = GetPictureArchiveReader(request.slot);
     if (!reader || !reader->OpenEntry(fileName)) return true;
     const bool read = ReadCharDefinition(stage, *reader, fileName, prefix, request);
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return read;
 }
 

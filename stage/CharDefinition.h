@@ -2,11 +2,7 @@
 // Character definition files: beside a picture "name.png" lies "name.ani", holding the picture's
 // part images (eyes, mouths, other animated pieces) with their placement, and the frame lists of
 // its general parts. Loading one creates or extends one animator per part name in a stage
-// record's three maps.
-//
-// Layout, little-endian: u16 version 0x0100, u16 entry count, 4 bytes not read; then per entry a
-// NUL-ended name ("part text"), u16 width, height, bits per pixel, x, y, and width x height x
-// bits / 8 bytes of pixel rows (none when that is 0).
+// record's three maps. The file's layout is in DefinitionEntries.h.
 #include <string>
 #include <vector>
 

@@ -55,7 +55,7 @@ void MessagePanel::Rebuild(MessagePanelHandler* handler, GUIManager* manager) {
 bool MessagePanel::ArchiveHolds(const std::string& name) const {
     FileReader* reader = GetPictureArchiveReader(env_.pictureSlot);
     if (!reader || name.empty() || !reader->OpenEntry(name)) return false;
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return true;
 }
 

@@ -53,7 +53,7 @@ std::vector<std::string> LoadPictureList(FileReader* reader, int list) {
         if (n <= 0) break;
         done += static_cast<u32>(n);
     }
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     if (size > kMaxPictureListBytes || done != size) return {};
     return ParsePictureList(text);
 }

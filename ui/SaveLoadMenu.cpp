@@ -87,7 +87,7 @@ SaveLoadMenu::SaveLoadMenu(SystemPanelEnvironment env, SaveMode mode)
         page = ClampLastSavePage(stored);
         if (page != stored && env_.parameters) {
             env_.parameters->SetLastSavePageNumber(page);
-            env_.parameters->Save();
+            (void)env_.parameters->Save();
         }
     }
     nav_ = SaveLoadNavigator(mode, page);
@@ -273,7 +273,7 @@ void SaveLoadMenu::Act(int slot) {
             return;
         if (env_.parameters) {
             env_.parameters->SetLastSavePageNumber(page());
-            env_.parameters->Save();
+            (void)env_.parameters->Save();
         }
     }
     act_ = true;
@@ -284,7 +284,7 @@ void SaveLoadMenu::HandOver() {
     Scene* scene = env_.currentScene ? env_.currentScene() : nullptr;
     if (!scene) return;
     if (mode() == SaveMode::Load) {
-        scene->LoadGame(savePath_);
+        (void)scene->LoadGame(savePath_);  // a refused save is logged; the game goes on
         return;
     }
     std::unique_ptr<ImageSurface> thumbnail =

@@ -21,7 +21,7 @@ bool HasPicture(const std::string& name) {
     if (name.empty()) return false;
     FileReader* reader = GetPictureArchiveReader(kStagePictureSlot);
     if (!reader || !reader->OpenEntry(name)) return false;
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return true;
 }
 

@@ -223,12 +223,12 @@ void SystemMenuConfig::Accept() {
         if (env_.setFullScreen) env_.setFullScreen(fullScreen_);
         if (p) {
             p->SetScreenMode(fullScreen_ ? 1 : 0);
-            p->Save();
+            (void)p->Save();
         }
     }
     if (p) {
         p->SetFontName(FontName());
-        p->Save();
+        (void)p->Save();
     }
     Scene* scene = env_.currentScene ? env_.currentScene() : nullptr;
     if (scene) {

@@ -46,7 +46,7 @@ void d3dResManager::Clear() {
 void d3dResManager::CreateAll() {
     const std::vector<d3dRes*> all(resources_.begin(), resources_.end());
     for (d3dRes* res : all) {
-        if (Contains(res)) res->Create();
+        if (Contains(res)) (void)res->Create();
     }
 }
 

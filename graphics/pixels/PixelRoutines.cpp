@@ -10,6 +10,7 @@ PixelRoutines Build(SimdLevel level) {
     scalar::AddAlphaRoutines(routines);
     scalar::AddDeviceRoutines(routines);
     scalar::AddMaskRoutines(routines);
+    scalar::AddMistRoutines(routines);
     scalar::AddStretchRoutines(routines);
     scalar::AddTransitionRoutines(routines);
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,12 +19,14 @@ PixelRoutines Build(SimdLevel level) {
         sse2::AddAlphaRoutines(routines);
         sse2::AddDeviceRoutines(routines);
         sse2::AddMaskRoutines(routines);
+        sse2::AddMistRoutines(routines);
         sse2::AddStretchRoutines(routines);
         sse2::AddTransitionRoutines(routines);
     }
     if (level >= SimdLevel::Avx2) {
         avx2::AddBlendRoutines(routines);
         avx2::AddAlphaRoutines(routines);
+        avx2::AddMistRoutines(routines);
         avx2::AddStretchRoutines(routines);
         avx2::AddTransitionRoutines(routines);
     }

@@ -21,11 +21,14 @@ using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* 
 
 // dst, mask, count, colour: `count` pixels at `dst` (any alignment) and as many mask bytes.
 using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
+// dst, mask, count, strength: as the mask row, with a strength where that has a colour.
+using MistRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 strength);
 
-// out, row, near, far, count: for each of `count` target pixels, the bytes of source pixels
-// near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t].
-using StretchPairsRoutine = void (*)(u64* out, const u8* row, const i32* near, const i32* far,
-                                     i32 count);
+// out, row, rowWidth, near, far, count: for each of `count` target pixels, the bytes of source
+// pixels near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t]. Every
+// index is below rowWidth, and no pixel of the row at or past it is read.
+using StretchPairsRoutine = void (*)(u64* out, const u8* row, i32 rowWidth, const i32* near,
+                                     const i32* far, i32 count);
 // out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
 // as bytes, alpha 255.
 using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
@@ -74,6 +77,9 @@ struct PixelRoutines {
     // A glyph mask row in one colour (0x00RRGGBB): the alpha blit of a << 24 | colour with a the
     // mask byte (see MaskBlend.h); pixels whose mask byte is 0 are not touched.
     MaskRowRoutine maskBlend_8_8888 = nullptr;
+    // A white mist raised by a mask row (see MistPixel in MistRow.h): covered pixels turn white
+    // and gain (mask byte x strength) >> 9 of alpha up to 127; the others are not touched.
+    MistRowRoutine mist_8_8888 = nullptr;
 
     // The software stretch (SoftStretch.h) in two halves: the horizontal pairs of a source row,
     // then the average of two rows' pairs.
@@ -107,6 +113,7 @@ void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
 void AddMaskRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace scalar
 namespace sse2 {
@@ -115,12 +122,14 @@ void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
 void AddDeviceRoutines(PixelRoutines& routines);
 void AddMaskRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace sse2
 namespace avx2 {
 void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace avx2
 

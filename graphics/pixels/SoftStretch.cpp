@@ -30,8 +30,9 @@ void Samples(i32 first, i32 end, i32 sourceSize, i32 targetSize, std::vector<i32
 // walk down the source, so a row is summed once for all the target rows that read it.
 class RowSums {
   public:
-    RowSums(const u8* source, i32 pitch, const std::vector<i32>& near, const std::vector<i32>& far)
-        : source_(source), pitch_(pitch), near_(near), far_(far) {
+    RowSums(const u8* source, i32 pitch, i32 width, const std::vector<i32>& near,
+            const std::vector<i32>& far)
+        : source_(source), pitch_(pitch), width_(width), near_(near), far_(far) {
         for (Slot& slot : slots_) slot.sums.resize(near.size());
     }
 
@@ -41,8 +42,8 @@ class RowSums {
             if (slot.row == y) return slot.sums.data();
         Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
         ActivePixelRoutines().stretchPairs_8888_16161616(
-            slot.sums.data(), source_ + static_cast<size_t>(y) * pitch_, near_.data(), far_.data(),
-            static_cast<i32>(near_.size()));
+            slot.sums.data(), source_ + static_cast<size_t>(y) * pitch_, width_, near_.data(),
+            far_.data(), static_cast<i32>(near_.size()));
         slot.row = y;
         return slot.sums.data();
     }
@@ -54,6 +55,7 @@ class RowSums {
     };
     const u8* source_;
     i32 pitch_;
+    i32 width_;
     const std::vector<i32>& near_;
     const std::vector<i32>& far_;
     std::array<Slot, 2> slots_;
@@ -73,7 +75,7 @@ void StretchAverage2x2(const u8* source, i32 sourcePitch, i32 sourceWidth, i32 s
     std::vector<i32> x0, x1, y0, y1;
     Samples(a.left, a.right, sourceWidth, targetWidth, x0, x1);
     Samples(a.top, a.bottom, sourceHeight, targetHeight, y0, y1);
-    RowSums sums(source, sourcePitch, x0, x1);
+    RowSums sums(source, sourcePitch, sourceWidth, x0, x1);
     const auto average = ActivePixelRoutines().stretchAverage_16161616_8888;
     const size_t rowBytes = 4 * x0.size();
     const u8* previous = nullptr;

@@ -16,7 +16,8 @@ inline u64 Spread(u32 p) {
     return (v | v << 8) & 0x00FF00FF00FF00FFull;
 }
 
-void PairsScalar(u64* out, const u8* row, const i32* near, const i32* far, i32 count) {
+void PairsScalar(u64* out, const u8* row, i32 /*rowWidth*/, const i32* near, const i32* far,
+                 i32 count) {
     for (i32 t = 0; t < count; ++t)
         out[t] = Spread(pixel::Load(row + 4 * near[t])) + Spread(pixel::Load(row + 4 * far[t]));
 }
@@ -34,7 +35,7 @@ inline __m128i LoadPixel(const u8* row, i32 x) {
     return _mm_cvtsi32_si128(static_cast<int>(pixel::Load(row + 4 * x)));
 }
 
-void PairsSse2(u64* out, const u8* row, const i32* near, const i32* far, i32 count) {
+void PairsSse2(u64* out, const u8* row, i32 rowWidth, const i32* near, const i32* far, i32 count) {
     i32 t = 0;
     for (; t + 2 <= count; t += 2) {
         const __m128i a = _mm_unpacklo_epi32(LoadPixel(row, near[t]), LoadPixel(row, near[t + 1]));
@@ -42,7 +43,7 @@ void PairsSse2(u64* out, const u8* row, const i32* near, const i32* far, i32 cou
         const __m128i sum = _mm_add_epi16(sse2::LowPixelsX8u16(a), sse2::LowPixelsX8u16(b));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t), sum);
     }
-    PairsScalar(out + t, row, near + t, far + t, count - t);
+    PairsScalar(out + t, row, rowWidth, near + t, far + t, count - t);
 }
 
 inline __m128i AverageTwo(const u64* upper, const u64* lower) {
@@ -64,25 +65,52 @@ void AverageSse2(u8* out, const u64* upper, const u64* lower, i32 count) {
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-VOSK_AVX2 inline __m256i Gather(const u8* row, const i32* at) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row),
-                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), 4);
+// The near and far samples of eight target pixels. Where they all lie within eight source pixels
+// from the first near one (a picture enlarged, read where the row has eight pixels left), both
+// come from one load, shuffled; elsewhere they are gathered one by one.
+struct Samples8 {
+    __m256i near, far;
+};
+
+VOSK_AVX2 inline Samples8 LoadSamples8(const u8* row, i32 rowWidth, const i32* near,
+                                       const i32* far) {
+    const __m256i nearIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near));
+    const __m256i farIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far));
+    const i32 first = near[0];
+    const __m256i base = _mm256_set1_epi32(first);
+    const __m256i nearOffset = _mm256_sub_epi32(nearIndex, base);
+    const __m256i farOffset = _mm256_sub_epi32(farIndex, base);
+    // Offsets below the first index wrap to large unsigned values and fail the test too.
+    const __m256i largest = _mm256_max_epu32(nearOffset, farOffset);
+    const __m256i inWindow =
+        _mm256_cmpeq_epi32(_mm256_min_epu32(largest, _mm256_set1_epi32(7)), largest);
+    if (first <= rowWidth - 8 && _mm256_movemask_epi8(inWindow) == -1) {
+        const __m256i window =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * first));
+        return {_mm256_permutevar8x32_epi32(window, nearOffset),
+                _mm256_permutevar8x32_epi32(window, farOffset)};
+    }
+    const int* pixels = reinterpret_cast<const int*>(row);
+    return {_mm256_i32gather_epi32(pixels, nearIndex, 4),
+            _mm256_i32gather_epi32(pixels, farIndex, 4)};
 }
 
 VOSK_AVX2 inline __m256i SumHalf(__m128i a, __m128i b) {
     return _mm256_add_epi16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b));
 }
 
-VOSK_AVX2 void PairsAvx2(u64* out, const u8* row, const i32* near, const i32* far, i32 count) {
+VOSK_AVX2 void PairsAvx2(u64* out, const u8* row, i32 rowWidth, const i32* near, const i32* far,
+                         i32 count) {
     i32 t = 0;
     for (; t + 8 <= count; t += 8) {
-        const __m256i a = Gather(row, near + t), b = Gather(row, far + t);
+        const Samples8 samples = LoadSamples8(row, rowWidth, near + t, far + t);
+        const __m256i a = samples.near, b = samples.far;
         avx2::Store8(reinterpret_cast<u8*>(out + t),
                      SumHalf(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b)));
         avx2::Store8(reinterpret_cast<u8*>(out + t + 4),
                      SumHalf(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1)));
     }
-    PairsScalar(out + t, row, near + t, far + t, count - t);
+    PairsScalar(out + t, row, rowWidth, near + t, far + t, count - t);
 }
 
 VOSK_AVX2 inline __m256i AverageFour(const u64* upper, const u64* lower) {

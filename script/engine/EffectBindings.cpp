@@ -21,7 +21,7 @@ std::unique_ptr<EffectSound> LoadSoundEffect(const std::string& name) {
     ArcFourDummyFileReader deciphered;
     const std::string& key = GetArchives().Keys().dataKeys[kSoundDataKey];
     const bool loaded = deciphered.Load(archive, key.empty() ? nullptr : key.c_str());
-    archive->CloseEntry();
+    (void)archive->CloseEntry();
     if (!loaded) return nullptr;
     return LoadClipEffectSound(&GetSoundDevice(), &deciphered, deciphered.GetName());
 }

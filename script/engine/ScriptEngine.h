@@ -23,6 +23,7 @@
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/StageLayerSet.h"
 #include "script/engine/StageMovement.h"
+#include "script/engine/ShakeScreen.h"
 #include "script/engine/TransitionScreen.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
@@ -370,6 +371,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
     // The frame's move on the stage on screen (ScriptEngineStage.cpp).
     void DrawMovement(const MovementOutcome& outcome);
+    void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
     void CloseLips();
     void StoreView(const ViewOffsets& view);
@@ -463,6 +465,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // The transition of stage changes and the layer that shows it.
     ScreenTransition transition_;
     TransitionScreen transitionScreen_;
+    // The picture of the screen the zooming, rotating and tilting shakes redraw.
+    ShakeScreen shakeScreen_;
     // The three ".screen" and three ".overlay" pictures, and the frame picture.
     std::array<ImageSurface, 3> screenImages_;
     std::array<ImageSurface, 3> overlayImages_;

@@ -97,6 +97,7 @@ void ScriptEngine::AddMessageToBacklog(i32 pages) {
         }
     }
     backlog_.Add(messageVoice_, messageName_, text, messageId_, 0, context_.get());
+    if (layersReset_) RecordCharLayer(-1, false);
 }
 
 void ScriptEngine::StartSelect(const std::vector<std::string>& texts,

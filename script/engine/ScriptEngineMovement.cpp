@@ -74,6 +74,9 @@ void ScriptEngine::StartShake(const std::string& kindText, i32 amplitude, i32 co
     if (amplitude == 0) Log("shake: amplitude 0 ends the shake at once");
     movement_->StartShake(kindText, amplitude, count);
     gameMenu_.Hide(true);
+    if (!StageMovement::DrawsSnapshot(movement_->GetKind()) || !env_.layers) return;
+    shakeScreen_.Attach(env_.layers, kScreenWidth, kScreenHeight);
+    shakeScreen_.Capture();
 }
 
 void ScriptEngine::StartRotateBG(Point destination, Point source, double startAngle,

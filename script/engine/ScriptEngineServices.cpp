@@ -159,9 +159,10 @@ void ScriptEngine::SetFrameImage(const std::string& name, bool clear) {
 }
 
 void ScriptEngine::RecordCharLayer(i32 /*id*/, bool /*noChildren*/) {
-    // The layers' state lines come with the character layers; until then there is nothing to
-    // record, and a pending full record stays pending.
-    if (!charLayers_) return;
+    // The whole map is written again whichever layer changed: a handful of short lines, and
+    // the record can never miss a layer a move, a child or a deletion touched on the way.
+    if (!charLayers_ || !context_) return;
+    charLayers_->SaveLines(context_->charLayerLines);
     layersReset_ = false;
 }
 

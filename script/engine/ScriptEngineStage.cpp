@@ -160,6 +160,24 @@ void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
     if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
     if (outcome.shakeDrawn)
         stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+    DrawSnapshotShake(outcome);
+}
+
+// The zoom, rotation and tilt show the screen's picture taken at their start, changed, over
+// everything else; their end (or any other move replacing them) shows the screen again.
+void ScriptEngine::DrawSnapshotShake(const MovementOutcome& outcome) {
+    const i32 kind = movement_->GetKind();
+    if (!StageMovement::DrawsSnapshot(kind)) {
+        shakeScreen_.Hide();
+        return;
+    }
+    if (!outcome.shakeDrawn) return;
+    if (kind == StageMovement::kShakeZoom)
+        shakeScreen_.ShowZoom(movement_->ShakeSteps() - 1, movement_->ShakeAmplitude());
+    else if (kind == StageMovement::kShakeRotate)
+        shakeScreen_.ShowRotation(movement_->ShakeAngle());
+    else
+        shakeScreen_.ShowTilt(movement_->ShakeAngle());
 }
 
 // The background rotation turns the stage picture, the foreground one the stage text's

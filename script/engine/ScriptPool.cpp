@@ -39,7 +39,7 @@ bool ScriptPool::Open(const std::string& name, bool include) {
 bool ScriptPool::OpenFromReader(FileReader* reader, const std::string& name, bool include) {
     if (!reader || IsBeingLoaded(name) || !reader->OpenEntry(name)) return false;
     const bool loaded = LoadScript(reader, include);
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     return loaded;
 }
 

@@ -10,6 +10,7 @@ namespace vosk {
 namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The eight moves of the random screen shake and the nine of the stage shake, in units of the
 // amplitude.
@@ -105,6 +106,7 @@ void StageMovement::StartShake(const std::string& kindText, i32 amplitude, i32 c
     }
     speed_ = amplitude;
     shakeFrame_ = 0;
+    shakeAngle_ = 0.0;
     StartMove(kind, {}, {}, true);
     clock_->waitCountdown = static_cast<u32>(std::abs(static_cast<i64>(count)));
 }
@@ -351,10 +353,30 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
         if (!Due(counter, interval)) return;
         lastStep_ = counter;
     }
-    if (kind_ == kShakeTilt && shakeFrame_ > 0) return;
-    shakeOffset_ = ShakeStepOffset();
-    ++shakeFrame_;
+    if (kind_ == kShakeTilt) {
+        if (shakeFrame_ > 0) return;  // held at its amplitude until the countdown runs out
+        if (StepTilt()) shakeFrame_ = 1;
+    } else {
+        if (kind_ == kShakeRotate) shakeAngle_ = RandomShakeAngle();
+        shakeOffset_ = ShakeStepOffset();
+        ++shakeFrame_;
+    }
     out.shakeDrawn = true;
+}
+
+double StageMovement::RandomShakeAngle() const {
+    const i64 a = speed_;  // not 0: a shake of amplitude 0 has ended
+    const i64 degrees = static_cast<i64>(static_cast<unsigned>(random_()) % (2 * std::abs(a))) - a;
+    return static_cast<double>(degrees % 180) * kDegree;
+}
+
+bool StageMovement::StepTilt() {
+    // 1.25 degrees a tick up to the amplitude.
+    double degrees = static_cast<double>(clock_->effectTicks.load()) * 1000.0 / 800.0;
+    const bool reached = degrees > speed_;
+    if (reached) degrees = speed_;
+    shakeAngle_ = std::fmod(degrees, 180.0) * kDegree;
+    return reached;
 }
 
 }  // namespace vosk

@@ -108,6 +108,16 @@ class StageMovement {
     bool IsRunning() const { return kind_ != kNone; }
     // Where the shake shows the screen now, relative to its rest position.
     Point ShakeOffset() const { return shakeOffset_; }
+    // The steps the running shake has drawn.
+    i32 ShakeSteps() const { return shakeFrame_; }
+    // The turn of the rotating and tilting shakes' last step, in radians.
+    double ShakeAngle() const { return shakeAngle_; }
+    // The amplitude of the running shake.
+    i32 ShakeAmplitude() const { return speed_; }
+    // Zoom, rotation and tilt redraw a picture of the screen taken at the start.
+    static bool DrawsSnapshot(i32 kind) {
+        return kind == kShakeZoom || kind == kShakeRotate || kind == kShakeTilt;
+    }
 
   private:
     void StartMove(i32 kind, Point start, Point target, bool skippable);
@@ -126,6 +136,9 @@ class StageMovement {
     Point TwoAxisPosition(u32 counter, bool& finished) const;
     Point AcceleratedPosition(u32 counter, bool& finished) const;
     Point ShakeStepOffset() const;
+    double RandomShakeAngle() const;
+    // Sets the tilt's angle from the clock; true when it has reached the amplitude.
+    bool StepTilt();
     static void Store(Point position, bool foreground, ViewOffsets& view, MovementOutcome& out);
 
     TickClock* clock_;
@@ -143,6 +156,7 @@ class StageMovement {
     i64 lastStep_ = -1;
     i32 shakeFrame_ = 0;
     Point shakeOffset_{};
+    double shakeAngle_ = 0.0;
     RotationTrack tracks_[2];
 };
 

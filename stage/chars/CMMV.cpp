@@ -53,11 +53,11 @@ bool ReadEntry(FileReader& reader, const std::string& name, std::vector<u8>& byt
     u8 block[16384];
     for (;;) {
         const i32 got = reader.Read(block, sizeof block);
-        if (got < 0) return reader.CloseEntry(), false;
+        if (got < 0) return (void)reader.CloseEntry(), false;
         if (got == 0) break;
         bytes.insert(bytes.end(), block, block + got);
     }
-    reader.CloseEntry();
+    (void)reader.CloseEntry();
     return !bytes.empty();
 }
 

@@ -3,30 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graphics/pixels/MistRow.h"
+
 namespace vosk {
 
 namespace {
 
 constexpr i32 kPuffEveryTicks = 5;
-constexpr u32 kMistAlpha = 127;
-
-// One pixel of a puff onto the mist: where the puff covers it (alpha a not 0) it gains
-// (a x k) >> 9 of alpha, up to the mist's limit, and turns white.
-u32 Misted(u32 pixel, u32 a, u32 k) {
-    const u32 mist = std::min<u32>((pixel >> 24) + ((a * k) >> 9), kMistAlpha);
-    return a != 0 ? (mist << 24) | 0xFFFFFFu : pixel;
-}
-
-// One row of a puff at the picture's own size. Blocks of a fixed length, without branches, let
-// the compiler take several pixels per instruction.
-void AddMist(const u8* __restrict alpha, u32* __restrict row, i32 count, u32 k) {
-    constexpr i32 kBlock = 16;
-    i32 x = 0;
-    for (; x + kBlock <= count; x += kBlock)
-        for (i32 j = 0; j < kBlock; ++j) row[x + j] = Misted(row[x + j], alpha[x + j], k);
-    for (; x < count; ++x) row[x] = Misted(row[x], alpha[x], k);
-}
-
+// Every side a 256-pixel puff grows through, with room to spare.
+constexpr size_t kMostScaledBytes = size_t{16} << 20;
 }  // namespace
 
 SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
@@ -109,31 +94,44 @@ bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
                        ? Rect{x0, y0, x1, y1}
                        : Rect{std::min(drawnBounds_.left, x0), std::min(drawnBounds_.top, y0),
                               std::max(drawnBounds_.right, x1), std::max(drawnBounds_.bottom, y1)};
-    // The picture scaled to side x side by nearest neighbours, read straight from its alpha.
-    const i32 pictureWidth = picture_.GetWidth();
-    const double columnRatio = static_cast<double>(pictureWidth) / side;
+    // The picture scaled to side x side by nearest neighbours.
+    const u8* scaled = ColumnsScaledTo(side);
     const double rowRatio = static_cast<double>(picture_.GetHeight()) / side;
-    columns_.resize(static_cast<size_t>(x1 - x0));
-    for (i32 x = x0; x < x1; ++x)
-        columns_[static_cast<size_t>(x - x0)] = static_cast<i32>((x - left) * columnRatio);
     const u32 k = static_cast<u32>(std::min<i64>(strength, 1 << 20));
     for (i32 y = y0; y < y1; ++y) {
         const i32 row = static_cast<i32>((y - top) * rowRatio);
-        const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(pictureWidth)];
-        u32* to = reinterpret_cast<u32*>(target->PixelAddress(x0, y));
+        const u8* from = scaled + static_cast<size_t>(row) * static_cast<size_t>(side);
+        u8* to = target->PixelAddress(x0, y);
         if (!to) continue;
-        if (side == pictureWidth)
-            AddMist(from + (x0 - left), to, x1 - x0, k);
-        else
-            AddMist(ScaledRow(from), to, x1 - x0, k);
+        MistRow(to, from + (x0 - left), x1 - x0, k);
     }
     return true;
 }
 
-const u8* SEBreath::ScaledRow(const u8* from) {
-    scaledRow_.resize(columns_.size());
-    for (size_t x = 0; x < columns_.size(); ++x) scaledRow_[x] = from[columns_[x]];
-    return scaledRow_.data();
+const u8* SEBreath::ColumnsScaledTo(i32 side) {
+    const i32 width = picture_.GetWidth(), height = picture_.GetHeight();
+    if (side == width) return alpha_.data();
+    const auto found = scaledBySide_.find(side);
+    if (found != scaledBySide_.end()) return found->second.data();
+    const size_t bytes = static_cast<size_t>(side) * static_cast<size_t>(height);
+    // A picture far larger than a puff's could make many large sides: start again past a bound.
+    if (scaledBytes_ + bytes > kMostScaledBytes) {
+        scaledBySide_.clear();
+        scaledBytes_ = 0;
+    }
+    std::vector<u8>& scaled = scaledBySide_[side];
+    scaled.resize(bytes);
+    scaledBytes_ += bytes;
+    const double columnRatio = static_cast<double>(width) / side;
+    std::vector<size_t> columns(static_cast<size_t>(side));
+    for (i32 x = 0; x < side; ++x)
+        columns[static_cast<size_t>(x)] = static_cast<size_t>(x * columnRatio);
+    for (i32 y = 0; y < height; ++y) {
+        const u8* from = &alpha_[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        u8* to = &scaled[static_cast<size_t>(y) * static_cast<size_t>(side)];
+        for (size_t x = 0; x < columns.size(); ++x) to[x] = from[columns[x]];
+    }
+    return scaled.data();
 }
 
 }  // namespace vosk

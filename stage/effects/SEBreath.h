@@ -46,15 +46,16 @@ class SEBreath : public ParticleEffect {
   private:
     // Draws one puff onto the target; false when it has faded away.
     bool DrawPuff(const Puff& puff, u32 now, ImageSurface* target);
-    // A row of the picture's alpha through the column table of the puff being drawn.
-    const u8* ScaledRow(const u8* from);
+    // The picture's alpha with its rows scaled to `side` columns (nearest neighbours); rows
+    // keep the picture's height. Puffs grow through the same few sides, so each is made once.
+    const u8* ColumnsScaledTo(i32 side);
 
     std::string imageName_;
     ImageSurface picture_;
     // The picture's alpha, row by row; the colour is always white.
     std::vector<u8> alpha_;
-    std::vector<i32> columns_;
-    std::vector<u8> scaledRow_;
+    std::map<i32, std::vector<u8>> scaledBySide_;
+    size_t scaledBytes_ = 0;
     std::map<std::string, Source> sources_;
     std::deque<Puff> puffs_;
     // Whether the surface was emptied once, and where puffs were drawn since.

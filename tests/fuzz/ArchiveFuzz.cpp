@@ -19,9 +19,9 @@ void Exercise(ZArchiveFileReader3& reader) {
         if (!reader.OpenEntry(name)) continue;
         for (int i = 0; i < 64 && reader.Read(buffer, sizeof buffer) > 0; ++i) {
         }
-        reader.Seek(reader.GetSize() / 2);
+        (void)reader.Seek(reader.GetSize() / 2);
         reader.Read(buffer, sizeof buffer);
-        reader.Seek(0);
+        (void)reader.Seek(0);
         ArcFourDummyFileReader wrapped;
         if (reader.GetSize() < (1u << 20) && wrapped.Load(&reader, "Lp2vXw7n"))
             wrapped.Read(buffer, sizeof buffer);

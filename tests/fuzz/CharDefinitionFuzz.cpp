@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.partPriority = (mode & 4) ? kBackgroundPartPriority : kStagePartPriority;
     request.composited = (mode & 8) != 0;
     request.serial = (mode & 0x80) ? 0x2A : 0;
-    LoadCharDefinition(stage, request);
+    (void)LoadCharDefinition(stage, request);
 
     ManualGraphicsClock& clock = Clock();
     VoiceLevel voice{1000, 0, true};

@@ -83,7 +83,7 @@ Bytes SavedSettings(bool compressed, bool encrypted, int keyIndex) {
     store.SetBool("fullScreen", true);
     store.Set("fontName", "DejaVu Sans");
     store.Set("tabbed", "a\tb");
-    store.Save();
+    (void)store.Save();
     return dir.Read("settings");
 }
 
@@ -122,7 +122,7 @@ void SeenNamesSeeds(SeedFolder& out) {
     for (const char* name : {"ev01a.png", "EV02B.PNG", "\x83\x43\x83\x8b.png", "bg\\x.png"}) {
         names.Add(name);
     }
-    names.Save();
+    (void)names.Save();
     out.Add(0, dir.Read("cgv.dat"));
     out.Add(1, dir.Read("cgv.dat"));
 }
@@ -132,7 +132,7 @@ void ReadFlagsSeeds(SeedFolder& out) {
     ReadFlags flags;
     flags.SetPath(dir / "main.tbr");
     for (i32 id : {0, 1, 7, 8, 100, 4095, 65535}) flags.MarkRead(id);
-    flags.Save();
+    (void)flags.Save();
     out.Add(dir.Read("main.tbr"));
 }
 
@@ -158,10 +158,10 @@ void SavedGameSeeds(SeedFolder& out) {
     backlog.Add("", "", "Shown.", 3, 0, &context);
     for (const bool withBacklog : {false, true}) {
         ScriptSave save;
-        save.WriteHeader(dir / "s.sav", "vosk_en 1.00", "Quick save", 1);
-        store.WriteText(save);
-        if (withBacklog) backlog.Save(save, -1);
-        save.Close();
+        (void)save.WriteHeader(dir / "s.sav", "vosk_en 1.00", "Quick save", 1);
+        (void)store.WriteText(save);
+        if (withBacklog) (void)backlog.Save(save, -1);
+        (void)save.Close();
         out.Add(dir.Read("s.sav"));
     }
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/ManualGraphicsClock.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzAnimation.h"
 #include "graphics/pictures/SqzPlayer.h"
-#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
+#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 
@@ -41,7 +41,7 @@ void FuzzPicture(const u8* data, size_t size, bool enciphered, bool withAlpha) {
     if (enciphered) bytes = picturetest::EncipherPicture(std::move(bytes), "f.png", kKey);
     reader.Put("f.png", std::move(bytes));
     ImageSurface surface;
-    if (reader.OpenEntry("f.png")) LoadPicture(&surface, &reader, withAlpha);
+    if (reader.OpenEntry("f.png")) (void)LoadPicture(&surface, &reader, withAlpha);
     SetPictureKey("");
     surface.GetPixel(surface.GetWidth() - 1, surface.GetHeight() - 1);
 }

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
+#include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ScriptLoad.h"
-#include "core/Variable.h"
 #include "ui/CBacklog.h"
 
 using namespace vosk;
@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!load.ReadHeaderFromBytes(std::span<const u8>(data, size), tag)) return 0;
     if (!load.ReadBody()) return 0;
     Variable variables;
-    variables.ReadText(load);
+    (void)variables.ReadText(load);
     ScriptEngineContext context;
     RestoreContextVariables(context, &variables);
     variables.EraseByPrefix(kContextVariablePrefix);
     CBacklog backlog;
-    backlog.Load(load);
+    (void)backlog.Load(load);
     std::vector<std::string> lines;
     for (i32 i = 0; i < backlog.GetCount(); ++i) backlog.GetEntry(i)->WriteLines(lines);
     return 0;

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kEntryNames[] = {"main.sc", "a.sc", "b.sc"};
 
 void WalkPool(ScriptPool& pool) {
-    pool.VerifyAll();
+    (void)pool.VerifyAll();
     for (i32 i = 0; i < pool.GetStatementCount(); ++i) {
         const CommandBase* statement = pool.GetStatement(i);
         fuzz::Require(statement != nullptr, "every index below the count has a statement");

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteScratchFile("cgv.dat", data + 1, size - 1);
     NameSet loaded;
     Configure(loaded, data[0], path);
-    loaded.Load();
+    (void)loaded.Load();
     for (const std::string& name : loaded.Names()) {
         fuzz::Require(loaded.Contains(name), "a loaded name is found");
     }

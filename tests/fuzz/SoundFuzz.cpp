@@ -19,7 +19,7 @@ namespace {
 
 CSoundDevice& Device() {
     static CSoundDevice device;
-    if (!device.IsReady()) device.InitWithoutOutput();
+    if (!device.IsReady()) (void)device.InitWithoutOutput();
     return device;
 }
 

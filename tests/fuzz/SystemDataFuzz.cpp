@@ -66,12 +66,12 @@ void FuzzBlock(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Lines block(fuzz::SplitParts(text, '\n', 4096));
     Variable loaded;
-    loaded.ReadText(block);
+    (void)loaded.ReadText(block);
     ReadEveryValue(loaded);
     Lines written({});
     fuzz::Require(loaded.WriteText(written), "a block writes");
     Variable again;
-    again.ReadText(written);
+    (void)again.ReadText(written);
     fuzz::Require(again.Entries() == loaded.Entries(), "a written block reads back the same");
 }
 

@@ -1,6 +1,7 @@
 // Every SIMD layer of the pixel routines against the scalar layer, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -181,12 +182,53 @@ TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
     }
 }
 
+// One layer's stretch halves against the scalar ones on a row of random pixels.
+void ExpectStretchAsScalar(const PixelRoutines& layer, const std::vector<u32>& row,
+                           const std::vector<i32>& near, const std::vector<i32>& far, i32 count) {
+    const u8* bytes = reinterpret_cast<const u8*>(row.data());
+    const auto width = static_cast<i32>(row.size());
+    std::vector<u64> upper(near.size()), lower(near.size()), actual(near.size());
+    Scalar().stretchPairs_8888_16161616(upper.data(), bytes, width, near.data(), far.data(), count);
+    Scalar().stretchPairs_8888_16161616(lower.data(), bytes, width, far.data(), near.data(), count);
+    layer.stretchPairs_8888_16161616(actual.data(), bytes, width, near.data(), far.data(), count);
+    ASSERT_EQ(upper, actual) << SimdLevelName(layer.level) << " pairs of " << count;
+    std::vector<u32> expected(near.size() + 1, 0x12345678u), out = expected;
+    Scalar().stretchAverage_16161616_8888(reinterpret_cast<u8*>(expected.data() + 1), upper.data(),
+                                          lower.data(), count);
+    layer.stretchAverage_16161616_8888(reinterpret_cast<u8*>(out.data() + 1), upper.data(),
+                                       lower.data(), count);
+    ASSERT_EQ(expected, out) << SimdLevelName(layer.level) << " average of " << count;
+}
+
+// Mist rows of every length from every start, over pixels of any alpha (some past the limit),
+// with empty mask runs and strengths from none past the strongest.
+TEST(PixelRoutines, EveryLayerRaisesMistAsScalar) {
+    std::mt19937 rng(4242);
+    for (SimdLevel level : FastLevels()) {
+        for (const u32 strength : {0u, 1u, 40u, 300u, 65023u, 65024u, 1u << 20, 0xFFFFFFFFu}) {
+            for (i32 count = 0; count < 40; ++count) {
+                const i32 offset = count % 4;
+                std::vector<u8> mask(static_cast<size_t>(count + offset));
+                for (u8& m : mask) m = rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
+                std::vector<u8> expected(mask.size() * 4 + 4);
+                for (u8& b : expected) b = static_cast<u8>(rng());
+                std::vector<u8> actual = expected;
+                Scalar().mist_8_8888(expected.data() + 4 * offset, mask.data() + offset, count,
+                                     strength);
+                PixelRoutinesFor(level)->mist_8_8888(actual.data() + 4 * offset,
+                                                     mask.data() + offset, count, strength);
+                ASSERT_EQ(expected, actual)
+                    << SimdLevelName(level) << " " << count << " at " << strength;
+            }
+        }
+    }
+}
+
 // The stretch's halves on rows of every length with sample columns anywhere in the row.
 TEST(PixelRoutines, EveryLayerStretchesAsScalar) {
     std::mt19937 rng(99);
     std::vector<u32> row(300);
     for (SimdLevel level : FastLevels()) {
-        const PixelRoutines& layer = *PixelRoutinesFor(level);
         for (i32 count = 0; count < 45; ++count) {
             for (u32& p : row) p = rng();
             std::vector<i32> near(static_cast<size_t>(count) + 1), far(near.size());
@@ -194,20 +236,32 @@ TEST(PixelRoutines, EveryLayerStretchesAsScalar) {
                 near[i] = static_cast<i32>(rng() % row.size());
                 far[i] = static_cast<i32>(rng() % row.size());
             }
-            const u8* bytes = reinterpret_cast<const u8*>(row.data());
-            std::vector<u64> upper(near.size()), lower(near.size()), actual(near.size());
-            Scalar().stretchPairs_8888_16161616(upper.data(), bytes, near.data(), far.data(),
-                                                count);
-            Scalar().stretchPairs_8888_16161616(lower.data(), bytes, far.data(), near.data(),
-                                                count);
-            layer.stretchPairs_8888_16161616(actual.data(), bytes, near.data(), far.data(), count);
-            ASSERT_EQ(upper, actual) << SimdLevelName(level) << " pairs of " << count;
-            std::vector<u32> expected(near.size() + 1, 0x12345678u), out = expected;
-            Scalar().stretchAverage_16161616_8888(reinterpret_cast<u8*>(expected.data() + 1),
-                                                  upper.data(), lower.data(), count);
-            layer.stretchAverage_16161616_8888(reinterpret_cast<u8*>(out.data() + 1), upper.data(),
-                                               lower.data(), count);
-            ASSERT_EQ(expected, out) << SimdLevelName(level) << " average of " << count;
+            ExpectStretchAsScalar(*PixelRoutinesFor(level), row, near, far, count);
+        }
+    }
+}
+
+// Enlarging and shrinking steps, samples walking up to the row's last pixel (where a fast path
+// that reads a window of pixels must not read past the row).
+TEST(PixelRoutines, EveryLayerStretchesSteppedRowsAsScalar) {
+    std::mt19937 rng(7);
+    for (SimdLevel level : FastLevels()) {
+        for (const i32 width : {1, 7, 8, 9, 64, 100, 1024}) {
+            for (const i32 targetWidth : {width, width + 3, width * 5 / 4, width * 15 / 8,
+                                          width * 2, width * 15 / 4, width / 2 + 1}) {
+                std::vector<u32> row(static_cast<size_t>(width));
+                for (u32& p : row) p = rng();
+                const u64 step = (static_cast<u64>(width) << 16) / static_cast<u64>(targetWidth);
+                std::vector<i32> near(static_cast<size_t>(targetWidth)), far(near.size());
+                for (i32 t = 0; t < targetWidth; ++t) {
+                    const u64 position = static_cast<u64>(t) * step;
+                    near[static_cast<size_t>(t)] =
+                        static_cast<i32>(std::min<u64>(position >> 16, width - 1));
+                    far[static_cast<size_t>(t)] =
+                        static_cast<i32>(std::min<u64>((position + step / 2) >> 16, width - 1));
+                }
+                ExpectStretchAsScalar(*PixelRoutinesFor(level), row, near, far, targetWidth);
+            }
         }
     }
 }
@@ -219,6 +273,7 @@ TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
         EXPECT_EQ(layer->level, level);
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
         EXPECT_NE(layer->maskBlend_8_8888, nullptr);
+        EXPECT_NE(layer->mist_8_8888, nullptr);
         EXPECT_NE(layer->stretchPairs_8888_16161616, nullptr);
         EXPECT_NE(layer->stretchAverage_16161616_8888, nullptr);
     }
