@@ -57,7 +57,7 @@ bool TalkingPicture::LoadDefinition(i32 slot, i32 partPriority) {
     const bool read = ReadDefinitionEntries(
         *reader, definitionName_,
         [this, partPriority](DefinitionFileEntry& entry) { Take(entry, partPriority); });
-    reader->CloseEntry();
+    (void)reader->CloseEntry();
     if (read) ShowRestFrames();
     return read;
 }
