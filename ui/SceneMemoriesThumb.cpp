@@ -145,11 +145,11 @@ void SceneMemoriesThumb::AddSlot(i32 slot, const ImageSurface& box) {
 
 void SceneMemoriesThumb::AddPageButtons(const ImageSurface& box) {
     for (size_t i = 0; i < kPageButtons.size(); ++i) {
-        const PageButtonSpec& spec = kPageButtons[i];
+        const PageButtonSpec& button = kPageButtons[i];
         if (i == 0)
-            AddButton(pageButtons_[i], modeImage_, spec.name, spec.area, box);
+            AddButton(pageButtons_[i], modeImage_, button.name, button.area, box);
         else
-            BindButton(pageButtons_[i], nullptr, spec.name, spec.area);
+            BindButton(pageButtons_[i], nullptr, button.name, button.area);
     }
     // Only the first list is reached from the extras menu: the list switch stays off.
     PageButton(kMode).SetEnabled(false);

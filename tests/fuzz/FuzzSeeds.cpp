@@ -185,15 +185,15 @@ void SoundSeeds(SeedFolder& out) {
 }
 
 void MovieSeeds(SeedFolder& out) {
-    test::TestMovieSpec spec;
-    spec.width = 32;
-    spec.height = 32;
-    spec.frames = 4;
-    out.Add(test::MakeTestMovie(spec));
-    spec.container = MovieEncoding::Container::kAvi;
-    out.Add(test::MakeTestMovie(spec));
-    spec.withSound = false;
-    out.Add(test::MakeTestMovie(spec));
+    test::TestMovieSpec recipe;
+    recipe.width = 32;
+    recipe.height = 32;
+    recipe.frames = 4;
+    out.Add(test::MakeTestMovie(recipe));
+    recipe.container = MovieEncoding::Container::kAvi;
+    out.Add(test::MakeTestMovie(recipe));
+    recipe.withSound = false;
+    out.Add(test::MakeTestMovie(recipe));
 }
 
 void ArchiveKeysSeeds(SeedFolder& out) {

@@ -84,24 +84,24 @@ struct ContainerCase {
 class MovieDecoding : public ::testing::TestWithParam<ContainerCase> {};
 
 TEST_P(MovieDecoding, FramesColoursAndSoundOfAMovieMadeHere) {
-    test::TestMovieSpec spec;
-    spec.container = GetParam().container;
-    const Decoded d = DecodeAll(test::MakeTestMovie(spec));
+    test::TestMovieSpec recipe;
+    recipe.container = GetParam().container;
+    const Decoded d = DecodeAll(test::MakeTestMovie(recipe));
     ASSERT_TRUE(d.opened);
     EXPECT_EQ(d.info.container.find(GetParam().expected) != std::string::npos, true)
         << d.info.container;
-    EXPECT_EQ(d.info.width, spec.width);
-    EXPECT_EQ(d.info.height, spec.height);
+    EXPECT_EQ(d.info.width, recipe.width);
+    EXPECT_EQ(d.info.height, recipe.height);
     EXPECT_NEAR(d.info.frameRate, 25.0, 0.01);
     EXPECT_TRUE(d.info.hasAudio);
     EXPECT_EQ(d.last, MovieDecoder::Unit::kEnd);
-    ASSERT_EQ(d.pictures.size(), static_cast<size_t>(spec.frames));
-    for (i32 frame : {0, spec.frames / 2 - 1, spec.frames / 2, spec.frames - 1}) {
+    ASSERT_EQ(d.pictures.size(), static_cast<size_t>(recipe.frames));
+    for (i32 frame : {0, recipe.frames / 2 - 1, recipe.frames / 2, recipe.frames - 1}) {
         SCOPED_TRACE(frame);
         const auto& p = d.pictures[frame];
-        EXPECT_TRUE(Near(At(p, spec.width, spec.width / 4, spec.height / 2),
-                         test::TestMovieLeftColour(frame, spec.frames)));
-        EXPECT_TRUE(Near(At(p, spec.width, spec.width * 3 / 4, spec.height / 2),
+        EXPECT_TRUE(Near(At(p, recipe.width, recipe.width / 4, recipe.height / 2),
+                         test::TestMovieLeftColour(frame, recipe.frames)));
+        EXPECT_TRUE(Near(At(p, recipe.width, recipe.width * 3 / 4, recipe.height / 2),
                          test::kTestMovieRightColour));
         // Containers place pictures to within one picture's time (AVI keeps no times of its own).
         EXPECT_NEAR(static_cast<double>(d.pictureTimes[frame]), frame * 40000.0, 41000.0);
@@ -120,20 +120,20 @@ INSTANTIATE_TEST_SUITE_P(Containers, MovieDecoding,
                          [](const auto& info) { return info.param.name; });
 
 TEST(MovieDecoder, ScalesPicturesToTheChosenSize) {
-    test::TestMovieSpec spec;
-    const Decoded d = DecodeAll(test::MakeTestMovie(spec), 400, 250);
-    ASSERT_EQ(d.pictures.size(), static_cast<size_t>(spec.frames));
+    test::TestMovieSpec recipe;
+    const Decoded d = DecodeAll(test::MakeTestMovie(recipe), 400, 250);
+    ASSERT_EQ(d.pictures.size(), static_cast<size_t>(recipe.frames));
     EXPECT_TRUE(Near(At(d.pictures[0], 400, 100, 125), test::TestMovieLeftColour(0, 20)));
     EXPECT_TRUE(Near(At(d.pictures[0], 400, 300, 125), test::kTestMovieRightColour));
 }
 
 TEST(MovieDecoder, SilentMovieHasNoSound) {
-    test::TestMovieSpec spec;
-    spec.withSound = false;
-    const Decoded d = DecodeAll(test::MakeTestMovie(spec));
+    test::TestMovieSpec recipe;
+    recipe.withSound = false;
+    const Decoded d = DecodeAll(test::MakeTestMovie(recipe));
     ASSERT_TRUE(d.opened);
     EXPECT_FALSE(d.info.hasAudio);
-    EXPECT_EQ(d.pictures.size(), static_cast<size_t>(spec.frames));
+    EXPECT_EQ(d.pictures.size(), static_cast<size_t>(recipe.frames));
     EXPECT_EQ(d.soundFrames, 0);
 }
 

@@ -64,9 +64,9 @@ WindowMessage Message(u32 message, u64 wParam = 0, i64 lParam = 0) {
 
 const std::vector<u8>& OneSecondMovie() {
     static const std::vector<u8> movie = [] {
-        test::TestMovieSpec spec;
-        spec.frames = 25;
-        return test::MakeTestMovie(spec);
+        test::TestMovieSpec recipe;
+        recipe.frames = 25;
+        return test::MakeTestMovie(recipe);
     }();
     return movie;
 }

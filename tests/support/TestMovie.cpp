@@ -11,20 +11,20 @@ u32 TestMovieLeftColour(i32 frame, i32 frames) {
 
 namespace {
 
-void PaintPicture(std::vector<u32>& pixels, const TestMovieSpec& spec, i32 frame) {
-    const u32 left = 0xFF000000u | TestMovieLeftColour(frame, spec.frames);
+void PaintPicture(std::vector<u32>& pixels, const TestMovieSpec& recipe, i32 frame) {
+    const u32 left = 0xFF000000u | TestMovieLeftColour(frame, recipe.frames);
     const u32 right = 0xFF000000u | kTestMovieRightColour;
-    for (i32 y = 0; y < spec.height; ++y)
-        for (i32 x = 0; x < spec.width; ++x)
-            pixels[static_cast<size_t>(y) * spec.width + x] = x < spec.width / 2 ? left : right;
+    for (i32 y = 0; y < recipe.height; ++y)
+        for (i32 x = 0; x < recipe.width; ++x)
+            pixels[static_cast<size_t>(y) * recipe.width + x] = x < recipe.width / 2 ? left : right;
 }
 
-std::vector<i16> Tone(const TestMovieSpec& spec, i64 first, i32 count) {
+std::vector<i16> Tone(const TestMovieSpec& recipe, i64 first, i32 count) {
     std::vector<i16> samples(static_cast<size_t>(count) * MovieEncoder::kSoundChannels);
     for (i32 i = 0; i < count; ++i) {
         const double t = static_cast<double>(first + i) / MovieEncoder::kSoundRate;
         const auto v =
-            static_cast<i16>(8000.0 * std::sin(2.0 * std::numbers::pi * spec.toneHz * t));
+            static_cast<i16>(8000.0 * std::sin(2.0 * std::numbers::pi * recipe.toneHz * t));
         samples[2 * i] = samples[2 * i + 1] = v;
     }
     return samples;
@@ -32,25 +32,25 @@ std::vector<i16> Tone(const TestMovieSpec& spec, i64 first, i32 count) {
 
 }  // namespace
 
-std::vector<u8> MakeTestMovie(const TestMovieSpec& spec) {
+std::vector<u8> MakeTestMovie(const TestMovieSpec& recipe) {
     MovieEncoding encoding;
-    encoding.width = spec.width;
-    encoding.height = spec.height;
-    encoding.framesPerSecond = spec.framesPerSecond;
-    encoding.withSound = spec.withSound;
-    encoding.container = spec.container;
+    encoding.width = recipe.width;
+    encoding.height = recipe.height;
+    encoding.framesPerSecond = recipe.framesPerSecond;
+    encoding.withSound = recipe.withSound;
+    encoding.container = recipe.container;
     auto encoder = MovieEncoder::Create(encoding, nullptr);
     if (!encoder) return {};
-    std::vector<u32> pixels(static_cast<size_t>(spec.width) * spec.height);
+    std::vector<u32> pixels(static_cast<size_t>(recipe.width) * recipe.height);
     i64 soundFrames = 0;
-    for (i32 frame = 0; frame < spec.frames; ++frame) {
-        PaintPicture(pixels, spec, frame);
-        if (!encoder->AddPicture(reinterpret_cast<const u8*>(pixels.data()), spec.width * 4))
+    for (i32 frame = 0; frame < recipe.frames; ++frame) {
+        PaintPicture(pixels, recipe, frame);
+        if (!encoder->AddPicture(reinterpret_cast<const u8*>(pixels.data()), recipe.width * 4))
             return {};
         const i64 until =
-            (frame + 1) * static_cast<i64>(MovieEncoder::kSoundRate) / spec.framesPerSecond;
+            (frame + 1) * static_cast<i64>(MovieEncoder::kSoundRate) / recipe.framesPerSecond;
         const std::vector<i16> tone =
-            Tone(spec, soundFrames, static_cast<i32>(until - soundFrames));
+            Tone(recipe, soundFrames, static_cast<i32>(until - soundFrames));
         if (!encoder->AddSound(tone.data(), static_cast<i32>(until - soundFrames))) return {};
         soundFrames = until;
     }

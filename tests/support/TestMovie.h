@@ -25,6 +25,6 @@ u32 TestMovieLeftColour(i32 frame, i32 frames);
 inline constexpr u32 kTestMovieRightColour = 0x0020C040;
 
 // The whole movie file; empty when the encoder refused.
-std::vector<u8> MakeTestMovie(const TestMovieSpec& spec);
+std::vector<u8> MakeTestMovie(const TestMovieSpec& recipe);
 
 }  // namespace vosk::test
