@@ -1,10 +1,13 @@
-// The two halves of the software stretch (see PixelRoutines::stretchPairs_8888_16161616 and
-// stretchAverage_16161616_8888) in every layer; the scalar layer is the reference, and the wider
-// layers hand it the pixels left over at the end of a row.
+// A row of the software stretch (see PixelRoutines::stretch_8888_8888) in every layer; the scalar
+// layer is the reference, and the wider layers hand it the pixels left over at the end of a row.
+// Where both sample rows are the same source row (most rows of an enlargement), the mean of the
+// four samples is the mean of the two horizontal ones, which the wider layers take on bytes
+// without widening.
 #include "graphics/pixels/PixelOps.h"
 #include "graphics/pixels/PixelRoutines.h"
 #include "graphics/pixels/SimdAvx2.h"
 #include "graphics/pixels/SimdSse2.h"
+#include "graphics/pixels/StretchColumns.h"
 
 namespace vosk {
 namespace {
@@ -16,141 +19,200 @@ inline u64 Spread(u32 p) {
     return (v | v << 8) & 0x00FF00FF00FF00FFull;
 }
 
-void PairsScalar(u64* out, const u8* row, i32 /*rowWidth*/, const i32* near, const i32* far,
-                 i32 count) {
-    for (i32 t = 0; t < count; ++t)
-        out[t] = Spread(pixel::Load(row + 4 * near[t])) + Spread(pixel::Load(row + 4 * far[t]));
+inline u64 SpreadAt(const u8* row, i32 x) {
+    return Spread(pixel::Load(row + 4 * x));
 }
 
-void AverageScalar(u8* out, const u64* upper, const u64* lower, i32 count) {
-    for (i32 t = 0; t < count; ++t) {
-        const u64 sum = (upper[t] + lower[t]) >> 2 & 0x00FF00FF00FF00FFull;
-        const u64 packed = (sum | sum >> 8) & 0x0000FFFF0000FFFFull;
+// Target pixels [from, count) of the columns.
+void StretchScalarFrom(u8* out, const u8* upper, const u8* lower, const StretchColumns& columns,
+                       i32 from) {
+    const i32* near = columns.near.data();
+    const i32* far = columns.far.data();
+    for (i32 t = from; t < columns.Count(); ++t) {
+        const u64 sum = SpreadAt(upper, near[t]) + SpreadAt(upper, far[t]) +
+                        SpreadAt(lower, near[t]) + SpreadAt(lower, far[t]);
+        const u64 mean = sum >> 2 & 0x00FF00FF00FF00FFull;
+        const u64 packed = (mean | mean >> 8) & 0x0000FFFF0000FFFFull;
         pixel::Store(out + 4 * t, static_cast<u32>(packed | packed >> 16) | 0xFF000000u);
     }
 }
 
+void StretchScalar(u8* out, const u8* upper, const u8* lower, const StretchColumns& columns) {
+    StretchScalarFrom(out, upper, lower, columns, 0);
+}
+
 #if defined(__SSE2__)
-inline __m128i LoadPixel(const u8* row, i32 x) {
-    return _mm_cvtsi32_si128(static_cast<int>(pixel::Load(row + 4 * x)));
+// Four pixels of a row picked by four columns.
+inline __m128i PickFour(const u8* row, const i32* columns) {
+    return _mm_setr_epi32(static_cast<int>(pixel::Load(row + 4 * columns[0])),
+                          static_cast<int>(pixel::Load(row + 4 * columns[1])),
+                          static_cast<int>(pixel::Load(row + 4 * columns[2])),
+                          static_cast<int>(pixel::Load(row + 4 * columns[3])));
 }
 
-void PairsSse2(u64* out, const u8* row, i32 rowWidth, const i32* near, const i32* far, i32 count) {
-    i32 t = 0;
-    for (; t + 2 <= count; t += 2) {
-        const __m128i a = _mm_unpacklo_epi32(LoadPixel(row, near[t]), LoadPixel(row, near[t + 1]));
-        const __m128i b = _mm_unpacklo_epi32(LoadPixel(row, far[t]), LoadPixel(row, far[t + 1]));
-        const __m128i sum = _mm_add_epi16(sse2::LowPixelsX8u16(a), sse2::LowPixelsX8u16(b));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t), sum);
-    }
-    PairsScalar(out + t, row, rowWidth, near + t, far + t, count - t);
+// floor((a + b) / 2) on every byte: the rounding-up mean less the bit it rounded up.
+inline __m128i MeanX16u8(__m128i a, __m128i b) {
+    const __m128i odd = _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1));
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), odd);
 }
 
-inline __m128i AverageTwo(const u64* upper, const u64* lower) {
-    const __m128i sum = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper)),
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower)));
-    return _mm_srli_epi16(sum, 2);
+// floor((a + b + c + d) / 4) of the pixels' bytes, over two pixels' 16-bit lanes.
+inline __m128i MeanOfFourX8u16(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i top = _mm_add_epi16(a, b), bottom = _mm_add_epi16(c, d);
+    return _mm_srli_epi16(_mm_add_epi16(top, bottom), 2);
 }
 
-void AverageSse2(u8* out, const u64* upper, const u64* lower, i32 count) {
+void StretchSse2(u8* out, const u8* upper, const u8* lower, const StretchColumns& columns) {
     const __m128i opaque = sse2::Set32(0xFF000000u);
+    const i32* near = columns.near.data();
+    const i32* far = columns.far.data();
     i32 t = 0;
-    for (; t + 4 <= count; t += 4) {
-        const __m128i four = _mm_packus_epi16(AverageTwo(upper + t, lower + t),
-                                              AverageTwo(upper + t + 2, lower + t + 2));
-        sse2::Store4(out + 4 * t, _mm_or_si128(four, opaque));
+    for (; t + 4 <= columns.Count(); t += 4) {
+        const __m128i un = PickFour(upper, near + t), uf = PickFour(upper, far + t);
+        __m128i mean;
+        if (upper == lower) {
+            mean = MeanX16u8(un, uf);
+        } else {
+            const __m128i ln = PickFour(lower, near + t), lf = PickFour(lower, far + t);
+            using sse2::HighPixelsX8u16, sse2::LowPixelsX8u16;
+            mean = _mm_packus_epi16(MeanOfFourX8u16(LowPixelsX8u16(un), LowPixelsX8u16(uf),
+                                                    LowPixelsX8u16(ln), LowPixelsX8u16(lf)),
+                                    MeanOfFourX8u16(HighPixelsX8u16(un), HighPixelsX8u16(uf),
+                                                    HighPixelsX8u16(ln), HighPixelsX8u16(lf)));
+        }
+        sse2::Store4(out + 4 * t, _mm_or_si128(mean, opaque));
     }
-    AverageScalar(out + 4 * t, upper + t, lower + t, count - t);
+    StretchScalarFrom(out, upper, lower, columns, t);
 }
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-// The near and far samples of eight target pixels. Where they all lie within eight source pixels
-// from the first near one (a picture enlarged, read where the row has eight pixels left), both
-// come from one load, shuffled; elsewhere they are gathered one by one.
-struct Samples8 {
-    __m256i near, far;
+// The columns' tables held in locals: stores through the output could otherwise alias them and
+// make the loop read the table pointers again for every block.
+struct ColumnTables {
+    explicit ColumnTables(const StretchColumns& c)
+        : windowStart(c.windowStart.data()),
+          windowPicks(c.windowPicks.data()),
+          near(c.near.data()),
+          far(c.far.data()) {}
+
+    const i32* windowStart;
+    const i32* windowPicks;
+    const i32* near;
+    const i32* far;
 };
 
-VOSK_AVX2 inline Samples8 LoadSamples8(const u8* row, i32 rowWidth, const i32* near,
-                                       const i32* far) {
-    const __m256i nearIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(near));
-    const __m256i farIndex = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far));
-    const i32 first = near[0];
-    const __m256i base = _mm256_set1_epi32(first);
-    const __m256i nearOffset = _mm256_sub_epi32(nearIndex, base);
-    const __m256i farOffset = _mm256_sub_epi32(farIndex, base);
-    // Offsets below the first index wrap to large unsigned values and fail the test too.
-    const __m256i largest = _mm256_max_epu32(nearOffset, farOffset);
-    const __m256i inWindow =
-        _mm256_cmpeq_epi32(_mm256_min_epu32(largest, _mm256_set1_epi32(7)), largest);
-    if (first <= rowWidth - 8 && _mm256_movemask_epi8(inWindow) == -1) {
-        const __m256i window =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * first));
-        return {_mm256_permutevar8x32_epi32(window, nearOffset),
-                _mm256_permutevar8x32_epi32(window, farOffset)};
+VOSK_AVX2 inline __m256i LoadIndices8(const i32* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+VOSK_AVX2 inline __m256i Gather8(const u8* row, const i32* columns) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), LoadIndices8(columns), 4);
+}
+
+// floor((a + b) / 2) on every byte: the rounding-up mean less the bit it rounded up.
+VOSK_AVX2 inline __m256i MeanX32u8(__m256i a, __m256i b) {
+    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
+    return _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd);
+}
+
+// One source row: the mean of each target pixel's near and far sample, for a block of eight
+// from its window where it has one (one load, two shuffles), else gathered.
+VOSK_AVX2 inline __m256i OneRowBlock(const u8* row, const ColumnTables& t, size_t block) {
+    const i32 start = t.windowStart[block];
+    if (start >= 0) {
+        const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
+        const __m256i window = avx2::Load8(row + 4 * static_cast<size_t>(start));
+        return MeanX32u8(_mm256_permutevar8x32_epi32(window, LoadIndices8(picks)),
+                         _mm256_permutevar8x32_epi32(window, LoadIndices8(picks + 8)));
     }
-    const int* pixels = reinterpret_cast<const int*>(row);
-    return {_mm256_i32gather_epi32(pixels, nearIndex, 4),
-            _mm256_i32gather_epi32(pixels, farIndex, 4)};
+    const size_t first = block * StretchColumns::kBlock;
+    return MeanX32u8(Gather8(row, t.near + first), Gather8(row, t.far + first));
 }
 
-VOSK_AVX2 inline __m256i SumHalf(__m128i a, __m128i b) {
-    return _mm256_add_epi16(_mm256_cvtepu8_epi16(a), _mm256_cvtepu8_epi16(b));
+// Two rows' bytes as their floored mean and the bit it dropped: upper + lower = 2 x mean + odd.
+struct Halves8 {
+    __m256i mean, odd;
+};
+
+VOSK_AVX2 inline Halves8 HalvesX32u8(__m256i upper, __m256i lower) {
+    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(upper, lower), _mm256_set1_epi8(1));
+    return {_mm256_sub_epi8(_mm256_avg_epu8(upper, lower), odd), odd};
 }
 
-VOSK_AVX2 void PairsAvx2(u64* out, const u8* row, i32 rowWidth, const i32* near, const i32* far,
-                         i32 count) {
-    i32 t = 0;
-    for (; t + 8 <= count; t += 8) {
-        const Samples8 samples = LoadSamples8(row, rowWidth, near + t, far + t);
-        const __m256i a = samples.near, b = samples.far;
-        avx2::Store8(reinterpret_cast<u8*>(out + t),
-                     SumHalf(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b)));
-        avx2::Store8(reinterpret_cast<u8*>(out + t + 4),
-                     SumHalf(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1)));
+VOSK_AVX2 inline Halves8 Pick(const Halves8& h, __m256i picks) {
+    return {_mm256_permutevar8x32_epi32(h.mean, picks), _mm256_permutevar8x32_epi32(h.odd, picks)};
+}
+
+// The four samples add up to 2 x (near.mean + far.mean) + near.odd + far.odd, so their floored
+// quarter is floor((near.mean + far.mean + (near.odd & far.odd)) / 2): the rounding-up mean of the
+// two means, less its rounding unless both dropped bits were set.
+VOSK_AVX2 inline __m256i MeanOfHalvesX32u8(const Halves8& near, const Halves8& far) {
+    const __m256i rounded =
+        _mm256_and_si256(_mm256_xor_si256(near.mean, far.mean), _mm256_set1_epi8(1));
+    const __m256i bothOdd = _mm256_and_si256(near.odd, far.odd);
+    return _mm256_sub_epi8(_mm256_avg_epu8(near.mean, far.mean),
+                           _mm256_andnot_si256(bothOdd, rounded));
+}
+
+// Two source rows: the rows are halved within the window before its samples are picked, so the
+// window serves both rows with one set of shuffles.
+VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const ColumnTables& t,
+                                     size_t block) {
+    const i32 start = t.windowStart[block];
+    if (start >= 0) {
+        const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
+        const size_t at = 4 * static_cast<size_t>(start);
+        const Halves8 window = HalvesX32u8(avx2::Load8(upper + at), avx2::Load8(lower + at));
+        return MeanOfHalvesX32u8(Pick(window, LoadIndices8(picks)),
+                                 Pick(window, LoadIndices8(picks + 8)));
     }
-    PairsScalar(out + t, row, rowWidth, near + t, far + t, count - t);
+    const i32* near = t.near + block * StretchColumns::kBlock;
+    const i32* far = t.far + block * StretchColumns::kBlock;
+    return MeanOfHalvesX32u8(HalvesX32u8(Gather8(upper, near), Gather8(lower, near)),
+                             HalvesX32u8(Gather8(upper, far), Gather8(lower, far)));
 }
 
-VOSK_AVX2 inline __m256i AverageFour(const u64* upper, const u64* lower) {
-    const __m256i sum = _mm256_add_epi16(avx2::Load8(reinterpret_cast<const u8*>(upper)),
-                                         avx2::Load8(reinterpret_cast<const u8*>(lower)));
-    return _mm256_srli_epi16(sum, 2);
-}
-
-VOSK_AVX2 void AverageAvx2(u8* out, const u64* upper, const u64* lower, i32 count) {
+// One loop for each kind of row, so the test of the rows stays out of the loop.
+template <bool kOneRow>
+VOSK_AVX2 inline void StretchBlocksAvx2(u8* out, const u8* upper, const u8* lower,
+                                        const StretchColumns& columns) {
     const __m256i opaque = avx2::Set32(0xFF000000u);
-    i32 t = 0;
-    for (; t + 8 <= count; t += 8) {
-        // The pack works within 128-bit halves: put the four quarters back in order.
-        const __m256i packed = _mm256_packus_epi16(AverageFour(upper + t, lower + t),
-                                                   AverageFour(upper + t + 4, lower + t + 4));
-        const __m256i eight = _mm256_permute4x64_epi64(packed, 0xD8);
-        avx2::Store8(out + 4 * t, _mm256_or_si256(eight, opaque));
+    const ColumnTables tables(columns);
+    const size_t blocks = columns.windowStart.size();
+    for (size_t b = 0; b < blocks; ++b) {
+        const __m256i mean =
+            kOneRow ? OneRowBlock(upper, tables, b) : TwoRowBlock(upper, lower, tables, b);
+        avx2::Store8(out + 4 * b * StretchColumns::kBlock, _mm256_or_si256(mean, opaque));
     }
-    AverageScalar(out + 4 * t, upper + t, lower + t, count - t);
+}
+
+VOSK_AVX2 void StretchAvx2(u8* out, const u8* upper, const u8* lower,
+                           const StretchColumns& columns) {
+    if (upper == lower)
+        StretchBlocksAvx2<true>(out, upper, lower, columns);
+    else
+        StretchBlocksAvx2<false>(out, upper, lower, columns);
+    const auto done = static_cast<i32>(columns.windowStart.size()) * StretchColumns::kBlock;
+    StretchScalarFrom(out, upper, lower, columns, done);
 }
 #endif
 
 }  // namespace
 
 void scalar::AddStretchRoutines(PixelRoutines& routines) {
-    routines.stretchPairs_8888_16161616 = PairsScalar;
-    routines.stretchAverage_16161616_8888 = AverageScalar;
+    routines.stretch_8888_8888 = StretchScalar;
 }
 
 #if defined(__SSE2__)
 void sse2::AddStretchRoutines(PixelRoutines& routines) {
-    routines.stretchPairs_8888_16161616 = PairsSse2;
-    routines.stretchAverage_16161616_8888 = AverageSse2;
+    routines.stretch_8888_8888 = StretchSse2;
 }
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
 void avx2::AddStretchRoutines(PixelRoutines& routines) {
-    routines.stretchPairs_8888_16161616 = PairsAvx2;
-    routines.stretchAverage_16161616_8888 = AverageAvx2;
+    routines.stretch_8888_8888 = StretchAvx2;
 }
 #endif
 

@@ -1,0 +1,47 @@
+#include "graphics/pixels/StretchColumns.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vosk {
+
+StretchSamples StretchSamples::Stepped(i32 first, i32 end, i32 sourceSize, i32 targetSize) {
+    const u64 step = (static_cast<u64>(sourceSize) << 16) / static_cast<u64>(targetSize);
+    const u64 last = static_cast<u64>(sourceSize - 1);
+    StretchSamples s;
+    for (i32 t = first; t < end; ++t) {
+        const u64 position = static_cast<u64>(t) * step;
+        s.near.push_back(static_cast<i32>(std::min(position >> 16, last)));
+        s.far.push_back(static_cast<i32>(std::min((position + step / 2) >> 16, last)));
+    }
+    return s;
+}
+
+StretchColumns StretchColumns::For(StretchSamples samples, i32 rowWidth) {
+    StretchColumns c;
+    c.near = std::move(samples.near);
+    c.far = std::move(samples.far);
+    const size_t blocks = c.near.size() / kBlock;
+    c.windowStart.assign(blocks, -1);
+    c.windowPicks.assign(blocks * 2 * kBlock, 0);
+    for (size_t b = 0; b < blocks; ++b) {
+        const i32* n = c.near.data() + b * kBlock;
+        const i32* f = c.far.data() + b * kBlock;
+        const i32 low =
+            std::min(*std::min_element(n, n + kBlock), *std::min_element(f, f + kBlock));
+        const i32 high =
+            std::max(*std::max_element(n, n + kBlock), *std::max_element(f, f + kBlock));
+        // The window starts at the lowest sample, or before it where the row ends within eight.
+        const i32 start = std::min(low, rowWidth - kBlock);
+        if (start < 0 || high - start >= kBlock) continue;
+        c.windowStart[b] = start;
+        i32* picks = c.windowPicks.data() + b * 2 * kBlock;
+        for (i32 i = 0; i < kBlock; ++i) {
+            picks[i] = n[i] - start;
+            picks[kBlock + i] = f[i] - start;
+        }
+    }
+    return c;
+}
+
+}  // namespace vosk
