@@ -118,9 +118,10 @@ VOSK_AVX2 inline __m256i MeanX32u8(__m256i a, __m256i b) {
 
 // One source row: the mean of each target pixel's near and far sample, for a block of eight
 // from its window where it has one (one load, two shuffles), else gathered.
+template <bool kWindowsOnly>
 VOSK_AVX2 inline __m256i OneRowBlock(const u8* row, const ColumnTables& t, size_t block) {
     const i32 start = t.windowStart[block];
-    if (start >= 0) {
+    if (kWindowsOnly || start >= 0) {
         const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
         const __m256i window = avx2::Load8(row + 4 * static_cast<size_t>(start));
         return MeanX32u8(_mm256_permutevar8x32_epi32(window, LoadIndices8(picks)),
@@ -157,10 +158,11 @@ VOSK_AVX2 inline __m256i MeanOfHalvesX32u8(const Halves8& near, const Halves8& f
 
 // Two source rows: the rows are halved within the window before its samples are picked, so the
 // window serves both rows with one set of shuffles.
+template <bool kWindowsOnly>
 VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const ColumnTables& t,
                                      size_t block) {
     const i32 start = t.windowStart[block];
-    if (start >= 0) {
+    if (kWindowsOnly || start >= 0) {
         const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
         const size_t at = 4 * static_cast<size_t>(start);
         const Halves8 window = HalvesX32u8(avx2::Load8(upper + at), avx2::Load8(lower + at));
@@ -173,26 +175,29 @@ VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const Col
                              HalvesX32u8(Gather8(upper, far), Gather8(lower, far)));
 }
 
-// One loop for each kind of row, so the test of the rows stays out of the loop.
-template <bool kOneRow>
+// One loop for each kind of row and of columns, so those tests stay out of the loop.
+template <bool kOneRow, bool kWindowsOnly>
 VOSK_AVX2 inline void StretchBlocksAvx2(u8* out, const u8* upper, const u8* lower,
                                         const StretchColumns& columns) {
     const __m256i opaque = avx2::Set32(0xFF000000u);
     const ColumnTables tables(columns);
     const size_t blocks = columns.windowStart.size();
     for (size_t b = 0; b < blocks; ++b) {
-        const __m256i mean =
-            kOneRow ? OneRowBlock(upper, tables, b) : TwoRowBlock(upper, lower, tables, b);
+        const __m256i mean = kOneRow ? OneRowBlock<kWindowsOnly>(upper, tables, b)
+                                     : TwoRowBlock<kWindowsOnly>(upper, lower, tables, b);
         avx2::Store8(out + 4 * b * StretchColumns::kBlock, _mm256_or_si256(mean, opaque));
     }
 }
 
 VOSK_AVX2 void StretchAvx2(u8* out, const u8* upper, const u8* lower,
                            const StretchColumns& columns) {
-    if (upper == lower)
-        StretchBlocksAvx2<true>(out, upper, lower, columns);
+    const bool oneRow = upper == lower;
+    if (columns.windowsOnly)
+        (oneRow ? StretchBlocksAvx2<true, true> : StretchBlocksAvx2<false, true>)(out, upper, lower,
+                                                                                  columns);
     else
-        StretchBlocksAvx2<false>(out, upper, lower, columns);
+        (oneRow ? StretchBlocksAvx2<true, false> : StretchBlocksAvx2<false, false>)(out, upper,
+                                                                                    lower, columns);
     const auto done = static_cast<i32>(columns.windowStart.size()) * StretchColumns::kBlock;
     StretchScalarFrom(out, upper, lower, columns, done);
 }

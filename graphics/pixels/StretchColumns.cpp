@@ -33,7 +33,10 @@ StretchColumns StretchColumns::For(StretchSamples samples, i32 rowWidth) {
             std::max(*std::max_element(n, n + kBlock), *std::max_element(f, f + kBlock));
         // The window starts at the lowest sample, or before it where the row ends within eight.
         const i32 start = std::min(low, rowWidth - kBlock);
-        if (start < 0 || high - start >= kBlock) continue;
+        if (start < 0 || high - start >= kBlock) {
+            c.windowsOnly = false;
+            continue;
+        }
         c.windowStart[b] = start;
         i32* picks = c.windowPicks.data() + b * 2 * kBlock;
         for (i32 i = 0; i < kBlock; ++i) {

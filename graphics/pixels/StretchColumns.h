@@ -28,6 +28,8 @@ struct StretchColumns {
     // Per block: the eight near offsets from windowStart, then the eight far ones (zeros for a
     // block without a window).
     std::vector<i32> windowPicks;
+    // Every block has a window (so a loop over the blocks need not ask).
+    bool windowsOnly = true;
 
     i32 Count() const { return static_cast<i32>(near.size()); }
 

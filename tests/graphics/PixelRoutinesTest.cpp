@@ -208,9 +208,15 @@ TEST(PixelRoutines, EveryLayerRaisesMistAsScalar) {
 }
 
 // One layer's stretch rows against the scalar ones, from two source rows and from one, written
-// one pixel into a buffer whose edges must stay untouched.
+// one pixel into a buffer whose edges must stay untouched; every window within the row.
 void ExpectStretchAsScalar(const PixelRoutines& layer, const std::vector<u32>& upper,
                            const std::vector<u32>& lower, const StretchColumns& columns) {
+    // A window read past the row would read memory the picture does not own.
+    for (const i32 start : columns.windowStart) {
+        if (start >= 0) {
+            ASSERT_LE(start + StretchColumns::kBlock, static_cast<i32>(upper.size()));
+        }
+    }
     const u8* top = reinterpret_cast<const u8*>(upper.data());
     for (const u8* bottom : {reinterpret_cast<const u8*>(lower.data()), top}) {
         std::vector<u32> expected(columns.near.size() + 2, 0x12345678u), actual = expected;
