@@ -23,10 +23,11 @@ void BM_SoftStretch_vs_Memcpy(benchmark::State& state) {
     std::mt19937 rng(11);
     for (u32& p : source) p = rng();
     std::vector<u32> target(static_cast<size_t>(width) * height), copy(target.size(), 1);
+    // Made once, as the display keeps it while the sizes stay.
+    const SoftStretch softStretch(kSourceWidth, kSourceHeight, width, height);
     const auto stretch = [&] {
-        StretchAverage2x2(reinterpret_cast<const u8*>(source.data()), kSourceWidth * 4,
-                          kSourceWidth, kSourceHeight, reinterpret_cast<u8*>(target.data()),
-                          width * 4, width, height, {0, 0, width, height});
+        softStretch.Run(reinterpret_cast<const u8*>(source.data()), kSourceWidth * 4,
+                        reinterpret_cast<u8*>(target.data()), width * 4, {0, 0, width, height});
         benchmark::DoNotOptimize(target.data());
     };
     const auto memcpyOutput = [&] {

@@ -9,10 +9,12 @@ StretchSamples StretchSamples::Stepped(i32 first, i32 end, i32 sourceSize, i32 t
     const u64 step = (static_cast<u64>(sourceSize) << 16) / static_cast<u64>(targetSize);
     const u64 last = static_cast<u64>(sourceSize - 1);
     StretchSamples s;
-    for (i32 t = first; t < end; ++t) {
-        const u64 position = static_cast<u64>(t) * step;
-        s.near.push_back(static_cast<i32>(std::min(position >> 16, last)));
-        s.far.push_back(static_cast<i32>(std::min((position + step / 2) >> 16, last)));
+    s.near.resize(static_cast<size_t>(std::max(end - first, 0)));
+    s.far.resize(s.near.size());
+    for (size_t i = 0; i < s.near.size(); ++i) {
+        const u64 position = (first + i) * step;
+        s.near[i] = static_cast<i32>(std::min(position >> 16, last));
+        s.far[i] = static_cast<i32>(std::min((position + step / 2) >> 16, last));
     }
     return s;
 }
@@ -27,10 +29,11 @@ StretchColumns StretchColumns::For(StretchSamples samples, i32 rowWidth) {
     for (size_t b = 0; b < blocks; ++b) {
         const i32* n = c.near.data() + b * kBlock;
         const i32* f = c.far.data() + b * kBlock;
-        const i32 low =
-            std::min(*std::min_element(n, n + kBlock), *std::min_element(f, f + kBlock));
-        const i32 high =
-            std::max(*std::max_element(n, n + kBlock), *std::max_element(f, f + kBlock));
+        i32 low = n[0], high = n[0];
+        for (i32 i = 0; i < kBlock; ++i) {
+            low = std::min({low, n[i], f[i]});
+            high = std::max({high, n[i], f[i]});
+        }
         // The window starts at the lowest sample, or before it where the row ends within eight.
         const i32 start = std::min(low, rowWidth - kBlock);
         if (start < 0 || high - start >= kBlock) {
