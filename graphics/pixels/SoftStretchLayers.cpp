@@ -97,13 +97,17 @@ struct ColumnTables {
           far(c.far.data()) {}
 
     const i32* windowStart;
-    const i32* windowPicks;
+    const StretchColumns::Picks* windowPicks;
     const i32* near;
     const i32* far;
 };
 
 VOSK_AVX2 inline __m256i LoadIndices8(const i32* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+VOSK_AVX2 inline __m256i LoadPicks8(const i32* alignedPicks) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(alignedPicks));
 }
 
 VOSK_AVX2 inline __m256i Gather8(const u8* row, const i32* columns) {
@@ -122,10 +126,10 @@ template <bool kWindowsOnly>
 VOSK_AVX2 inline __m256i OneRowBlock(const u8* row, const ColumnTables& t, size_t block) {
     const i32 start = t.windowStart[block];
     if (kWindowsOnly || start >= 0) {
-        const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
+        const StretchColumns::Picks& picks = t.windowPicks[block];
         const __m256i window = avx2::Load8(row + 4 * static_cast<size_t>(start));
-        return MeanX32u8(_mm256_permutevar8x32_epi32(window, LoadIndices8(picks)),
-                         _mm256_permutevar8x32_epi32(window, LoadIndices8(picks + 8)));
+        return MeanX32u8(_mm256_permutevar8x32_epi32(window, LoadPicks8(picks.near)),
+                         _mm256_permutevar8x32_epi32(window, LoadPicks8(picks.far)));
     }
     const size_t first = block * StretchColumns::kBlock;
     return MeanX32u8(Gather8(row, t.near + first), Gather8(row, t.far + first));
@@ -163,11 +167,11 @@ VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const Col
                                      size_t block) {
     const i32 start = t.windowStart[block];
     if (kWindowsOnly || start >= 0) {
-        const i32* picks = t.windowPicks + block * 2 * StretchColumns::kBlock;
+        const StretchColumns::Picks& picks = t.windowPicks[block];
         const size_t at = 4 * static_cast<size_t>(start);
         const Halves8 window = HalvesX32u8(avx2::Load8(upper + at), avx2::Load8(lower + at));
-        return MeanOfHalvesX32u8(Pick(window, LoadIndices8(picks)),
-                                 Pick(window, LoadIndices8(picks + 8)));
+        return MeanOfHalvesX32u8(Pick(window, LoadPicks8(picks.near)),
+                                 Pick(window, LoadPicks8(picks.far)));
     }
     const i32* near = t.near + block * StretchColumns::kBlock;
     const i32* far = t.far + block * StretchColumns::kBlock;

@@ -25,7 +25,7 @@ StretchColumns StretchColumns::For(StretchSamples samples, i32 rowWidth) {
     c.far = std::move(samples.far);
     const size_t blocks = c.near.size() / kBlock;
     c.windowStart.assign(blocks, -1);
-    c.windowPicks.assign(blocks * 2 * kBlock, 0);
+    c.windowPicks.assign(blocks, Picks{});
     for (size_t b = 0; b < blocks; ++b) {
         const i32* n = c.near.data() + b * kBlock;
         const i32* f = c.far.data() + b * kBlock;
@@ -41,10 +41,10 @@ StretchColumns StretchColumns::For(StretchSamples samples, i32 rowWidth) {
             continue;
         }
         c.windowStart[b] = start;
-        i32* picks = c.windowPicks.data() + b * 2 * kBlock;
+        Picks& picks = c.windowPicks[b];
         for (i32 i = 0; i < kBlock; ++i) {
-            picks[i] = n[i] - start;
-            picks[kBlock + i] = f[i] - start;
+            picks.near[i] = n[i] - start;
+            picks.far[i] = f[i] - start;
         }
     }
     return c;

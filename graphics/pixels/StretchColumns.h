@@ -25,9 +25,12 @@ struct StretchColumns {
     // Per block: the first of the eight source pixels that hold its samples, or -1 where they are
     // not within eight pixels or the row ends before the eighth.
     std::vector<i32> windowStart;
-    // Per block: the eight near offsets from windowStart, then the eight far ones (zeros for a
-    // block without a window).
-    std::vector<i32> windowPicks;
+    // Per block: the near and far samples' offsets from windowStart (zeros for a block without a
+    // window), aligned for whole-register loads.
+    struct alignas(32) Picks {
+        i32 near[kBlock], far[kBlock];
+    };
+    std::vector<Picks> windowPicks;
     // Every block has a window (so a loop over the blocks need not ask).
     bool windowsOnly = true;
 
