@@ -114,54 +114,54 @@ VOSK_AVX2 inline __m256i Gather8(const u8* row, const i32* columns) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), LoadIndices8(columns), 4);
 }
 
-// floor((a + b) / 2) on every byte: the rounding-up mean less the bit it rounded up.
-VOSK_AVX2 inline __m256i MeanX32u8(__m256i a, __m256i b) {
-    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
-    return _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd);
+// The blocks work on complemented bytes (~x = 255 - x): there the rounding-up mean of the
+// processor gives the floored mean, ~floor((a + b) / 2) = avg(~a, ~b).
+VOSK_AVX2 inline __m256i Complement(__m256i v) {
+    return _mm256_xor_si256(v, _mm256_set1_epi32(-1));
 }
 
-// One source row: the mean of each target pixel's near and far sample, for a block of eight
-// from its window where it has one (one load, two shuffles), else gathered.
+// One source row: the complement of the floored mean of each target pixel's near and far sample,
+// for a block of eight from its window where it has one (one load, two shuffles), else gathered.
 template <bool kWindowsOnly>
 VOSK_AVX2 inline __m256i OneRowBlock(const u8* row, const ColumnTables& t, size_t block) {
     const i32 start = t.windowStart[block];
     if (kWindowsOnly || start >= 0) {
         const StretchColumns::Picks& picks = t.windowPicks[block];
-        const __m256i window = avx2::Load8(row + 4 * static_cast<size_t>(start));
-        return MeanX32u8(_mm256_permutevar8x32_epi32(window, LoadPicks8(picks.near)),
-                         _mm256_permutevar8x32_epi32(window, LoadPicks8(picks.far)));
+        const __m256i window = Complement(avx2::Load8(row + 4 * static_cast<size_t>(start)));
+        return _mm256_avg_epu8(_mm256_permutevar8x32_epi32(window, LoadPicks8(picks.near)),
+                               _mm256_permutevar8x32_epi32(window, LoadPicks8(picks.far)));
     }
     const size_t first = block * StretchColumns::kBlock;
-    return MeanX32u8(Gather8(row, t.near + first), Gather8(row, t.far + first));
+    return _mm256_avg_epu8(Complement(Gather8(row, t.near + first)),
+                           Complement(Gather8(row, t.far + first)));
 }
 
-// Two rows' bytes as their floored mean and the bit it dropped: upper + lower = 2 x mean + odd.
-struct Halves8 {
-    __m256i mean, odd;
+// The complements of the floored and of the rounded-up means of two rows' bytes.
+struct RowMeans8 {
+    __m256i floored, roundedUp;
 };
 
-VOSK_AVX2 inline Halves8 HalvesX32u8(__m256i upper, __m256i lower) {
-    const __m256i odd = _mm256_and_si256(_mm256_xor_si256(upper, lower), _mm256_set1_epi8(1));
-    return {_mm256_sub_epi8(_mm256_avg_epu8(upper, lower), odd), odd};
+VOSK_AVX2 inline RowMeans8 RowMeansX32u8(__m256i upper, __m256i lower) {
+    return {_mm256_avg_epu8(Complement(upper), Complement(lower)),
+            Complement(_mm256_avg_epu8(upper, lower))};
 }
 
-VOSK_AVX2 inline Halves8 Pick(const Halves8& h, __m256i picks) {
-    return {_mm256_permutevar8x32_epi32(h.mean, picks), _mm256_permutevar8x32_epi32(h.odd, picks)};
+VOSK_AVX2 inline RowMeans8 Pick(const RowMeans8& m, __m256i picks) {
+    return {_mm256_permutevar8x32_epi32(m.floored, picks),
+            _mm256_permutevar8x32_epi32(m.roundedUp, picks)};
 }
 
-// The four samples add up to 2 x (near.mean + far.mean) + near.odd + far.odd, so their floored
-// quarter is floor((near.mean + far.mean + (near.odd & far.odd)) / 2): the rounding-up mean of the
-// two means, less its rounding unless both dropped bits were set.
-VOSK_AVX2 inline __m256i MeanOfHalvesX32u8(const Halves8& near, const Halves8& far) {
-    const __m256i rounded =
-        _mm256_and_si256(_mm256_xor_si256(near.mean, far.mean), _mm256_set1_epi8(1));
-    const __m256i bothOdd = _mm256_and_si256(near.odd, far.odd);
-    return _mm256_sub_epi8(_mm256_avg_epu8(near.mean, far.mean),
-                           _mm256_andnot_si256(bothOdd, rounded));
+// With f the floored and r the rounded-up row means (r - f the bit f dropped), the four samples
+// add up to 2 x (fNear + fFar) plus both dropped bits, so their floored quarter is
+// floor((fNear + fFar + min of the bits) / 2) = min(floor((fNear + rFar) / 2),
+// floor((rNear + fFar) / 2)); in complements the minimum is a maximum.
+VOSK_AVX2 inline __m256i MeanOfRowMeansX32u8(const RowMeans8& near, const RowMeans8& far) {
+    return _mm256_max_epu8(_mm256_avg_epu8(near.floored, far.roundedUp),
+                           _mm256_avg_epu8(near.roundedUp, far.floored));
 }
 
-// Two source rows: the rows are halved within the window before its samples are picked, so the
-// window serves both rows with one set of shuffles.
+// Two source rows: the complement of the floored mean of the four samples. The rows are averaged
+// within the window before its samples are picked, so the window serves both rows.
 template <bool kWindowsOnly>
 VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const ColumnTables& t,
                                      size_t block) {
@@ -169,27 +169,30 @@ VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const Col
     if (kWindowsOnly || start >= 0) {
         const StretchColumns::Picks& picks = t.windowPicks[block];
         const size_t at = 4 * static_cast<size_t>(start);
-        const Halves8 window = HalvesX32u8(avx2::Load8(upper + at), avx2::Load8(lower + at));
-        return MeanOfHalvesX32u8(Pick(window, LoadPicks8(picks.near)),
-                                 Pick(window, LoadPicks8(picks.far)));
+        const RowMeans8 window = RowMeansX32u8(avx2::Load8(upper + at), avx2::Load8(lower + at));
+        return MeanOfRowMeansX32u8(Pick(window, LoadPicks8(picks.near)),
+                                   Pick(window, LoadPicks8(picks.far)));
     }
     const i32* near = t.near + block * StretchColumns::kBlock;
     const i32* far = t.far + block * StretchColumns::kBlock;
-    return MeanOfHalvesX32u8(HalvesX32u8(Gather8(upper, near), Gather8(lower, near)),
-                             HalvesX32u8(Gather8(upper, far), Gather8(lower, far)));
+    return MeanOfRowMeansX32u8(RowMeansX32u8(Gather8(upper, near), Gather8(lower, near)),
+                               RowMeansX32u8(Gather8(upper, far), Gather8(lower, far)));
 }
 
 // One loop for each kind of row and of columns, so those tests stay out of the loop.
 template <bool kOneRow, bool kWindowsOnly>
 VOSK_AVX2 inline void StretchBlocksAvx2(u8* out, const u8* upper, const u8* lower,
                                         const StretchColumns& columns) {
-    const __m256i opaque = avx2::Set32(0xFF000000u);
+    const __m256i colours = avx2::Set32(0x00FFFFFFu), opaque = avx2::Set32(0xFF000000u);
     const ColumnTables tables(columns);
     const size_t blocks = columns.windowStart.size();
+    // Unrolled, the blocks' shuffles and means overlap better.
+#pragma GCC unroll 4
     for (size_t b = 0; b < blocks; ++b) {
-        const __m256i mean = kOneRow ? OneRowBlock<kWindowsOnly>(upper, tables, b)
-                                     : TwoRowBlock<kWindowsOnly>(upper, lower, tables, b);
-        avx2::Store8(out + 4 * b * StretchColumns::kBlock, _mm256_or_si256(mean, opaque));
+        const __m256i complement = kOneRow ? OneRowBlock<kWindowsOnly>(upper, tables, b)
+                                           : TwoRowBlock<kWindowsOnly>(upper, lower, tables, b);
+        const __m256i mean = _mm256_or_si256(_mm256_xor_si256(complement, colours), opaque);
+        avx2::Store8(out + 4 * b * StretchColumns::kBlock, mean);
     }
 }
 
