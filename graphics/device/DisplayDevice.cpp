@@ -124,6 +124,7 @@ void DisplayDevice::Release() {
     if (layers_) layers_->SetPresentMode(presentMode_, nullptr);
     device_.reset();
     stretched_.reset();
+    stretch_.reset();
     stretchedWidth_ = stretchedHeight_ = 0;
     deviceUsable_ = false;
     ready_ = initialised_ = false;
