@@ -114,9 +114,14 @@ VOSK_AVX2 inline __m256i Gather8(const u8* row, const i32* columns) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), LoadIndices8(columns), 4);
 }
 
-// The blocks work on complemented bytes (~x = 255 - x): there the rounding-up mean of the
-// processor gives the floored mean, ~floor((a + b) / 2) = avg(~a, ~b).
+// The blocks work on complemented colour bytes (~x = 255 - x): there the rounding-up mean of the
+// processor gives the floored mean, ~floor((a + b) / 2) = avg(~a, ~b). Alpha is cleared on the
+// way in, stays 0 through the means and comes out 255 as the colours are turned back.
 VOSK_AVX2 inline __m256i Complement(__m256i v) {
+    return _mm256_andnot_si256(v, avx2::Set32(0x00FFFFFFu));
+}
+
+VOSK_AVX2 inline __m256i OpaqueFromComplement(__m256i v) {
     return _mm256_xor_si256(v, _mm256_set1_epi32(-1));
 }
 
@@ -183,7 +188,6 @@ VOSK_AVX2 inline __m256i TwoRowBlock(const u8* upper, const u8* lower, const Col
 template <bool kOneRow, bool kWindowsOnly>
 VOSK_AVX2 inline void StretchBlocksAvx2(u8* out, const u8* upper, const u8* lower,
                                         const StretchColumns& columns) {
-    const __m256i colours = avx2::Set32(0x00FFFFFFu), opaque = avx2::Set32(0xFF000000u);
     const ColumnTables tables(columns);
     const size_t blocks = columns.windowStart.size();
     // Unrolled, the blocks' shuffles and means overlap better.
@@ -191,8 +195,7 @@ VOSK_AVX2 inline void StretchBlocksAvx2(u8* out, const u8* upper, const u8* lowe
     for (size_t b = 0; b < blocks; ++b) {
         const __m256i complement = kOneRow ? OneRowBlock<kWindowsOnly>(upper, tables, b)
                                            : TwoRowBlock<kWindowsOnly>(upper, lower, tables, b);
-        const __m256i mean = _mm256_or_si256(_mm256_xor_si256(complement, colours), opaque);
-        avx2::Store8(out + 4 * b * StretchColumns::kBlock, mean);
+        avx2::Store8(out + 4 * b * StretchColumns::kBlock, OpaqueFromComplement(complement));
     }
 }
 
