@@ -1,9 +1,10 @@
 #pragma once
 // The source columns a row of the software stretch reads (see SoftStretch.h), worked out once
-// for all the rows of a call: for each target pixel the column under its sample position and the
-// one half a step further. The wide layers take the row in blocks of eight target pixels; where
-// a block's sixteen samples lie within eight pixels of the source row, it loads those eight once
-// and picks the samples from them, so the table keeps each block's window and picks.
+// for all the rows (and kept for every frame while the sizes stay): for each target pixel the
+// column under its sample position and the one half a step further. The wide layers take the row in
+// blocks of eight target pixels; where a block's sixteen samples lie within eight pixels of the
+// source row, it loads those eight once and picks the samples from them, so the table keeps each
+// block's window and picks.
 #include <vector>
 
 #include "core/Types.h"
