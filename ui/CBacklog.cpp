@@ -172,21 +172,17 @@ bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
     std::string_view line;
     if (!stream.NextLine(line) || line != kBeginMarker) return false;
-    BacklogEntryReader entry(stream.ViewsStay());
-    while (stream.NextLine(line)) {
-        if (line == kEndMarker) {
-            DropLast();
-            current_ = GetLast();
-            return true;
-        }
-        if (line == kEntryEnd) {
-            if (!AddEntry(entry)) return false;
-            entry.Begin();
-        } else {
-            entry.TakeLine(line);
-        }
-    }
-    return false;
+    // The whole block at once: its entries are then found by their end lines, not line by line.
+    std::string_view block;
+    const bool whole = stream.NextBlock(kEndMarker, block);
+    BacklogEntryReader entry;
+    for (size_t read = 0; (read = entry.TakeEntry(block, kEntryEnd)) != std::string_view::npos;
+         block.remove_prefix(read))
+        if (!AddEntry(entry)) return false;
+    if (!whole) return false;
+    DropLast();
+    current_ = GetLast();
+    return true;
 }
 
 }  // namespace vosk

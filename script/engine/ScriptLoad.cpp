@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "core/LineScan.h"
+
 namespace vosk {
 namespace {
 
@@ -87,6 +89,28 @@ bool ScriptLoad::NextLine(std::string_view& line) {
     }
     line = std::string_view(start, static_cast<size_t>(p - start));
     readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
+    return true;
+}
+
+bool ScriptLoad::NextBlock(std::string_view endLine, std::string_view& block) {
+    // Other line ends than line feeds, or an end line a search could not tell from them, go
+    // through the lines.
+    if (!onlyLineFeeds_ || endLine.empty() || endLine.find('\n') != std::string_view::npos)
+        return VariableLineReader::NextBlock(endLine, block);
+    block = {};
+    if (!bodyReady_ || readAt_ >= body_.size()) return false;
+    const std::string_view rest = std::string_view(body_).substr(readAt_);
+    const size_t at = FindWholeLine(rest, endLine);
+    if (at == std::string_view::npos) {
+        // Every line in the block ends with a line feed, the body's last one included.
+        if (rest.back() != '\n') return VariableLineReader::NextBlock(endLine, block);
+        block = rest;
+        readAt_ = body_.size();
+        return false;
+    }
+    block = rest.substr(0, at);
+    const size_t after = at + endLine.size();
+    readAt_ += after + (after < rest.size() ? 1 : 0);
     return true;
 }
 
