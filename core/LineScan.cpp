@@ -1,6 +1,9 @@
 #include "core/LineScan.h"
 
 #include <bit>
+#include <cstring>
+
+#include "core/Types.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,6 +55,22 @@ unsigned Equal(__m128i bytes, char c) {
 #endif
 
 }  // namespace
+
+const char* FindLineFeed(const char* p, const char* const end) {
+    constexpr u64 kOnes = 0x0101010101010101ull;
+    constexpr u64 kHighs = 0x8080808080808080ull;
+    constexpr u64 kFeeds = kOnes * '\n';
+    while (std::endian::native == std::endian::little && end - p >= 8) {
+        u64 word = 0;
+        std::memcpy(&word, p, sizeof word);
+        const u64 x = word ^ kFeeds;
+        const u64 zeros = (x - kOnes) & ~x & kHighs;
+        if (zeros) return p + std::countr_zero(zeros) / 8;
+        p += 8;
+    }
+    while (p != end && *p != '\n') ++p;
+    return p;
+}
 
 size_t FindWholeLine(std::string_view text, std::string_view line, size_t from) {
     if (line.empty()) return std::string_view::npos;

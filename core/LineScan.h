@@ -7,6 +7,10 @@
 
 namespace vosk {
 
+// The first line feed in [p, end), or end. Lines are short, so eight bytes are tested at a time
+// in place rather than through a library call per line.
+const char* FindLineFeed(const char* p, const char* end);
+
 // The offset of the first line of `text`, at or after offset `from` (itself a line start), that
 // equals `line` whole; npos when there is none. `line` is not empty and holds no line feed.
 size_t FindWholeLine(std::string_view text, std::string_view line, size_t from = 0);

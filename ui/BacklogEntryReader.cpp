@@ -11,6 +11,8 @@ namespace vosk {
 
 void BacklogEntryReader::Begin() {
     record_.clear();
+    recordRun_ = {};
+    recordInText_ = false;
     panelModeSeen_ = false;
     panelMode_ = 0;
     count_ = 0;
@@ -31,11 +33,12 @@ size_t BacklogEntryReader::TakeEntry(std::string_view text, std::string_view end
     // The record's lines between the entry's own ones are kept as they stand, a run at a time.
     size_t run = 0;
     for (size_t at = FindLineStartingWith(text, 0, 'L', endLine[0]); at < text.size();) {
-        const size_t feed = text.find('\n', at);
-        const size_t next = feed == npos ? text.size() : feed + 1;
-        const std::string_view line = text.substr(at, (feed == npos ? text.size() : feed) - at);
+        const size_t end = static_cast<size_t>(
+            FindLineFeed(text.data() + at, text.data() + text.size()) - text.data());
+        const size_t next = end < text.size() ? end + 1 : end;
+        const std::string_view line = text.substr(at, end - at);
         if (line == endLine) {
-            record_.append(text.substr(run, at - run));
+            KeepRecordRun(text.substr(run, at - run));
             const std::string_view entry = text.substr(0, at);
             const size_t value = FindValueOfPrefixedLine(entry, "CP1\t");
             if (value != npos) NotePanelMode(entry.substr(value, entry.find('\n', value) - value));
@@ -45,7 +48,7 @@ size_t BacklogEntryReader::TakeEntry(std::string_view text, std::string_view end
         }
         if (TakeOwnLine(line)) {
             ++linesTaken_;
-            record_.append(text.substr(run, at - run));
+            KeepRecordRun(text.substr(run, at - run));
             run = next;
         }
         at = FindLineStartingWith(text, next, 'L', endLine[0]);
@@ -66,6 +69,19 @@ void BacklogEntryReader::TakePair(std::string_view key, std::string_view value) 
     if (TakeOwn(key, value)) return;
     if (key == "CP1" && !value.empty()) NotePanelMode(value);
     record_.append(key).append(1, '\t').append(value).append(1, '\n');
+}
+
+void BacklogEntryReader::KeepRecordRun(std::string_view run) {
+    if (run.empty()) return;
+    if (recordInText_) {
+        record_.assign(recordRun_);
+        recordInText_ = false;
+    } else if (record_.empty()) {
+        recordRun_ = run;
+        recordInText_ = true;
+        return;
+    }
+    record_.append(run);
 }
 
 void BacklogEntryReader::NotePanelMode(std::string_view value) {

@@ -35,8 +35,10 @@ class BacklogEntryReader {
     // Line `line`'s text `which` (0 voice, 1 speaker, 2 text), empty when absent.
     const std::string& GetLineText(i32 line, i32 which) const;
     i32 GetLineValue(i32 line) const;
-    // The snapshot's record ("tag TAB value" lines) and its panel mode.
-    const std::string& GetRecord() const { return record_; }
+    // The snapshot's record ("tag TAB value" lines) and its panel mode. The record lies within
+    // the text TakeEntry read when IsRecordInText(), else in the reader, until the next entry.
+    std::string_view GetRecord() const { return recordInText_ ? recordRun_ : record_; }
+    bool IsRecordInText() const { return recordInText_; }
     i32 GetPanelMode() const { return panelMode_; }
 
   private:
@@ -49,6 +51,7 @@ class BacklogEntryReader {
     bool TakeOwn(std::string_view key, std::string_view value);
     bool TakeOwnLine(std::string_view line);
     void NotePanelMode(std::string_view value);
+    void KeepRecordRun(std::string_view run);
     const LineField* FindLineField(i32 line, i32 which) const;
 
     i32 count_ = 0;
@@ -59,6 +62,10 @@ class BacklogEntryReader {
     bool textSeen_[3] = {};
     std::string texts_[3];
     std::vector<LineField> lineFields_;
+    // A record that is one run of lines of the text stays there; one of several runs, or of
+    // pairs, is gathered in record_.
+    std::string_view recordRun_;
+    bool recordInText_ = false;
     std::string record_;
     bool panelModeSeen_ = false;
     i32 panelMode_ = 0;

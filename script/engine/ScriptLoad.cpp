@@ -1,6 +1,5 @@
 #include "script/engine/ScriptLoad.h"
 
-#include <bit>
 #include <cstring>
 
 #include "core/LineScan.h"
@@ -10,24 +9,6 @@ namespace {
 
 // A compressed body cannot inflate to more than about 1032 times its size.
 constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
-
-// The first line feed in [p, end), or end. Lines are short, so eight bytes are tested at a time
-// in place rather than through a library call per line.
-const char* FindLineFeed(const char* p, const char* const end) {
-    constexpr u64 kOnes = 0x0101010101010101ull;
-    constexpr u64 kHighs = 0x8080808080808080ull;
-    constexpr u64 kFeeds = kOnes * '\n';
-    while (std::endian::native == std::endian::little && end - p >= 8) {
-        u64 word = 0;
-        std::memcpy(&word, p, sizeof word);
-        const u64 x = word ^ kFeeds;
-        const u64 zeros = (x - kOnes) & ~x & kHighs;
-        if (zeros) return p + std::countr_zero(zeros) / 8;
-        p += 8;
-    }
-    while (p != end && *p != '\n') ++p;
-    return p;
-}
 
 }  // namespace
 

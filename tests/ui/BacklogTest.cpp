@@ -177,6 +177,30 @@ TEST(BacklogTest, LoadedSnapshotsReadInAnyOrderAndSaveAgainUnchanged) {
     });
 }
 
+// The unread records stay with the entries after the saved game is closed and its body freed.
+TEST(BacklogTest, UnreadRecordsOutliveTheSavedGame) {
+    ScriptEngineContext snap = Snapshot(0);
+    snap.bgmFilename = "bgm07";
+    CBacklog backlog;
+    for (i32 i = 0; i < 3; ++i) backlog.Add("", "", "m", i, 0, &snap);
+    LineStream saved;
+    ASSERT_TRUE(backlog.Save(saved, -1));
+    CBacklog loaded;
+    {
+        SavedBody body(saved.lines);
+        ASSERT_TRUE(body.ready);
+        ASSERT_TRUE(loaded.Load(body.load));
+        body.load.Close();
+    }
+    // New allocations that would take the freed body's memory.
+    std::vector<std::string> filler(64, std::string(200, 'x'));
+    ASSERT_EQ(loaded.GetCount(), 2);
+    for (i32 i = 0; i < 2; ++i) {
+        ASSERT_NE(loaded.GetEntry(i)->GetContext(), nullptr);
+        EXPECT_EQ(*loaded.GetEntry(i)->GetContext(), snap) << i;
+    }
+}
+
 TEST(BacklogTest, SaveKeepsTheNewestEntriesAsAsked) {
     CBacklog backlog;
     for (i32 i = 0; i < 4; ++i) backlog.Add("", "", "m", i, 0, nullptr);
