@@ -39,11 +39,7 @@ size_t BacklogEntryReader::TakeEntry(std::string_view text, std::string_view end
         const std::string_view line = text.substr(at, end - at);
         if (line == endLine) {
             KeepRecordRun(text.substr(run, at - run));
-            const std::string_view entry = text.substr(0, at);
-            const size_t value = FindValueOfPrefixedLine(entry, "CP1\t");
-            if (value != npos) NotePanelMode(entry.substr(value, entry.find('\n', value) - value));
-            // Only a count beyond the entry's own lines needs the others counted.
-            if (count_ > linesTaken_) linesTaken_ = static_cast<i64>(CountNonEmptyLines(entry));
+            NoteWholeEntry(text.substr(0, at));
             return next;
         }
         if (TakeOwnLine(line)) {
@@ -54,6 +50,15 @@ size_t BacklogEntryReader::TakeEntry(std::string_view text, std::string_view end
         at = FindLineStartingWith(text, next, 'L', endLine[0]);
     }
     return npos;
+}
+
+// What the entry's record lines tell as a whole: the panel mode, and the lines there are.
+void BacklogEntryReader::NoteWholeEntry(std::string_view entry) {
+    const size_t value = FindValueOfPrefixedLine(entry, "CP1\t");
+    if (value != std::string_view::npos)
+        NotePanelMode(entry.substr(value, entry.find('\n', value) - value));
+    // Only a count beyond the entry's own lines needs the others counted.
+    if (count_ > linesTaken_) linesTaken_ = static_cast<i64>(CountNonEmptyLines(entry));
 }
 
 // A line of the entry's own: a key that begins with "L", a TAB, its value.

@@ -52,6 +52,7 @@ class BacklogEntryReader {
     bool TakeOwnLine(std::string_view line);
     void NotePanelMode(std::string_view value);
     void KeepRecordRun(std::string_view run);
+    void NoteWholeEntry(std::string_view entry);
     const LineField* FindLineField(i32 line, i32 which) const;
 
     i32 count_ = 0;

@@ -83,6 +83,7 @@ class CBacklog {
     static void AddTexts(CLog& entry, const std::string& voice, const std::string& name,
                          const std::string& text, i32 lineValue);
     // Adds an entry read whole (its lines as Add records them); false when its count is damage.
+    // `text` is the text the entry was read from, which its record may lie in (or null).
     bool AddEntry(BacklogEntryReader& entry, const std::shared_ptr<const std::string>& text);
 
     std::vector<std::unique_ptr<CLog>> entries_;
