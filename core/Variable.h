@@ -53,7 +53,7 @@ class VariableLineReader {
     // `block` then holds all the lines there were. Valid until the next read. Readers that hold
     // their text in memory find the end line without going through the lines; the default
     // gathers them through NextLine.
-    virtual bool NextBlock(std::string_view endLine, std::string_view& block);
+    [[nodiscard]] virtual bool NextBlock(std::string_view endLine, std::string_view& block);
 
   private:
     std::string lineBuffer_;

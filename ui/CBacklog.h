@@ -84,7 +84,8 @@ class CBacklog {
                          const std::string& text, i32 lineValue);
     // Adds an entry read whole (its lines as Add records them); false when its count is damage.
     // `text` is the text the entry was read from, which its record may lie in (or null).
-    bool AddEntry(BacklogEntryReader& entry, const std::shared_ptr<const std::string>& text);
+    [[nodiscard]] bool AddEntry(BacklogEntryReader& entry,
+                                const std::shared_ptr<const std::string>& text);
 
     std::vector<std::unique_ptr<CLog>> entries_;
     CLog* current_ = nullptr;

@@ -24,7 +24,7 @@ class ScriptLoad : public VariableLineReader {
     [[nodiscard]] bool ReadLine(std::string& line) override;
     bool NextLine(std::string_view& line) override;
     // A view into the inflated body, found by searching for the end line.
-    bool NextBlock(std::string_view endLine, std::string_view& block) override;
+    [[nodiscard]] bool NextBlock(std::string_view endLine, std::string_view& block) override;
     [[nodiscard]] bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 
