@@ -13,6 +13,7 @@ void ScriptEngine::BindEffectStage(EffectServices& services) {
         StageRecord* record = nextStage_ ? nextStage_.get() : stage_.get();
         return record ? &record->StagePicture() : nullptr;
     };
+    services.stage = &effectStage_;
 }
 
 void ScriptEngine::CenterBreathEffect(const std::string& name, LayerEntry* part) {

@@ -14,6 +14,7 @@ namespace vosk {
 
 class CLayerManager;
 class CrtRandom;
+class EffectStage;
 class ImageSurface;
 class LayerEntry;
 
@@ -55,6 +56,8 @@ struct EffectServices {
     std::function<const ImageSurface*()> stagePicture;
     // A picture the player has now seen (the cut-ins count as seen pictures).
     std::function<void(const std::string& name)> markSeen;
+    // The engine's stage for the wide scrolls; null without an engine (they draw nothing).
+    EffectStage* stage = nullptr;
 
     i32 Random() const;
     i32 DrawInterval() const;

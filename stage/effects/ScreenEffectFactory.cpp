@@ -10,6 +10,8 @@
 #include "stage/effects/SESnow.h"
 #include "stage/effects/SESnow2.h"
 #include "stage/effects/SEWScroll.h"
+#include "stage/effects/SEWScroll2.h"
+#include "stage/effects/SEWScroll3.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -44,6 +46,12 @@ const std::map<std::string, Maker>& Makers() {
         {"Crossing", MakePlain<SECrossing>},
         {"Cutin", MakeWithText<SECutin>},
         {"WScroll", MakeWithText<SEWScroll>},
+        {"WScroll2", MakeWithText<SEWScroll2>},
+        {"WScroll3",
+         [](const EffectRequest& r, const EffectServices& s) {
+             return std::unique_ptr<ScreenEffect>(
+                 std::make_unique<SEWScroll3>(s, r.param, r.count, r.speed, r.extra));
+         }},
         {"Firefly", MakeWithText<SEFirefly>},
         {"Rain",
          [](const EffectRequest&, const EffectServices& s) {
