@@ -20,6 +20,7 @@
 #include "script/engine/EngineEffectStage.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineSound.h"
+#include "script/engine/EngineTalkingVoice.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/StageLayerSet.h"
@@ -439,6 +440,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     u32 stateParam_ = 0;
     // Outlives the effect, which gives the stage layer back through it.
     EngineEffectStage effectStage_{*this};
+    std::unique_ptr<EngineTalkingVoice> talkingVoice_;
     std::unique_ptr<ScreenEffect> effect_;
     // The screen effects' random numbers, unless the environment hands in its own.
     CrtRandom effectRandom_;

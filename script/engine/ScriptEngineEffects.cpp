@@ -14,6 +14,8 @@ void ScriptEngine::BindEffectStage(EffectServices& services) {
         return record ? &record->StagePicture() : nullptr;
     };
     services.stage = &effectStage_;
+    if (!talkingVoice_) talkingVoice_ = std::make_unique<EngineTalkingVoice>(*sound_);
+    services.voice = talkingVoice_.get();
 }
 
 void ScriptEngine::CenterBreathEffect(const std::string& name, LayerEntry* part) {

@@ -17,6 +17,7 @@ class CrtRandom;
 class EffectStage;
 class ImageSurface;
 class LayerEntry;
+class TalkingVoice;
 
 // A sound an effect rings: the crossing's bell, a cut-in's arrival.
 class EffectSound {
@@ -58,6 +59,8 @@ struct EffectServices {
     std::function<void(const std::string& name)> markSeen;
     // The engine's stage for the wide scrolls; null without an engine (they draw nothing).
     EffectStage* stage = nullptr;
+    // The voice a talking picture speaks through; null: it stays silent.
+    TalkingVoice* voice = nullptr;
 
     i32 Random() const;
     i32 DrawInterval() const;
