@@ -15,6 +15,8 @@
 
 namespace vosk {
 
+struct StretchColumns;
+
 // dst, dstPitch, src, srcPitch, width, height, opacity (routines without an opacity ignore it).
 using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
                                     std::ptrdiff_t srcPitch, int width, int height, int opacity);
@@ -24,14 +26,11 @@ using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
 // dst, mask, count, strength: as the mask row, with a strength where that has a colour.
 using MistRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 strength);
 
-// out, row, rowWidth, near, far, count: for each of `count` target pixels, the bytes of source
-// pixels near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t]. Every
-// index is below rowWidth, and no pixel of the row at or past it is read.
-using StretchPairsRoutine = void (*)(u64* out, const u8* row, i32 rowWidth, const i32* near,
-                                     const i32* far, i32 count);
-// out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
-// as bytes, alpha 255.
-using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
+// out, upper, lower, columns: for each target pixel t of the columns (StretchColumns.h), each
+// colour byte the floored mean of the bytes of source pixels near[t] and far[t] of both rows, alpha
+// 255. Both rows may be the same; neither is read past the row width the columns were made for.
+using StretchRowRoutine = void (*)(u8* out, const u8* upper, const u8* lower,
+                                   const StretchColumns& columns);
 // out, from, to, count, amount (0 to 255): a row of `count` pixels of the three pictures.
 using FadeRowRoutine = void (*)(u8* out, const u8* from, const u8* to, i32 count, i32 amount);
 // out, from, to, rule, ruleStep, count, progress: the rule value of pixel x is rule[x x ruleStep].
@@ -81,10 +80,8 @@ struct PixelRoutines {
     // and gain (mask byte x strength) >> 9 of alpha up to 127; the others are not touched.
     MistRowRoutine mist_8_8888 = nullptr;
 
-    // The software stretch (SoftStretch.h) in two halves: the horizontal pairs of a source row,
-    // then the average of two rows' pairs.
-    StretchPairsRoutine stretchPairs_8888_16161616 = nullptr;
-    StretchAverageRoutine stretchAverage_16161616_8888 = nullptr;
+    // A target row of the software stretch (SoftStretch.h) from its two source rows.
+    StretchRowRoutine stretch_8888_8888 = nullptr;
 
     // The screen transitions' rows (the first format is the output's). Fade: each colour byte
     // from + ((to - from) x amount) >> 8 (the shift floors), alpha 255. Rule fade: the same with
