@@ -34,7 +34,27 @@ Point Draw(BinaryPixelRoutine PixelRoutines::*routine, ImageSurface* dst, const 
     return p.target;
 }
 
+bool Holds(const ImageSurface* s, Point at, i64 width, i64 height) {
+    return Drawable32(s) && at.x >= 0 && at.y >= 0 && at.x + width <= s->GetWidth() &&
+           at.y + height <= s->GetHeight();
+}
+
 }  // namespace
+
+void AlphaBlitOnto(ImageSurface* dst, const Rect& area, const ImageSurface* under, Point underAt,
+                   const ImageSurface* over, Point overAt) {
+    const i64 width = i64{area.right} - area.left, height = i64{area.bottom} - area.top;
+    if (width <= 0 || height <= 0 || !Holds(dst, {area.left, area.top}, width, height) ||
+        !Holds(under, underAt, width, height) || !Holds(over, overAt, width, height))
+        return;
+    const OverRowRoutine row = ActivePixelRoutines().alphaOverOnto_8888_8888_8888;
+    for (i32 y = 0; y < height; ++y) {
+        u8* d = dst->PixelAddress(area.left, area.top + y);
+        const u8* u = under->PixelAddress(underAt.x, underAt.y + y);
+        const u8* o = over->PixelAddress(overAt.x, overAt.y + y);
+        if (d && u && o) row(d, o, u, static_cast<i32>(width));
+    }
+}
 
 void AlphaBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, const Point* at) {
     Draw(&PixelRoutines::alphaOver_8888_8888, dst, src, rect, at ? *at : Point{});

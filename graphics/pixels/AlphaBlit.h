@@ -18,6 +18,12 @@ void AlphaBlitKeepAlpha(ImageSurface* dst, const ImageSurface* src, const Rect* 
 void AlphaBlitIfAny(ImageSurface* dst, const ImageSurface* src, const Point* at);
 void AlphaBlitRectIfAny(ImageSurface* dst, const ImageSurface* src, const Point* at);
 
+// AlphaBlit of `over` onto a copy of `under`, in one pass: dst's `area` takes under's pixels from
+// `underAt` with over's from `overAt` blitted onto them. Nothing is drawn unless the three
+// rectangles lie inside their surfaces; dst must be neither source.
+void AlphaBlitOnto(ImageSurface* dst, const Rect& area, const ImageSurface* under, Point underAt,
+                   const ImageSurface* over, Point overAt);
+
 // Opacity-scaled alpha blit: opacity 255 and more is AlphaBlit, below 1 draws nothing. Otherwise
 // the colours become D + floor((S - D) * a / 256) with a = floor(S.alpha * opacity / 255), and the
 // destination alpha drops by one where the source alpha is below it.

@@ -8,15 +8,29 @@ namespace vosk::avx2 {
 
 namespace {
 
+// Each 16-bit lane holds one byte of a pixel: the even bytes (blue, red) in place, the odd ones
+// (green, alpha) shifted down, the weight a in every lane by one byte shuffle. The low 16 bits of
+// (S - D) x a carry floor((S - D) x a / 256) in their high byte, and adding those bytes to D
+// byte-wise wraps to the result: a third of the shuffles of unpacking the pixels to 16 bits and
+// packing them back.
 struct OverKernel {
     static constexpr bool kSkipTransparent = true;
     bool HasOpaquePath() const { return true; }
-    VOSK_AVX2 static __m256i Half(__m256i s16, __m256i d16) {
-        return LerpX16u16(s16, d16, BroadcastAlphaX16u16(s16));
-    }
     VOSK_AVX2 __m256i Vector(__m256i s, __m256i d) const {
-        return PackX32u8(Half(LowPixelsX16u16(s), LowPixelsX16u16(d)),
-                         Half(HighPixelsX16u16(s), HighPixelsX16u16(d)));
+        const __m256i evenBytes = Set32(0x00ff00ffu);
+        // The shuffle picks bytes within each 128-bit half: pixel p's alpha is byte 4 p + 3.
+        constexpr char z = -128;  // a shuffle index that gives 0
+        const __m256i alphaBytes =
+            _mm256_setr_epi8(3, z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z,  //
+                             3, z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z);
+        const __m256i a = _mm256_shuffle_epi8(s, alphaBytes);
+        const __m256i even = _mm256_mullo_epi16(
+            _mm256_sub_epi16(_mm256_and_si256(s, evenBytes), _mm256_and_si256(d, evenBytes)), a);
+        const __m256i odd = _mm256_mullo_epi16(
+            _mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)), a);
+        const __m256i steps =
+            _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_andnot_si256(evenBytes, odd));
+        return _mm256_add_epi8(d, steps);
     }
     VOSK_AVX2 __m256i Opaque(__m256i s, __m256i d) const { return LerpOpaqueX32u8(s, d); }
     u32 Pixel(u32 s, u32 d) const { return pixel::AlphaOver(s, d); }
@@ -113,10 +127,15 @@ VOSK_AVX2 void RunWithOpacity(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
     RunRows(Kernel{o, Set16(o)}, dst, dstPitch, src, srcPitch, width, height);
 }
 
+VOSK_AVX2 void OverOnto(u8* out, const u8* over, const u8* under, i32 count) {
+    RunRowOnto(OverKernel{}, out, over, under, count);
+}
+
 }  // namespace
 
 void AddAlphaRoutines(PixelRoutines& routines) {
     routines.alphaOver_8888_8888 = RunPlain<OverKernel>;
+    routines.alphaOverOnto_8888_8888_8888 = OverOnto;
     routines.alphaOverKeepAlpha_8888_8888 = RunPlain<OverKeepAlphaKernel>;
     routines.alphaOverScaled_8888_8888 = RunWithOpacity<OverScaledKernel>;
     routines.alphaTest_8888_8888 = RunPlain<TestKernel>;

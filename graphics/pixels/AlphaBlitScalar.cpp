@@ -34,12 +34,19 @@ u32 MixBytes(u32 s, u32 d, const std::array<u32, 4>& weights) {
     return out;
 }
 
+u32 Over(u32 s, u32 d) {
+    const u32 a = pixel::Alpha(s);
+    return MixBytes(s, d, {a, a, a, a});
+}
+
 void AlphaOver_8888_8888(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::ptrdiff_t srcPitch,
                          int width, int height, int) {
-    ForEachPixel(dst, dstPitch, src, srcPitch, width, height, [](u32 s, u32 d) {
-        const u32 a = pixel::Alpha(s);
-        return MixBytes(s, d, {a, a, a, a});
-    });
+    ForEachPixel(dst, dstPitch, src, srcPitch, width, height, Over);
+}
+
+void AlphaOverOnto_8888_8888_8888(u8* out, const u8* over, const u8* under, i32 count) {
+    for (i32 x = 0; x < count; ++x)
+        pixel::Store(out + 4 * x, Over(pixel::Load(over + 4 * x), pixel::Load(under + 4 * x)));
 }
 
 void AlphaOverKeepAlpha_8888_8888(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
@@ -95,6 +102,7 @@ void MaxOpacity_8888_8888(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::
 
 void AddAlphaRoutines(PixelRoutines& routines) {
     routines.alphaOver_8888_8888 = AlphaOver_8888_8888;
+    routines.alphaOverOnto_8888_8888_8888 = AlphaOverOnto_8888_8888_8888;
     routines.alphaOverKeepAlpha_8888_8888 = AlphaOverKeepAlpha_8888_8888;
     routines.alphaOverScaled_8888_8888 = AlphaOverScaled_8888_8888;
     routines.alphaTest_8888_8888 = AlphaTest_8888_8888;

@@ -124,10 +124,15 @@ void RunWithOpacity(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::ptrdif
     RunRows(Kernel{o, Set16(o)}, dst, dstPitch, src, srcPitch, width, height);
 }
 
+void OverOnto(u8* out, const u8* over, const u8* under, i32 count) {
+    RunRowOnto(OverKernel{}, out, over, under, count);
+}
+
 }  // namespace
 
 void AddAlphaRoutines(PixelRoutines& routines) {
     routines.alphaOver_8888_8888 = RunPlain<OverKernel>;
+    routines.alphaOverOnto_8888_8888_8888 = OverOnto;
     routines.alphaOverKeepAlpha_8888_8888 = RunPlain<OverKeepAlphaKernel>;
     routines.alphaOverScaled_8888_8888 = RunWithOpacity<OverScaledKernel>;
     routines.alphaTest_8888_8888 = RunPlain<TestKernel>;

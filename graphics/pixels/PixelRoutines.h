@@ -43,6 +43,8 @@ using RuleWipeRowRoutine = void (*)(u8* out, const u8* to, const u8* rule, i32 r
 using AverageRowRoutine = void (*)(u8* out, const u8* other, i32 count);
 // out, row, columns, count: out pixel t takes `row`'s pixel columns[t].
 using GatherRowRoutine = void (*)(u8* out, const u8* row, const i32* columns, i32 count);
+// out, over, under, count: `count` pixels of each row; out may be the same row as under.
+using OverRowRoutine = void (*)(u8* out, const u8* over, const u8* under, i32 count);
 
 struct PixelRoutines {
     SimdLevel level = SimdLevel::Scalar;
@@ -57,6 +59,9 @@ struct PixelRoutines {
 
     // Source over destination, every byte: D + floor((S - D) * S.alpha / 256).
     BinaryPixelRoutine alphaOver_8888_8888 = nullptr;
+    // The same in one pass over a row: out = over alpha-blitted onto under, as alphaOver_8888_8888
+    // would leave it after under was copied to out.
+    OverRowRoutine alphaOverOnto_8888_8888_8888 = nullptr;
     // The same for the colours; destination alpha kept.
     BinaryPixelRoutine alphaOverKeepAlpha_8888_8888 = nullptr;
     // Opacity-scaled over: colours D + floor((S - D) * a / 256) with a = floor(S.alpha * opacity /

@@ -113,6 +113,36 @@ VOSK_AVX2 void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, c
     }
 }
 
+// Runs a kernel that leaves transparent groups alone over one row whose destination pixels are
+// read from `under` and written to `out` (see RunRows): a transparent group copies under's
+// pixels, so the row is read and written once whatever it holds.
+template <typename Kernel>
+VOSK_AVX2 void RunRowOnto(const Kernel& kernel, u8* out, const u8* over, const u8* under,
+                          int count) {
+    static_assert(Kernel::kSkipTransparent);
+    const auto single = [&](int x) {
+        pixel::Store(out + 4 * x,
+                     kernel.Pixel(pixel::Load(over + 4 * x), pixel::Load(under + 4 * x)));
+    };
+    int x = 0;
+    if ((reinterpret_cast<std::uintptr_t>(out) & 3) == 0) {
+        for (; x < count && (reinterpret_cast<std::uintptr_t>(out + 4 * x) & 31) != 0; ++x)
+            single(x);
+    }
+    for (; x + 8 <= count; x += 8) {
+        const __m256i s = Load8(over + 4 * x);
+        const __m256i d = Load8(under + 4 * x);
+        if (AllTransparentX8u32(s)) {
+            Store8(out + 4 * x, d);
+        } else if (kernel.HasOpaquePath() && AllOpaqueX8u32(s)) {
+            Store8(out + 4 * x, kernel.Opaque(s, d));
+        } else {
+            Store8(out + 4 * x, kernel.Vector(s, d));
+        }
+    }
+    for (; x < count; ++x) single(x);
+}
+
 inline int ClampOpacity(int opacity) {
     return opacity < 0 ? 0 : (opacity > 255 ? 255 : opacity);
 }

@@ -117,6 +117,35 @@ void RunRows(const Kernel& kernel, u8* dst, std::ptrdiff_t dstPitch, const u8* s
     }
 }
 
+// Runs a kernel that leaves transparent groups alone over one row whose destination pixels are
+// read from `under` and written to `out` (see RunRows): a transparent group copies under's
+// pixels, so the row is read and written once whatever it holds.
+template <typename Kernel>
+void RunRowOnto(const Kernel& kernel, u8* out, const u8* over, const u8* under, int count) {
+    static_assert(Kernel::kSkipTransparent);
+    const auto single = [&](int x) {
+        pixel::Store(out + 4 * x,
+                     kernel.Pixel(pixel::Load(over + 4 * x), pixel::Load(under + 4 * x)));
+    };
+    int x = 0;
+    if ((reinterpret_cast<std::uintptr_t>(out) & 3) == 0) {
+        for (; x < count && (reinterpret_cast<std::uintptr_t>(out + 4 * x) & 15) != 0; ++x)
+            single(x);
+    }
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = Load4(over + 4 * x);
+        const __m128i d = Load4(under + 4 * x);
+        if (AllTransparentX4u32(s)) {
+            Store4(out + 4 * x, d);
+        } else if (kernel.HasOpaquePath() && AllOpaqueX4u32(s)) {
+            Store4(out + 4 * x, kernel.Opaque(s, d));
+        } else {
+            Store4(out + 4 * x, kernel.Vector(s, d));
+        }
+    }
+    for (; x < count; ++x) single(x);
+}
+
 inline int ClampOpacity(int opacity) {
     return opacity < 0 ? 0 : (opacity > 255 ? 255 : opacity);
 }

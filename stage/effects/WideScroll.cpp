@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -23,6 +24,46 @@ void DrawPart(ImageSurface* target, const ImageSurface& source, const Rect& part
         AlphaBlit(target, &source, &part, &at);
     } else {
         Blit(target, &source, &part, x, 0);
+    }
+}
+
+// Where a picture drawn from `column` on, wrapping round its right edge once (DrawStrip), lands:
+// screen columns [0, first) read the picture from `start`, [first, end) from its left edge.
+struct StripColumns {
+    StripColumns(i32 width, i64 column) {
+        if (width <= 0) return;
+        start = static_cast<i32>(((column % width) + width) % width);
+        first = std::min(kW, width - start);
+        end = first + std::min(kW - first, width);
+    }
+    i32 SourceColumn(i32 x) const { return x < first ? start + x : x - first; }
+    i32 start = 0, first = 0, end = 0;
+};
+
+bool FillsScreen(const ImageSurface& picture) {
+    return picture.GetBitsPerPixel() == 32 && picture.GetWidth() >= kW && picture.GetHeight() >= kH;
+}
+
+void DrawStrips(ImageSurface* target, const ImageSurface& far, i64 farColumn,
+                const ImageSurface& near, i64 nearColumn) {
+    const StripColumns farStrip(far.GetWidth(), farColumn);
+    const StripColumns nearStrip(near.GetWidth(), nearColumn);
+    const i32 nearRows = std::min(near.GetHeight(), kH);
+    // Cut where either strip wraps or the near one ends: inside each piece both read straight on.
+    std::array<i32, 5> cuts{0, farStrip.first, nearStrip.first, nearStrip.end, kW};
+    std::sort(cuts.begin(), cuts.end());
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const i32 left = cuts[i], right = cuts[i + 1];
+        if (left >= right) continue;
+        const i32 farX = farStrip.SourceColumn(left);
+        i32 plainTop = 0;
+        if (left < nearStrip.end && nearRows > 0) {
+            AlphaBlitOnto(target, Rect{left, 0, right, nearRows}, &far, {farX, 0}, &near,
+                          {nearStrip.SourceColumn(left), 0});
+            plainTop = nearRows;
+        }
+        const Rect rest{farX, plainTop, farX + right - left, kH};
+        if (plainTop < kH) Blit(target, &far, &rest, left, plainTop);
     }
 }
 
@@ -143,10 +184,14 @@ bool WideScroll::CountTime(u32 now) {
 
 void WideScroll::Draw(ImageSurface* target, i64 nearX) {
     BeforeDraw();
-    // A far picture that does not fill the screen leaves no earlier frame behind it.
-    if (far_.GetWidth() < kW || far_.GetHeight() < kH) target->Clear();
-    DrawStrip(target, far_, farX_, false);
-    if (DrawsNear()) DrawStrip(target, near_, nearX, true);
+    if (DrawsNear() && near_.GetBitsPerPixel() == 32 && FillsScreen(*target) && FillsScreen(far_)) {
+        DrawStrips(target, far_, farX_, near_, nearX);
+    } else {
+        // A far picture that does not fill the screen leaves no earlier frame behind it.
+        if (far_.GetWidth() < kW || far_.GetHeight() < kH) target->Clear();
+        DrawStrip(target, far_, farX_, false);
+        if (DrawsNear()) DrawStrip(target, near_, nearX, true);
+    }
     scrollPosition_ = static_cast<i32>(std::clamp<i64>(nearX, INT32_MIN, INT32_MAX));
 }
 

@@ -160,6 +160,80 @@ TEST(PixelRoutines, UnalignedDestinationMatchesScalar) {
     }
 }
 
+// The one-pass row of every layer (the scalar one included) against the scalar alpha blit onto a
+// copy of the lower row: all channel values under every alpha of the upper pixel.
+TEST(PixelRoutines, EveryLayerBlitsOntoACopyInOnePass) {
+    std::vector<u32> over(65536), under(65536), expected, out(65536);
+    for (u32 sa = 0; sa < 256; ++sa) {
+        for (u32 i = 0; i < 65536; ++i) {
+            const u32 lo = i & 255, hi = i >> 8;
+            over[i] = sa << 24 | ((i * 7) & 255) << 16 | hi << 8 | lo;
+            under[i] = hi << 24 | ((i * 13 + sa) & 255) << 16 | lo << 8 | hi;
+        }
+        expected = under;
+        Scalar().alphaOver_8888_8888(reinterpret_cast<u8*>(expected.data()), 1024,
+                                     reinterpret_cast<const u8*>(over.data()), 1024, 256, 256, 255);
+        for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+            const PixelRoutines* layer = PixelRoutinesFor(level);
+            if (!layer) continue;
+            layer->alphaOverOnto_8888_8888_8888(reinterpret_cast<u8*>(out.data()),
+                                                reinterpret_cast<const u8*>(over.data()),
+                                                reinterpret_cast<const u8*>(under.data()), 65536);
+            ASSERT_EQ(out, expected) << SimdLevelName(level) << " alpha " << sa;
+        }
+    }
+}
+
+// Rows of every length from every start of the three rows, with runs of clear, opaque and mixed
+// groups, written beside the lower row or over it: nothing outside the row changes.
+TEST(PixelRoutines, EveryLayerBlitsOntoRowsOfAnyLengthAndStart) {
+    std::mt19937 rng(99);
+    const auto pixelOfRun = [&](int x) -> u32 {
+        switch (x / 8 % 3) {
+            case 0:
+                return rng() & 0x00ffffffu;
+            case 1:
+                return rng() | 0xff000000u;
+            default:
+                return rng();
+        }
+    };
+    for (SimdLevel level : FastLevels()) {
+        const PixelRoutines& layer = *PixelRoutinesFor(level);
+        for (int count = 0; count <= 67; ++count) {
+            for (int offset = 0; offset < 8; ++offset) {
+                std::vector<u32> over(80), under(80), out(80);
+                for (int x = 0; x < 80; ++x) over[x] = pixelOfRun(x + offset);
+                for (u32& p : under) p = rng();
+                for (u32& p : out) p = rng();
+                const int overAt = offset, underAt = (offset * 3) % 8, outAt = (offset * 5) % 8;
+                std::vector<u32> expected = out;
+                std::copy_n(under.begin() + underAt, count, expected.begin() + outAt);
+                Scalar().alphaOver_8888_8888(reinterpret_cast<u8*>(expected.data() + outAt), 0,
+                                             reinterpret_cast<const u8*>(over.data() + overAt), 0,
+                                             count, 1, 255);
+                layer.alphaOverOnto_8888_8888_8888(
+                    reinterpret_cast<u8*>(out.data() + outAt),
+                    reinterpret_cast<const u8*>(over.data() + overAt),
+                    reinterpret_cast<const u8*>(under.data() + underAt), count);
+                ASSERT_EQ(out, expected)
+                    << SimdLevelName(level) << " count " << count << " offset " << offset;
+                // Written over the lower row itself.
+                std::vector<u32> inPlace = under;
+                std::vector<u32> wanted = under;
+                Scalar().alphaOver_8888_8888(reinterpret_cast<u8*>(wanted.data() + underAt), 0,
+                                             reinterpret_cast<const u8*>(over.data() + overAt), 0,
+                                             count, 1, 255);
+                layer.alphaOverOnto_8888_8888_8888(
+                    reinterpret_cast<u8*>(inPlace.data() + underAt),
+                    reinterpret_cast<const u8*>(over.data() + overAt),
+                    reinterpret_cast<const u8*>(inPlace.data() + underAt), count);
+                ASSERT_EQ(inPlace, wanted) << SimdLevelName(level) << " in place, count " << count;
+            }
+        }
+    }
+}
+
 // Mask rows of every length from every start, with runs of empty mask bytes.
 TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
     std::mt19937 rng(12345);
@@ -293,6 +367,7 @@ TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
         if (!layer) continue;
         EXPECT_EQ(layer->level, level);
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
+        EXPECT_NE(layer->alphaOverOnto_8888_8888_8888, nullptr);
         EXPECT_NE(layer->maskBlend_8_8888, nullptr);
         EXPECT_NE(layer->mist_8_8888, nullptr);
         EXPECT_NE(layer->stretch_8888_8888, nullptr);

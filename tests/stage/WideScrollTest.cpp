@@ -3,6 +3,7 @@
 // stage's windows and character layers, the script's pause and ratio, and bad requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -192,6 +193,44 @@ TEST(WideScrollTest, Scroll2PositionsStepByStep) {
     EXPECT_EQ(scroll->CharRecords()[3].id, 7);
     EXPECT_EQ(scroll->MaxCharHeight(), 900);
     ExpectFrame(*rig.Drawn(), rig.stage, scroll->FarX(), scroll->GetScrollPosition());
+}
+
+// Near pictures of every alpha, each pixel's alpha from its place.
+std::unique_ptr<ImageSurface> VeilPicture(i32 width, i32 height) {
+    auto surface = std::make_unique<ImageSurface>(width, height, 32);
+    for (i32 y = 0; y < height; ++y)
+        for (i32 x = 0; x < width; ++x)
+            *reinterpret_cast<u32*>(surface->PixelAddress(x, y)) =
+                static_cast<u32>((x * 3 + y) & 0xFF) << 24 | static_cast<u32>(x * 5 + y * 7);
+    return surface;
+}
+
+// Near pictures of any size over a far one that fills the screen: the near one shows at most
+// twice (from nearX, then from its left edge) and only over its own rows; the far one elsewhere.
+TEST(WideScrollTest, NearPicturesOfAnySizeBlendOverTheFarOne) {
+    const Point sizes[] = {{2000, 640}, {1024, 640}, {700, 640}, {300, 400}, {1500, 900}, {5, 1}};
+    for (const Point size : sizes) {
+        ScrollRig rig;
+        rig.stage.near = VeilPicture(size.x, size.y);
+        auto effect = rig.Make({"WScroll2", "", 40, 30, -1});
+        auto* scroll = static_cast<WideScroll*>(effect.get());
+        for (u32 until : {1u, 700u}) {
+            rig.Run(*effect, until, until);
+            const i64 nearX = scroll->GetScrollPosition(), farX = scroll->FarX();
+            const i32 start = static_cast<i32>((nearX % size.x + size.x) % size.x);
+            const i32 first = std::min(1024, size.x - start);
+            for (i32 y : {0, 1, 399, 400, 639})
+                for (i32 x = 0; x < 1024; ++x) {
+                    const u32 under = rig.stage.far->GetPixel(
+                        static_cast<i32>((farX + x) % rig.stage.far->GetWidth()), y);
+                    const i32 nx = x < first ? start + x : x - first;
+                    const bool covered = nx < size.x && y < size.y;
+                    const u32 want = covered ? Over(under, rig.stage.near->GetPixel(nx, y)) : under;
+                    ASSERT_EQ(rig.Drawn()->GetPixel(x, y), want)
+                        << size.x << "x" << size.y << " at " << x << "," << y << " tick " << until;
+                }
+        }
+    }
 }
 
 // The first frame draws at once, whatever the speed; later ones wait for two pixels of motion.
