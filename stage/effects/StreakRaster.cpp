@@ -49,7 +49,9 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
         surface_ = target;
         width_ = width;
         height_ = height;
-        chunk_ = std::max(1, (width + 63) / 64);
+        // A power of two, so a pixel's chunk is a shift away.
+        chunkShift_ = std::bit_width(static_cast<u32>(std::max(1, (width + 63) / 64) - 1));
+        chunk_ = 1 << chunkShift_;
         touched_.assign(static_cast<size_t>(height), ~u64{0});
     }
     startingAt_.resize(static_cast<size_t>(height));
@@ -58,6 +60,11 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
         const RasterLine& line = lines[i];
         if (line.dx < 0 || line.dy < 0 || line.y >= height || line.y + line.dy < 0) continue;
         startingAt_[static_cast<size_t>(std::max(line.y, 0))].push_back(static_cast<i32>(i));
+    }
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const RasterLine& line) { return line.dy > line.dx; })) {
+        SweepSteep(lines, base, pitch);
+        return;
     }
     active_.clear();
     for (i32 row = 0; row < height; ++row) {
@@ -82,7 +89,7 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
             do {
                 if (static_cast<u32>(walk.x) < static_cast<u32>(width)) {
                     pixels[walk.x] = walk.colour;
-                    touched |= u64{1} << (walk.x / chunk_);
+                    touched |= u64{1} << (walk.x >> chunkShift_);
                 }
                 walk.Step();
             } while (walk.stepsLeft > 0 && walk.y == row);
@@ -90,6 +97,23 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
             stored = walk;
         }
         if (anyDone) std::erase_if(active_, [](const Walk& walk) { return walk.stepsLeft <= 0; });
+    }
+}
+
+void StreakRaster::SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch) {
+    steep_.Clear();
+    for (i32 row = 0; row < height_; ++row) {
+        for (const i32 index : startingAt_[static_cast<size_t>(row)]) {
+            Walk walk(lines[static_cast<size_t>(index)], index);
+            while (walk.stepsLeft > 0 && walk.y < row) walk.Step();
+            if (walk.stepsLeft > 0)
+                steep_.Add(index, {walk.x, walk.error, walk.stepsLeft, walk.twiceShorter,
+                                   walk.twiceLonger, walk.colour});
+        }
+        u32* const pixels = reinterpret_cast<u32*>(base + row * pitch);
+        u64& touched = touched_[static_cast<size_t>(row)];
+        ClearChunks(pixels, width_, touched);
+        touched = steep_.DrawRow(pixels, width_, chunkShift_);
     }
 }
 

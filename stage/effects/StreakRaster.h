@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "stage/effects/SteepLines.h"
 
 namespace vosk {
 
@@ -50,6 +51,8 @@ class StreakRaster {
         }
     };
 
+    // The sweep when every line is steep: one pixel a row each, stepped together.
+    void SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch);
     // Sets to 0 the runs of chunks whose bits are set.
     void ClearChunks(u32* row, i32 width, u64 chunks) const;
 
@@ -57,9 +60,11 @@ class StreakRaster {
     std::vector<u64> touched_;
     const ImageSurface* surface_ = nullptr;
     i32 width_ = 0, height_ = 0;
-    i32 chunk_ = 16;  // pixels per chunk
+    i32 chunk_ = 16;  // pixels per chunk, a power of two
+    i32 chunkShift_ = 4;
     std::vector<std::vector<i32>> startingAt_;
     std::vector<Walk> active_;
+    SteepLines steep_;
 };
 
 }  // namespace vosk

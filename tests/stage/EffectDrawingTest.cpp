@@ -36,16 +36,17 @@ void DrawReference(ImageSurface* target, const std::vector<RasterLine>& lines) {
     }
 }
 
-std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count) {
+// Steep and shallow lines mixed, or steep ones only (one pixel a row, drawn another way).
+std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count, bool steepOnly) {
     std::vector<RasterLine> lines;
     for (i32 i = 0; i < count; ++i) {
         RasterLine line;
         line.x = random.Next() % 1200 - 100;
         line.y = random.Next() % 800 - 100;
-        const i32 length = random.Next() % 250;
+        const i32 length = random.Next() % 250 + (steepOnly ? 1 : 0);
         const i32 slant = random.Next() % 60;
-        const bool steep = random.Next() & 1;
-        line.dx = steep ? slant : length;
+        const bool steep = steepOnly || (random.Next() & 1);
+        line.dx = steep ? (steepOnly ? slant % length : slant) : length;
         line.dy = steep ? length : slant;
         line.colour = 0xFF000000u | static_cast<u32>(i + 1);
         lines.push_back(line);
@@ -57,14 +58,16 @@ TEST(StreakRasterTest, RowByRowDrawsWhatLineByLineDraws) {
     struct Case {
         u32 seed;
         i32 lines;
+        bool steepOnly;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 30}, Case{3, 400}}) {
+    for (const Case c : {Case{1, 1, false}, Case{2, 30, false}, Case{3, 400, false},
+                         Case{4, 1, true}, Case{5, 30, true}, Case{6, 400, true}}) {
         CrtRandom random(c.seed);
         ImageSurface swept(1024, 640, 32), reference(1024, 640, 32);
         swept.Fill(nullptr, 0x123456, 200);  // whatever was there before is cleared
         StreakRaster raster;
         for (int frame = 0; frame < 3; ++frame) {
-            const std::vector<RasterLine> lines = RandomLines(random, c.lines);
+            const std::vector<RasterLine> lines = RandomLines(random, c.lines, c.steepOnly);
             raster.ClearAndDraw(&swept, lines);
             DrawReference(&reference, lines);
             ASSERT_TRUE(SamePixels(swept, reference)) << c.seed << " frame " << frame;
