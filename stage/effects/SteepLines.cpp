@@ -1,67 +1,60 @@
 #include "stage/effects/SteepLines.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vosk {
 
-void SteepLines::Clear() {
-    for (auto* values : {&order_, &x_, &error_, &left_, &twiceAcross_, &twiceDown_})
-        values->clear();
-    colour_.clear();
+void SteepLines::Reset(size_t count) {
+    lines_.resize(count);
+    started_.assign((count + 63) / 64, 0);
 }
 
-void SteepLines::Add(i32 order, const State& state) {
-    const auto at = std::upper_bound(order_.begin(), order_.end(), order) - order_.begin();
-    const auto insert = [at](auto& values, auto value) {
-        values.insert(values.begin() + at, value);
-    };
-    insert(order_, order);
-    insert(x_, state.x);
-    insert(error_, state.error);
-    insert(left_, state.pixelsLeft);
-    insert(twiceAcross_, state.twiceAcross);
-    insert(twiceDown_, state.twiceDown);
-    insert(colour_, state.colour);
+void SteepLines::Add(size_t number, i32 firstRow, i32 lastRow, const State& state) {
+    if (number >= lines_.size() || lastRow < firstRow) return;
+    lines_[number] = Line{state, firstRow, lastRow};
+    started_[number / 64] |= u64{1} << (number % 64);
 }
 
-u64 SteepLines::DrawRow(u32* row, i32 width, i32 shift) {
-    const size_t count = x_.size();
-    u64 touched = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const i32 x = x_[k];
-        if (static_cast<u32>(x) >= static_cast<u32>(width)) continue;
-        row[x] = colour_[k];
-        touched |= u64{1} << (x >> shift);
+template <bool kClipped>
+void SteepLines::DrawRows(i32 rowBegin, i32 rowEnd, const Target& target) {
+    // Locals: the pixel stores could alias the target and the lines, which would keep them in
+    // memory.
+    u8* const base = target.base;
+    const i64 pitch = target.pitch;
+    const i32 width = target.width, shift = target.shift;
+    u64* const touched = target.touched;
+    for (size_t word = 0; word < started_.size(); ++word) {
+        u64 ended = 0;
+        for (u64 bits = started_[word]; bits; bits &= bits - 1) {
+            Line& line = lines_[word * 64 + static_cast<size_t>(std::countr_zero(bits))];
+            i32 x = line.state.x, error = line.state.error;
+            const i32 across = line.state.twiceAcross, down = line.state.twiceDown;
+            const u32 colour = line.state.colour;
+            const i32 end = std::min(rowEnd, line.lastRow + 1);
+            u8* row = base + line.nextRow * pitch;
+            for (i32 y = line.nextRow; y < end; ++y, row += pitch) {
+                if (!kClipped || static_cast<u32>(x) < static_cast<u32>(width)) {
+                    reinterpret_cast<u32*>(row)[x] = colour;
+                    touched[y] |= u64{1} << (x >> shift);
+                }
+                // Branchless: which way the error term tips is data the predictor cannot learn.
+                error += across;
+                const i32 step = -static_cast<i32>(error >= 0);
+                error -= down & step;
+                x -= step;
+            }
+            line.state.x = x;
+            line.state.error = error;
+            line.nextRow = std::max(line.nextRow, end);
+            if (end > line.lastRow) ended |= bits & (~bits + 1);
+        }
+        started_[word] &= ~ended;
     }
-    // Branchless: which way the error term tips is data the predictor cannot learn.
-    bool anyFinished = false;
-    for (size_t k = 0; k < count; ++k) {
-        const i32 error = error_[k] + twiceAcross_[k];
-        const i32 across = -static_cast<i32>(error >= 0);
-        error_[k] = error - (twiceDown_[k] & across);
-        x_[k] -= across;
-        anyFinished |= --left_[k] == 0;
-    }
-    if (anyFinished) DropFinished();
-    return touched;
+    (void)rowBegin;
 }
 
-void SteepLines::DropFinished() {
-    size_t kept = 0;
-    for (size_t k = 0; k < x_.size(); ++k) {
-        if (left_[k] <= 0) continue;
-        order_[kept] = order_[k];
-        x_[kept] = x_[k];
-        error_[kept] = error_[k];
-        left_[kept] = left_[k];
-        twiceAcross_[kept] = twiceAcross_[k];
-        twiceDown_[kept] = twiceDown_[k];
-        colour_[kept] = colour_[k];
-        ++kept;
-    }
-    for (auto* values : {&order_, &x_, &error_, &left_, &twiceAcross_, &twiceDown_})
-        values->resize(kept);
-    colour_.resize(kept);
-}
+template void SteepLines::DrawRows<false>(i32, i32, const Target&);
+template void SteepLines::DrawRows<true>(i32, i32, const Target&);
 
 }  // namespace vosk

@@ -8,6 +8,12 @@
 
 namespace vosk {
 
+namespace {
+// Rows drawn together: few enough to stay in the cache, many enough that each line's loop
+// runs a while.
+constexpr i32 kBandRows = 16;
+}  // namespace
+
 StreakRaster::Walk::Walk(const RasterLine& line, i32 lineIndex)
     : index(lineIndex), x(line.x), y(line.y), colour(line.colour) {
     const bool steep = line.dy > line.dx;
@@ -101,19 +107,31 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
 }
 
 void StreakRaster::SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch) {
-    steep_.Clear();
-    for (i32 row = 0; row < height_; ++row) {
-        for (const i32 index : startingAt_[static_cast<size_t>(row)]) {
-            Walk walk(lines[static_cast<size_t>(index)], index);
-            while (walk.stepsLeft > 0 && walk.y < row) walk.Step();
-            if (walk.stepsLeft > 0)
-                steep_.Add(index, {walk.x, walk.error, walk.stepsLeft, walk.twiceShorter,
-                                   walk.twiceLonger, walk.colour});
+    steep_.Reset(lines.size());
+    // Lines wholly on the surface need no column checks.
+    const bool inside = std::all_of(lines.begin(), lines.end(), [this](const RasterLine& line) {
+        return line.x >= 0 && i64{line.x} + line.dx < width_;
+    });
+    const SteepLines::Target target{base, pitch, width_, chunkShift_, touched_.data()};
+    for (i32 band = 0; band < height_; band += kBandRows) {
+        const i32 bandEnd = std::min(band + kBandRows, height_);
+        for (i32 row = band; row < bandEnd; ++row) {
+            for (const i32 index : startingAt_[static_cast<size_t>(row)]) {
+                Walk walk(lines[static_cast<size_t>(index)], index);
+                // A line starting above the surface joins at its first row on it.
+                while (walk.stepsLeft > 0 && walk.y < row) walk.Step();
+                const i64 last = std::min<i64>(i64{row} + walk.stepsLeft - 1, height_ - 1);
+                steep_.Add(static_cast<size_t>(index), row, static_cast<i32>(last),
+                           {walk.x, walk.error, walk.twiceShorter, walk.twiceLonger, walk.colour});
+            }
+            u64& touched = touched_[static_cast<size_t>(row)];
+            ClearChunks(reinterpret_cast<u32*>(base + row * pitch), width_, touched);
+            touched = 0;
         }
-        u32* const pixels = reinterpret_cast<u32*>(base + row * pitch);
-        u64& touched = touched_[static_cast<size_t>(row)];
-        ClearChunks(pixels, width_, touched);
-        touched = steep_.DrawRow(pixels, width_, chunkShift_);
+        if (inside)
+            steep_.DrawRows<false>(band, bandEnd, target);
+        else
+            steep_.DrawRows<true>(band, bandEnd, target);
     }
 }
 
