@@ -16,6 +16,7 @@ namespace {
 
 constexpr i32 kHalves = 2;
 constexpr i32 kRun = 32 * kHalves;
+constexpr i32 kWidenFrom = 3;
 
 // 32 pixels: the gains of the even and odd ones, and the mask bytes or-ed together.
 struct MistHalf {
@@ -32,12 +33,18 @@ struct MistHalf {
         even = _mm256_adds_epu16(even, _mm256_srli_epi16(_mm256_maddubs_epi16(a, k), 9));
         odd = _mm256_adds_epu16(odd, _mm256_srli_epi16(_mm256_maddubs_epi16(a, kShifted), 9));
     }
-    // Any strength: (a << 7) x k >> 16 is (a x k) >> 9.
-    VOSK_AVX2 void AddAny(__m256i a, __m256i k) {
-        const __m256i evenBytes = _mm256_slli_epi16(_mm256_and_si256(a, Set16(0xFF)), 7);
-        const __m256i oddBytes = _mm256_slli_epi16(_mm256_srli_epi16(a, 8), 7);
-        even = _mm256_adds_epu16(even, _mm256_mulhi_epu16(evenBytes, k));
-        odd = _mm256_adds_epu16(odd, _mm256_mulhi_epu16(oddBytes, k));
+    // Any strength, the bytes widened once for all of a source's strengths: (a << 7) x k >> 16
+    // is (a x k) >> 9.
+    struct Widened {
+        __m256i even, odd;
+    };
+    VOSK_AVX2 static Widened Widen(__m256i a) {
+        return {_mm256_slli_epi16(_mm256_and_si256(a, Set16(0xFF)), 7),
+                _mm256_slli_epi16(_mm256_srli_epi16(a, 8), 7)};
+    }
+    VOSK_AVX2 void AddAny(const Widened& a, __m256i k) {
+        even = _mm256_adds_epu16(even, _mm256_mulhi_epu16(a.even, k));
+        odd = _mm256_adds_epu16(odd, _mm256_mulhi_epu16(a.odd, k));
     }
 
     // Byte by byte: blue, green and red 0xFF and alpha the gains up to the limit where covered,
@@ -61,6 +68,10 @@ struct MistHalf {
     }
 };
 
+VOSK_AVX2 inline __m256i Load(const u16* lanes) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
 template <bool kSmall>
 VOSK_AVX2 void MistRun(u8* to, i64 x, const MistSource* sources, i32 sourceCount) {
     MistHalf halves[kHalves];
@@ -71,16 +82,21 @@ VOSK_AVX2 void MistRun(u8* to, i64 x, const MistSource* sources, i32 sourceCount
         const u8* mask = source.row + (x - source.left);
         __m256i a[kHalves];
         for (i32 h = 0; h < kHalves; ++h) a[h] = halves[h].Cover(mask + 32 * h);
-        for (i32 j = 0; j < source.strengths; ++j) {
-            const MistStrength& strength = source.strength[j];
-            const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(strength.lanes));
-            if constexpr (kSmall) {
-                const __m256i kShifted =
-                    _mm256_load_si256(reinterpret_cast<const __m256i*>(strength.shifted));
+        // Small strengths multiply bytes at once; widening first pays once a few share it.
+        if (kSmall && source.strengths < kWidenFrom) {
+            for (i32 j = 0; j < source.strengths; ++j) {
+                const MistStrength& strength = source.strength[j];
+                const __m256i k = Load(strength.lanes);
+                const __m256i kShifted = Load(strength.shifted);
                 for (i32 h = 0; h < kHalves; ++h) halves[h].AddSmall(a[h], k, kShifted);
-            } else {
-                for (i32 h = 0; h < kHalves; ++h) halves[h].AddAny(a[h], k);
             }
+            continue;
+        }
+        MistHalf::Widened widened[kHalves];
+        for (i32 h = 0; h < kHalves; ++h) widened[h] = MistHalf::Widen(a[h]);
+        for (i32 j = 0; j < source.strengths; ++j) {
+            const __m256i k = Load(source.strength[j].lanes);
+            for (i32 h = 0; h < kHalves; ++h) halves[h].AddAny(widened[h], k);
         }
     }
     for (i32 h = 0; h < kHalves; ++h) halves[h].Store(to + 128 * h);
