@@ -19,14 +19,15 @@ constexpr i32 kSourceHeight = 640;
 void BM_SoftStretch_vs_Memcpy(benchmark::State& state) {
     const auto width = static_cast<i32>(state.range(0));
     const auto height = static_cast<i32>(state.range(1));
+    // Made once, as the display keeps it while the sizes stay.
+    const SoftStretch softStretch(kSourceWidth, kSourceHeight, width, height);
     std::vector<u32> source(static_cast<size_t>(kSourceWidth) * kSourceHeight);
     std::mt19937 rng(11);
     for (u32& p : source) p = rng();
     std::vector<u32> target(static_cast<size_t>(width) * height), copy(target.size(), 1);
     const auto stretch = [&] {
-        StretchAverage2x2(reinterpret_cast<const u8*>(source.data()), kSourceWidth * 4,
-                          kSourceWidth, kSourceHeight, reinterpret_cast<u8*>(target.data()),
-                          width * 4, width, height, {0, 0, width, height});
+        softStretch.Run(reinterpret_cast<const u8*>(source.data()), kSourceWidth * 4,
+                        reinterpret_cast<u8*>(target.data()), width * 4, {0, 0, width, height});
         benchmark::DoNotOptimize(target.data());
     };
     const auto memcpyOutput = [&] {

@@ -124,6 +124,7 @@ void DisplayDevice::Release() {
     if (layers_) layers_->SetPresentMode(presentMode_, nullptr);
     device_.reset();
     stretched_.reset();
+    stretch_.reset();
     stretchedWidth_ = stretchedHeight_ = 0;
     deviceUsable_ = false;
     ready_ = initialised_ = false;
@@ -287,8 +288,10 @@ void DisplayDevice::BringToOutput(const Rect& rect, const DisplaySettings& setti
     if (area.IsEmpty()) return;
     u8* target = reinterpret_cast<u8*>(stretched_.get());
     const i32 targetPitch = stretchedWidth_ * 4;
-    StretchAverage2x2(pixels, pitch, width_, height_, target, targetPitch, stretchedWidth_,
-                      stretchedHeight_, area);
+    if (!stretch_ || !stretch_->Stretches(width_, height_, stretchedWidth_, stretchedHeight_))
+        stretch_ =
+            std::make_unique<SoftStretch>(width_, height_, stretchedWidth_, stretchedHeight_);
+    stretch_->Run(pixels, pitch, target, targetPitch, area);
     (void)output_->Upload(
         area, target + static_cast<size_t>(area.top) * targetPitch + 4 * area.left, targetPitch);
 }

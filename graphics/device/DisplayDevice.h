@@ -23,6 +23,7 @@ namespace vosk {
 class CLayerManager;
 class ImageSurface;
 class SceneHooks;
+class SoftStretch;
 class VideoOutput;
 class d3dResManager;
 class d3dTextureProvider;
@@ -169,6 +170,8 @@ class DisplayDevice {
     std::unique_ptr<u32[]> stretched_;
     i32 stretchedWidth_ = 0;
     i32 stretchedHeight_ = 0;
+    // Its samples, kept while the sizes stay.
+    std::unique_ptr<SoftStretch> stretch_;
 
     i32 frameCount_ = 0;
     u32 lastFullPresentMs_ = 0;

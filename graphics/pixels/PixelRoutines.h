@@ -15,6 +15,8 @@
 
 namespace vosk {
 
+struct StretchColumns;
+
 // dst, dstPitch, src, srcPitch, width, height, opacity (routines without an opacity ignore it).
 using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* src,
                                     std::ptrdiff_t srcPitch, int width, int height, int opacity);
@@ -26,14 +28,11 @@ struct MistSource;
 using MistSumRowRoutine = void (*)(u8* dst, i32 x, i32 count, const MistSource* sources,
                                    i32 sourceCount);
 
-// out, row, rowWidth, near, far, count: for each of `count` target pixels, the bytes of source
-// pixels near[t] and far[t] of `row` added lane by lane into four 16-bit lanes of out[t]. Every
-// index is below rowWidth, and no pixel of the row at or past it is read.
-using StretchPairsRoutine = void (*)(u64* out, const u8* row, i32 rowWidth, const i32* near,
-                                     const i32* far, i32 count);
-// out, upper, lower, count: each target pixel's lanes (upper[t] + lower[t]) / 4, rounded down,
-// as bytes, alpha 255.
-using StretchAverageRoutine = void (*)(u8* out, const u64* upper, const u64* lower, i32 count);
+// out, upper, lower, columns: for each target pixel t of the columns (StretchColumns.h), each
+// colour byte the floored mean of the bytes of source pixels near[t] and far[t] of both rows, alpha
+// 255. Both rows may be the same; neither is read past the row width the columns were made for.
+using StretchRowRoutine = void (*)(u8* out, const u8* upper, const u8* lower,
+                                   const StretchColumns& columns);
 // out, from, to, count, amount (0 to 255): a row of `count` pixels of the three pictures.
 using FadeRowRoutine = void (*)(u8* out, const u8* from, const u8* to, i32 count, i32 amount);
 // out, from, to, rule, ruleStep, count, progress: the rule value of pixel x is rule[x x ruleStep].
@@ -84,10 +83,8 @@ struct PixelRoutines {
     // (mask byte x strength) >> 9 over the sources, up to 127; 0 where no mask covers it.
     MistSumRowRoutine mistSum_8_8888 = nullptr;
 
-    // The software stretch (SoftStretch.h) in two halves: the horizontal pairs of a source row,
-    // then the average of two rows' pairs.
-    StretchPairsRoutine stretchPairs_8888_16161616 = nullptr;
-    StretchAverageRoutine stretchAverage_16161616_8888 = nullptr;
+    // A target row of the software stretch (SoftStretch.h) from its two source rows.
+    StretchRowRoutine stretch_8888_8888 = nullptr;
 
     // The screen transitions' rows (the first format is the output's). Fade: each colour byte
     // from + ((to - from) x amount) >> 8 (the shift floors), alpha 255. Rule fade: the same with

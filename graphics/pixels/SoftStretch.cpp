@@ -1,97 +1,78 @@
 #include "graphics/pixels/SoftStretch.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "graphics/pixels/PixelRoutines.h"
 
 namespace vosk {
+
 namespace {
 
-// Sample positions of target pixels [first, end) along one side: the pixel under the position
-// and the one half a step further, both within the source.
-void Samples(i32 first, i32 end, i32 sourceSize, i32 targetSize, std::vector<i32>& near,
-             std::vector<i32>& far) {
-    const u64 step = (static_cast<u64>(sourceSize) << 16) / static_cast<u64>(targetSize);
-    near.resize(static_cast<size_t>(end - first));
-    far.resize(near.size());
-    for (i32 t = first; t < end; ++t) {
-        const u64 position = static_cast<u64>(t) * step;
-        const i32 a = static_cast<i32>(std::min<u64>(position >> 16, sourceSize - 1));
-        const i32 b = static_cast<i32>(std::min<u64>((position + step / 2) >> 16, sourceSize - 1));
-        near[static_cast<size_t>(t - first)] = a;
-        far[static_cast<size_t>(t - first)] = b;
-    }
+bool Positive(i32 a, i32 b, i32 c, i32 d) {
+    return a > 0 && b > 0 && c > 0 && d > 0;
 }
 
-// The horizontal sums of the source rows the target rows need, two rows at a time: target rows
-// walk down the source, so a row is summed once for all the target rows that read it.
-class RowSums {
-  public:
-    RowSums(const u8* source, i32 pitch, i32 width, const std::vector<i32>& near,
-            const std::vector<i32>& far)
-        : source_(source), pitch_(pitch), width_(width), near_(near), far_(far) {
-        for (Slot& slot : slots_) slot.sums.resize(near.size());
-    }
-
-    // The sums of source row `y`, keeping those of row `keep` if held.
-    const u64* Get(i32 y, i32 keep) {
-        for (Slot& slot : slots_)
-            if (slot.row == y) return slot.sums.data();
-        Slot& slot = slots_[0].row == keep ? slots_[1] : slots_[0];
-        ActivePixelRoutines().stretchPairs_8888_16161616(
-            slot.sums.data(), source_ + static_cast<size_t>(y) * pitch_, width_, near_.data(),
-            far_.data(), static_cast<i32>(near_.size()));
-        slot.row = y;
-        return slot.sums.data();
-    }
-
-  private:
-    struct Slot {
-        i32 row = -1;
-        std::vector<u64> sums;
-    };
-    const u8* source_;
-    i32 pitch_;
-    i32 width_;
-    const std::vector<i32>& near_;
-    const std::vector<i32>& far_;
-    std::array<Slot, 2> slots_;
-};
-
 }  // namespace
+
+SoftStretch::SoftStretch(i32 sourceWidth, i32 sourceHeight, i32 targetWidth, i32 targetHeight)
+    : sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      targetWidth_(targetWidth),
+      targetHeight_(targetHeight) {
+    if (!Positive(sourceWidth, sourceHeight, targetWidth, targetHeight)) return;
+    columns_ = StretchColumns::For(
+        StretchSamples::Stepped(0, targetWidth, sourceWidth, targetWidth), sourceWidth);
+    rows_ = StretchSamples::Stepped(0, targetHeight, sourceHeight, targetHeight);
+}
+
+bool SoftStretch::Stretches(i32 sourceWidth, i32 sourceHeight, i32 targetWidth,
+                            i32 targetHeight) const {
+    return sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_ &&
+           targetWidth == targetWidth_ && targetHeight == targetHeight_;
+}
+
+void SoftStretch::Run(const u8* source, i32 sourcePitch, u8* target, i32 targetPitch,
+                      const Rect& area) const {
+    if (!source || !target || !Positive(sourceWidth_, sourceHeight_, targetWidth_, targetHeight_))
+        return;
+    const Rect a{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, targetWidth_),
+                 std::min(area.bottom, targetHeight_)};
+    if (a.IsEmpty()) return;
+    if (a.left == 0 && a.right == targetWidth_) {
+        RunColumns(source, sourcePitch, target, targetPitch, a, columns_);
+        return;
+    }
+    // A part of the width has blocks of its own.
+    const StretchColumns part = StretchColumns::For(
+        StretchSamples::Stepped(a.left, a.right, sourceWidth_, targetWidth_), sourceWidth_);
+    RunColumns(source, sourcePitch, target, targetPitch, a, part);
+}
+
+void SoftStretch::RunColumns(const u8* source, i32 sourcePitch, u8* target, i32 targetPitch,
+                             const Rect& a, const StretchColumns& columns) const {
+    const auto stretch = ActivePixelRoutines().stretch_8888_8888;
+    const auto sourceRow = [&](i32 y) { return source + static_cast<size_t>(y) * sourcePitch; };
+    const size_t rowBytes = 4 * static_cast<size_t>(columns.Count());
+    const std::vector<i32>& near = rows_.near;
+    const std::vector<i32>& far = rows_.far;
+    for (i32 y = a.top; y < a.bottom; ++y) {
+        const auto j = static_cast<size_t>(y);
+        u8* out = target + j * targetPitch + 4 * static_cast<size_t>(a.left);
+        // An enlarged picture reads the same two source rows for several target rows in a row.
+        if (y > a.top && near[j] == near[j - 1] && far[j] == far[j - 1])
+            std::memcpy(out, out - targetPitch, rowBytes);
+        else
+            stretch(out, sourceRow(near[j]), sourceRow(far[j]), columns);
+    }
+}
 
 void StretchAverage2x2(const u8* source, i32 sourcePitch, i32 sourceWidth, i32 sourceHeight,
                        u8* target, i32 targetPitch, i32 targetWidth, i32 targetHeight,
                        const Rect& area) {
-    if (!source || !target || sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 ||
-        targetHeight <= 0)
-        return;
-    const Rect a{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, targetWidth),
-                 std::min(area.bottom, targetHeight)};
-    if (a.IsEmpty()) return;
-    std::vector<i32> x0, x1, y0, y1;
-    Samples(a.left, a.right, sourceWidth, targetWidth, x0, x1);
-    Samples(a.top, a.bottom, sourceHeight, targetHeight, y0, y1);
-    RowSums sums(source, sourcePitch, sourceWidth, x0, x1);
-    const auto average = ActivePixelRoutines().stretchAverage_16161616_8888;
-    const size_t rowBytes = 4 * x0.size();
-    const u8* previous = nullptr;
-    for (i32 ty = a.top; ty < a.bottom; ++ty) {
-        const size_t j = static_cast<size_t>(ty - a.top);
-        u8* out = target + static_cast<size_t>(ty) * targetPitch + 4 * static_cast<size_t>(a.left);
-        // An enlarged picture reads the same two source rows for several target rows in a row.
-        if (previous && y0[j] == y0[j - 1] && y1[j] == y1[j - 1]) {
-            std::memcpy(out, previous, rowBytes);
-        } else {
-            const u64* upper = sums.Get(y0[j], y1[j]);
-            const u64* lower = sums.Get(y1[j], y0[j]);
-            average(out, upper, lower, static_cast<i32>(x0.size()));
-        }
-        previous = out;
-    }
+    SoftStretch(sourceWidth, sourceHeight, targetWidth, targetHeight)
+        .Run(source, sourcePitch, target, targetPitch, area);
 }
 
 Rect StretchedArea(const Rect& r, i32 sourceWidth, i32 sourceHeight, i32 targetWidth,

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 640;
-constexpr auto kSafetyLimit = std::chrono::seconds(60);
 
 std::vector<u8> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,6 +76,8 @@ GameFolder::GameFolder() {
 }
 
 GameFolder::~GameFolder() {
+    // Kept on request, to look at a failed run's shots and standard error.
+    if (std::getenv("VOSK_E2E_KEEP")) return;
     std::error_code ec;
     if (!path_.empty()) fs::remove_all(path_, ec);
 }
@@ -152,7 +153,14 @@ std::vector<u32> GameFolder::TitlePixels() {
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const std::string& display, const std::string& argument)
-    : folder_(folder), errorsPath_(folder / (tag + ".stderr")) {
+    : ProgramRun(folder, script, tag, RunOptions{display, argument, "", std::chrono::seconds(60)}) {
+}
+
+ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
+                       const RunOptions& options)
+    : folder_(folder), errorsPath_(folder / (tag + ".stderr")), safetyLimit_(options.safetyLimit) {
+    const std::string& display = options.display;
+    const std::string& argument = options.argument;
     const std::string scriptPath = folder / (tag + ".script");
     std::ofstream(scriptPath) << script;
     pid_ = fork();
@@ -169,7 +177,12 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
             unsetenv("SDL_VIDEODRIVER");
             unsetenv("WAYLAND_DISPLAY");
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (options.soundFile.empty()) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        } else {
+            setenv("SDL_AUDIODRIVER", "disk", 1);
+            setenv("SDL_DISKAUDIOFILE", options.soundFile.c_str(), 1);
+        }
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
         const std::string program = folder / "vosk";
@@ -187,7 +200,7 @@ ProgramRun::~ProgramRun() {
 
 bool ProgramRun::WaitForFile(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < kSafetyLimit) {
+    while (std::chrono::steady_clock::now() - start < safetyLimit_) {
         if (fs::exists(path)) return true;
         int status = 0;
         if (!done_ && waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -220,7 +233,7 @@ RunResult ProgramRun::Wait() {
                 result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 break;
             }
-            if (std::chrono::steady_clock::now() - start > kSafetyLimit) {
+            if (std::chrono::steady_clock::now() - start > safetyLimit_) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
                 result_.exitCode = -1;
@@ -238,6 +251,12 @@ RunResult ProgramRun::Wait() {
 RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
                      const std::string& argument) {
     ProgramRun run(folder, script, tag, "", argument);
+    return run.Wait();
+}
+
+RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
+                     const RunOptions& options) {
+    ProgramRun run(folder, script, tag, options);
     return run.Wait();
 }
 
@@ -264,17 +283,21 @@ bool SameColour(u32 a, u32 b) {
     return true;
 }
 
-size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
+size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& area) {
     size_t differing = 0;
-    for (int y = 460; y < 640; ++y) {
+    for (int y = area.top; y < area.bottom; ++y) {
         const u32* pa = reinterpret_cast<const u32*>(a.PixelAddress(0, y));
         const u32* pb = reinterpret_cast<const u32*>(b.PixelAddress(0, y));
         if (!pa || !pb) return static_cast<size_t>(-1);
-        for (int x = 0; x < 1024; ++x) {
+        for (int x = area.left; x < area.right; ++x) {
             if (!SameColour(pa[x], pb[x])) ++differing;
         }
     }
     return differing;
+}
+
+size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
+    return DifferingIn(a, b, Rect{0, 460, kWidth, kHeight});
 }
 
 }  // namespace vosk::test

@@ -4,9 +4,11 @@
 // drivers and an automation script; standard error is kept in a file.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "core/Rect.h"
 #include "core/Types.h"
 
 namespace vosk {
@@ -49,17 +51,28 @@ struct RunResult {
     std::string errors;  // standard error
 };
 
+struct RunOptions {
+    std::string display;   // an X display (":N"); headless when empty
+    std::string argument;  // one command-line argument when not empty
+    // When not empty, the sound output is written to this file (16-bit samples as the device
+    // plays them) rather than thrown away, so a test can tell that sound was mixed.
+    std::string soundFile;
+    std::chrono::seconds safetyLimit{60};  // killed when it has not ended by then
+};
+
 class ProgramRun {
   public:
     // Starts the program in the folder with the automation script; headless, or on the X
     // display named (":N") when there is one; with one command-line argument when not empty.
     ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                const std::string& display = "", const std::string& argument = "");
+    ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
+               const RunOptions& options);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // Waits for the program to end (killing it after the safety limit of 60 s).
+    // Waits for the program to end (killing it after the safety limit).
     RunResult Wait();
     // Whether the file has appeared before the program ended (polls while it runs).
     bool WaitForFile(const std::string& path);
@@ -70,6 +83,7 @@ class ProgramRun {
   private:
     const GameFolder& folder_;
     std::string errorsPath_;
+    std::chrono::seconds safetyLimit_;
     pid_t pid_ = -1;
     bool done_ = false;
     RunResult result_;
@@ -77,12 +91,16 @@ class ProgramRun {
 
 // Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
 bool SameColour(u32 a, u32 b);
+// Pixels of the area that differ between two shots (same size, the area inside both).
+size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& area);
 // Pixels of the message window's area that differ between two shots.
 size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
 
 // Runs to the end, with one command-line argument when not empty.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
                      const std::string& tag = "run", const std::string& argument = "");
+RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
+                     const RunOptions& options);
 
 // A picture of the game's archives, read as the program reads it; false when missing.
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,

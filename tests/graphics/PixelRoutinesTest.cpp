@@ -10,6 +10,7 @@
 #include "graphics/pixels/CpuFeatures.h"
 #include "graphics/pixels/MistRow.h"
 #include "graphics/pixels/PixelRoutines.h"
+#include "graphics/pixels/StretchColumns.h"
 
 namespace vosk {
 namespace {
@@ -183,24 +184,6 @@ TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
     }
 }
 
-// One layer's stretch halves against the scalar ones on a row of random pixels.
-void ExpectStretchAsScalar(const PixelRoutines& layer, const std::vector<u32>& row,
-                           const std::vector<i32>& near, const std::vector<i32>& far, i32 count) {
-    const u8* bytes = reinterpret_cast<const u8*>(row.data());
-    const auto width = static_cast<i32>(row.size());
-    std::vector<u64> upper(near.size()), lower(near.size()), actual(near.size());
-    Scalar().stretchPairs_8888_16161616(upper.data(), bytes, width, near.data(), far.data(), count);
-    Scalar().stretchPairs_8888_16161616(lower.data(), bytes, width, far.data(), near.data(), count);
-    layer.stretchPairs_8888_16161616(actual.data(), bytes, width, near.data(), far.data(), count);
-    ASSERT_EQ(upper, actual) << SimdLevelName(layer.level) << " pairs of " << count;
-    std::vector<u32> expected(near.size() + 1, 0x12345678u), out = expected;
-    Scalar().stretchAverage_16161616_8888(reinterpret_cast<u8*>(expected.data() + 1), upper.data(),
-                                          lower.data(), count);
-    layer.stretchAverage_16161616_8888(reinterpret_cast<u8*>(out.data() + 1), upper.data(),
-                                       lower.data(), count);
-    ASSERT_EQ(expected, out) << SimdLevelName(layer.level) << " average of " << count;
-}
-
 // Mist rows of every length from every start under up to five sources of one to three
 // strengths each, each cut anywhere by the row's ends, with empty mask runs (covered or not)
 // and strengths from none past the strongest, small and large in one row.
@@ -241,43 +224,81 @@ TEST(PixelRoutines, EveryLayerSumsMistAsScalar) {
     }
 }
 
-// The stretch's halves on rows of every length with sample columns anywhere in the row.
-TEST(PixelRoutines, EveryLayerStretchesAsScalar) {
-    std::mt19937 rng(99);
-    std::vector<u32> row(300);
-    for (SimdLevel level : FastLevels()) {
-        for (i32 count = 0; count < 45; ++count) {
-            for (u32& p : row) p = rng();
-            std::vector<i32> near(static_cast<size_t>(count) + 1), far(near.size());
-            for (size_t i = 0; i < near.size(); ++i) {
-                near[i] = static_cast<i32>(rng() % row.size());
-                far[i] = static_cast<i32>(rng() % row.size());
-            }
-            ExpectStretchAsScalar(*PixelRoutinesFor(level), row, near, far, count);
+// One layer's stretch rows against the scalar ones, from two source rows and from one, written
+// one pixel into a buffer whose edges must stay untouched; every window within the row.
+void ExpectStretchAsScalar(const PixelRoutines& layer, const std::vector<u32>& upper,
+                           const std::vector<u32>& lower, const StretchColumns& columns) {
+    // A window read past the row would read memory the picture does not own.
+    for (const i32 start : columns.windowStart) {
+        if (start >= 0) {
+            ASSERT_LE(start + StretchColumns::kBlock, static_cast<i32>(upper.size()));
         }
+    }
+    const u8* top = reinterpret_cast<const u8*>(upper.data());
+    for (const u8* bottom : {reinterpret_cast<const u8*>(lower.data()), top}) {
+        std::vector<u32> expected(columns.near.size() + 2, 0x12345678u), actual = expected;
+        Scalar().stretch_8888_8888(reinterpret_cast<u8*>(expected.data() + 1), top, bottom,
+                                   columns);
+        layer.stretch_8888_8888(reinterpret_cast<u8*>(actual.data() + 1), top, bottom, columns);
+        ASSERT_EQ(expected, actual)
+            << SimdLevelName(layer.level) << ": " << columns.Count() << " pixels of a row of "
+            << upper.size() << (bottom == top ? ", one row" : ", two rows");
     }
 }
 
-// Enlarging and shrinking steps, samples walking up to the row's last pixel (where a fast path
-// that reads a window of pixels must not read past the row).
+std::vector<u32> RandomPixels(std::mt19937& rng, i32 count) {
+    std::vector<u32> pixels(static_cast<size_t>(count));
+    for (u32& p : pixels) p = rng();
+    return pixels;
+}
+
+// Rows of every length with sample columns anywhere in the row, or clustered within a few pixels
+// as an enlargement's are (the window of a block may then sit anywhere, up to the row's end).
+TEST(PixelRoutines, EveryLayerStretchesAnyColumnsAsScalar) {
+    std::mt19937 rng(99);
+    const i32 width = 300;
+    for (SimdLevel level : FastLevels()) {
+        for (i32 count = 0; count < 45; ++count) {
+            for (const i32 spread : {width, 8, 3}) {
+                const std::vector<u32> upper = RandomPixels(rng, width);
+                const std::vector<u32> lower = RandomPixels(rng, width);
+                StretchSamples samples;
+                i32 base = 0;
+                for (i32 i = 0; i < count; ++i) {
+                    if (i % 8 == 0 && spread < width) base = static_cast<i32>(rng() % width);
+                    const auto pick = [&] {
+                        return std::min(width - 1, base + static_cast<i32>(rng() % spread));
+                    };
+                    samples.near.push_back(pick());
+                    samples.far.push_back(pick());
+                }
+                ExpectStretchAsScalar(*PixelRoutinesFor(level), upper, lower,
+                                      StretchColumns::For(samples, width));
+            }
+        }
+    }
+}
+// The columns of enlargements and reductions by factors 0.5 to 3.75, of whole rows and of parts
+// that start anywhere, with samples walking up to the row's last pixel (where a window of pixels
+// must not reach past the row).
 TEST(PixelRoutines, EveryLayerStretchesSteppedRowsAsScalar) {
     std::mt19937 rng(7);
     for (SimdLevel level : FastLevels()) {
-        for (const i32 width : {1, 7, 8, 9, 64, 100, 1024}) {
-            for (const i32 targetWidth : {width, width + 3, width * 5 / 4, width * 15 / 8,
-                                          width * 2, width * 15 / 4, width / 2 + 1}) {
-                std::vector<u32> row(static_cast<size_t>(width));
-                for (u32& p : row) p = rng();
-                const u64 step = (static_cast<u64>(width) << 16) / static_cast<u64>(targetWidth);
-                std::vector<i32> near(static_cast<size_t>(targetWidth)), far(near.size());
-                for (i32 t = 0; t < targetWidth; ++t) {
-                    const u64 position = static_cast<u64>(t) * step;
-                    near[static_cast<size_t>(t)] =
-                        static_cast<i32>(std::min<u64>(position >> 16, width - 1));
-                    far[static_cast<size_t>(t)] =
-                        static_cast<i32>(std::min<u64>((position + step / 2) >> 16, width - 1));
+        for (const i32 width :
+             {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 64, 100, 257, 640, 1023, 1024}) {
+            const std::vector<u32> upper = RandomPixels(rng, width);
+            const std::vector<u32> lower = RandomPixels(rng, width);
+            std::vector<i32> targetWidths = {width + 3, width / 2 + 1};
+            for (const i32 eighths : {4, 5, 6, 7, 8, 10, 12, 15, 16, 20, 24, 30})
+                targetWidths.push_back(std::max(1, width * eighths / 8));
+            for (const i32 targetWidth : targetWidths) {
+                for (const i32 first : {0, 3, targetWidth / 3}) {
+                    if (first >= targetWidth) continue;
+                    const StretchSamples samples =
+                        StretchSamples::Stepped(first, targetWidth, width, targetWidth);
+                    ExpectStretchAsScalar(*PixelRoutinesFor(level), upper, lower,
+                                          StretchColumns::For(samples, width));
                 }
-                ExpectStretchAsScalar(*PixelRoutinesFor(level), row, near, far, targetWidth);
             }
         }
     }
@@ -291,8 +312,7 @@ TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
         EXPECT_NE(layer->maskBlend_8_8888, nullptr);
         EXPECT_NE(layer->mistSum_8_8888, nullptr);
-        EXPECT_NE(layer->stretchPairs_8888_16161616, nullptr);
-        EXPECT_NE(layer->stretchAverage_16161616_8888, nullptr);
+        EXPECT_NE(layer->stretch_8888_8888, nullptr);
     }
     EXPECT_NE(PixelRoutinesFor(SimdLevel::Scalar), nullptr);
     EXPECT_LE(ActivePixelRoutines().level, DetectedSimdLevel());
