@@ -17,7 +17,7 @@ void SteepLines::Add(size_t number, i32 firstRow, i32 lastRow, const State& stat
 }
 
 template <bool kClipped>
-void SteepLines::DrawRows(i32 rowBegin, i32 rowEnd, const Target& target) {
+void SteepLines::DrawRows(i32 rowEnd, const Target& target) {
     // Locals: the pixel stores could alias the target and the lines, which would keep them in
     // memory.
     u8* const base = target.base;
@@ -51,10 +51,9 @@ void SteepLines::DrawRows(i32 rowBegin, i32 rowEnd, const Target& target) {
         }
         started_[word] &= ~ended;
     }
-    (void)rowBegin;
 }
 
-template void SteepLines::DrawRows<false>(i32, i32, const Target&);
-template void SteepLines::DrawRows<true>(i32, i32, const Target&);
+template void SteepLines::DrawRows<false>(i32, const Target&);
+template void SteepLines::DrawRows<true>(i32, const Target&);
 
 }  // namespace vosk

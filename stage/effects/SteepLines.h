@@ -34,11 +34,11 @@ class SteepLines {
     void Reset(size_t count);
     // Starts line `number` with its first pixel on `firstRow` and its last on `lastRow`.
     void Add(size_t number, i32 firstRow, i32 lastRow, const State& state);
-    // Draws the pixels of every started line on rows [rowBegin, rowEnd), which follow the rows
-    // drawn before, and drops the lines that end there. With kClipped, pixels off [0, width)
-    // are skipped; without, none may be.
+    // Draws the pixels of every started line from the row after those drawn before up to
+    // rowEnd (not included), and drops the lines that end there. With kClipped, pixels off
+    // [0, width) are skipped; without, none may be.
     template <bool kClipped>
-    void DrawRows(i32 rowBegin, i32 rowEnd, const Target& target);
+    void DrawRows(i32 rowEnd, const Target& target);
 
   private:
     struct Line {

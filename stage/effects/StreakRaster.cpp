@@ -129,9 +129,9 @@ void StreakRaster::SweepSteep(const std::vector<RasterLine>& lines, u8* base, i6
             touched = 0;
         }
         if (inside)
-            steep_.DrawRows<false>(band, bandEnd, target);
+            steep_.DrawRows<false>(bandEnd, target);
         else
-            steep_.DrawRows<true>(band, bandEnd, target);
+            steep_.DrawRows<true>(bandEnd, target);
     }
 }
 

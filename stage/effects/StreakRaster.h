@@ -5,7 +5,9 @@
 // a clear has swept the surface out of it. Here each row is cleared and drawn while it is in the
 // cache, and only the stretches of a row drawn into last time are cleared. Nothing else may
 // draw on the surface between two calls. Where lines cross, the later line's pixel wins, as
-// it would drawn in order.
+// it would drawn in order. When every line is steep (rain), rows go a band at a time, each line
+// drawn down the band in a loop of its own (see SteepLines): stepping lines one row at a time
+// cost more than the cache misses it saved.
 #include <vector>
 
 #include "core/Types.h"
