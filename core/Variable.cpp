@@ -22,6 +22,18 @@ Variable& GetGameVariables() {
     return store;
 }
 
+bool VariableLineReader::NextBlock(std::string_view endLine, std::string_view& block) {
+    blockBuffer_.clear();
+    std::string_view line;
+    bool found = false;
+    while (!found && NextLine(line)) {
+        found = line == endLine;
+        if (!found) blockBuffer_.append(line).append(1, '\n');
+    }
+    block = blockBuffer_;
+    return found;
+}
+
 namespace {
 
 constexpr char kBeginBlock[] = "<begin variables>";
@@ -97,12 +109,23 @@ int Variable::GetDouble(const std::string& name, double& value) const {
 }
 
 void Variable::Set(const std::string& name, const std::string& value, bool notify) {
-    vars_.erase(name);
-    if (!value.empty()) {
-        if (notify) NotifyChanged(name, value);
-        vars_.emplace(name, value);
-    }
     dirty_ = true;
+    // A listener is told while the name is absent, as if set anew.
+    if (value.empty() || (notify && listener_)) {
+        vars_.erase(name);
+        if (!value.empty()) {
+            NotifyChanged(name, value);
+            vars_.emplace(name, value);
+        }
+        return;
+    }
+    // One search, none at all for names that come in order (a saved store read back).
+    const bool last = !vars_.empty() && vars_.rbegin()->first < name;
+    const auto at = last ? vars_.end() : vars_.lower_bound(name);
+    if (at != vars_.end() && at->first == name)
+        at->second = value;
+    else
+        vars_.emplace_hint(at, name, value);
 }
 
 void Variable::SetInt(const std::string& name, i32 value, bool notify) {
@@ -147,12 +170,12 @@ bool Variable::WriteText(VariableLineWriter& stream) const {
 }
 
 bool Variable::ReadText(VariableLineReader& stream) {
-    std::string line;
-    if (!stream.ReadLine(line) || line != kBeginBlock) return true;
-    while (stream.ReadLine(line) && line != kEndBlock) {
+    std::string_view line;
+    if (!stream.NextLine(line) || line != kBeginBlock) return true;
+    while (stream.NextLine(line) && line != kEndBlock) {
         const auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        Set(line.substr(0, tab), line.substr(tab + 1), true);
+        if (tab == std::string_view::npos) continue;
+        Set(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)), true);
     }
     return true;
 }

@@ -48,12 +48,16 @@ class VariableLineReader {
         return true;
     }
 
-    // Whether the views NextLine hands out stay valid (and in the text's order) until the reader
-    // closes.
-    virtual bool ViewsStay() const { return false; }
+    // The lines before the next line equal to `endLine`, as one text in which every line ends
+    // with a line feed; the end line is read and not delivered. False when no such line is left:
+    // `block` then holds all the lines there were. Valid until the next read. Readers that hold
+    // their text in memory find the end line without going through the lines; the default
+    // gathers them through NextLine.
+    [[nodiscard]] virtual bool NextBlock(std::string_view endLine, std::string_view& block);
 
   private:
     std::string lineBuffer_;
+    std::string blockBuffer_;
 };
 
 class Variable {

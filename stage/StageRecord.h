@@ -77,6 +77,7 @@ class StageRecord {
     StageRecord& operator=(const StageRecord&) = delete;
 
     void SetLayers(const StageLayers& layers) { layers_ = layers; }
+    const StageLayers& Layers() const { return layers_; }
     void SetTones(const StageTones& tones) { tones_ = tones; }
     // Not owned; null loads from the archives.
     void SetPictureCache(SurfaceCache* cache) { pictureCache_ = cache; }
@@ -97,6 +98,9 @@ class StageRecord {
     bool RenderStand(const std::string& name, i32 x, i32 y);
     // "picture" or "picture:[hue,saturation,brightness]tone".
     void LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition);
+    // The whole picture of a stand name as LoadStandImage draws it (colour and tone applied),
+    // copied into `out`; false when it cannot be read.
+    [[nodiscard]] bool BuildStandPicture(const std::string& name, ImageSurface* out);
 
     // Copies of the stage picture into the target, the window clamped into the picture.
     void RenderToSurface(i32 x, i32 y);
@@ -162,6 +166,18 @@ class StageRecord {
     const std::string& GetForegroundDefinitionPart() const { return foregroundDefinitionPart_; }
 
   private:
+    // A stand picture loaded and coloured; `picture` points into the cache or at `owned`.
+    struct PreparedStand {
+        std::string pictureName;
+        ImageSurface* picture = nullptr;
+        std::unique_ptr<ImageSurface> owned;
+        std::unique_ptr<ImageSurface> ownTone;
+        ImageSurface* inverted = nullptr;
+        StageColour colour;
+    };
+    // `cutTop` rows are cut off the top of the picture.
+    [[nodiscard]] bool PrepareStand(const std::string& name, i32 cutTop, PreparedStand& out);
+
     template <class F>
     void ForEachAnimater(F&& visit);
     template <class F>

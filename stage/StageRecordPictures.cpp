@@ -255,51 +255,64 @@ bool StageRecord::RenderStand(const std::string& name, i32 x, i32 y) {
     return true;
 }
 
-void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition) {
+bool StageRecord::PrepareStand(const std::string& name, i32 cutTop, PreparedStand& out) {
     const size_t colon = name.rfind(':');
     const std::string pictureName = name.substr(0, colon);
     const std::string options = colon == std::string::npos ? "" : name.substr(colon + 1);
-    standNames_.push_back(name);
-
-    StageColour colour = standColour_;
-    ImageSurface* inverted = tones_.standInverted;
-    std::unique_ptr<ImageSurface> ownTone;
+    out.pictureName = pictureName;
+    out.colour = standColour_;
+    out.inverted = tones_.standInverted;
     if (!options.empty()) {
-        inverted = nullptr;
+        out.inverted = nullptr;
         const size_t close = options.find(']');
         if (options[0] == '[' && close != std::string::npos) {
-            colour = ParseColour(options.substr(1, close - 1));
+            out.colour = ParseColour(options.substr(1, close - 1));
             const std::string toneName = options.substr(close + 1);
-            ownTone = std::make_unique<ImageSurface>();
+            out.ownTone = std::make_unique<ImageSurface>();
             if (!toneName.empty() && GetPictureArchiveReader(kSystemSlot) &&
-                LoadPictureFromArchive(ownTone.get(), kSystemSlot, toneName, true))
-                inverted = ownTone.get();
+                LoadPictureFromArchive(out.ownTone.get(), kSystemSlot, toneName, true))
+                out.inverted = out.ownTone.get();
         }
     }
 
     // A cached picture is drawn as it is; anything that changes it works on a copy.
-    const bool changes = !colour.IsZero() || inverted || tones_.stand || y > 0;
-    std::unique_ptr<ImageSurface> owned;
+    const bool changes = !out.colour.IsZero() || out.inverted || tones_.stand || cutTop > 0;
     ImageSurface* picture = nullptr;
     if (standCache_) {
         picture = standCache_->Load(pictureName, true);
         if (picture && changes) {
-            owned = std::make_unique<ImageSurface>();
-            picture = owned->CopyFrom(picture) ? owned.get() : nullptr;
+            out.owned = std::make_unique<ImageSurface>();
+            picture = out.owned->CopyFrom(picture) ? out.owned.get() : nullptr;
         }
     } else {
-        owned = std::make_unique<ImageSurface>();
-        if (LoadSlotPicture(owned.get(), nullptr, kStandSlot, pictureName)) picture = owned.get();
+        out.owned = std::make_unique<ImageSurface>();
+        if (LoadSlotPicture(out.owned.get(), nullptr, kStandSlot, pictureName))
+            picture = out.owned.get();
     }
-    if (!picture) return;
-    if (y > 0) {
-        if (picture->GetHeight() <= y) return;
-        owned = TopRows(*picture, picture->GetHeight() - y);
-        picture = owned.get();
-        if (!picture) return;
+    if (!picture) return false;
+    if (cutTop > 0) {
+        if (picture->GetHeight() <= cutTop) return false;
+        out.owned = TopRows(*picture, picture->GetHeight() - cutTop);
+        picture = out.owned.get();
+        if (!picture) return false;
     }
-    if (!colour.IsZero()) AdjustSaturation(picture, colour.saturation, colour.brightness);
-    ApplyTones(picture, inverted, tones_.stand, -1);
+    if (!out.colour.IsZero())
+        AdjustSaturation(picture, out.colour.saturation, out.colour.brightness);
+    ApplyTones(picture, out.inverted, tones_.stand, -1);
+    out.picture = picture;
+    return true;
+}
+
+bool StageRecord::BuildStandPicture(const std::string& name, ImageSurface* out) {
+    PreparedStand stand;
+    return out && PrepareStand(name, 0, stand) && out->CopyFrom(stand.picture);
+}
+
+void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition) {
+    standNames_.push_back(name);
+    PreparedStand stand;
+    if (!PrepareStand(name, y, stand)) return;
+    ImageSurface* picture = stand.picture;
 
     Point at{x - picture->GetWidth() / 2, ImageSurface::kScreenHeight - picture->GetHeight()};
     if (originTopLeft_) at.x = x;
@@ -307,15 +320,15 @@ void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noD
     if (target_) AlphaBlitIfAny(target_, picture, &at);
     if (noDefinition) return;
     CharDefinitionRequest request;
-    request.pictureName = pictureName;
+    request.pictureName = stand.pictureName;
     request.slot = kStandSlot;
     request.target = picture;
     request.position = at;
-    request.invertedTone = inverted;
+    request.invertedTone = stand.inverted;
     request.tone = tones_.stand;
-    request.hue = colour.hue;
-    request.saturation = colour.saturation;
-    request.brightness = colour.brightness;
+    request.hue = stand.colour.hue;
+    request.saturation = stand.colour.saturation;
+    request.brightness = stand.colour.brightness;
     request.partPriority = kStagePartPriority;
     (void)LoadCharDefinition(*this, request);
 }

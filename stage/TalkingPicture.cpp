@@ -36,6 +36,8 @@ bool TalkingPicture::Open(i32 slot, const std::string& name, i32 x, i32 y, i32 p
     picture_.SetName(name);
     record_.AttachSurface(&picture_, true);
     record_.blendMode = BlendModeFromName(name);
+    // A portrait is cut out of its picture: what lies round it shows through.
+    record_.scaled = true;
     record_.priority = priority;
     record_.position = {Aligned(x, picture_.GetWidth(), alignment >> 16),
                         Aligned(y, picture_.GetHeight(), alignment & 0xFFFF)};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/LineScan.h"
+
 #include "script/engine/ContextRecordReader.h"
 #include "script/engine/ScriptEngineContext.h"
 
@@ -9,7 +11,8 @@ namespace vosk {
 
 void BacklogEntryReader::Begin() {
     record_.clear();
-    pieceBegin_ = pieceEnd_ = nullptr;
+    recordRun_ = {};
+    recordInText_ = false;
     panelModeSeen_ = false;
     panelMode_ = 0;
     count_ = 0;
@@ -23,51 +26,73 @@ void BacklogEntryReader::Begin() {
     lineFields_.clear();
 }
 
-void BacklogEntryReader::TakeLine(std::string_view line) {
-    if (line.empty()) return;
-    ++linesTaken_;
-    // Only the entry's own keys begin with "L": every other line belongs to the record, where a
-    // line without a TAB is passed over when the record is read.
-    if (line[0] == 'L') {
-        // Keys are short: a plain walk finds the TAB sooner than a library search.
-        size_t tab = 1;
-        while (tab < line.size() && line[tab] != '\t') ++tab;
-        if (tab == line.size()) return;
-        if (TakeOwn(line.substr(0, tab), line.substr(tab + 1))) return;
+size_t BacklogEntryReader::TakeEntry(std::string_view text, std::string_view endLine) {
+    Begin();
+    constexpr size_t npos = std::string_view::npos;
+    if (endLine.empty()) return npos;
+    // The record's lines between the entry's own ones are kept as they stand, a run at a time.
+    size_t run = 0;
+    for (size_t at = FindLineStartingWith(text, 0, 'L', endLine[0]); at < text.size();) {
+        const size_t end = static_cast<size_t>(
+            FindLineFeed(text.data() + at, text.data() + text.size()) - text.data());
+        const size_t next = end < text.size() ? end + 1 : end;
+        const std::string_view line = text.substr(at, end - at);
+        if (line == endLine) {
+            KeepRecordRun(text.substr(run, at - run));
+            NoteWholeEntry(text.substr(0, at));
+            return next;
+        }
+        if (TakeOwnLine(line)) {
+            ++linesTaken_;
+            KeepRecordRun(text.substr(run, at - run));
+            run = next;
+        }
+        at = FindLineStartingWith(text, next, 'L', endLine[0]);
     }
-    TakeRecordLine(line);
+    return npos;
+}
+
+// What the entry's record lines tell as a whole: the panel mode, and the lines there are.
+void BacklogEntryReader::NoteWholeEntry(std::string_view entry) {
+    const size_t value = FindValueOfPrefixedLine(entry, "CP1\t");
+    if (value != std::string_view::npos)
+        NotePanelMode(entry.substr(value, entry.find('\n', value) - value));
+    // Only a count beyond the entry's own lines needs the others counted.
+    if (count_ > linesTaken_) linesTaken_ = static_cast<i64>(CountNonEmptyLines(entry));
+}
+
+// A line of the entry's own: a key that begins with "L", a TAB, its value.
+bool BacklogEntryReader::TakeOwnLine(std::string_view line) {
+    // Keys are short: a plain walk finds the TAB sooner than a library search.
+    size_t tab = 1;
+    while (tab < line.size() && line[tab] != '\t') ++tab;
+    return tab < line.size() && TakeOwn(line.substr(0, tab), line.substr(tab + 1));
 }
 
 void BacklogEntryReader::TakePair(std::string_view key, std::string_view value) {
     ++linesTaken_;
     if (TakeOwn(key, value)) return;
+    if (key == "CP1" && !value.empty()) NotePanelMode(value);
     record_.append(key).append(1, '\t').append(value).append(1, '\n');
 }
 
-void BacklogEntryReader::TakeRecordLine(std::string_view line) {
-    if (!panelModeSeen_ && line.size() > 4 && line[0] == 'C' && line[1] == 'P' && line[2] == '1' &&
-        line[3] == '\t') {
-        panelModeSeen_ = true;
-        panelMode_ = ReadContextNumber(line.substr(4));
-    }
-    if (!viewsStay_) {
-        record_.append(line).append(1, '\n');
+void BacklogEntryReader::KeepRecordRun(std::string_view run) {
+    if (run.empty()) return;
+    if (recordInText_) {
+        record_.assign(recordRun_);
+        recordInText_ = false;
+    } else if (record_.empty()) {
+        recordRun_ = run;
+        recordInText_ = true;
         return;
     }
-    // A line that follows the piece in the reader's text (after its one line end) extends it.
-    if (pieceBegin_ && line.data() == pieceEnd_ + 1) {
-        pieceEnd_ = line.data() + line.size();
-        return;
-    }
-    FlushPiece();
-    pieceBegin_ = line.data();
-    pieceEnd_ = line.data() + line.size();
+    record_.append(run);
 }
 
-void BacklogEntryReader::FlushPiece() {
-    if (!pieceBegin_) return;
-    record_.append(pieceBegin_, static_cast<size_t>(pieceEnd_ - pieceBegin_)).append(1, '\n');
-    pieceBegin_ = pieceEnd_ = nullptr;
+void BacklogEntryReader::NotePanelMode(std::string_view value) {
+    if (panelModeSeen_) return;
+    panelModeSeen_ = true;
+    panelMode_ = ReadContextNumber(value);
 }
 
 bool BacklogEntryReader::TakeOwn(std::string_view key, std::string_view value) {
@@ -93,7 +118,6 @@ bool BacklogEntryReader::TakeOwn(std::string_view key, std::string_view value) {
 }
 
 void BacklogEntryReader::Finish() {
-    FlushPiece();
     // Sorted for the look-ups; of equal keys the first read stays.
     const auto before = [](const LineField& a, const LineField& b) {
         return a.line != b.line ? a.line < b.line : a.which < b.which;

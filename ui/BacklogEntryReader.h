@@ -1,9 +1,8 @@
 #pragma once
-// One saved backlog entry read line by line, as the lines come out of the saved game: the
-// entry's own keys (line count "LC", id "L0", the texts "L1" to "L3", and per line "L1_n" to
-// "L4_n") mixed with its snapshot's record. The record is kept as text, unread but for its panel
-// mode (CLog reads it when the snapshot is asked for); nothing is gathered in a map. The first
-// value of a key counts; absent keys read as empty or 0.
+// One saved backlog entry: the entry's own keys (line count "LC", id "L0", the texts "L1" to "L3",
+// and per line "L1_n" to "L4_n") mixed with its snapshot's record. The record is kept as text,
+// unread but for its panel mode (CLog reads it when the snapshot is asked for); nothing is
+// gathered in a map. The first value of a key counts; absent keys read as empty or 0.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +13,16 @@ namespace vosk {
 
 class BacklogEntryReader {
   public:
-    // `viewsStay`: the lines handed to TakeLine stay valid until the entry's end (a reader over
-    // text in memory), so neighbouring record lines are kept as one piece of it.
-    explicit BacklogEntryReader(bool viewsStay = false) : viewsStay_(viewsStay) { Begin(); }
+    BacklogEntryReader() { Begin(); }
 
     // Starts the next entry.
     void Begin();
-    // One "key TAB value" line of the entry; a line without a TAB counts for nothing.
-    void TakeLine(std::string_view line);
+    // Starts an entry and takes its lines from the front of `text` (lines that each end with a
+    // line feed) up to the line `endLine`. Only the lines that begin with "L" or `endLine`'s
+    // first byte are looked at one by one; the record's lines are kept as runs of the text. The
+    // length read with the end line, or npos when no end line follows the entry.
+    size_t TakeEntry(std::string_view text, std::string_view endLine);
+    // One key and value of the entry.
     void TakePair(std::string_view key, std::string_view value);
     // After the entry's last line: the record is whole and the lines can be asked for.
     void Finish();
@@ -34,8 +35,10 @@ class BacklogEntryReader {
     // Line `line`'s text `which` (0 voice, 1 speaker, 2 text), empty when absent.
     const std::string& GetLineText(i32 line, i32 which) const;
     i32 GetLineValue(i32 line) const;
-    // The snapshot's record ("tag TAB value" lines) and its panel mode.
-    const std::string& GetRecord() const { return record_; }
+    // The snapshot's record ("tag TAB value" lines) and its panel mode. The record lies within
+    // the text TakeEntry read when IsRecordInText(), else in the reader, until the next entry.
+    std::string_view GetRecord() const { return recordInText_ ? recordRun_ : record_; }
+    bool IsRecordInText() const { return recordInText_; }
     i32 GetPanelMode() const { return panelMode_; }
 
   private:
@@ -46,11 +49,12 @@ class BacklogEntryReader {
     };
 
     bool TakeOwn(std::string_view key, std::string_view value);
-    void TakeRecordLine(std::string_view line);
-    void FlushPiece();
+    bool TakeOwnLine(std::string_view line);
+    void NotePanelMode(std::string_view value);
+    void KeepRecordRun(std::string_view run);
+    void NoteWholeEntry(std::string_view entry);
     const LineField* FindLineField(i32 line, i32 which) const;
 
-    const bool viewsStay_;
     i32 count_ = 0;
     i32 id_ = 0;
     i64 linesTaken_ = 0;
@@ -59,10 +63,11 @@ class BacklogEntryReader {
     bool textSeen_[3] = {};
     std::string texts_[3];
     std::vector<LineField> lineFields_;
+    // A record that is one run of lines of the text stays there; one of several runs, or of
+    // pairs, is gathered in record_.
+    std::string_view recordRun_;
+    bool recordInText_ = false;
     std::string record_;
-    // Record lines not yet copied into record_: one piece of the reader's text.
-    const char* pieceBegin_ = nullptr;
-    const char* pieceEnd_ = nullptr;
     bool panelModeSeen_ = false;
     i32 panelMode_ = 0;
 };

@@ -56,18 +56,25 @@ void CBacklog::AddTexts(CLog& entry, const std::string& voice, const std::string
 bool CBacklog::ReadEntry(const ContextRecordMap& lines) {
     BacklogEntryReader entry;
     for (const auto& [key, value] : lines) entry.TakePair(key, value);
-    return AddEntry(entry);
+    return AddEntry(entry, nullptr);
 }
 
-bool CBacklog::AddEntry(BacklogEntryReader& entry) {
+bool CBacklog::AddEntry(BacklogEntryReader& entry, const std::shared_ptr<const std::string>& text) {
     entry.Finish();
     const i32 count = entry.GetCount();
     if (count >= 1 && !entry.IsCountPossible()) return false;
+    // The lines of the entry share one record text: the read text itself, or a copy of the
+    // record gathered from its pieces.
+    const std::shared_ptr<const std::string> recordText =
+        entry.IsRecordInText() && text ? text
+                                       : std::make_shared<const std::string>(entry.GetRecord());
+    const std::string_view record =
+        entry.IsRecordInText() && text ? entry.GetRecord() : std::string_view(*recordText);
     // Each line is recorded as Add records it, with the same snapshot record.
     const i32 lines = std::max(count, 1);
     for (i32 i = 0; i < lines; ++i) {
         CLog& log = EntryFor(entry.GetId());
-        log.SetContextRecord(entry.GetRecord(), entry.GetPanelMode());
+        log.SetContextRecord(recordText, record, entry.GetPanelMode());
         if (count < 1)
             AddTexts(log, entry.GetText(0), entry.GetText(1), entry.GetText(2), 0);
         else
@@ -172,21 +179,20 @@ bool CBacklog::Load(VariableLineReader& stream) {
     Clear();
     std::string_view line;
     if (!stream.NextLine(line) || line != kBeginMarker) return false;
-    BacklogEntryReader entry(stream.ViewsStay());
-    while (stream.NextLine(line)) {
-        if (line == kEndMarker) {
-            DropLast();
-            current_ = GetLast();
-            return true;
-        }
-        if (line == kEntryEnd) {
-            if (!AddEntry(entry)) return false;
-            entry.Begin();
-        } else {
-            entry.TakeLine(line);
-        }
-    }
-    return false;
+    // The whole block at once: its entries are then found by their end lines, not line by line.
+    std::string_view view;
+    const bool whole = stream.NextBlock(kEndMarker, view);
+    // The entries' records stay in one copy of the block until they are read.
+    const auto block = std::make_shared<const std::string>(view);
+    std::string_view rest = *block;
+    BacklogEntryReader entry;
+    for (size_t read = 0; (read = entry.TakeEntry(rest, kEntryEnd)) != std::string_view::npos;
+         rest.remove_prefix(read))
+        if (!AddEntry(entry, block)) return false;
+    if (!whole) return false;
+    DropLast();
+    current_ = GetLast();
+    return true;
 }
 
 }  // namespace vosk

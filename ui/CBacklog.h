@@ -83,7 +83,9 @@ class CBacklog {
     static void AddTexts(CLog& entry, const std::string& voice, const std::string& name,
                          const std::string& text, i32 lineValue);
     // Adds an entry read whole (its lines as Add records them); false when its count is damage.
-    bool AddEntry(BacklogEntryReader& entry);
+    // `text` is the text the entry was read from, which its record may lie in (or null).
+    [[nodiscard]] bool AddEntry(BacklogEntryReader& entry,
+                                const std::shared_ptr<const std::string>& text);
 
     std::vector<std::unique_ptr<CLog>> entries_;
     CLog* current_ = nullptr;

@@ -46,13 +46,16 @@ i32 CLog::GetLineValue(i32 line) const {
 
 void CLog::SetContext(const ScriptEngineContext* snapshot) {
     snapshot_ = snapshot ? snapshot->Clone() : nullptr;
-    record_.clear();
+    recordText_.reset();
+    record_ = {};
     hasRecord_ = false;
 }
 
-void CLog::SetContextRecord(std::string record, i32 panelMode) {
+void CLog::SetContextRecord(std::shared_ptr<const std::string> text, std::string_view record,
+                            i32 panelMode) {
     snapshot_.reset();
-    record_ = std::move(record);
+    recordText_ = std::move(text);
+    record_ = record;
     hasRecord_ = true;
     recordPanelMode_ = panelMode;
 }
@@ -61,8 +64,8 @@ const ScriptEngineContext* CLog::GetContext() const {
     if (hasRecord_ && !snapshot_) {
         snapshot_ = std::make_unique<ScriptEngineContext>();
         ReadRecordText(record_, *snapshot_);
-        record_.clear();
-        record_.shrink_to_fit();
+        recordText_.reset();
+        record_ = {};
     }
     return snapshot_.get();
 }

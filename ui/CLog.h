@@ -4,6 +4,7 @@
 // with the same id gather as lines of one entry, each with its page position.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Types.h"
@@ -35,8 +36,11 @@ class CLog {
     void SetContext(const ScriptEngineContext* snapshot);
     // Keeps a saved snapshot as its record text ("tag TAB value" lines), read only when the
     // snapshot is asked for: a loaded backlog reads the records of the entries shown, not all
-    // of them. `panelMode` is the record's own, which decides whether the entry is multi-line.
-    void SetContextRecord(std::string record, i32 panelMode);
+    // of them. The record lies within `text`, which the entries read from one saved game share
+    // until their records are read. `panelMode` is the record's own, which decides whether the
+    // entry is multi-line.
+    void SetContextRecord(std::shared_ptr<const std::string> text, std::string_view record,
+                          i32 panelMode);
     // The snapshot (its record read on first use), or null.
     const ScriptEngineContext* GetContext() const;
     i32 GetLineCount() const { return static_cast<i32>(texts_.size()); }
@@ -59,7 +63,8 @@ class CLog {
     std::vector<i32> lineValues_;
     // One of the two, or neither: the snapshot, or its record not read yet.
     mutable std::unique_ptr<ScriptEngineContext> snapshot_;
-    mutable std::string record_;
+    mutable std::shared_ptr<const std::string> recordText_;
+    mutable std::string_view record_;
     bool hasRecord_ = false;
     i32 recordPanelMode_ = 0;
 };

@@ -30,4 +30,5 @@
 ; The quay seen through the ferry's window: two pixels a tick, bobbing every four seconds.
 .effect WScroll quay.png 400 20
 .message 212 * Osk From the ferry the quay slides past.
+#include widescroll.sc
 .effect

@@ -14,6 +14,8 @@
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
+#include "stage/effects/ScreenEffect.h"
+#include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
 namespace {
@@ -194,6 +196,8 @@ void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
     if (!IsStoppedEffect(saved.effMethod))
         StartEffect(saved.effMethod, saved.effFilename, saved.effCount, saved.effSpeed,
                     saved.effParam);
+    // A wide scroll kept through the load takes the restored stage's pictures.
+    if (effect_ && nextStage_) effect_->Restore(nextStage_.get());
     GetCharLayerManager()->RestoreFromLines(saved.charLayerLines);
     PlayBGM(saved.bgmFilename, -1, -1, saved.bgmVolume);
     PlaySE(saved.se1Filename, true, 1, 1);

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,8 @@ namespace {
 constexpr size_t kHeaderWordBytes = 4;
 constexpr size_t kRouteBytes = 4;
 constexpr size_t kInflateChunk = 64 * 1024;
+// Saved text compresses to about a tenth; the backlog's repeated snapshots to less.
+constexpr size_t kInflateGuessFactor = 16;
 
 // The text up to the first NUL at or after `at`; false when no NUL is left in the buffer.
 bool ReadNulText(std::span<const u8> file, size_t& at, std::string& text) {
@@ -92,14 +95,19 @@ bool InflateSaveBody(std::span<const u8> compressed, std::string& body) {
     if (!stream.ready || compressed.size() > UINT32_MAX) return false;
     stream.z.next_in = const_cast<Bytef*>(compressed.data());
     stream.z.avail_in = static_cast<uInt>(compressed.size());
-    for (;;) {
-        const size_t used = body.size();
+    // The room doubles from a guess: a large body is moved a few times, not once per chunk, and
+    // zlib keeps no copy of its window between the few calls.
+    size_t room =
+        std::clamp(compressed.size() * kInflateGuessFactor, kInflateChunk, kMaxSaveBodyBytes);
+    for (size_t used = 0;; room = std::min(room * 2, kMaxSaveBodyBytes)) {
         if (used >= kMaxSaveBodyBytes) return false;
-        body.resize(used + kInflateChunk);
+        body.resize(room);
+        const uInt space = static_cast<uInt>(std::min<size_t>(room - used, UINT32_MAX));
         stream.z.next_out = reinterpret_cast<Bytef*>(body.data() + used);
-        stream.z.avail_out = static_cast<uInt>(kInflateChunk);
+        stream.z.avail_out = space;
         const int result = inflate(&stream.z, Z_NO_FLUSH);
-        body.resize(used + (kInflateChunk - stream.z.avail_out));
+        used += space - stream.z.avail_out;
+        body.resize(used);
         if (result == Z_STREAM_END) return true;
         // Z_BUF_ERROR with input used up: the stream stops before its end (truncated file).
         if (result != Z_OK) return false;

@@ -17,8 +17,10 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/SurfaceCache.h"
 #include "graphics/text/CTextDrawer.h"
+#include "script/engine/EngineEffectStage.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineSound.h"
+#include "script/engine/EngineTalkingVoice.h"
 #include "script/engine/EngineState.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/StageLayerSet.h"
@@ -325,6 +327,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     const EngineEnvironment& Env() const { return env_; }
 
   private:
+    // The wide scrolls reach the stage, the view and the layer sets through it.
+    friend class EngineEffectStage;
+
     // The frame step's parts.
     bool RunStateLoop(bool& hold);
     // One handler; true when the frame ends (a wait), false when statements may run; `again`
@@ -433,6 +438,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     bool messageRead_ = false;
     i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     u32 stateParam_ = 0;
+    // Outlives the effect, which gives the stage layer back through it.
+    EngineEffectStage effectStage_{*this};
+    std::unique_ptr<EngineTalkingVoice> talkingVoice_;
     std::unique_ptr<ScreenEffect> effect_;
     // The screen effects' random numbers, unless the environment hands in its own.
     CrtRandom effectRandom_;

@@ -105,7 +105,10 @@ void ScriptEngine::BuildNextStage(const std::vector<std::string>& standNames,
     for (size_t i = 0; i < standNames.size(); ++i) {
         const std::string& name = standNames[i];
         if (name.empty() || (leaveOut && !StartsWith(name, "bg_"))) continue;
-        const i32 position = i < standPositions.size() ? standPositions[i] : 0;
+        i32 position = i < standPositions.size() ? standPositions[i] : 0;
+        // A wide scroll's near picture is the first stand: it stands where the scroll has it.
+        if (i == 0 && effect_ && effect_->HasScrollPosition())
+            position = effect_->GetScrollPosition();
         const i32 offset = i < standOffsets.size() ? standOffsets[i] : 0;
         next.LoadStandImage(name, position, offset, false);
     }

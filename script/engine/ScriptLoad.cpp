@@ -1,31 +1,14 @@
 #include "script/engine/ScriptLoad.h"
 
-#include <bit>
 #include <cstring>
+
+#include "core/LineScan.h"
 
 namespace vosk {
 namespace {
 
 // A compressed body cannot inflate to more than about 1032 times its size.
 constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
-
-// The first line feed in [p, end), or end. Lines are short, so eight bytes are tested at a time
-// in place rather than through a library call per line.
-const char* FindLineFeed(const char* p, const char* const end) {
-    constexpr u64 kOnes = 0x0101010101010101ull;
-    constexpr u64 kHighs = 0x8080808080808080ull;
-    constexpr u64 kFeeds = kOnes * '\n';
-    while (std::endian::native == std::endian::little && end - p >= 8) {
-        u64 word = 0;
-        std::memcpy(&word, p, sizeof word);
-        const u64 x = word ^ kFeeds;
-        const u64 zeros = (x - kOnes) & ~x & kHighs;
-        if (zeros) return p + std::countr_zero(zeros) / 8;
-        p += 8;
-    }
-    while (p != end && *p != '\n') ++p;
-    return p;
-}
 
 }  // namespace
 
@@ -87,6 +70,28 @@ bool ScriptLoad::NextLine(std::string_view& line) {
     }
     line = std::string_view(start, static_cast<size_t>(p - start));
     readAt_ = static_cast<size_t>(p - body_.data()) + (p != end ? 1 : 0);
+    return true;
+}
+
+bool ScriptLoad::NextBlock(std::string_view endLine, std::string_view& block) {
+    // Other line ends than line feeds, or an end line a search could not tell from them, go
+    // through the lines.
+    if (!onlyLineFeeds_ || endLine.empty() || endLine.find('\n') != std::string_view::npos)
+        return VariableLineReader::NextBlock(endLine, block);
+    block = {};
+    if (!bodyReady_ || readAt_ >= body_.size()) return false;
+    const std::string_view rest = std::string_view(body_).substr(readAt_);
+    const size_t at = FindWholeLine(rest, endLine);
+    if (at == std::string_view::npos) {
+        // Every line in the block ends with a line feed, the body's last one included.
+        if (rest.back() != '\n') return VariableLineReader::NextBlock(endLine, block);
+        block = rest;
+        readAt_ = body_.size();
+        return false;
+    }
+    block = rest.substr(0, at);
+    const size_t after = at + endLine.size();
+    readAt_ += after + (after < rest.size() ? 1 : 0);
     return true;
 }
 

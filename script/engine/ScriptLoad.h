@@ -23,8 +23,8 @@ class ScriptLoad : public VariableLineReader {
     // body is used up. A last line without its end is delivered.
     [[nodiscard]] bool ReadLine(std::string& line) override;
     bool NextLine(std::string_view& line) override;
-    // The lines are views into the inflated body.
-    bool ViewsStay() const override { return true; }
+    // A view into the inflated body, found by searching for the end line.
+    [[nodiscard]] bool NextBlock(std::string_view endLine, std::string_view& block) override;
     [[nodiscard]] bool ReadText(std::string& line) { return ReadLine(line); }
     void Close();
 

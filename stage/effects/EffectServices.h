@@ -14,8 +14,10 @@ namespace vosk {
 
 class CLayerManager;
 class CrtRandom;
+class EffectStage;
 class ImageSurface;
 class LayerEntry;
+class TalkingVoice;
 
 // A sound an effect rings: the crossing's bell, a cut-in's arrival.
 class EffectSound {
@@ -55,6 +57,10 @@ struct EffectServices {
     std::function<const ImageSurface*()> stagePicture;
     // A picture the player has now seen (the cut-ins count as seen pictures).
     std::function<void(const std::string& name)> markSeen;
+    // The engine's stage for the wide scrolls; null without an engine (they draw nothing).
+    EffectStage* stage = nullptr;
+    // The voice a talking picture speaks through; null: it stays silent.
+    TalkingVoice* voice = nullptr;
 
     i32 Random() const;
     i32 DrawInterval() const;

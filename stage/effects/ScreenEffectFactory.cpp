@@ -9,7 +9,10 @@
 #include "stage/effects/SESakura.h"
 #include "stage/effects/SESnow.h"
 #include "stage/effects/SESnow2.h"
+#include "stage/effects/SETalkingPicture.h"
 #include "stage/effects/SEWScroll.h"
+#include "stage/effects/SEWScroll2.h"
+#include "stage/effects/SEWScroll3.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -44,6 +47,12 @@ const std::map<std::string, Maker>& Makers() {
         {"Crossing", MakePlain<SECrossing>},
         {"Cutin", MakeWithText<SECutin>},
         {"WScroll", MakeWithText<SEWScroll>},
+        {"WScroll2", MakeWithText<SEWScroll2>},
+        {"WScroll3",
+         [](const EffectRequest& r, const EffectServices& s) {
+             return std::unique_ptr<ScreenEffect>(
+                 std::make_unique<SEWScroll3>(s, r.param, r.count, r.speed, r.extra));
+         }},
         {"Firefly", MakeWithText<SEFirefly>},
         {"Rain",
          [](const EffectRequest&, const EffectServices& s) {
@@ -54,6 +63,11 @@ const std::map<std::string, Maker>& Makers() {
              return std::unique_ptr<ScreenEffect>(std::make_unique<SERain>(s, true));
          }},
         {"Sakura", MakePlain<SESakura>},
+        {"TalkingPicture",
+         [](const EffectRequest& r, const EffectServices& s) {
+             return std::unique_ptr<ScreenEffect>(
+                 std::make_unique<SETalkingPicture>(s, r.param, r.count, r.speed, r.extra));
+         }},
         {"Snow2", [](const EffectRequest& r,
                      const EffectServices& s) { return MakeSnow2(r, s, SESnow2::Way::kFalling); }},
         {"Snow2H",

@@ -52,8 +52,9 @@ std::string ToTheTour() {
     }
     script += "wait 60\nclick 512 265\nwait 200\n";
     for (int i = 0; i < 10; ++i) script += page;
-    // The screen effects' pages (effects.sc) come between the quay and the tour.
-    for (int i = 0; i < 13; ++i) script += page;
+    // The screen effects' pages (effects.sc, then widescroll.sc) come between the quay and the
+    // tour.
+    for (int i = 0; i < 13 + 3; ++i) script += page;
     return script;
 }
 

@@ -28,11 +28,14 @@ using stagetest::Solid;
 
 TEST(ScreenEffectBaseTest, FactoryMakesEachNameWithItsClassName) {
     const std::map<std::string, std::string> names = {
-        {"Snow", "SESnow"},      {"Sakura", "SESakura"},     {"Rain", "SERain"},
-        {"Firefly", "Firefly"},  {"RainH", "SERainH"},       {"Snow2", "Snow2"},
-        {"Snow2H", "Snow2H"},    {"Snow2HR", "Snow2HR"},     {"SnowH", "SESnowH"},
-        {"Breath", "Breath"},    {"Crossing", "SECrossing"}, {"Cutin", "SECutin"},
-        {"WScroll", "SEWScroll"}};
+        {"Snow", "SESnow"},         {"Sakura", "SESakura"},
+        {"Rain", "SERain"},         {"Firefly", "Firefly"},
+        {"RainH", "SERainH"},       {"Snow2", "Snow2"},
+        {"Snow2H", "Snow2H"},       {"Snow2HR", "Snow2HR"},
+        {"SnowH", "SESnowH"},       {"Breath", "Breath"},
+        {"Crossing", "SECrossing"}, {"Cutin", "SECutin"},
+        {"WScroll", "SEWScroll"},   {"WScroll2", "SEWScroll2"},
+        {"WScroll3", "SEWScroll3"}, {"TalkingPicture", "SETalkingPicture"}};
     for (const auto& [name, className] : names) {
         EffectRig rig;
         auto effect = rig.Make({name, "flake", 5, 3, 0});

@@ -7,14 +7,16 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "stage/AnimaterNames.h"
+#include "stage/effects/SETalkingPicture.h"
 #include "tests/graphics/PictureFixtures.h"
+#include "tests/stage/EffectTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tools/paz/CharDefinitionWriter.h"
 
 namespace vosk {
 namespace {
 
-constexpr i32 kSlot = 4;
+constexpr i32 kSlot = SETalkingPicture::kSlot;
 
 paz::DefinitionEntry Frame(const std::string& name, u16 x = 1, u16 y = 2) {
     paz::DefinitionEntry e;
@@ -172,6 +174,70 @@ TEST_F(TalkingPictureTest, MovesItsPartsAndClosesWhole) {
     EXPECT_FALSE(picture.IsLoaded());
     EXPECT_TRUE(picture.Eyes().empty());
     EXPECT_TRUE(picture.Open(kSlot, "face.png", 0, 0, 20, 0));
+}
+
+// ---- started by name as a screen effect ----
+
+TEST_F(TalkingPictureTest, ScriptsStartItByNameAndPlaceIt) {
+    struct Case {
+        const char* text;
+        i32 x, y, alignment;
+        Point at;
+        std::vector<std::string> voices;
+    };
+    const Case cases[] = {
+        {"face.png:v001", -1, -1, -1, {492, 610}, {"v001"}},  // centred on the bottom edge
+        {"face.png", 100, 50, 0, {100, 50}, {}},
+        {"face.png:*", 100, 50, kAlignEnd << 16, {60, 50}, {}},
+    };
+    for (const Case& c : cases) {
+        efftest::EffectRig rig;
+        FakeVoice speaker;
+        rig.services.voice = &speaker;
+        auto effect = rig.Make({"TalkingPicture", c.text, c.x, c.y, c.alignment});
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->GetClassName(), "SETalkingPicture");
+        const auto& talking = static_cast<SETalkingPicture&>(*effect).Picture();
+        EXPECT_TRUE(talking.IsLoaded()) << c.text;
+        EXPECT_EQ(talking.GetPosition(), c.at) << c.text;
+        EXPECT_EQ(speaker.started, c.voices) << c.text;
+        EXPECT_EQ(talking.Lips().at("mouth")->GetPartPriority(), SETalkingPicture::kPriority + 1);
+        EXPECT_TRUE(rig.logged.empty()) << c.text;
+    }
+}
+
+TEST_F(TalkingPictureTest, TheEffectSpeaksFadesOutAndEnds) {
+    efftest::EffectRig rig;
+    rig.services.layers = &layers;
+    rig.services.voice = &voice;
+    auto effect = rig.Make({"TalkingPicture", "face.png:v001", 0, 0, 0});
+    const auto& talking = static_cast<SETalkingPicture&>(*effect).Picture();
+    const LipAnimater& mouth = *talking.Lips().at("mouth");
+    voice.Speak(20000);
+    effect->Update(1);
+    EXPECT_NE(mouth.GetMouthState(), 0) << "the lips follow the voice";
+    voice.playing = false;
+    effect->Update(2);
+    EXPECT_FALSE(effect->IsFinished()) << "the portrait stays after its voice";
+    effect->FadeOut();
+    EXPECT_TRUE(effect->IsFinished());
+    EXPECT_EQ(voice.stops, 0) << "the voice had already ended";
+    auto again = rig.Make({"TalkingPicture", "face.png:v002", 0, 0, 0});
+    ASSERT_TRUE(voice.playing);
+    again.reset();
+    EXPECT_EQ(voice.stops, 1) << "an effect ended by request stops its voice";
+}
+
+TEST_F(TalkingPictureTest, AMissingPictureEndsTheEffectWithALogLine) {
+    efftest::EffectRig rig;
+    auto effect = rig.Make({"TalkingPicture", "absent.png:v001", -1, -1, -1});
+    EXPECT_TRUE(effect->IsFinished());
+    EXPECT_FALSE(rig.logged.empty());
+    slot.reader.Put("plain.png", picturetest::EncodeRgbaPng(8, 8, [](u32, u32) { return ~0u; }));
+    efftest::EffectRig plainRig;
+    auto plain = plainRig.Make({"TalkingPicture", "plain.png", -1, -1, -1});
+    EXPECT_FALSE(plain->IsFinished()) << "without a definition the picture still shows";
+    EXPECT_FALSE(plainRig.logged.empty());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "graphics/layers/CLayerManager.h"
+#include "script/engine/ScriptLoad.h"
+#include "tests/script/HandMadeSave.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CBacklog.h"
 
@@ -30,28 +32,36 @@ struct LineStream : VariableLineWriter, VariableLineReader {
     int failAfter = -1;
 };
 
-// The saved game's reader: lines handed out as views into one text that stay valid.
-struct TextStream : VariableLineReader {
-    explicit TextStream(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) text += line + '\n';
+// The saved game's reader over the lines as the body of a saved game in memory, the lines ended
+// by `lineEnd` and the last one left without its end. Line feeds alone let it hand out the
+// backlog block as one view of the body; other line ends make it go through the lines.
+struct SavedBody {
+    explicit SavedBody(const std::vector<std::string>& lines, const std::string& lineEnd = "\n") {
+        std::string body;
+        for (const std::string& line : lines) body += line + lineEnd;
+        if (!body.empty()) body.resize(body.size() - lineEnd.size());
+        const std::string file = test::HandMadeSave(kSaveTag, "", 0, body);
+        std::string tag;
+        ready = load.ReadHeaderFromBytes({reinterpret_cast<const u8*>(file.data()), file.size()},
+                                         tag) &&
+                load.ReadBody();
     }
-    bool ReadLine(std::string& line) override {
-        std::string_view view;
-        if (!NextLine(view)) return false;
-        line.assign(view);
-        return true;
-    }
-    bool NextLine(std::string_view& line) override {
-        if (at >= text.size()) return false;
-        const size_t end = text.find('\n', at);
-        line = std::string_view(text).substr(at, end - at);
-        at = end + 1;
-        return true;
-    }
-    bool ViewsStay() const override { return true; }
-    std::string text;
-    size_t at = 0;
+    ScriptLoad load;
+    bool ready = false;
 };
+
+// The backlog read from the same lines through each kind of reader.
+template <typename Check>
+void ForEachReader(const std::vector<std::string>& lines, Check&& check) {
+    LineStream copies;
+    copies.lines = lines;
+    check(copies, "line by line");
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        SavedBody saved(lines, lineEnd);
+        ASSERT_TRUE(saved.ready);
+        check(saved.load, lineEnd[0] == '\n' ? "saved body" : "saved body with CR LF");
+    }
+}
 
 ScriptEngineContext Snapshot(i32 panelMode) {
     ScriptEngineContext c;
@@ -146,28 +156,49 @@ TEST(BacklogTest, LoadedSnapshotsReadInAnyOrderAndSaveAgainUnchanged) {
     const auto zz = std::find(lines.begin(), lines.end(), "ZZ");
     lines.insert(zz, "CT2\tother.png");
 
-    LineStream copies;
-    copies.lines = lines;
-    TextStream views(lines);
-    for (VariableLineReader* stream :
-         {static_cast<VariableLineReader*>(&copies), static_cast<VariableLineReader*>(&views)}) {
+    ForEachReader(lines, [&](VariableLineReader& stream, const char* reader) {
         CBacklog loaded;
-        ASSERT_TRUE(loaded.Load(*stream));
-        ASSERT_EQ(loaded.GetCount(), 1);
+        ASSERT_TRUE(loaded.Load(stream)) << reader;
+        ASSERT_EQ(loaded.GetCount(), 1) << reader;
         const CLog* entry = loaded.GetEntry(0);
-        EXPECT_EQ(entry->GetId(), 3);
-        ASSERT_NE(entry->GetContext(), nullptr);
-        EXPECT_EQ(*entry->GetContext(), snap);
+        EXPECT_EQ(entry->GetId(), 3) << reader;
+        ASSERT_NE(entry->GetContext(), nullptr) << reader;
+        EXPECT_EQ(*entry->GetContext(), snap) << reader;
         LineStream read;
         ASSERT_TRUE(loaded.Save(read, -1));
-        EXPECT_EQ(read.lines, expected.lines);
-    }
-    TextStream untouched(saved.lines);
+        EXPECT_EQ(read.lines, expected.lines) << reader;
+    });
+    ForEachReader(saved.lines, [&](VariableLineReader& stream, const char* reader) {
+        CBacklog loaded;
+        ASSERT_TRUE(loaded.Load(stream)) << reader;
+        LineStream unread;
+        ASSERT_TRUE(loaded.Save(unread, -1));
+        EXPECT_EQ(unread.lines, expected.lines) << reader << ": an unread record is saved as read";
+    });
+}
+
+// The unread records stay with the entries after the saved game is closed and its body freed.
+TEST(BacklogTest, UnreadRecordsOutliveTheSavedGame) {
+    ScriptEngineContext snap = Snapshot(0);
+    snap.bgmFilename = "bgm07";
+    CBacklog backlog;
+    for (i32 i = 0; i < 3; ++i) backlog.Add("", "", "m", i, 0, &snap);
+    LineStream saved;
+    ASSERT_TRUE(backlog.Save(saved, -1));
     CBacklog loaded;
-    ASSERT_TRUE(loaded.Load(untouched));
-    LineStream unread;
-    ASSERT_TRUE(loaded.Save(unread, -1));
-    EXPECT_EQ(unread.lines, expected.lines) << "an unread record is saved as it was read";
+    {
+        SavedBody body(saved.lines);
+        ASSERT_TRUE(body.ready);
+        ASSERT_TRUE(loaded.Load(body.load));
+        body.load.Close();
+    }
+    // New allocations that would take the freed body's memory.
+    std::vector<std::string> filler(64, std::string(200, 'x'));
+    ASSERT_EQ(loaded.GetCount(), 2);
+    for (i32 i = 0; i < 2; ++i) {
+        ASSERT_NE(loaded.GetEntry(i)->GetContext(), nullptr);
+        EXPECT_EQ(*loaded.GetEntry(i)->GetContext(), snap) << i;
+    }
 }
 
 TEST(BacklogTest, SaveKeepsTheNewestEntriesAsAsked) {
@@ -213,19 +244,52 @@ TEST(BacklogTest, DamagedBlocksAreRefused) {
          {"<<begin backlog>>", "junk", "L3\tx", "ZZ", "LC\t0", "ZZ", "<<end backlog>>"},
          true,
          1},
+        {"the first end marker ends the block",
+         {"<<begin backlog>>", "LC\t0", "ZZ", "LC\t0", "<<end backlog>>", "ZZ", "<<end backlog>>"},
+         true,
+         0},
+        {"end line and markers only as whole lines",
+         {"<<begin backlog>>", "ZZZ\tx", "L3\tZZ", "x<<end backlog>>", "", "ZZ", "LC\t0", "ZZ",
+          "<<end backlog>>"},
+         true,
+         1},
+        {"a count beyond the lines, own keys among the record's",
+         {"<<begin backlog>>", "CP1\t2", "LC\t9", "L1_0\ta", "CT2\tbg.png", "L0\t1", "ZZ",
+          "<<end backlog>>"},
+         false,
+         0},
     };
-    for (const Case& c : cases) {
-        LineStream stream;
-        stream.lines = c.lines;
-        CBacklog backlog;
-        EXPECT_EQ(backlog.Load(stream), c.ok) << c.name;
-        EXPECT_EQ(backlog.GetCount(), c.entries) << c.name;
-    }
+    for (const Case& c : cases)
+        ForEachReader(c.lines, [&](VariableLineReader& stream, const char* reader) {
+            CBacklog backlog;
+            EXPECT_EQ(backlog.Load(stream), c.ok) << c.name << ", " << reader;
+            EXPECT_EQ(backlog.GetCount(), c.entries) << c.name << ", " << reader;
+        });
     LineStream atSign;
     atSign.lines = cases[5].lines;
     CBacklog backlog;
     EXPECT_TRUE(backlog.Load(atSign));
     EXPECT_EQ(backlog.GetEntry(0)->GetId(), 0);
+}
+
+// The entry's own keys can stand anywhere among its record's lines; the record's lines count
+// towards the line count, and its first panel mode with a value decides whether the lines gather.
+TEST(BacklogTest, OwnKeysAmongTheRecordLines) {
+    const std::vector<std::string> lines = {
+        "<<begin backlog>>", "CP1\t", "CT2\tbg.png", "LC\t4", "CP1\t2", "L1_0\tv0",       "CP1\t0",
+        "L3_1\tsecond",      "L0\t6", "ZZ",          "LC\t0", "ZZ",     "<<end backlog>>"};
+    ForEachReader(lines, [&](VariableLineReader& stream, const char* reader) {
+        CBacklog backlog;
+        ASSERT_TRUE(backlog.Load(stream)) << reader;
+        ASSERT_EQ(backlog.GetCount(), 1) << reader;
+        const CLog* entry = backlog.GetEntry(0);
+        EXPECT_EQ(entry->GetId(), 6) << reader;
+        ASSERT_EQ(entry->GetLineCount(), 4) << reader;
+        EXPECT_EQ(entry->GetText1(0), "v0") << reader;
+        EXPECT_EQ(entry->GetText3(1), "second") << reader;
+        ASSERT_NE(entry->GetContext(), nullptr);
+        EXPECT_EQ(entry->GetContext()->stageBGFilename, "bg.png") << reader;
+    });
 }
 
 TEST(BacklogTest, EmptyBacklogAnswersNothing) {

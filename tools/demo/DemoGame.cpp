@@ -9,6 +9,7 @@
 #include "tools/demo/DemoAppendMenu.h"
 #include "tools/demo/DemoChars.h"
 #include "tools/demo/DemoEffects.h"
+#include "tools/demo/DemoWideScroll.h"
 #include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoMenuPictures.h"
 #include "tools/demo/DemoMovie.h"
@@ -100,6 +101,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     sys["cursor.wav"] = EncodeWav16(Click());
     sys["click.wav"] = EncodeWav16(Click());
     AddEffectPictures(contents);
+    AddWideScrollPictures(contents);
     AddMovies(contents);
     AddTransitionPictures(contents);
     AddExtras(contents);

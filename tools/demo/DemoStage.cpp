@@ -151,4 +151,19 @@ std::map<std::string, std::vector<u8>> StageStandPictures() {
             {"osk.png", osk.EncodePng()}};
 }
 
+std::map<std::string, std::vector<u8>> TalkingPortraitPictures() {
+    DemoCanvas mira = FigureCanvas({120, 60, 90, 255}, {70, 40, 30, 255});
+    std::vector<paz::DefinitionEntry> parts;
+    // A talking picture's entries name the frame first, then its group.
+    for (int frame = 0; frame < 3; ++frame)
+        parts.push_back(Part(mira, std::string(kEyeFrames[frame]) + " eyes", kEyeX, kEyeY, kEyeW,
+                             kEyeH, DrawFigureEyes, frame));
+    for (int frame = 0; frame < 3; ++frame)
+        parts.push_back(Part(mira, std::string(kMouthFrames[frame]) + " mouth", kMouthX, kMouthY,
+                             kMouthW, kMouthH, DrawFigureMouth, frame));
+    DrawFigureEyes(mira, 0);
+    DrawFigureMouth(mira, 0);
+    return {{"miratalk.png", mira.EncodePng()}, {"miratalk.ani", paz::WriteCharDefinition(parts)}};
+}
+
 }  // namespace vosk::demo

@@ -18,5 +18,8 @@ inline constexpr char kDemoStageText[] =
 std::map<std::string, std::vector<u8>> StageBackgroundPictures();
 // Entry name to file: the stand pictures and the definition file of the "st" archive.
 std::map<std::string, std::vector<u8>> StageStandPictures();
+// Entry name to file: Mira in another dress as a talking picture of the "st" archive, with the
+// definition file a talking picture reads (frame name, then group).
+std::map<std::string, std::vector<u8>> TalkingPortraitPictures();
 
 }  // namespace vosk::demo

@@ -1,0 +1,104 @@
+// One frame of each wide scroll (its update, the far picture copied, the near one blended over
+// the whole screen, the stage's windows panned) against memcpy of one 1024 x 640 32-bit frame,
+// reported as x_reference. The near picture is half-clear trees in the typical case and a
+// half-transparent veil over every pixel in the worst.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchRatio.h"
+#include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "stage/effects/EffectStage.h"
+#include "stage/effects/ScreenEffect.h"
+
+namespace vosk {
+namespace {
+
+void Paint(ImageSurface& picture, i32 width, bool veil) {
+    VOSK_BENCH_REQUIRE(picture.Create(width, 640, 32));
+    for (i32 y = 0; y < 640; ++y)
+        for (i32 x = 0; x < width; ++x) {
+            const u32 alpha = veil ? 128u : (x / 40 + y / 40) % 2 ? 255u : 0u;
+            *reinterpret_cast<u32*>(picture.PixelAddress(x, y)) =
+                alpha << 24 | (static_cast<u32>(x * 7 + y) & 0xFFFFFFu);
+        }
+}
+
+// A stage whose pictures are made once; the windows it is asked to pan cost nothing here (the
+// stage's own renders are measured with the stage).
+class BenchStage : public EffectStage {
+  public:
+    explicit BenchStage(bool veil) {
+        Paint(far_, 2300, false);
+        far_.MakeOpaque(nullptr);
+        Paint(near_, 2048, veil);
+    }
+    bool HasStage() const override { return true; }
+    std::string StagePictureName() const override { return "land.png"; }
+    std::string FirstStandName() const override { return "trees.png"; }
+    bool CopyStagePicture(ImageSurface* out) const override { return out->CopyFrom(&far_); }
+    bool BuildStandPicture(const std::string&, ImageSurface* out) const override {
+        return out->CopyFrom(&near_);
+    }
+    Point BackgroundSize() const override { return {1224, 840}; }
+    Point ForegroundSize() const override { return {1124, 740}; }
+    bool ForegroundBlends() const override { return true; }
+    void RenderScroll(Point, bool, bool) override {}
+    bool BackgroundShown() const override { return true; }
+    bool ForegroundShown() const override { return true; }
+    Point StoredViewOffset() const override { return {}; }
+    bool TopLeftOrigin() const override { return false; }
+    void SetViewOffset(Point) override {}
+    void SetForegroundOffset(Point) override {}
+    void CoverStage(bool) override {}
+    void KeepFrame(const ImageSurface&) override {}
+    bool FindCharLayer(i32, Point*, i32*) const override { return false; }
+    void MoveCharLayer(i32, Point) override {}
+    bool Variable(const std::string&, std::string*) const override { return false; }
+
+  private:
+    ImageSurface far_;
+    ImageSurface near_;
+};
+
+void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool veil) {
+    BenchStage stage(veil);
+    CLayerManager layers;
+    DirtyRectList dirty;
+    LayerEntry layer;
+    layers.SetDirtyList(&dirty);
+    layer.priority = 930000;
+    layers.AddLayer(&layer);
+    EffectServices services;
+    services.layers = &layers;
+    services.effectLayer = &layer;
+    services.stage = &stage;
+    std::unique_ptr<ScreenEffect> effect = MakeScreenEffect(request, services);
+    u32 now = 0;
+    // Every frame 10 ticks later: the pictures move by whole pixels each time.
+    const auto frame = [&] {
+        effect->Update(now += 10);
+        dirty.Clear();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
+    bench::RunWithRatio(state, frame,
+                        [&] { std::memcpy(to.data(), from.data(), from.size() * 4); });
+}
+
+BENCHMARK_CAPTURE(BenchWideScroll, WScroll2Trees, EffectRequest{"WScroll2", "", 300, 30, -1}, false)
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchWideScroll, WScroll2Veil, EffectRequest{"WScroll2", "", 300, 30, -1}, true)
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchWideScroll, WScroll3Trees, EffectRequest{"WScroll3", "", 300, 300, 30},
+                  false)
+    ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchWideScroll, WScroll3Veil, EffectRequest{"WScroll3", "", 300, 300, 30}, true)
+    ->MinTime(bench::kMinTime);
+
+}  // namespace
+}  // namespace vosk

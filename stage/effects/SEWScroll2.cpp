@@ -1,0 +1,143 @@
+#include "stage/effects/SEWScroll2.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "graphics/layers/LayerEntry.h"
+#include "stage/effects/EffectStage.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr i32 kH = kEffectScreenHeight;
+
+std::vector<std::string> SplitAtCommas(const std::string& text) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (size_t comma = text.find(','); comma != std::string::npos;
+         start = comma + 1, comma = text.find(',', start))
+        items.push_back(text.substr(start, comma - start));
+    items.push_back(text.substr(start));
+    return items;
+}
+
+}  // namespace
+
+SEWScroll2::SEWScroll2(const EffectServices& services, const std::string& text, i32 count,
+                       i32 speed)
+    : WideScroll(services), count_(count), speed_(speed) {
+    if (text.rfind("char:", 0) == 0) ReadCharList(text.substr(5));
+    if (Stage()) farX_ = Stage()->StoredViewOffset().x;
+    if (count_ < 1) services.Log("Wide scroll: a pan period below 1 holds the pan still.");
+    if (speed_ == 0) services.Log("Wide scroll: speed 0 holds the pictures still.");
+}
+
+SEWScroll2::~SEWScroll2() {
+    if (!copying_) return;
+    const ImageSurface* frame = DrawSurface();
+    if (frame && Stage()) Stage()->KeepFrame(*frame);
+    if (EffectLayer()) EffectLayer()->scaled = layerWasScaled_;
+}
+
+void SEWScroll2::ReadCharList(const std::string& list) {
+    hasCharList_ = true;
+    if (list.empty()) return;
+    for (const std::string& item : SplitAtCommas(list)) {
+        CharRecord record;
+        int id = 0;
+        if (!item.empty() && item[0] != '@' && std::sscanf(item.c_str(), "%d", &id) == 1 &&
+            id >= 0) {
+            record.id = id;
+            i32 height = 0;
+            if (Stage() && Stage()->FindCharLayer(id, &record.position, &height))
+                maxCharHeight_ = std::max(maxCharHeight_, height);
+        }
+        charRecords_.push_back(record);
+    }
+}
+
+i32 SEWScroll2::ReadRatio() const {
+    std::string text;
+    if (!Stage()->Variable("wscroll2Ratio", &text)) return kFixedRatio;
+    int ratio = 0;
+    if (text.empty() || text[0] == '@' || std::sscanf(text.c_str(), "%d", &ratio) != 1) return 0;
+    return ratio;
+}
+
+bool SEWScroll2::BeforeUpdate(u32 now) {
+    far_.SetDirectFill(false);
+    near_.SetDirectFill(false);
+    if (!Stage()) return true;
+    std::string unused;
+    if (Stage()->Variable("wscroll2pause", &unused)) {
+        // Paused, the clock moves on without the scroll, which resumes without a jump.
+        lastTime_ = now;
+        return false;
+    }
+    ratio_ = ReadRatio();
+    return true;
+}
+
+bool SEWScroll2::LoadPictures() {
+    return TakePictures();
+}
+
+void SEWScroll2::Restore(void* /*stageRecord*/) {
+    if (Stage() && Stage()->HasStage() && !TakePictures()) running_ = false;
+}
+
+bool SEWScroll2::TakePictures() {
+    EffectStage* stage = Stage();
+    if (stage->ForegroundBlends()) moveFront_ = true;
+    if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) {
+        if (!TakeFarPicture()) return false;
+    }
+    const std::string stand = stage->FirstStandName();
+    drawNear_ = !stand.empty();
+    if (!drawNear_)
+        near_.Release();
+    else if (!near_.IsReady() || near_.GetName() != stand)
+        TakeNearPicture(stand);
+    return true;
+}
+
+void SEWScroll2::BeforeDraw() {
+    const Point size = Stage()->BackgroundSize();
+    extraWidth_ = std::max(size.x - kEffectScreenWidth, 0);
+    extraHeight_ = std::max(size.y - kH, 0);
+    charExtraHeight_ = std::max(maxCharHeight_ - kH, 0);
+}
+
+void SEWScroll2::Pan(i64 /*delta*/) {
+    EffectStage* stage = Stage();
+    if (!stage->BackgroundShown() || IsStageValid()) return;
+    panCounter_ -= 1;
+    const double swing = Swing(panCounter_, count_);
+    const i32 across = std::abs(static_cast<i32>(extraWidth_ * swing));
+    const i32 down = std::abs(static_cast<i32>(extraHeight_ * swing));
+    const i32 charDown = std::abs(static_cast<i32>(charExtraHeight_ * swing));
+    // The window reads the background's own rows: never above its top.
+    const i32 row = std::max(stage->BackgroundSize().y - kH - down, 0);
+    stage->SetViewOffset({0, row});
+    if (moveFront_) stage->SetForegroundOffset({across, down});
+    if (hasCharList_) {
+        const i32 charRow = maxCharHeight_ - charDown - kH;
+        for (const CharRecord& record : charRecords_)
+            stage->MoveCharLayer(record.id, {record.position.x, record.position.y - charRow});
+    }
+    stage->RenderScroll({0, row}, false, false);
+    if (moveFront_) stage->RenderScroll({across, down}, true, false);
+}
+
+void SEWScroll2::AfterDraw() {
+    LayerEntry* layer = EffectLayer();
+    if (!layer) return;
+    // The scroll covers the screen: its layer is copied, not blended.
+    if (!copying_) layerWasScaled_ = layer->scaled;
+    copying_ = true;
+    layer->scaled = false;
+}
+
+}  // namespace vosk

@@ -1,0 +1,153 @@
+#include "stage/effects/WideScroll.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "graphics/pixels/AlphaBlit.h"
+#include "stage/effects/EffectStage.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr i32 kW = kEffectScreenWidth;
+constexpr i32 kH = kEffectScreenHeight;
+
+void DrawPart(ImageSurface* target, const ImageSurface& source, const Rect& part, i32 x,
+              bool blend) {
+    if (blend) {
+        const Point at{x, 0};
+        AlphaBlit(target, &source, &part, &at);
+    } else {
+        Blit(target, &source, &part, x, 0);
+    }
+}
+
+}  // namespace
+
+WideScroll::WideScroll(const EffectServices& services) : ScreenEffect(services) {}
+
+WideScroll::~WideScroll() {
+    if (covering_ && Stage()) Stage()->CoverStage(false);
+}
+
+EffectStage* WideScroll::Stage() const {
+    return Services().stage;
+}
+
+void WideScroll::DrawStrip(ImageSurface* target, const ImageSurface& source, i64 column,
+                           bool blend) {
+    const i32 width = source.GetWidth();
+    const i32 height = std::min(source.GetHeight(), kH);
+    if (!target || width <= 0 || height <= 0) return;
+    const i32 sx = static_cast<i32>(((column % width) + width) % width);
+    const i32 first = std::min(kW, width - sx);
+    DrawPart(target, source, Rect{sx, 0, sx + first, height}, 0, blend);
+    // The picture continues from its left edge; a picture narrower than the screen shows once
+    // more at most, never read past its own width.
+    if (first < kW)
+        DrawPart(target, source, Rect{0, 0, std::min(kW - first, width), height}, first, blend);
+}
+
+double WideScroll::Swing(i64 counter, i32 period) {
+    if (period < 1) return 0.0;
+    const double phase = static_cast<double>(counter % period) / period;
+    return std::sin(phase * 2 * std::numbers::pi);
+}
+
+bool WideScroll::StandsStill(const ImageSurface& picture) {
+    static constexpr char kSuffix[] = "_fixed.png";
+    constexpr size_t kLength = sizeof(kSuffix) - 1;
+    const std::string& name = picture.GetName();
+    return name.size() >= kLength && strcasecmp(name.c_str() + name.size() - kLength, kSuffix) == 0;
+}
+
+bool WideScroll::TakeFarPicture() {
+    const std::string name = Stage()->StagePictureName();
+    if (name.empty() || !Stage()->CopyStagePicture(&far_) || far_.GetBitsPerPixel() != 32) {
+        Log("Wide scroll: the stage has no picture \"" + name + "\" to scroll.");
+        far_.Release();
+        return false;
+    }
+    far_.SetName(name);
+    return true;
+}
+
+void WideScroll::TakeNearPicture(const std::string& standName) {
+    if (!standName.empty() && Stage()->BuildStandPicture(standName, &near_) &&
+        near_.GetBitsPerPixel() == 32) {
+        near_.SetName(standName);
+        return;
+    }
+    if (!standName.empty()) Log("Wide scroll: the stand picture \"" + standName + "\" is missing.");
+    near_.Release();
+    near_.SetName(standName);
+}
+
+void WideScroll::Update(u32 now) {
+    if (!BeforeUpdate(now)) return;
+    ImageSurface* target = DrawSurface();
+    if (!target || static_cast<i64>(now) == lastTime_ || !running_) return;
+    const bool first = firstUpdate_;
+    if (first) {
+        firstUpdate_ = false;
+        if (!Stage() || !Stage()->HasStage()) {
+            Log("Wide scroll: there is no stage to scroll.");
+            running_ = false;
+            return;
+        }
+        if (!LoadPictures()) {
+            running_ = false;
+            return;
+        }
+        if (!Stage()->TopLeftOrigin()) baseX_ = near_.GetWidth() / 2;
+        AfterFirstLoad();
+        lastTime_ = -1;
+        ticks_ = 1;
+    } else if (!CountTime(now)) {
+        return;
+    }
+    const i64 offset = static_cast<i64>(ScrollSpeed()) * ticks_ / 10;
+    const i64 delta = offset - lastOffset_;
+    // The first frame always draws: a slow scroll would show the stage until it had moved.
+    if (!first && std::llabs(delta) < kLeastChange) return;
+    remainder_ += delta;
+    lastOffset_ = offset;
+    const i32 ratio = Ratio();
+    if (ratio < 1) {
+        if (!ratioLogged_) Log("Wide scroll: a ratio below 1 holds the far picture still.");
+        ratioLogged_ = true;
+        remainder_ = 0;
+    } else if (std::llabs(remainder_) > ratio) {
+        if (!FarStandsStill()) farX_ += remainder_ / ratio;
+        remainder_ %= ratio;
+    }
+    Draw(target, NearStandsStill() ? baseX_ : baseX_ + offset);
+    Pan(delta);
+    AfterDraw();
+    Stage()->CoverStage(true);
+    covering_ = true;
+    Invalidate(nullptr);
+}
+
+bool WideScroll::CountTime(u32 now) {
+    const i64 step = lastTime_ < 0 ? 1 : std::llabs(static_cast<i64>(now) - lastTime_);
+    if (lastTime_ >= 0 && step < Services().DrawInterval()) return false;
+    ticks_ += step;
+    lastTime_ = now;
+    return true;
+}
+
+void WideScroll::Draw(ImageSurface* target, i64 nearX) {
+    BeforeDraw();
+    // A far picture that does not fill the screen leaves no earlier frame behind it.
+    if (far_.GetWidth() < kW || far_.GetHeight() < kH) target->Clear();
+    DrawStrip(target, far_, farX_, false);
+    if (DrawsNear()) DrawStrip(target, near_, nearX, true);
+    scrollPosition_ = static_cast<i32>(std::clamp<i64>(nearX, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace vosk

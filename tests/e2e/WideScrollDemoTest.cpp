@@ -1,0 +1,108 @@
+// The demo story's wide scrolls and talking picture, after the effects' other pages: the
+// landscape runs past the train window with its near poles faster than its far hills, the
+// express runs faster still, and Mira's portrait stands at the foot of the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+constexpr const char* kPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+
+// New game to the choice, the quay's pages and the effects' thirteen pages before these.
+std::string ToTheWideScrolls() {
+    std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwait 200\n";
+    for (int i = 0; i < 5; ++i) {
+        script += kPage;
+        if (i == 2) script += "wait 150\n";
+    }
+    script += "wait 60\nclick 512 265\nwait 200\n";
+    for (int i = 0; i < 11 + 13; ++i) script += kPage;
+    return script;
+}
+
+// The left edges of the runs of pixels of row y that `mark` picks.
+template <class Mark>
+std::vector<int> RunStarts(const ImageSurface& shot, int y, Mark mark) {
+    std::vector<int> starts;
+    bool inside = false;
+    for (int x = 0; x < shot.GetWidth(); ++x) {
+        const u32 p = shot.GetPixel(x, y);
+        const bool marked = mark(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
+        if (marked && !inside) starts.push_back(x);
+        inside = marked;
+    }
+    return starts;
+}
+
+// How far a marked run moved left between two shots: the first run past x 100 in the first
+// and the nearest run at or left of it in the second; -1 when none is found.
+template <class Mark>
+int Moved(const ImageSurface& a, const ImageSurface& b, int y, Mark mark) {
+    const std::vector<int> before = RunStarts(a, y, mark), after = RunStarts(b, y, mark);
+    for (int x : before) {
+        if (x < 100) continue;
+        int best = -1;
+        for (int z : after)
+            if (z <= x && (best < 0 || x - z < best)) best = x - z;
+        return best;
+    }
+    return -1;
+}
+
+// The near poles are brown wood (red above blue), the far towers slate (blue above red).
+bool Wood(int r, int g, int b) {
+    return r < 70 && g < 50 && b < 45 && r > b;
+}
+bool Slate(int r, int g, int b) {
+    return r < 70 && g < 70 && b < 80 && b > r;
+}
+
+TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const auto shots = [&](const std::string& name) {
+        return "wait 60\nshot " + (game / (name + "1.png")) + "\nwait 5\nshot " +
+               (game / (name + "2.png")) + "\n";
+    };
+    std::string script = ToTheWideScrolls() + shots("train") + kPage + shots("express") + kPage;
+    script += "wait 60\nshot " + (game / "portrait.png") + "\n";
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "widescroll");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const std::string name : {"train", "express"}) {
+        ImageSurface first, second;
+        ASSERT_TRUE(LoadPng(&first, game / (name + "1.png"))) << name;
+        ASSERT_TRUE(LoadPng(&second, game / (name + "2.png"))) << name;
+        // The poles cross the sky at row 250; the towers stand on the hills at row 420.
+        const int near = Moved(first, second, 250, Wood);
+        const int far = Moved(first, second, 420, Slate);
+        EXPECT_GT(near, far) << name << ": the near picture moves faster";
+        EXPECT_GT(far, 0) << name << ": the far picture moves too";
+    }
+    // The portrait stands centred on the screen's foot: her coat below her face, her hair above.
+    ImageSurface portrait;
+    ASSERT_TRUE(LoadPng(&portrait, game / "portrait.png"));
+    const auto near = [&](int x, int y, int r, int g, int b) {
+        const u32 p = portrait.GetPixel(x, y);
+        return std::abs(int(p >> 16 & 0xFF) - r) <= 2 && std::abs(int(p >> 8 & 0xFF) - g) <= 2 &&
+               std::abs(int(p & 0xFF) - b) <= 2;
+    };
+    EXPECT_TRUE(near(512, 380, 120, 60, 90)) << std::hex << portrait.GetPixel(512, 380);
+    EXPECT_TRUE(near(512, 100, 70, 40, 30)) << std::hex << portrait.GetPixel(512, 100);
+}
+
+}  // namespace
+}  // namespace vosk

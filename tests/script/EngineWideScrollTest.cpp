@@ -1,0 +1,119 @@
+// The wide scrolls started by a script over a real stage: they take the stage's picture and first
+// stand, cover the stage while they run, pan the engine's view over the background, and leave
+// their last frame on the stage when the script ends them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "stage/effects/SEWScroll2.h"
+#include "tests/graphics/PictureFixtures.h"
+#include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kW = ScriptEngine::kScreenWidth;
+constexpr i32 kH = ScriptEngine::kScreenHeight;
+
+// Opaque pictures tagged in blue; the near one is clear but for a post every hundred columns.
+std::vector<u8> FarPng(u32 width, u32 height, u32 tag) {
+    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
+        return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
+    });
+}
+
+std::vector<u8> PostsPng(u32 width, u32 height) {
+    return picturetest::EncodeRgbaPng(width, height,
+                                      [](u32 x, u32) { return x % 100 < 8 ? 0xFF102030u : 0u; });
+}
+
+class EngineWideScrollTest : public test::EngineFixture {
+  protected:
+    EngineWideScrollTest() {
+        SetPictureKey("");
+        layers.SetDirtyList(&dirty);
+        effectLayer.priority = 930000;
+        effectLayer.visible = true;
+        // As the program lists it: blended, unless an effect covering the screen asks for a copy.
+        effectLayer.scaled = true;
+        layers.AddLayer(&effectLayer);
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.effects.layers = &layers;
+            env.effects.effectLayer = &effectLayer;
+        };
+        backgrounds.reader.Put("far.png", FarPng(2000, kH, 7));
+        backgrounds.reader.Put("hills.png", FarPng(kW + 100, kH + 200, 9));
+        stands.reader.Put("posts.png", PostsPng(1500, kH));
+    }
+    const ImageSurface& Compose() {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        return screen;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+    }
+
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot stands{kArchiveSt};
+    DirtyRectList dirty;
+    LayerEntry effectLayer;
+    ImageSurface screen{kW, kH, 32};
+};
+
+TEST_F(EngineWideScrollTest, ScrollCoversThePansAndLeavesItsLastFrame) {
+    archive.Add("test.sc",
+                ".stage hills.png far.png 0 0 posts.png 512\n"
+                ".effect WScroll2 * 40 30\n.message 1 * * Hi.\n");
+    Start("test.sc");
+    Frames(20);
+    ASSERT_NE(engine->GetEffect(), nullptr);
+    auto& scroll = static_cast<SEWScroll2&>(*engine->GetEffect());
+    EXPECT_EQ(scroll.GetClassName(), "SEWScroll2");
+    EXPECT_EQ(scroll.FarPicture().GetWidth(), 2000) << "the stage picture";
+    EXPECT_EQ(scroll.NearPicture().GetWidth(), 1500) << "the first stand";
+    EXPECT_GT(scroll.Offset(), 0);
+    const Point view = engine->GetViewOffset();
+    EXPECT_EQ(view.x, 0);
+    EXPECT_GE(view.y, 0);
+    EXPECT_LE(view.y, 200) << "inside the background's extra height";
+    Frames(10);
+    EXPECT_NE(engine->GetViewOffset(), view) << "the pan goes on";
+
+    // The scroll covers the whole frame: its far picture shows where no post stands.
+    const ImageSurface& frame = Compose();
+    const u32 shown = frame.GetPixel(kW / 2, kH / 2);
+    EXPECT_EQ(shown & 0xFF, 7u) << std::hex << shown;
+    const u32 last = effectLayer.GetDrawSurface()->GetPixel(3, 300);
+
+    engine->StartEffect("", "", 0, 0, 0);
+    EXPECT_EQ(engine->GetEffect(), nullptr);
+    // The stage layer blends the kept frame, which may take a step off a channel.
+    const u32 kept = Compose().GetPixel(3, 300);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_LE(std::abs(int(kept >> shift & 0xFF) - int(last >> shift & 0xFF)), 1)
+            << std::hex << kept << " " << last << ": the last frame stays on the stage";
+}
+
+TEST_F(EngineWideScrollTest, ScrollWithoutAStagePictureDrawsNothing) {
+    archive.Add("test.sc",
+                ".stage hills.png * 0 0\n.effect WScroll3 * 40 40 30\n"
+                ".message 1 * * Hi.\n");
+    Start("test.sc");
+    Frames(10);
+    ASSERT_NE(engine->GetEffect(), nullptr);
+    EXPECT_FALSE(static_cast<WideScroll&>(*engine->GetEffect()).Running());
+    EXPECT_NEAR(Compose().GetPixel(kW / 2, kH / 2) & 0xFF, 9u, 1) << "the stage shows";
+}
+
+}  // namespace
+}  // namespace vosk
