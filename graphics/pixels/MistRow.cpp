@@ -1,4 +1,4 @@
-// Mist rows (see PixelRoutines::mist_8_8888): the scalar layer, the reference, and the SSE2
+// Mist rows (see PixelRoutines::mistSum_8_8888): the scalar layer, the reference, and the SSE2
 // layer that gives the same bytes.
 #include "graphics/pixels/MistRow.h"
 
@@ -10,68 +10,95 @@
 namespace vosk {
 namespace {
 
-void MistRowScalar(u8* dst, const u8* mask, i32 count, u32 strength) {
+void MistSumRowScalar(u8* dst, i32 x, i32 count, const MistSource* sources, i32 sourceCount) {
     for (i32 i = 0; i < count; ++i) {
-        u32 pixel;
-        std::memcpy(&pixel, dst + 4 * i, 4);
-        pixel = MistPixel(pixel, mask[i], strength);
+        const i64 column = i64{x} + i;
+        u32 gains = 0;
+        bool covered = false;
+        for (i32 s = 0; s < sourceCount; ++s) {
+            const MistSource& source = sources[s];
+            const i64 at = column - source.left;
+            if (at < 0 || at >= source.width) continue;
+            const u32 a = source.row[at];
+            for (i32 j = 0; j < source.strengths; ++j)
+                gains = std::min(gains + MistGain(a, source.strength[j].Value()), kMistLimit);
+            covered |= a != 0;
+        }
+        const u32 pixel = MistPixel(gains, covered);
         std::memcpy(dst + 4 * i, &pixel, 4);
     }
 }
 
 #if defined(__SSE2__)
-// Four pixels of the mist: the new alpha from 16-bit lanes, kept where the mask is 0.
-inline __m128i MistFour(__m128i pixels, __m128i alpha16, __m128i uncovered16) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i uncovered = _mm_unpacklo_epi16(uncovered16, uncovered16);
-    const __m128i mist = _mm_or_si128(_mm_slli_epi32(_mm_unpacklo_epi16(alpha16, zero), 24),
-                                      _mm_set1_epi32(0xFFFFFF));
-    return _mm_or_si128(_mm_and_si128(uncovered, pixels), _mm_andnot_si128(uncovered, mist));
-}
+// Sixteen pixels from column x on: the summed gains of pixels 0-7 and 8-15 in 16-bit lanes, and
+// the mask bytes of all sources or-ed together.
+struct MistBlock16 {
+    __m128i gainsLow = _mm_setzero_si128();
+    __m128i gainsHigh = _mm_setzero_si128();
+    __m128i covered = _mm_setzero_si128();
 
-void MistRowSse2(u8* dst, const u8* mask, i32 count, u32 strength) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i k = _mm_set1_epi16(static_cast<short>(std::min(strength, kMistStrongest)));
-    const __m128i limit = _mm_set1_epi16(static_cast<short>(kMistLimit));
-    i32 i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i));
-        const __m128i a16 = _mm_unpacklo_epi8(a8, zero);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(a8, zero)) == 0xFFFF) continue;
-        // (a x k) >> 9 from the product's halves: at most 253 << 7 | 127, so within 15 bits.
-        const __m128i gain = _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epu16(a16, k), 7),
-                                          _mm_srli_epi16(_mm_mullo_epi16(a16, k), 9));
-        u8* at = dst + 4 * i;
-        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-        const __m128i old16 = _mm_packs_epi32(_mm_srli_epi32(p0, 24), _mm_srli_epi32(p1, 24));
-        const __m128i alpha16 = _mm_min_epi16(_mm_add_epi16(old16, gain), limit);
-        const __m128i uncovered16 = _mm_cmpeq_epi16(a16, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), MistFour(p0, alpha16, uncovered16));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(at + 16),
-            MistFour(p1, _mm_unpackhi_epi64(alpha16, zero), _mm_unpackhi_epi64(uncovered16, zero)));
+    MistBlock16(i64 x, const MistSource* sources, i32 sourceCount) {
+        const __m128i zero = _mm_setzero_si128();
+        for (i32 s = 0; s < sourceCount; ++s) {
+            const MistSource& source = sources[s];
+            if (x + 16 <= source.left || x >= i64{source.left} + source.width) continue;
+            // Bytes outside the row fall on its padding, which adds nothing.
+            const __m128i a = sse2::Load4(source.row + (x - source.left));
+            covered = _mm_or_si128(covered, a);
+            // (a << 8) x k >> 16 >> 1 is (a x k) >> 9, exact for every 16-bit k.
+            const __m128i low = _mm_unpacklo_epi8(zero, a), high = _mm_unpackhi_epi8(zero, a);
+            for (i32 j = 0; j < source.strengths; ++j) {
+                const __m128i k =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(source.strength[j].lanes));
+                gainsLow = _mm_adds_epu16(gainsLow, _mm_srli_epi16(_mm_mulhi_epu16(low, k), 1));
+                gainsHigh = _mm_adds_epu16(gainsHigh, _mm_srli_epi16(_mm_mulhi_epu16(high, k), 1));
+            }
+        }
     }
-    MistRowScalar(dst + 4 * i, mask + i, count - i, strength);
+
+    // Eight pixels: the colour half all ones and the alpha half (alpha << 8) | 0xFF where covered.
+    static void Store8(u8* to, __m128i gains, __m128i covered16) {
+        const __m128i alpha = _mm_sub_epi16(gains, _mm_subs_epu16(gains, sse2::Set16(kMistLimit)));
+        const __m128i lower =
+            _mm_xor_si128(_mm_cmpeq_epi16(covered16, _mm_setzero_si128()), sse2::Set16(-1));
+        const __m128i upper =
+            _mm_and_si128(lower, _mm_or_si128(_mm_slli_epi16(alpha, 8), sse2::Set16(0xFF)));
+        sse2::Store4(to, _mm_unpacklo_epi16(lower, upper));
+        sse2::Store4(to + 16, _mm_unpackhi_epi16(lower, upper));
+    }
+    void Store(u8* to) const {
+        Store8(to, gainsLow, _mm_unpacklo_epi8(covered, covered));
+        Store8(to + 32, gainsHigh, _mm_unpackhi_epi8(covered, covered));
+    }
+};
+
+void MistSumRowSse2(u8* dst, i32 x, i32 count, const MistSource* sources, i32 sourceCount) {
+    i32 i = 0;
+    for (; i + 16 <= count; i += 16)
+        MistBlock16(i64{x} + i, sources, sourceCount).Store(dst + 4 * i);
+    if (i == count) return;
+    u8 last[16 * 4];
+    MistBlock16(i64{x} + i, sources, sourceCount).Store(last);
+    std::memcpy(dst + 4 * i, last, static_cast<size_t>(count - i) * 4);
 }
 #endif
 
 }  // namespace
 
-void MistRow(u8* dst, const u8* mask, i32 count, u32 strength) {
-    ActivePixelRoutines().mist_8_8888(dst, mask, count, strength);
+void MistSumRow(u8* dst, i32 x, i32 count, const MistSource* sources, i32 sourceCount) {
+    ActivePixelRoutines().mistSum_8_8888(dst, x, count, sources, sourceCount);
 }
 
 namespace scalar {
 void AddMistRoutines(PixelRoutines& routines) {
-    routines.mist_8_8888 = MistRowScalar;
+    routines.mistSum_8_8888 = MistSumRowScalar;
 }
 }  // namespace scalar
 
 #if defined(__SSE2__)
 namespace sse2 {
 void AddMistRoutines(PixelRoutines& routines) {
-    routines.mist_8_8888 = MistRowSse2;
+    routines.mistSum_8_8888 = MistSumRowSse2;
 }
 }  // namespace sse2
 #endif

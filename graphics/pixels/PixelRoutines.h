@@ -23,8 +23,10 @@ using BinaryPixelRoutine = void (*)(u8* dst, std::ptrdiff_t dstPitch, const u8* 
 
 // dst, mask, count, colour: `count` pixels at `dst` (any alignment) and as many mask bytes.
 using MaskRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 colour);
-// dst, mask, count, strength: as the mask row, with a strength where that has a colour.
-using MistRowRoutine = void (*)(u8* dst, const u8* mask, i32 count, u32 strength);
+struct MistSource;
+// dst, x, count, sources, sourceCount: `count` pixels at dst, the row's column x and on.
+using MistSumRowRoutine = void (*)(u8* dst, i32 x, i32 count, const MistSource* sources,
+                                   i32 sourceCount);
 
 // out, upper, lower, columns: for each target pixel t of the columns (StretchColumns.h), each
 // colour byte the floored mean of the bytes of source pixels near[t] and far[t] of both rows, alpha
@@ -81,9 +83,10 @@ struct PixelRoutines {
     // A glyph mask row in one colour (0x00RRGGBB): the alpha blit of a << 24 | colour with a the
     // mask byte (see MaskBlend.h); pixels whose mask byte is 0 are not touched.
     MaskRowRoutine maskBlend_8_8888 = nullptr;
-    // A white mist raised by a mask row (see MistPixel in MistRow.h): covered pixels turn white
-    // and gain (mask byte x strength) >> 9 of alpha up to 127; the others are not touched.
-    MistRowRoutine mist_8_8888 = nullptr;
+    // A white mist raised by mask rows laid over each other (see MistRow.h): every pixel is
+    // written, white where any mask byte over it is not 0, with the alpha the sum of
+    // (mask byte x strength) >> 9 over the sources, up to 127; 0 where no mask covers it.
+    MistSumRowRoutine mistSum_8_8888 = nullptr;
 
     // A target row of the software stretch (SoftStretch.h) from its two source rows.
     StretchRowRoutine stretch_8888_8888 = nullptr;

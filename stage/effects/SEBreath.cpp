@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-#include "graphics/pixels/MistRow.h"
+#include <tuple>
 
 namespace vosk {
 
@@ -12,6 +11,14 @@ namespace {
 constexpr i32 kPuffEveryTicks = 5;
 // Every side a 256-pixel puff grows through, with room to spare.
 constexpr size_t kMostScaledBytes = size_t{16} << 20;
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect Enclosing(const Rect& a, const Rect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
 }  // namespace
 
 SEBreath::SEBreath(const EffectServices& services) : ParticleEffect(services) {
@@ -63,75 +70,111 @@ void SEBreath::Update(u32 now) {
     StepFade(dt);
     ImageSurface* target = DrawSurface();
     if (puffs_.empty() || !target) return;
-    // Puffs are the only thing drawn: emptying where they were is emptying the surface.
-    if (cleared_) {
-        target->Fill(&drawnBounds_, 0, 0);
-    } else {
+    if (!cleared_) {
         target->Clear();
         cleared_ = true;
+        drawnBounds_ = Rect{};
     }
-    drawnBounds_ = Rect{};
+    // Only between frames: a frame's placements point into the tables.
+    if (scaledBytes_ > kMostScaledBytes) {
+        scaledBySide_.clear();
+        scaledBytes_ = 0;
+    }
+    placements_.clear();
     for (size_t waiting = puffs_.size(); waiting > 0; --waiting) {
         Puff puff = std::move(puffs_.front());
         puffs_.pop_front();
-        if (DrawPuff(puff, now, target)) puffs_.push_back(std::move(puff));
+        if (PlacePuff(puff, now, *target)) puffs_.push_back(std::move(puff));
     }
+    MergePlacements();
+    Rect bounds;
+    for (const Placement& placement : placements_)
+        bounds =
+            Enclosing(bounds, Rect{std::max(placement.left, 0), placement.y0,
+                                   std::min(placement.left + placement.side, target->GetWidth()),
+                                   placement.y1});
+    // Puffs are the only thing drawn: writing every pixel where they are and where they were
+    // leaves the rest of the surface empty.
+    DrawMist(Enclosing(drawnBounds_, bounds), target);
+    drawnBounds_ = bounds;
     Invalidate(nullptr);
 }
 
-bool SEBreath::DrawPuff(const Puff& puff, u32 now, ImageSurface* target) {
+bool SEBreath::PlacePuff(const Puff& puff, u32 now, const ImageSurface& target) {
     const i64 age = std::llabs(static_cast<i64>(now) - static_cast<i64>(puff.born));
     const i64 level = puff.strength - age / 5;
     const i64 strength = static_cast<i64>(Opacity()) * level >> 8;
     if (level <= 0 || strength <= 0) return false;
     const i32 side = static_cast<i32>(std::min<i64>(age / 2 + puff.size, picture_.GetWidth()));
+    if (side <= 0 || picture_.GetHeight() <= 0) return true;
     const i32 left = puff.x - side / 2;
     const i32 top = puff.y - side / 2;
-    const i32 x0 = std::max(left, 0), x1 = std::min(left + side, target->GetWidth());
-    const i32 y0 = std::max(top, 0), y1 = std::min(top + side, target->GetHeight());
+    const i32 x0 = std::max(left, 0), x1 = std::min(left + side, target.GetWidth());
+    const i32 y0 = std::max(top, 0), y1 = std::min(top + side, target.GetHeight());
     if (x0 >= x1 || y0 >= y1) return true;
-    drawnBounds_ = drawnBounds_.left >= drawnBounds_.right
-                       ? Rect{x0, y0, x1, y1}
-                       : Rect{std::min(drawnBounds_.left, x0), std::min(drawnBounds_.top, y0),
-                              std::max(drawnBounds_.right, x1), std::max(drawnBounds_.bottom, y1)};
-    // The picture scaled to side x side by nearest neighbours.
-    const u8* scaled = ColumnsScaledTo(side);
-    const double rowRatio = static_cast<double>(picture_.GetHeight()) / side;
-    const u32 k = static_cast<u32>(std::min<i64>(strength, 1 << 20));
-    for (i32 y = y0; y < y1; ++y) {
-        const i32 row = static_cast<i32>((y - top) * rowRatio);
-        const u8* from = scaled + static_cast<size_t>(row) * static_cast<size_t>(side);
-        u8* to = target->PixelAddress(x0, y);
-        if (!to) continue;
-        MistRow(to, from + (x0 - left), x1 - x0, k);
-    }
+    placements_.push_back(Placement{ScaledTo(side), left, top, side, y0, y1,
+                                    static_cast<u32>(std::min<i64>(strength, 1 << 20))});
     return true;
 }
 
-const u8* SEBreath::ColumnsScaledTo(i32 side) {
-    const i32 width = picture_.GetWidth(), height = picture_.GetHeight();
-    if (side == width) return alpha_.data();
-    const auto found = scaledBySide_.find(side);
-    if (found != scaledBySide_.end()) return found->second.data();
-    const size_t bytes = static_cast<size_t>(side) * static_cast<size_t>(height);
-    // A picture far larger than a puff's could make many large sides: start again past a bound.
-    if (scaledBytes_ + bytes > kMostScaledBytes) {
-        scaledBySide_.clear();
-        scaledBytes_ = 0;
+void SEBreath::MergePlacements() {
+    std::sort(placements_.begin(), placements_.end(), [](const Placement& a, const Placement& b) {
+        return std::tie(a.scaled, a.left, a.top) < std::tie(b.scaled, b.left, b.top);
+    });
+    strengths_.clear();
+    size_t merged = 0;
+    for (const Placement& placement : placements_) {
+        if (merged > 0 && placements_[merged - 1].SamePlace(placement)) {
+            ++placements_[merged - 1].strengths;
+        } else {
+            placements_[merged] = placement;
+            placements_[merged].firstStrength = strengths_.size();
+            placements_[merged].strengths = 1;
+            ++merged;
+        }
+        strengths_.emplace_back(placement.strength);
     }
+    placements_.resize(merged);
+}
+
+void SEBreath::DrawMist(const Rect& area, ImageSurface* target) {
+    for (i32 y = area.top; y < area.bottom; ++y) {
+        rowSources_.clear();
+        for (const Placement& p : placements_) {
+            if (y < p.y0 || y >= p.y1) continue;
+            const u8* row = p.scaled + static_cast<size_t>(y - p.top) *
+                                           static_cast<size_t>(ScaledStride(p.side));
+            rowSources_.push_back(
+                MistSource{row, p.left, p.side, &strengths_[p.firstStrength], p.strengths});
+        }
+        u8* to = target->PixelAddress(area.left, y);
+        if (!to) continue;
+        MistSumRow(to, area.left, area.Width(), rowSources_.data(),
+                   static_cast<i32>(rowSources_.size()));
+    }
+}
+
+const u8* SEBreath::ScaledTo(i32 side) {
+    const auto found = scaledBySide_.find(side);
+    if (found != scaledBySide_.end()) return found->second.data() + kMistRowPadding;
+    const i32 width = picture_.GetWidth(), height = picture_.GetHeight();
+    const size_t stride = static_cast<size_t>(ScaledStride(side));
     std::vector<u8>& scaled = scaledBySide_[side];
-    scaled.resize(bytes);
-    scaledBytes_ += bytes;
+    // Rows share the zero bytes between them as the padding of both.
+    scaled.assign(kMistRowPadding + static_cast<size_t>(side) * stride, 0);
+    scaledBytes_ += scaled.size();
     const double columnRatio = static_cast<double>(width) / side;
+    const double rowRatio = static_cast<double>(height) / side;
     std::vector<size_t> columns(static_cast<size_t>(side));
     for (i32 x = 0; x < side; ++x)
         columns[static_cast<size_t>(x)] = static_cast<size_t>(x * columnRatio);
-    for (i32 y = 0; y < height; ++y) {
-        const u8* from = &alpha_[static_cast<size_t>(y) * static_cast<size_t>(width)];
-        u8* to = &scaled[static_cast<size_t>(y) * static_cast<size_t>(side)];
+    for (i32 y = 0; y < side; ++y) {
+        const i32 row = std::min(static_cast<i32>(y * rowRatio), height - 1);
+        const u8* from = &alpha_[static_cast<size_t>(row) * static_cast<size_t>(width)];
+        u8* to = &scaled[static_cast<size_t>(y) * stride + kMistRowPadding];
         for (size_t x = 0; x < columns.size(); ++x) to[x] = from[columns[x]];
     }
-    return scaled.data();
+    return scaled.data() + kMistRowPadding;
 }
 
 }  // namespace vosk

@@ -10,6 +10,7 @@
 
 #include "core/Rect.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/MistRow.h"
 #include "stage/effects/ParticleEffect.h"
 
 namespace vosk {
@@ -44,11 +45,32 @@ class SEBreath : public ParticleEffect {
     const ImageSurface& Picture() const { return picture_; }
 
   private:
-    // Draws one puff onto the target; false when it has faded away.
-    bool DrawPuff(const Puff& puff, u32 now, ImageSurface* target);
-    // The picture's alpha with its rows scaled to `side` columns (nearest neighbours); rows
-    // keep the picture's height. Puffs grow through the same few sides, so each is made once.
-    const u8* ColumnsScaledTo(i32 side);
+    // Where a live puff lands this frame: the picture scaled to side x side, rows [y0, y1) of
+    // the target.
+    struct Placement {
+        const u8* scaled = nullptr;  // row 0, column 0
+        i32 left = 0, top = 0, side = 0;
+        i32 y0 = 0, y1 = 0;
+        u32 strength = 0;
+        size_t firstStrength = 0;  // where its strengths begin, once puffs in one place are merged
+        i32 strengths = 1;
+
+        bool SamePlace(const Placement& o) const {
+            return scaled == o.scaled && left == o.left && top == o.top;
+        }
+    };
+
+    // Places one puff onto the target; false when it has faded away.
+    bool PlacePuff(const Puff& puff, u32 now, const ImageSurface& target);
+    // Puffs grown to the same size in the same place lay down the same rows: one placement
+    // holds them all, with each one's strength.
+    void MergePlacements();
+    // The mist of this frame's placements over `area`, every pixel of it written.
+    void DrawMist(const Rect& area, ImageSurface* target);
+    // The picture's alpha scaled to side x side (nearest neighbours), each row between
+    // kMistRowPadding zero bytes. Puffs grow through the same few sides, so each is made once.
+    const u8* ScaledTo(i32 side);
+    static i32 ScaledStride(i32 side) { return side + kMistRowPadding; }
 
     std::string imageName_;
     ImageSurface picture_;
@@ -58,6 +80,9 @@ class SEBreath : public ParticleEffect {
     size_t scaledBytes_ = 0;
     std::map<std::string, Source> sources_;
     std::deque<Puff> puffs_;
+    std::vector<Placement> placements_;
+    std::vector<MistStrength> strengths_;
+    std::vector<MistSource> rowSources_;
     // Whether the surface was emptied once, and where puffs were drawn since.
     bool cleared_ = false;
     Rect drawnBounds_;

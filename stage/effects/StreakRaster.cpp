@@ -8,6 +8,12 @@
 
 namespace vosk {
 
+namespace {
+// Rows drawn together: few enough to stay in the cache, many enough that each line's loop
+// runs a while.
+constexpr i32 kBandRows = 16;
+}  // namespace
+
 StreakRaster::Walk::Walk(const RasterLine& line, i32 lineIndex)
     : index(lineIndex), x(line.x), y(line.y), colour(line.colour) {
     const bool steep = line.dy > line.dx;
@@ -49,7 +55,9 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
         surface_ = target;
         width_ = width;
         height_ = height;
-        chunk_ = std::max(1, (width + 63) / 64);
+        // A power of two, so a pixel's chunk is a shift away.
+        chunkShift_ = std::bit_width(static_cast<u32>(std::max(1, (width + 63) / 64) - 1));
+        chunk_ = 1 << chunkShift_;
         touched_.assign(static_cast<size_t>(height), ~u64{0});
     }
     startingAt_.resize(static_cast<size_t>(height));
@@ -58,6 +66,11 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
         const RasterLine& line = lines[i];
         if (line.dx < 0 || line.dy < 0 || line.y >= height || line.y + line.dy < 0) continue;
         startingAt_[static_cast<size_t>(std::max(line.y, 0))].push_back(static_cast<i32>(i));
+    }
+    if (std::all_of(lines.begin(), lines.end(),
+                    [](const RasterLine& line) { return line.dy > line.dx; })) {
+        SweepSteep(lines, base, pitch);
+        return;
     }
     active_.clear();
     for (i32 row = 0; row < height; ++row) {
@@ -82,7 +95,7 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
             do {
                 if (static_cast<u32>(walk.x) < static_cast<u32>(width)) {
                     pixels[walk.x] = walk.colour;
-                    touched |= u64{1} << (walk.x / chunk_);
+                    touched |= u64{1} << (walk.x >> chunkShift_);
                 }
                 walk.Step();
             } while (walk.stepsLeft > 0 && walk.y == row);
@@ -90,6 +103,35 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
             stored = walk;
         }
         if (anyDone) std::erase_if(active_, [](const Walk& walk) { return walk.stepsLeft <= 0; });
+    }
+}
+
+void StreakRaster::SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch) {
+    steep_.Reset(lines.size());
+    // Lines wholly on the surface need no column checks.
+    const bool inside = std::all_of(lines.begin(), lines.end(), [this](const RasterLine& line) {
+        return line.x >= 0 && i64{line.x} + line.dx < width_;
+    });
+    const SteepLines::Target target{base, pitch, width_, chunkShift_, touched_.data()};
+    for (i32 band = 0; band < height_; band += kBandRows) {
+        const i32 bandEnd = std::min(band + kBandRows, height_);
+        for (i32 row = band; row < bandEnd; ++row) {
+            for (const i32 index : startingAt_[static_cast<size_t>(row)]) {
+                Walk walk(lines[static_cast<size_t>(index)], index);
+                // A line starting above the surface joins at its first row on it.
+                while (walk.stepsLeft > 0 && walk.y < row) walk.Step();
+                const i64 last = std::min<i64>(i64{row} + walk.stepsLeft - 1, height_ - 1);
+                steep_.Add(static_cast<size_t>(index), row, static_cast<i32>(last),
+                           {walk.x, walk.error, walk.twiceShorter, walk.twiceLonger, walk.colour});
+            }
+            u64& touched = touched_[static_cast<size_t>(row)];
+            ClearChunks(reinterpret_cast<u32*>(base + row * pitch), width_, touched);
+            touched = 0;
+        }
+        if (inside)
+            steep_.DrawRows<false>(bandEnd, target);
+        else
+            steep_.DrawRows<true>(bandEnd, target);
     }
 }
 

@@ -5,10 +5,13 @@
 // a clear has swept the surface out of it. Here each row is cleared and drawn while it is in the
 // cache, and only the stretches of a row drawn into last time are cleared. Nothing else may
 // draw on the surface between two calls. Where lines cross, the later line's pixel wins, as
-// it would drawn in order.
+// it would drawn in order. When every line is steep (rain), rows go a band at a time, each line
+// drawn down the band in a loop of its own (see SteepLines): stepping lines one row at a time
+// cost more than the cache misses it saved.
 #include <vector>
 
 #include "core/Types.h"
+#include "stage/effects/SteepLines.h"
 
 namespace vosk {
 
@@ -50,6 +53,8 @@ class StreakRaster {
         }
     };
 
+    // The sweep when every line is steep: one pixel a row each, stepped together.
+    void SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch);
     // Sets to 0 the runs of chunks whose bits are set.
     void ClearChunks(u32* row, i32 width, u64 chunks) const;
 
@@ -57,9 +62,11 @@ class StreakRaster {
     std::vector<u64> touched_;
     const ImageSurface* surface_ = nullptr;
     i32 width_ = 0, height_ = 0;
-    i32 chunk_ = 16;  // pixels per chunk
+    i32 chunk_ = 16;  // pixels per chunk, a power of two
+    i32 chunkShift_ = 4;
     std::vector<std::vector<i32>> startingAt_;
     std::vector<Walk> active_;
+    SteepLines steep_;
 };
 
 }  // namespace vosk

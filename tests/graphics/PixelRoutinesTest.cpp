@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/pixels/CpuFeatures.h"
+#include "graphics/pixels/MistRow.h"
 #include "graphics/pixels/PixelRoutines.h"
 #include "graphics/pixels/StretchColumns.h"
 
@@ -257,26 +258,42 @@ TEST(PixelRoutines, EveryLayerBlendsMaskRowsAsScalar) {
     }
 }
 
-// Mist rows of every length from every start, over pixels of any alpha (some past the limit),
-// with empty mask runs and strengths from none past the strongest.
-TEST(PixelRoutines, EveryLayerRaisesMistAsScalar) {
+// Mist rows of every length from every start under up to five sources of one to three
+// strengths each, each cut anywhere by the row's ends, with empty mask runs (covered or not)
+// and strengths from none past the strongest, small and large in one row.
+TEST(PixelRoutines, EveryLayerSumsMistAsScalar) {
     std::mt19937 rng(4242);
+    // The first four are small, taken alone in every other round.
+    const u32 strengths[] = {0u,   1u,   40u,    127u,   128u,     300u,
+                             511u, 512u, 65023u, 65024u, 1u << 20, 0xFFFFFFFFu};
     for (SimdLevel level : FastLevels()) {
-        for (const u32 strength : {0u, 1u, 40u, 300u, 65023u, 65024u, 1u << 20, 0xFFFFFFFFu}) {
-            for (i32 count = 0; count < 40; ++count) {
-                const i32 offset = count % 4;
-                std::vector<u8> mask(static_cast<size_t>(count + offset));
-                for (u8& m : mask) m = rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
-                std::vector<u8> expected(mask.size() * 4 + 4);
-                for (u8& b : expected) b = static_cast<u8>(rng());
-                std::vector<u8> actual = expected;
-                Scalar().mist_8_8888(expected.data() + 4 * offset, mask.data() + offset, count,
-                                     strength);
-                PixelRoutinesFor(level)->mist_8_8888(actual.data() + 4 * offset,
-                                                     mask.data() + offset, count, strength);
-                ASSERT_EQ(expected, actual)
-                    << SimdLevelName(level) << " " << count << " at " << strength;
+        for (i32 round = 0; round < 400; ++round) {
+            const i32 x = static_cast<i32>(rng() % 50);
+            const i32 count = static_cast<i32>(rng() % 200);
+            const size_t sourceCount = rng() % 6;
+            std::vector<std::vector<u8>> rows(sourceCount);
+            std::vector<std::vector<MistStrength>> strength(sourceCount);
+            std::vector<MistSource> sources(sourceCount);
+            for (size_t s = 0; s < sourceCount; ++s) {
+                const i32 width = static_cast<i32>(rng() % 90) + 1;
+                rows[s].assign(static_cast<size_t>(width + 2 * kMistRowPadding), 0);
+                for (i32 i = 0; i < width; ++i)
+                    rows[s][static_cast<size_t>(kMistRowPadding + i)] =
+                        rng() % 3 == 0 ? 0 : static_cast<u8>(rng());
+                for (size_t j = rng() % 3 + 1; j > 0; --j)
+                    strength[s].emplace_back(
+                        strengths[rng() % (round % 2 == 0 ? 4 : std::size(strengths))]);
+                sources[s] = {rows[s].data() + kMistRowPadding, static_cast<i32>(rng() % 160) - 60,
+                              width, strength[s].data(), static_cast<i32>(strength[s].size())};
             }
+            std::vector<u8> expected(static_cast<size_t>(count) * 4 + 8);
+            for (u8& b : expected) b = static_cast<u8>(rng());
+            std::vector<u8> actual = expected;
+            Scalar().mistSum_8_8888(expected.data() + 4, x, count, sources.data(),
+                                    static_cast<i32>(sourceCount));
+            PixelRoutinesFor(level)->mistSum_8_8888(actual.data() + 4, x, count, sources.data(),
+                                                    static_cast<i32>(sourceCount));
+            ASSERT_EQ(expected, actual) << SimdLevelName(level) << " round " << round;
         }
     }
 }
@@ -369,7 +386,7 @@ TEST(PixelRoutines, EveryLayerFillsEveryEntry) {
         for (const RoutineCase& c : kRoutines) EXPECT_NE(layer->*c.routine, nullptr) << c.name;
         EXPECT_NE(layer->alphaOverOnto_8888_8888_8888, nullptr);
         EXPECT_NE(layer->maskBlend_8_8888, nullptr);
-        EXPECT_NE(layer->mist_8_8888, nullptr);
+        EXPECT_NE(layer->mistSum_8_8888, nullptr);
         EXPECT_NE(layer->stretch_8888_8888, nullptr);
     }
     EXPECT_NE(PixelRoutinesFor(SimdLevel::Scalar), nullptr);

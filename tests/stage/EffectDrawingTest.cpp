@@ -36,16 +36,21 @@ void DrawReference(ImageSurface* target, const std::vector<RasterLine>& lines) {
     }
 }
 
-std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count) {
+// Steep and shallow lines mixed, or steep ones only (one pixel a row, drawn another way),
+// anywhere or wholly inside the surface's columns (drawn without column checks).
+enum class Lines { kMixed, kSteep, kSteepInside };
+
+std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count, Lines kind) {
+    const bool steepOnly = kind != Lines::kMixed;
     std::vector<RasterLine> lines;
     for (i32 i = 0; i < count; ++i) {
         RasterLine line;
-        line.x = random.Next() % 1200 - 100;
+        line.x = kind == Lines::kSteepInside ? random.Next() % 960 : random.Next() % 1200 - 100;
         line.y = random.Next() % 800 - 100;
-        const i32 length = random.Next() % 250;
+        const i32 length = random.Next() % 250 + (steepOnly ? 1 : 0);
         const i32 slant = random.Next() % 60;
-        const bool steep = random.Next() & 1;
-        line.dx = steep ? slant : length;
+        const bool steep = steepOnly || (random.Next() & 1);
+        line.dx = steep ? (steepOnly ? slant % length : slant) : length;
         line.dy = steep ? length : slant;
         line.colour = 0xFF000000u | static_cast<u32>(i + 1);
         lines.push_back(line);
@@ -57,14 +62,18 @@ TEST(StreakRasterTest, RowByRowDrawsWhatLineByLineDraws) {
     struct Case {
         u32 seed;
         i32 lines;
+        Lines kind;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 30}, Case{3, 400}}) {
+    for (const Case c :
+         {Case{1, 1, Lines::kMixed}, Case{2, 30, Lines::kMixed}, Case{3, 400, Lines::kMixed},
+          Case{4, 1, Lines::kSteep}, Case{5, 30, Lines::kSteep}, Case{6, 400, Lines::kSteep},
+          Case{7, 30, Lines::kSteepInside}, Case{8, 400, Lines::kSteepInside}}) {
         CrtRandom random(c.seed);
         ImageSurface swept(1024, 640, 32), reference(1024, 640, 32);
         swept.Fill(nullptr, 0x123456, 200);  // whatever was there before is cleared
         StreakRaster raster;
         for (int frame = 0; frame < 3; ++frame) {
-            const std::vector<RasterLine> lines = RandomLines(random, c.lines);
+            const std::vector<RasterLine> lines = RandomLines(random, c.lines, c.kind);
             raster.ClearAndDraw(&swept, lines);
             DrawReference(&reference, lines);
             ASSERT_TRUE(SamePixels(swept, reference)) << c.seed << " frame " << frame;
