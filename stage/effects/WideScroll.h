@@ -2,8 +2,8 @@
 // The wide scrolls' common part: a far picture wider than the screen moves slowly sideways, a
 // near picture moves over it faster (the ratio between the two motions), both wrapping round at
 // their right edge, while the stage's windows pan. The scroll covers the whole screen: each
-// drawn update copies the far picture, blends the near one over it and takes the stage layer
-// under it out of the composition. The subclasses choose the pictures, the speed and the pan.
+// drawn update blends the near picture over the far one (in one pass per row when the far one
+// fills the screen) and takes the stage layer under it out of the composition. The subclasses choose the pictures, the speed and the pan.
 #include <string>
 
 #include "graphics/Point.h"
