@@ -1,5 +1,5 @@
-// One frame of each wide scroll (its update, the far picture copied, the near one blended over
-// the whole screen, the stage's windows panned) against memcpy of one 1024 x 640 32-bit frame,
+// One frame of each wide scroll (its update, the near picture blended onto the far one over the
+// whole screen, the stage's windows panned) against memcpy of one 1024 x 640 32-bit frame,
 // reported as x_reference. The near picture is half-clear trees in the typical case and a
 // half-transparent veil over every pixel in the worst.
 #include <cstring>
