@@ -47,13 +47,16 @@ void AlphaBlitOnto(ImageSurface* dst, const Rect& area, const ImageSurface* unde
     if (width <= 0 || height <= 0 || !Holds(dst, {area.left, area.top}, width, height) ||
         !Holds(under, underAt, width, height) || !Holds(over, overAt, width, height))
         return;
+    u8* d = dst->PixelAddress(area.left, area.top);
+    const u8* u = under->PixelAddress(underAt.x, underAt.y);
+    const u8* o = over->PixelAddress(overAt.x, overAt.y);
+    if (!d || !u || !o) return;
+    // The pitches are read after the addresses: a texture takes its pitch when it is locked.
+    const std::ptrdiff_t dPitch = dst->GetPitch(), uPitch = under->GetPitch(),
+                         oPitch = over->GetPitch();
     const OverRowRoutine row = ActivePixelRoutines().alphaOverOnto_8888_8888_8888;
-    for (i32 y = 0; y < height; ++y) {
-        u8* d = dst->PixelAddress(area.left, area.top + y);
-        const u8* u = under->PixelAddress(underAt.x, underAt.y + y);
-        const u8* o = over->PixelAddress(overAt.x, overAt.y + y);
-        if (d && u && o) row(d, o, u, static_cast<i32>(width));
-    }
+    for (i64 y = 0; y < height; ++y, d += dPitch, u += uPitch, o += oPitch)
+        row(d, o, u, static_cast<i32>(width));
 }
 
 void AlphaBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, const Point* at) {
