@@ -1,6 +1,8 @@
 #pragma once
 // Owners of the decoding library's objects, for the movie decoder and encoder of this folder
 // only (the library's headers compile nowhere else).
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,21 @@ inline std::string ErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
+}
+
+// Where a seek of our I/O callbacks lands: the offset from the start, the current position or the
+// end, as `whence` says; -1 for a kind of seek we do not know (AVSEEK_SIZE is the caller's).
+inline int64_t SeekTarget(int64_t offset, int whence, int64_t position, int64_t size) {
+    switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            return offset;
+        case SEEK_CUR:
+            return position + offset;
+        case SEEK_END:
+            return size + offset;
+        default:
+            return -1;
+    }
 }
 
 // The size of the I/O contexts' buffers.

@@ -27,10 +27,8 @@ int ReadMemory(void* opaque, u8* buffer, int size) {
 i64 SeekMemory(void* opaque, i64 offset, int whence) {
     auto* m = static_cast<Memory*>(opaque);
     const i64 size = static_cast<i64>(m->file->size());
-    if (whence == AVSEEK_SIZE) return size;
-    const i64 target = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? m->position + offset
-                       : (whence & ~AVSEEK_FORCE) == SEEK_END ? size + offset
-                                                              : offset;
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) return size;
+    const i64 target = ffmpeg::SeekTarget(offset, whence, m->position, size);
     if (target < 0 || target > size) return -1;
     return m->position = target;
 }

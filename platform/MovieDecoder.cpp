@@ -45,22 +45,8 @@ int ReadCursor(void* opaque, u8* buffer, int size) {
 i64 SeekCursor(void* opaque, i64 offset, int whence) {
     auto* cursor = static_cast<InputCursor*>(opaque);
     const i64 size = cursor->input->Size();
-    i64 target = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return size;
-        case SEEK_SET:
-            target = offset;
-            break;
-        case SEEK_CUR:
-            target = cursor->position + offset;
-            break;
-        case SEEK_END:
-            target = size + offset;
-            break;
-        default:
-            return -1;
-    }
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) return size;
+    const i64 target = ffmpeg::SeekTarget(offset, whence, cursor->position, size);
     if (target < 0 || target > size || !cursor->input->Seek(target)) return -1;
     cursor->position = target;
     return target;

@@ -36,22 +36,8 @@ int WriteMemory(void* opaque, u8* data, int size) {
 i64 SeekMemory(void* opaque, i64 offset, int whence) {
     auto* file = static_cast<MemoryFile*>(opaque);
     const i64 size = static_cast<i64>(file->bytes.size());
-    i64 target = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return size;
-        case SEEK_SET:
-            target = offset;
-            break;
-        case SEEK_CUR:
-            target = file->position + offset;
-            break;
-        case SEEK_END:
-            target = size + offset;
-            break;
-        default:
-            return -1;
-    }
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) return size;
+    const i64 target = ffmpeg::SeekTarget(offset, whence, file->position, size);
     if (target < 0) return -1;
     file->position = target;
     return target;
