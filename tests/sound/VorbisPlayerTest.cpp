@@ -145,8 +145,13 @@ TEST_P(VorbisPlayerFadeOut, ReachesSilenceInTheStatedTimeThenStops) {
     // The first step comes at once, then one every interval.
     const i32 steps = 100 / c.step;
     for (i32 k = 1; k <= steps; ++k) {
-        ASSERT_TRUE(test::Eventually([&] { return fade.Current() == 100 - k * c.step; })) << k;
-        EXPECT_EQ(player.GetBuffer()->GetAttenuation(), PercentToAttenuation(100 - k * c.step));
+        // The feeder moves the fade before it sets the buffer's volume: wait for both.
+        const i32 percent = 100 - k * c.step;
+        ASSERT_TRUE(test::Eventually([&] {
+            return fade.Current() == percent &&
+                   player.GetBuffer()->GetAttenuation() == PercentToAttenuation(percent);
+        })) << k;
+        EXPECT_EQ(fade.Current(), percent) << k;
         if (k < steps) {
             EXPECT_FALSE(player.IsFinished()) << k;
             clock.gameTicks += static_cast<u32>(c.interval);
