@@ -44,6 +44,28 @@ void StreakRaster::ClearChunks(u32* row, i32 width, u64 chunks) const {
     }
 }
 
+void StreakRaster::DrawOnRow(Walk& walk, u32* pixels, u64& touched) const {
+    if (walk.alongX == 0) {
+        // Steep: one pixel on each row.
+        if (static_cast<u32>(walk.x) < static_cast<u32>(width_)) {
+            pixels[walk.x] = walk.colour;
+            touched |= u64{1} << (walk.x >> chunkShift_);
+        }
+        walk.Step();
+        return;
+    }
+    // Shallow: a run of pixels, filled at once.
+    const i32 run = walk.RowRun();
+    const i32 from = std::max(walk.x, 0);
+    const i32 to = static_cast<i32>(std::min<i64>(i64{walk.x} + run, width_));
+    if (from < to) {
+        std::fill(pixels + from, pixels + to, walk.colour);
+        const i32 first = from >> chunkShift_, last = (to - 1) >> chunkShift_;
+        touched |= (~u64{0} >> (63 - last)) & (~u64{0} << first);
+    }
+    walk.SkipRun(run);
+}
+
 void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLine>& lines) {
     u8* const base = target ? target->PixelAddress(0, 0) : nullptr;
     if (!base || target->GetBitsPerPixel() != 32) return;
@@ -91,14 +113,7 @@ void StreakRaster::ClearAndDraw(ImageSurface* target, const std::vector<RasterLi
         for (Walk& stored : active_) {
             // A local copy: the pixel stores could alias the walk, which would keep it in memory.
             Walk walk = stored;
-            u32* const pixels = reinterpret_cast<u32*>(rowStart);
-            do {
-                if (static_cast<u32>(walk.x) < static_cast<u32>(width)) {
-                    pixels[walk.x] = walk.colour;
-                    touched |= u64{1} << (walk.x >> chunkShift_);
-                }
-                walk.Step();
-            } while (walk.stepsLeft > 0 && walk.y == row);
+            DrawOnRow(walk, reinterpret_cast<u32*>(rowStart), touched);
             anyDone |= walk.stepsLeft <= 0;
             stored = walk;
         }

@@ -5,9 +5,10 @@
 // a clear has swept the surface out of it. Here each row is cleared and drawn while it is in the
 // cache, and only the stretches of a row drawn into last time are cleared. Nothing else may
 // draw on the surface between two calls. Where lines cross, the later line's pixel wins, as
-// it would drawn in order. When every line is steep (rain), rows go a band at a time, each line
-// drawn down the band in a loop of its own (see SteepLines): stepping lines one row at a time
-// cost more than the cache misses it saved.
+// it would drawn in order. A shallow line fills its run on a row at once. When every line is steep
+// (rain), rows go a band at a time, each line drawn down the band in a loop of its own (see
+// SteepLines): stepping lines one row at a time cost more than the cache misses it saved.
+#include <algorithm>
 #include <vector>
 
 #include "core/Types.h"
@@ -51,10 +52,28 @@ class StreakRaster {
             x += alongX + (acrossX & across);
             y += alongY + (acrossY & across);
         }
+        // A shallow line's pixels on its current row, as many as Step would take before it
+        // leaves the row or the line ends: the error term tells how many at once.
+        i32 RowRun() const {
+            if (twiceShorter <= 0 || error >= 0) return stepsLeft;
+            return std::min(stepsLeft, std::max(1, (twiceShorter - 1 - error) / twiceShorter));
+        }
+        // Steps over a run found by RowRun.
+        void SkipRun(i32 run) {
+            stepsLeft -= run;
+            x += run;
+            error += run * twiceShorter;
+            if (error >= 0) {
+                error -= twiceLonger;
+                ++y;
+            }
+        }
     };
 
     // The sweep when every line is steep: one pixel a row each, stepped together.
     void SweepSteep(const std::vector<RasterLine>& lines, u8* base, i64 pitch);
+    // Draws a walk's pixels on its current row, leaving it at its first pixel past the row.
+    void DrawOnRow(Walk& walk, u32* pixels, u64& touched) const;
     // Sets to 0 the runs of chunks whose bits are set.
     void ClearChunks(u32* row, i32 width, u64 chunks) const;
 

@@ -36,12 +36,13 @@ void DrawReference(ImageSurface* target, const std::vector<RasterLine>& lines) {
     }
 }
 
-// Steep and shallow lines mixed, or steep ones only (one pixel a row, drawn another way),
-// anywhere or wholly inside the surface's columns (drawn without column checks).
-enum class Lines { kMixed, kSteep, kSteepInside };
+// Steep and shallow lines mixed, shallow ones only (runs along a row, some flat), or steep ones
+// only (one pixel a row, drawn another way), anywhere or wholly inside the surface's columns
+// (drawn without column checks).
+enum class Lines { kMixed, kShallow, kSteep, kSteepInside };
 
 std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count, Lines kind) {
-    const bool steepOnly = kind != Lines::kMixed;
+    const bool steepOnly = kind == Lines::kSteep || kind == Lines::kSteepInside;
     std::vector<RasterLine> lines;
     for (i32 i = 0; i < count; ++i) {
         RasterLine line;
@@ -49,9 +50,9 @@ std::vector<RasterLine> RandomLines(CrtRandom& random, i32 count, Lines kind) {
         line.y = random.Next() % 800 - 100;
         const i32 length = random.Next() % 250 + (steepOnly ? 1 : 0);
         const i32 slant = random.Next() % 60;
-        const bool steep = steepOnly || (random.Next() & 1);
+        const bool steep = steepOnly || (kind == Lines::kMixed && (random.Next() & 1));
         line.dx = steep ? (steepOnly ? slant % length : slant) : length;
-        line.dy = steep ? length : slant;
+        line.dy = steep ? length : kind == Lines::kShallow ? slant % (length / 4 + 1) : slant;
         line.colour = 0xFF000000u | static_cast<u32>(i + 1);
         lines.push_back(line);
     }
@@ -66,8 +67,9 @@ TEST(StreakRasterTest, RowByRowDrawsWhatLineByLineDraws) {
     };
     for (const Case c :
          {Case{1, 1, Lines::kMixed}, Case{2, 30, Lines::kMixed}, Case{3, 400, Lines::kMixed},
-          Case{4, 1, Lines::kSteep}, Case{5, 30, Lines::kSteep}, Case{6, 400, Lines::kSteep},
-          Case{7, 30, Lines::kSteepInside}, Case{8, 400, Lines::kSteepInside}}) {
+          Case{9, 30, Lines::kShallow}, Case{10, 400, Lines::kShallow}, Case{4, 1, Lines::kSteep},
+          Case{5, 30, Lines::kSteep}, Case{6, 400, Lines::kSteep}, Case{7, 30, Lines::kSteepInside},
+          Case{8, 400, Lines::kSteepInside}}) {
         CrtRandom random(c.seed);
         ImageSurface swept(1024, 640, 32), reference(1024, 640, 32);
         swept.Fill(nullptr, 0x123456, 200);  // whatever was there before is cleared
