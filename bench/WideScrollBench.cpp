@@ -1,7 +1,9 @@
 // One frame of each wide scroll (its update, the near picture blended onto the far one over the
 // whole screen, the stage's windows panned) against memcpy of one 1024 x 640 32-bit frame,
 // reported as x_reference. The near picture is half-clear trees in the typical case and a
-// half-transparent veil over every pixel in the worst.
+// half-transparent veil over every pixel in the worst. x_floor compares the frame with the least
+// any such frame costs: a pass that reads both pictures' windows and writes their bitwise or,
+// three streams to memcpy's two.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,10 +62,37 @@ class BenchStage : public EffectStage {
     void MoveCharLayer(i32, Point) override {}
     bool Variable(const std::string&, std::string*) const override { return false; }
 
+    const ImageSurface& Far() const { return far_; }
+    const ImageSurface& Near() const { return near_; }
+
   private:
     ImageSurface far_;
     ImageSurface near_;
 };
+
+// Both pictures' windows at places that move with the clock as the scroll's do, or-ed into the
+// frame row by row.
+void OrWindows(const BenchStage& stage, u32 now, u32* frame) {
+    const ImageSurface& far = stage.Far();
+    const ImageSurface& near = stage.Near();
+    const i32 farX = static_cast<i32>(now / 10 % static_cast<u32>(far.GetWidth() - 1024));
+    const i32 nearX = static_cast<i32>(now * 3 % static_cast<u32>(near.GetWidth() - 1024));
+    for (i32 y = 0; y < 640; ++y) {
+        const u8* a = far.PixelAddress(farX, y);
+        const u8* b = near.PixelAddress(nearX, y);
+        u8* to = reinterpret_cast<u8*>(frame + static_cast<size_t>(y) * 1024);
+        // Whole vectors, so that the pass is as fast as the memory lets it be.
+        using Vector = u32 __attribute__((vector_size(32)));
+        for (size_t x = 0; x < 1024 * 4; x += sizeof(Vector)) {
+            Vector p, q;
+            std::memcpy(&p, a + x, sizeof p);
+            std::memcpy(&q, b + x, sizeof q);
+            p |= q;
+            std::memcpy(to + x, &p, sizeof p);
+        }
+    }
+    benchmark::DoNotOptimize(frame);
+}
 
 void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool veil) {
     BenchStage stage(veil);
@@ -86,8 +115,12 @@ void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool
     };
     for (int i = 0; i < 10; ++i) frame();
     std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
-    bench::RunWithRatio(state, frame,
-                        [&] { std::memcpy(to.data(), from.data(), from.size() * 4); });
+    const auto copy = [&] { std::memcpy(to.data(), from.data(), from.size() * 4); };
+    const auto floor = [&] { OrWindows(stage, now, to.data()); };
+    for (auto _ : state) frame();
+    const bench::TurnResult result = bench::TimeInTurns({frame, copy, floor});
+    state.counters["x_reference"] = result.ratios[0];
+    state.counters["x_floor"] = result.ratios[1];
 }
 
 BENCHMARK_CAPTURE(BenchWideScroll, WScroll2Trees, EffectRequest{"WScroll2", "", 300, 30, -1}, false)
