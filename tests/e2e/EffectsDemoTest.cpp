@@ -51,12 +51,14 @@ TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
     std::string script = ToTheEffects() + shots("snow");
     for (int i = 0; i < 5; ++i) script += kPage;  // to the rain
     script += shots("rain");
-    for (int i = 0; i < 6; ++i) script += kPage;  // to the cut-in
+    script += kPage;  // to the squall
+    script += shots("squall");
+    for (int i = 0; i < 5; ++i) script += kPage;  // to the cut-in
     script += shots("cutin");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "effects");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    for (const std::string name : {"snow", "rain"}) {
+    for (const std::string name : {"snow", "rain", "squall"}) {
         ImageSurface first, second;
         ASSERT_TRUE(LoadPng(&first, game / (name + "1.png"))) << name;
         ASSERT_TRUE(LoadPng(&second, game / (name + "2.png"))) << name;
