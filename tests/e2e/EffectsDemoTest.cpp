@@ -17,8 +17,7 @@ using test::RunResult;
 
 constexpr int kAboveMessageWindow = 420;
 
-// A page of the story: a click that finishes the typing and one that goes on.
-constexpr const char* kPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+using test::kDemoPage;
 
 size_t DifferingAboveMessageWindow(const ImageSurface& a, const ImageSurface& b) {
     size_t differing = 0;
@@ -27,18 +26,9 @@ size_t DifferingAboveMessageWindow(const ImageSurface& a, const ImageSurface& b)
     return differing;
 }
 
-// New game, the pages to the choice (the bell pauses after the third), the third choice (stay
-// on the quay), its line and the quay's ten pages: then the effects' pages begin.
+// The quay's ten pages and one more: then the effects' pages begin.
 std::string ToTheEffects() {
-    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
-    script += "waitscene SceneGame\nwait 200\n";
-    for (int i = 0; i < 5; ++i) {
-        script += kPage;
-        if (i == 2) script += "wait 150\n";
-    }
-    script += "wait 60\nclick 512 265\nwait 200\n";
-    for (int i = 0; i < 11; ++i) script += kPage;
-    return script;
+    return test::DemoToTheQuay(80, 11);
 }
 
 TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
@@ -49,11 +39,11 @@ TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
                (game / (name + "2.png")) + "\n";
     };
     std::string script = ToTheEffects() + shots("snow");
-    for (int i = 0; i < 5; ++i) script += kPage;  // to the rain
+    for (int i = 0; i < 5; ++i) script += kDemoPage;  // to the rain
     script += shots("rain");
-    script += kPage;  // to the squall
+    script += kDemoPage;  // to the squall
     script += shots("squall");
-    for (int i = 0; i < 5; ++i) script += kPage;  // to the cut-in
+    for (int i = 0; i < 5; ++i) script += kDemoPage;  // to the cut-in
     script += shots("cutin");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "effects");

@@ -102,6 +102,13 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script,
 RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
                      const RunOptions& options);
 
+// A page of the demo story read by clicks: one finishes the typing, the next goes on.
+inline constexpr const char* kDemoPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+// The start of a script through the demo story as a player clicks it: New game, the lines to the
+// choice (the bell's counted lines pause for their timer), the third choice (stay on the quay),
+// then `quayPages` pages from the quay's first on. The run may take `timeoutSeconds`.
+std::string DemoToTheQuay(int timeoutSeconds, int quayPages);
+
 // A picture of the game's archives, read as the program reads it; false when missing.
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture);

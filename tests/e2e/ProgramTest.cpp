@@ -400,16 +400,8 @@ TEST(DemoGameTest, QuickSaveLoadShowsTheSavedPageAndTheWheelScrollsTheBacklog) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
-    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
-    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
-    script += "waitscene SceneGame\nwait 200\n";
-    // To the choice as the story test goes: the bell's counted lines pause for their timer.
-    for (int i = 0; i < 5; ++i) {
-        script += page;
-        if (i == 2) script += "wait 150\n";
-    }
-    script += "wait 60\nclick 512 265\nwait 200\n";  // the third choice: stay on the quay
-    for (int i = 0; i < 3; ++i) script += page;
+    const std::string page = test::kDemoPage;
+    std::string script = test::DemoToTheQuay(80, 3);
     script += "wait 200\n" + shot("saved.png") + "key alt+q\n";
     script += "waitfile " + (game / "save/vosk0001.sav") + "\nwait 20\n";
     for (int i = 0; i < 2; ++i) script += page;

@@ -19,7 +19,7 @@ using test::RunResult;
 
 // Slot 3 of a page: the fourth slot down the left column.
 constexpr const char* kSlot3 = "300 410";
-constexpr const char* kPageClick = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+using test::kDemoPage;
 
 TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
     GameFolder game;
@@ -27,13 +27,13 @@ TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
     const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
     std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
     script += "waitscene SceneGame\nwait 200\n";
-    for (int i = 0; i < 2; ++i) script += kPageClick;
+    for (int i = 0; i < 2; ++i) script += kDemoPage;
     script += "wait 200\n" + shot("saved.png");
     // The save panel (Alt+S) opens on page 1: slot 3 chosen, Enter saves it with a comment.
     script += "key alt+s\nwait 100\n" + shot("panel.png");
     script += std::string("click ") + kSlot3 + "\ncomment At the quay\nkey return\n";
     script += "waitfile " + (game / "save/vosk0013.sav") + "\nwait 30\n";
-    script += kPageClick;
+    script += kDemoPage;
     script += "wait 200\n" + shot("later.png");
     // Back to the title, Load, page 1 (the newest save's), slot 3, Enter.
     script += "answer yes\nkey ctrl+shift+alt+m\nwaitscene SceneMainMenu\nwait 30\n";

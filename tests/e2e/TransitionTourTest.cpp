@@ -40,22 +40,10 @@ size_t DifferingInScene(const ImageSurface& a, const ImageSurface& b, int slack)
     return differing;
 }
 
-// New game, the first lines and the bell (as the story tests click them), the third choice
-// (stay on the quay) and its ten pages; the tour's first line is then on screen.
+// The quay's ten pages, then the screen effects' pages (effects.sc, then widescroll.sc): the
+// tour's first line is then on screen.
 std::string ToTheTour() {
-    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
-    std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
-    script += "waitscene SceneGame\nwait 200\n";
-    for (int i = 0; i < 5; ++i) {
-        script += page;
-        if (i == 2) script += "wait 150\n";
-    }
-    script += "wait 60\nclick 512 265\nwait 200\n";
-    for (int i = 0; i < 10; ++i) script += page;
-    // The screen effects' pages (effects.sc, then widescroll.sc) come between the quay and the
-    // tour.
-    for (int i = 0; i < 13 + 3; ++i) script += page;
-    return script;
+    return test::DemoToTheQuay(90, 10 + 13 + 3);
 }
 
 // Clicks `kShots` times `kSpacing` passes apart after the quay's pages, with a shot after each:

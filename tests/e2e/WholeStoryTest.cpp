@@ -66,7 +66,7 @@ void PrintTo(const Choice& choice, std::ostream* out) {
 constexpr Choice kChoices[] = {
     {"Lighthouse", 185, 20, false}, {"Market", 225, 20, false}, {"Stay", 265, 60, true}};
 
-constexpr const char* kPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+using test::kDemoPage;
 
 std::string ShotOf(const GameFolder& game, const char* name) {
     return "shot " + (game / name) + "\n";
@@ -78,10 +78,10 @@ std::string ShotOf(const GameFolder& game, const char* name) {
 std::string SaveAndLoadMidway(const GameFolder& game) {
     const auto shot = [&](const char* name) { return ShotOf(game, name); };
     std::string script;
-    for (int i = 0; i < 3; ++i) script += kPage;
+    for (int i = 0; i < 3; ++i) script += kDemoPage;
     script += "wait 200\n" + shot(kSavedShot) + "key alt+q\n";
     script += "waitfile " + (game / "save/vosk0001.sav") + "\nwait 20\n";
-    for (int i = 0; i < 2; ++i) script += kPage;
+    for (int i = 0; i < 2; ++i) script += kDemoPage;
     script += "wait 200\n" + shot(kLaterShot) + "key alt+l\nwait 100\nclick 300 200\n";
     script += "key return\nwait 300\n" + shot(kLoadedShot);
     script += "wheel 1\nwait 60\n" + shot(kBacklogShot);
@@ -99,7 +99,7 @@ std::string WholeStory(const Choice& choice, const GameFolder& game) {
     std::string script = "timeout 110\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
     script += "waitscene SceneGame\nwait 200\nhold ctrl\n";
     for (int i = 0; i < 5; ++i) {
-        script += kPage;
+        script += kDemoPage;
         if (i == 2) script += "wait 150\n";
     }
     script += "wait 60\n" + shot(kChoiceShot);

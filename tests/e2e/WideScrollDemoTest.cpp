@@ -18,19 +18,9 @@ using test::GameFolder;
 using test::RunProgram;
 using test::RunResult;
 
-constexpr const char* kPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
-
 // New game to the choice, the quay's pages and the effects' thirteen pages before these.
 std::string ToTheWideScrolls() {
-    std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
-    script += "waitscene SceneGame\nwait 200\n";
-    for (int i = 0; i < 5; ++i) {
-        script += kPage;
-        if (i == 2) script += "wait 150\n";
-    }
-    script += "wait 60\nclick 512 265\nwait 200\n";
-    for (int i = 0; i < 11 + 13; ++i) script += kPage;
-    return script;
+    return test::DemoToTheQuay(90, 11 + 13);
 }
 
 // The left edges of the runs of pixels of row y that `mark` picks.
@@ -77,7 +67,8 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
         return "wait 60\nshot " + (game / (name + "1.png")) + "\nwait 5\nshot " +
                (game / (name + "2.png")) + "\n";
     };
-    std::string script = ToTheWideScrolls() + shots("train") + kPage + shots("express") + kPage;
+    std::string script =
+        ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
     script += "wait 60\nshot " + (game / "portrait.png") + "\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "widescroll");
