@@ -1,6 +1,7 @@
 #include "platform/MovieDecoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 
@@ -76,6 +77,7 @@ class FfmpegMovieDecoder : public MovieDecoder {
     const std::vector<i16>& Samples() const override { return samples_; }
     i64 TimeUs() const override { return timeUs_; }
     const std::string& LastError() const override { return error_; }
+    bool SeekUs(i64 us) override;
 
   private:
     bool OpenContainer(MovieInput& input);
@@ -119,6 +121,8 @@ class FfmpegMovieDecoder : public MovieDecoder {
     i64 startUs_ = 0;
     i64 nextAudioUs_ = 0;
     i64 lastPictureUs_ = -1;
+    // After a seek: units before this time are dropped.
+    i64 skipUntilUs_ = 0;
     i32 outWidth_ = 0;
     i32 outHeight_ = 0;
     std::vector<i16> samples_;
@@ -271,8 +275,15 @@ bool FfmpegMovieDecoder::SetOutputSize(i32 width, i32 height) {
 MovieDecoder::Unit FfmpegMovieDecoder::Next() {
     if (!format_) return Unit::kError;
     for (;;) {
-        if (TakeVideo()) return Unit::kVideo;
-        if (TakeAudio()) return Unit::kAudio;
+        if (TakeVideo()) {
+            if (timeUs_ >= skipUntilUs_) return Unit::kVideo;
+            pictures_.pop_back();  // before the place sought
+            continue;
+        }
+        if (TakeAudio()) {
+            if (nextAudioUs_ > skipUntilUs_) return Unit::kAudio;
+            continue;
+        }
         if (!error_.empty()) return Unit::kError;
         if (draining_) return Unit::kEnd;
         if (!FeedPacket() && !error_.empty()) return Unit::kError;
@@ -358,6 +369,30 @@ bool FfmpegMovieDecoder::ConvertPicture(u8* pixels, i32 pitch) {
     const int pitches[4] = {pitch, 0, 0, 0};
     return sws_scale(scaler_.get(), p->data, p->linesize, 0, p->height, planes, pitches) ==
            outHeight_;
+}
+
+bool FfmpegMovieDecoder::SeekUs(i64 us) {
+    if (!format_) return false;
+    const i64 target = std::max<i64>(us, 0);
+    // An AVI file's index leads to the key frame before the place; an MPEG system stream has no
+    // index and its timestamp search can land anywhere, so it is read again from its start.
+    // Either way what comes before the place is decoded and dropped.
+    const bool indexed = info_.container == "avi";
+    const int sought = indexed ? avformat_seek_file(format_.get(), -1, INT64_MIN, startUs_ + target,
+                                                    startUs_ + target, 0)
+                               : av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    if (sought < 0) return false;
+    if (video_) avcodec_flush_buffers(video_.get());
+    if (audio_) avcodec_flush_buffers(audio_.get());
+    pictures_.clear();
+    samples_.clear();
+    draining_ = false;
+    refused_ = 0;
+    lastPictureUs_ = -1;
+    nextAudioUs_ = 0;
+    skipUntilUs_ = target;
+    error_.clear();
+    return true;
 }
 
 i64 FfmpegMovieDecoder::StreamTimeUs(i64 pts, int streamIndex) const {

@@ -76,6 +76,10 @@ class MovieDecoder {
     // The presentation time of the last unit in microseconds from the start of the movie.
     virtual i64 TimeUs() const = 0;
     virtual const std::string& LastError() const = 0;
+    // Moves the reading to `us` microseconds from the start: the queued pictures are dropped,
+    // the decoders start afresh at a key frame before the place, and what comes before the place
+    // is decoded and dropped. False (nothing changed) when the container cannot seek.
+    virtual bool SeekUs(i64 us) = 0;
 };
 
 }  // namespace vosk

@@ -22,7 +22,8 @@ class WindowMovieHost : public MovieLoopHost {
 };
 
 // The run's movie player as the shell's movie hooks: built by start-up, gone before the sound
-// device and the layers.
-MovieHooks MakeMovieHooks(MoviePlayer& player);
+// device and the layers. A movie the "mov" archive lacks is looked for as a loose file in
+// `gameFolder`, beside the archives.
+MovieHooks MakeMovieHooks(MoviePlayer& player, const std::string& gameFolder);
 
 }  // namespace vosk

@@ -79,6 +79,7 @@ class Parameters : public SystemParameters {
     i32 GetScreenMode() const override { return screenMode_; }
     bool SetScreenMode(i32 mode) override;
     bool GetScreenEffect() const override;
+    bool GetStoredScreenEffect() const override { return screenEffect_; }
     bool SetScreenEffect(bool on) override { return screenEffect_ = on; }
     bool GetAnimation() const override { return animation_; }
     bool SetAnimation(bool on) override { return animation_ = on; }

@@ -27,6 +27,8 @@ class SystemParameters {
     virtual bool SetScreenMode(i32 mode) = 0;
     // The setting, unless a script overrides it through the game variable "_screenEffect".
     virtual bool GetScreenEffect() const = 0;
+    // The setting as the settings file keeps it, whatever a script overrides.
+    virtual bool GetStoredScreenEffect() const = 0;
     virtual bool SetScreenEffect(bool on) = 0;
     virtual bool GetAnimation() const = 0;
     virtual bool SetAnimation(bool on) = 0;

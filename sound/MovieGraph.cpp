@@ -53,17 +53,40 @@ bool MovieGraph::Run(const MovieOutputs& outputs) {
         if (!screen_->IsReady() || !decoder_->SetOutputSize(screen_->Width(), screen_->Height()))
             screen_.reset();
     }
-    if (decoder_->Info().hasAudio) {
-        sound_ = std::make_unique<MovieSoundOutput>(outputs.sound);
-        if (sound_->IsReady()) {
-            sound_->SetVolume(outputs.attenuation);
-            audioMaster_ = true;
-        } else {
-            sound_.reset();
-        }
-    }
+    outputs_ = outputs;
+    StartSound();
     anchorWallUs_ = lastHeardWallUs_ = WallUs();
     state_ = State::kRunning;
+    return true;
+}
+
+void MovieGraph::StartSound() {
+    if (sound_) sound_->Stop();
+    sound_.reset();
+    audioMaster_ = false;
+    if (!decoder_->Info().hasAudio) return;
+    sound_ = std::make_unique<MovieSoundOutput>(outputs_.sound);
+    if (sound_->IsReady()) {
+        sound_->SetVolume(outputs_.attenuation);
+        audioMaster_ = true;
+    } else {
+        sound_.reset();
+    }
+}
+
+bool MovieGraph::SeekUs(i64 us) {
+    if (state_ != State::kRunning || !decoder_->SeekUs(us)) return false;
+    ended_ = finished_ = false;
+    events_.clear();
+    error_.clear();
+    pendingSound_.clear();
+    pendingOffset_ = 0;
+    // The sound queued in the ring belongs to the old place: a fresh ring starts at the new one.
+    StartSound();
+    audioStartUs_ = -1;
+    lastHeard_ = -1;
+    anchorUs_ = std::max<i64>(us, 0);
+    anchorWallUs_ = lastHeardWallUs_ = WallUs();
     return true;
 }
 

@@ -58,6 +58,9 @@ class MovieGraph {
 
     // Microseconds on the movie's clock.
     i64 CurrentPositionUs();
+    // Goes on from `us` microseconds into the movie, the clock there too; false (nothing
+    // changed) unless running on a movie that can seek.
+    bool SeekUs(i64 us);
     // The end in microseconds, -1 when the file does not say.
     i64 StopPositionUs() const;
     const MovieInfo* Info() const { return decoder_ ? &decoder_->Info() : nullptr; }
@@ -88,6 +91,7 @@ class MovieGraph {
     [[nodiscard]] bool FlushSound();
     void PresentDue(i64 now);
     bool SoundUsedUp();
+    void StartSound();
     void Finish(Event event);
 
     std::unique_ptr<ReaderMovieInput> input_;
@@ -99,6 +103,7 @@ class MovieGraph {
     size_t pendingOffset_ = 0;
     std::deque<Event> events_;
     std::function<i64()> wallClock_;
+    MovieOutputs outputs_;
     State state_ = State::kIdle;
     bool ended_ = false;
     bool finished_ = false;

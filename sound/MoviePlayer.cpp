@@ -91,6 +91,10 @@ bool MoviePlayer::Stop() {
     return true;
 }
 
+bool MoviePlayer::Seek(i64 positionUs) {
+    return playing_ && graph_ && graph_->SeekUs(positionUs);
+}
+
 void MoviePlayer::RunModal(bool interruptible, MovieLoopHost& host) {
     while (playing_ && graph_) {
         graph_->Service();
@@ -184,6 +188,15 @@ bool PlayMovieFromReader(MoviePlayer& player, FileReader* reader, MovieRequest r
     if (player.Play(reader, request, host)) return true;
     (void)reader->CloseEntry();
     return false;
+}
+
+bool PlayMovieFromFile(MoviePlayer& player, const std::string& folder, MovieRequest request,
+                       MovieLoopHost& host) {
+    StandardFileReader& files = player.LooseFiles();
+    if (!files.Open(folder.c_str())) return false;
+    const bool played = PlayMovieFromReader(player, &files, std::move(request), host);
+    (void)files.CloseSources();
+    return played;
 }
 
 }  // namespace vosk

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "core/StandardFileReader.h"
 #include "core/Types.h"
 #include "platform/WindowMessages.h"
 
@@ -100,6 +101,11 @@ class MoviePlayer {
     // Stops the movie that plays (the loop then ends); true.
     bool Stop();
     bool IsPlaying() const { return playing_; }
+    // Moves the movie that plays to `positionUs` microseconds from its start; false when none
+    // plays or the movie cannot seek.
+    bool Seek(i64 positionUs);
+    // The reader of loose files that PlayMovieFromFile plays through.
+    StandardFileReader& LooseFiles() { return looseFiles_; }
     // The movie is drawn in picture coordinates, so a moved or resized window needs nothing.
     void UpdateVideoWindow() {}
     const MovieRunReport& LastRun() const { return report_; }
@@ -119,6 +125,7 @@ class MoviePlayer {
     }
 
     MoviePlayerEnvironment environment_;
+    StandardFileReader looseFiles_;
     std::unique_ptr<MovieGraph> graph_;
     FileReader* reader_ = nullptr;
     bool playing_ = false;
@@ -130,5 +137,8 @@ class MoviePlayer {
 // the entry is missing or cannot be played.
 bool PlayMovieFromReader(MoviePlayer& player, FileReader* reader, MovieRequest request,
                          MovieLoopHost& host);
+// The same for a loose movie file in `folder` (a movie beside the archives).
+bool PlayMovieFromFile(MoviePlayer& player, const std::string& folder, MovieRequest request,
+                       MovieLoopHost& host);
 
 }  // namespace vosk

@@ -17,7 +17,8 @@ struct ValueAccess {
 using S = SystemParameters;
 constexpr SwitchAccess kSwitchAccess[] = {
     {&S::GetPlayMode, &S::SetPlayMode},
-    {&S::GetScreenEffect, &S::SetScreenEffect},
+    // The stored value: a script's override is not the panel's to keep or to put back.
+    {&S::GetStoredScreenEffect, &S::SetScreenEffect},
     {&S::GetAnimation, &S::SetAnimation},
     {&S::GetShadow, &S::SetShadow},
     {&S::GetSkipShowing, &S::SetSkipShowing},

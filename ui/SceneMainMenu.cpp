@@ -10,16 +10,23 @@ namespace {
 struct ButtonSpec {
     const char* name;
     Rect area;  // screen coordinates, right and bottom exclusive
+    const char* tip;
 };
 
 // From the top of the right edge down, in the order of SceneMainMenu::Choice.
 constexpr std::array<ButtonSpec, 6> kButtons = {{
-    {"NewGame", {850, 100, 1024, 128}},
-    {"LoadGame", {850, 128, 1024, 157}},
-    {"System", {850, 157, 1024, 186}},
-    {"Memories", {850, 186, 1024, 214}},
-    {"Lumbra", {850, 214, 1024, 242}},
-    {"Exit", {850, 242, 1024, 268}},
+    {"NewGame", {850, 100, 1024, 128}, "Start the story from its first line."},
+    {"LoadGame", {850, 128, 1024, 157}, "Go on from a saved game."},
+    {"System", {850, 157, 1024, 186}, "Settings: text speed, font, sound and screen."},
+    {"Memories",
+     {850, 186, 1024, 214},
+     "Extras: the gallery, the scene memories and the music room. They open once the story has "
+     "been played to its end."},
+    {"Lumbra",
+     {850, 214, 1024, 242},
+     "The added edition: four short episodes. It opens once the story has been played to its "
+     "end."},
+    {"Exit", {850, 242, 1024, 268}, "Leave the game."},
 }};
 
 bool IsSet(const Variable* store, const char* name) {
@@ -65,8 +72,13 @@ void SceneMainMenu::Build() {
     for (size_t i = 0; i < kButtons.size(); ++i) {
         AddButton(buttons_[i], images_[i], kButtons[i].name, kButtons[i].area, hover);
     }
+    // The added edition opens with the extras, once the story has been played to its end: left
+    // disabled for good, its menu could never be reached from here.
     Button(kMemories).SetEnabled(ending);
-    Button(kLumbra).SetEnabled(false);
+    Button(kLumbra).SetEnabled(ending);
+    tips_.Create(&Layers());
+    for (size_t i = 0; i < kButtons.size(); ++i)
+        tips_.SetTool(static_cast<u32>(i) + 1, kButtons[i].tip, &kButtons[i].area);
     chosen_ = kNone;
     SetFadeChannel(-1);
     FinishBuild();
@@ -81,8 +93,21 @@ void SceneMainMenu::OnButton(const std::string& name) {
     }
 }
 
+void SceneMainMenu::OnMouse(int x, int y, int state, int move) {
+    MenuScene::OnMouse(x, y, state, move);
+    tips_.OnPointer(x, y, FadeTicks().load());
+    // A press chooses: the tip has said what it had to.
+    if (state != 0) tips_.HideTip();
+}
+
+bool SceneMainMenu::Finish() {
+    tips_.Destroy();
+    return MenuScene::Finish();
+}
+
 bool SceneMainMenu::Update() {
     if (!IsReady()) return LeaveUnbuilt(false);
+    tips_.Update(FadeTicks().load());
     switch (chosen_) {
         case kNone:
             return true;

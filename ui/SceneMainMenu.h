@@ -7,6 +7,7 @@
 
 #include "ui/GUIComponent.h"
 #include "ui/MenuScene.h"
+#include "ui/ToolTipControl.h"
 
 namespace vosk {
 
@@ -31,6 +32,10 @@ class SceneMainMenu : public MenuScene {
     ~SceneMainMenu() override;
 
     void OnButton(const std::string& name) override;
+    // The widgets, then the entries' tips.
+    void OnMouse(int x, int y, int state, int move) override;
+    // The tips go with the closing fade.
+    bool Finish() override;
     // False while the scene could not be built, and once "Exit" was chosen.
     bool Update() override;
     const char* GetTypeName() const override { return "SceneMainMenu"; }
@@ -39,6 +44,8 @@ class SceneMainMenu : public MenuScene {
     // The picture's digit: 0, 1 or 2.
     int GetPictureDigit() const { return digit_; }
     GUIComponent& Button(Choice choice) { return buttons_[ButtonIndex(choice)]; }
+    // Each entry's tip, under its Choice as tool id.
+    const ToolTipControl& Tips() const { return tips_; }
 
   private:
     static size_t ButtonIndex(Choice choice);
@@ -46,6 +53,7 @@ class SceneMainMenu : public MenuScene {
 
     std::array<ImageSurface, 6> images_;
     std::array<GUIComponent, 6> buttons_;
+    ToolTipControl tips_;
     i32 chosen_ = kNone;
     int digit_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/StringTable.h"
+#include "ui/ToolTipWindow.h"
 
 namespace vosk {
 namespace {
@@ -31,6 +32,62 @@ void WrapParagraph(const std::string& paragraph, const ToolTipControl::TextMeasu
 
 }  // namespace
 
+ToolTipControl::ToolTipControl() = default;
+
+ToolTipControl::~ToolTipControl() {
+    Destroy();
+}
+
+void ToolTipControl::Create(CLayerManager* layers) {
+    Destroy();
+    window_ = std::make_unique<ToolTipWindow>(layers);
+}
+
+void ToolTipControl::Destroy() {
+    DeleteAll();
+    window_.reset();
+}
+
+bool ToolTipControl::IdAt(i32 x, i32 y, u32* id) const {
+    for (const auto& [toolId, tool] : tools_) {
+        if (!Holds(tool.area, x, y)) continue;
+        *id = toolId;
+        return true;
+    }
+    return false;
+}
+
+void ToolTipControl::OnPointer(i32 x, i32 y, u32 now) {
+    pointerX_ = x;
+    pointerY_ = y;
+    u32 id = 0;
+    const bool over = IdAt(x, y, &id);
+    if (over == overTool_ && (!over || id == toolId_)) return;
+    if (window_) window_->Hide();
+    overTool_ = over;
+    toolId_ = id;
+    since_ = now;
+    done_ = false;
+}
+
+void ToolTipControl::Update(u32 now) {
+    // A clock that went back (a counter reset) starts the wait again.
+    if (now < since_) since_ = now;
+    if (!window_ || !overTool_ || done_ || now - since_ < kShowDelayTicks) return;
+    done_ = true;
+    if (const Tool* tool = Find(toolId_))
+        window_->Show(tool->text, pointerX_, pointerY_, kMaxTipWidth);
+}
+
+void ToolTipControl::HideTip() {
+    done_ = true;
+    if (window_) window_->Hide();
+}
+
+bool ToolTipControl::IsTipShown() const {
+    return window_ && window_->IsShown();
+}
+
 bool ToolTipControl::SetTool(u32 id, const std::string& text, const Rect* area) {
     if (!area) return false;
     tools_[id] = Tool{text, *area};
@@ -45,11 +102,17 @@ bool ToolTipControl::UpdateText(u32 id, const std::string& text) {
 }
 
 bool ToolTipControl::DeleteTool(u32 id) {
+    if (overTool_ && id == toolId_) {
+        overTool_ = false;
+        if (window_) window_->Hide();
+    }
     return tools_.erase(id) > 0;
 }
 
 void ToolTipControl::DeleteAll() {
     tools_.clear();
+    overTool_ = false;
+    if (window_) window_->Hide();
 }
 
 std::string ToolTipControl::LoadText(u32 stringId) {
@@ -71,10 +134,8 @@ bool ToolTipControl::AddToolById(u32 id, u32 stringId) {
 }
 
 const ToolTipControl::Tool* ToolTipControl::ToolAt(i32 x, i32 y) const {
-    for (const auto& [id, tool] : tools_) {
-        if (Holds(tool.area, x, y)) return &tool;
-    }
-    return nullptr;
+    u32 id = 0;
+    return IdAt(x, y, &id) ? Find(id) : nullptr;
 }
 
 const ToolTipControl::Tool* ToolTipControl::Find(u32 id) const {

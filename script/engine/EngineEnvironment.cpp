@@ -93,6 +93,8 @@ EngineEnvironment ProcessEngineEnvironment() {
         const MovieHooks& hooks = App().movieHooks;
         return hooks.play && hooks.play(reader, request);
     };
+    env.isMoviePlaying = [] { return IsMoviePlaying(); };
+    env.stopMovie = [] { StopMovie(); };
     env.effects.layers = env.layers;
     env.effects.effectLayer = &GetGlobalEffectLayer();
     env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {

@@ -83,6 +83,9 @@ struct EngineEnvironment {
     // is interrupted (false: it could not be played); empty: a movie ends at once.
     FileReader* movies = nullptr;
     std::function<bool(FileReader*, const MovieRequest&)> playMovie;
+    // Whether a movie plays now, and stopping it (empty: no movie ever plays).
+    std::function<bool()> isMoviePlaying;
+    std::function<void()> stopMovie;
     // Writes a line to the debug log.
     std::function<void(const std::string&)> log;
     // Gives the screen transition its pictures (the two work pictures and the screen), clock,

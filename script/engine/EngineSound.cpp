@@ -7,6 +7,7 @@
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/SoundSpec.h"
 #include "shell/SystemParameters.h"
+#include "sound/CSoundBuffer.h"
 #include "sound/SoundChannelTable.h"
 
 namespace vosk {
@@ -154,6 +155,7 @@ void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 f
         CVorbisPlayer* player = Player(channel);
         if (!current.name.empty() && current.name == wanted.name && loop && player) {
             ChangeLevel(player, current.volume, wanted.volume, current.pan, wanted.pan);
+            seRequest_[which] = name;
             return;
         }
     }
@@ -165,6 +167,7 @@ void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 f
                          : table_->PlaySoundChannelFadeIn(kind, wanted.name, kEffectRate, loop,
                                                           wanted.volume, wanted.pan, fadeIn);
     if (channel < 0) Log("sound: cannot play effect \"" + wanted.name + "\"");
+    seRequest_[which] = name;
 }
 
 bool EngineSound::PlayVoice(const std::string& fileName) {
@@ -178,16 +181,44 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     voiceChannel_ = table_->PlaySoundChannel(kArchiveVoice, request.name, kMusicRate, 1, false,
                                              request.volume, request.pan, &voiceLevel_);
     if (voiceChannel_ < 0) Log("sound: cannot play voice \"" + request.name + "\"");
+    voiceRequest_ = fileName;
     return true;
 }
 
+i32 EngineSound::MusicLevel(i32 percent) const {
+    const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
+    const std::string request = context_ ? context_->bgmFilename : std::string();
+    return EffectiveMusicVolume(SplitSoundSpec(request, setting).volume, setting, percent);
+}
+
 void EngineSound::SetBGMVolume(i32 percent) {
-    if (percent == lastBgmVolume_) return;
     lastBgmVolume_ = percent;
     if (CVorbisPlayer* player = Player(bgmChannel_)) {
         player->FinishFade();
-        player->SetVolume(percent);
+        player->SetVolume(MusicLevel(percent));
     }
+}
+
+void EngineSound::Relevel(int index, i32 percent, bool muted) {
+    CVorbisPlayer* player = Player(index);
+    if (!player) return;
+    if (CSoundBuffer* buffer = player->GetBuffer()) buffer->SetMuted(muted);
+    player->SetVolume(percent);
+}
+
+void EngineSound::ApplySettings() {
+    if (Player(bgmChannel_)) {
+        Player(bgmChannel_)->FinishFade();
+        Relevel(bgmChannel_, MusicLevel(lastBgmVolume_), Flag(&SystemParameters::GetMuteBGM));
+    }
+    const i32 se = Setting(&SystemParameters::GetVolumeSE);
+    for (const Effect which : {kSe1, kSe2}) {
+        Relevel(seChannel_[which], SplitSoundSpec(seRequest_[which], se).volume,
+                Flag(&SystemParameters::GetMuteSE));
+    }
+    Relevel(voiceChannel_,
+            SplitSoundSpec(voiceRequest_, Setting(&SystemParameters::GetVolumeVoice)).volume,
+            Flag(&SystemParameters::GetMuteVoice));
 }
 
 void EngineSound::OnChannelFinished(int index) {

@@ -52,7 +52,11 @@ class EngineSound {
     void StopSE(Effect which);
     void StopVoice();
     void StopAll();
+    // The statement volume of the music; the music setting enters the played level as it does
+    // when the music starts, so a changed setting reaches the music that plays.
     void SetBGMVolume(i32 percent);
+    // The volume settings and mute switches as they stand now reach every channel that plays.
+    void ApplySettings();
     void OnChannelFinished(int index);
     // Brings back the context's music and looping effects; what still plays is left alone.
     void ResumeSounds();
@@ -71,6 +75,9 @@ class EngineSound {
     void Release(int& index, i32 fadeOut);
     void ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan, i32 newPan);
     std::string& ContextSeName(Effect which) const;
+    i32 MusicLevel(i32 percent) const;
+    // Sets the level and the mute flag of a playing channel.
+    void Relevel(int index, i32 percent, bool muted);
     i32 Setting(i32 (SystemParameters::*getter)() const) const;
     bool Flag(bool (SystemParameters::*getter)() const) const;
     void Log(const std::string& line) const {
@@ -86,6 +93,10 @@ class EngineSound {
     int bgmChannel_ = -1;
     int seChannel_[2] = {-1, -1};
     int voiceChannel_ = -1;
+    // The requests that play on the effect and voice channels, for their levels to follow a
+    // changed setting (a one-shot effect is not in the context).
+    std::string seRequest_[2];
+    std::string voiceRequest_;
     i32 lastBgmVolume_ = 100;
     VoiceLevelRecord voiceLevel_;
 };

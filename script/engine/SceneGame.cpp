@@ -254,8 +254,13 @@ bool SceneGame::OnRightClick() {
     return engine_ ? engine_->OnRightClick() : false;
 }
 
+bool SceneGame::MoviePlaying() const {
+    return env_.isMoviePlaying && env_.isMoviePlaying();
+}
+
 void SceneGame::Interrupt() {
     if (engine_) engine_->SetPlayMode(kPlayNormal);
+    if (MoviePlaying() && env_.stopMovie) env_.stopMovie();
 }
 
 bool SceneGame::OnKeyDown(int vk, i64 /*keyData*/) {
@@ -318,7 +323,8 @@ void SceneGame::AppendContextMenu(PopupMenu& top, PopupMenu& game) {
 
 bool SceneGame::AllowScreenSaver() {
     if (!engine_) return true;
-    return engine_->GetPlayMode() == kPlayNormal;
+    // Nobody touches the input while a movie plays or the story runs by itself.
+    return engine_->GetPlayMode() == kPlayNormal && !MoviePlaying();
 }
 
 void SceneGame::OnVoiceFinished(int channel) {
@@ -347,7 +353,9 @@ void SceneGame::OnConfigChanged(int /*screenMode*/) {
 }
 
 void SceneGame::ApplyVolumes() {
-    if (engine_ && engine_->GetContext()) engine_->SetBGMVolume(engine_->GetContext()->bgmVolume);
+    if (!engine_) return;
+    if (engine_->GetContext()) engine_->SetBGMVolume(engine_->GetContext()->bgmVolume);
+    engine_->ApplySoundSettings();
 }
 
 bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {

@@ -83,6 +83,7 @@ class SceneGame : public Scene {
     void UpdateCounter();
     void ReturnToMenu();
     bool IsBacklogShown() const;
+    bool MoviePlaying() const;
 
     EngineEnvironment env_;
     GUIManager gui_;

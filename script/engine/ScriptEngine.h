@@ -196,6 +196,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void StopSE2() { sound_->StopSE(EngineSound::kSe2); }
     void StopVoice() { sound_->StopVoice(); }
     void SetBGMVolume(i32 percent) { sound_->SetBGMVolume(percent); }
+    void ApplySoundSettings() { sound_->ApplySettings(); }
     bool IsVoicePlaying() const { return sound_->IsVoicePlaying(); }
     void OnChannelFinished(int channel) { sound_->OnChannelFinished(channel); }
     // After a system panel closed: the remembered music and looping effects play again.

@@ -212,8 +212,16 @@ void ScriptEngine::OpenPanelFromGame(int kind, bool stopSounds) {
     FinishTransition();
     gameMenu_.SetEnabled(false);
     gameMenu_.Hide(false);
-    if (stopSounds) StopVoice();
-    if (env_.openPanel) env_.openPanel(kind);
+    if (stopSounds) {
+        // Silence while the player sets the volumes; closing the panel brings the remembered
+        // music and looping effects back at the new levels.
+        StopBGM();
+        StopSE();
+        StopVoice();
+    }
+    const bool opened = env_.openPanel && env_.openPanel(kind);
+    // No panel will close to bring the music back.
+    if (stopSounds && !opened) ResumeSounds();
 }
 
 void ScriptEngine::OnButton(const std::string& name) {

@@ -4,6 +4,7 @@ namespace vosk {
 
 void ScriptEngine::ResumeSounds() {
     sound_->ResumeSounds();
+    UpdateGameMenuEnabling();
     backlogRequested_ = false;
 }
 

@@ -148,5 +148,40 @@ TEST_F(ExtrasTest, OpeningLeadsToTheSceneMemoriesWhoseReplayComesBack) {
               0u);
 }
 
+// The added edition opens from the title once the story has ended: its menu, Tavel's episode,
+// back to its menu when the episode ends, and its "Return" to the title.
+TEST_F(ExtrasTest, TitleAddedEditionEpisodeAndBack) {
+    const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
+    const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\n";
+    // Resting on the entry shows its tip (after half a second; 80 frames are more).
+    script += "move 900 228\nwait 80\n" + shot("tip.png");
+    script += "click 900 228\nwaitscene SceneAppendMenu\nwait 5\n" + shot("edition.png");
+    script += "click 760 100\nwaitscene SceneGame\nwait 100\n" + shot("episode.png");
+    script += page + page + "waitscene SceneAppendMenu\nwait 5\n" + shot("back.png");
+    script += "click 896 592\nwaitscene SceneMainMenu\nwait 5\n" + shot("title.png");
+    script += "click 900 255\n";
+    const RunResult run = RunProgram(game, script, "edition");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    // The tip's pale box with its text, below the pointer, moved left to stay on the screen.
+    const std::unique_ptr<ImageSurface> tip = Shot("tip.png");
+    const Rect belowPointer{0, 228 + 20, 1024, 228 + 20 + 30};
+    size_t tipPixels = 0;
+    for (i32 y = belowPointer.top; y < belowPointer.bottom; ++y)
+        for (i32 x = belowPointer.left; x < belowPointer.right; ++x)
+            if ((tip->GetPixel(x, y) & 0xFFFFFF) == 0xFFFFE1) ++tipPixels;
+    EXPECT_GT(tipPixels, 2000u) << "the entry's tip is shown";
+
+    const Rect left{0, 0, 500, 640};
+    const std::unique_ptr<ImageSurface> menu = Picture(kArchiveSys, "olmenu.png");
+    const std::unique_ptr<ImageSurface> edition = Shot("edition.png");
+    EXPECT_EQ(Differing(*edition, *menu, left), 0u) << "the added edition's menu";
+    EXPECT_GT(test::DifferingInMessageArea(*edition, *Shot("episode.png")), 500u)
+        << "Tavel's episode shows its first line";
+    EXPECT_EQ(Differing(*Shot("back.png"), *menu, left), 0u) << "its end returns to the menu";
+    EXPECT_EQ(Differing(*Shot("title.png"), *Picture(kArchiveSys, "topmenu2.png"), left), 0u);
+}
+
 }  // namespace
 }  // namespace vosk

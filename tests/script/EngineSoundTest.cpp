@@ -158,6 +158,56 @@ TEST_F(EngineSoundTest, EffectsLoopOnTheirOwnChannelAndOnlyLoopsAreRemembered) {
     EXPECT_GE(sound.BgmChannel(), 0);
 }
 
+// The configuration panel's accepted settings reach what plays: the music at its statement
+// volume times the setting twice over (as when it starts), the effects and the voice at their
+// settings, and a muted channel goes silent until it is unmuted.
+TEST_F(EngineSoundTest, AcceptedSettingsReachEveryChannelThatPlays) {
+    parameters.SetVolumeBGM(100);
+    parameters.SetVolumeSE(100);
+    parameters.SetVolumeVoice(100);
+    sound.PlayBGM("bgm01.ogg[50]", 0, 0, 100, false);
+    sound.PlaySE(EngineSound::kSe1, "se01.ogg[50]", true, 0, 0);
+    sound.PlaySE(EngineSound::kSe2, "se01.ogg", false, 0, 0);
+    ASSERT_TRUE(sound.PlayVoice("kes-001.ogg[80]"));
+    const int bgm = sound.BgmChannel();
+    const int se1 = sound.SeChannel(EngineSound::kSe1);
+    const int se2 = sound.SeChannel(EngineSound::kSe2);
+    const int voice = sound.VoiceChannel();
+    ASSERT_GE(bgm, 0);
+    ASSERT_GE(se1, 0);
+    ASSERT_GE(se2, 0);
+    ASSERT_GE(voice, 0);
+    EXPECT_EQ(Volume(bgm), 50);
+
+    parameters.SetVolumeBGM(80);
+    parameters.SetVolumeSE(40);
+    parameters.SetVolumeVoice(25);
+    sound.SetBGMVolume(context.bgmVolume);  // the statement volume has not changed
+    EXPECT_EQ(Volume(bgm), 32) << "50 * 80 / 100 * 80 * 100 / 10000";
+    sound.ApplySettings();
+    const struct {
+        int channel;
+        i32 volume;
+    } levels[] = {{bgm, 32}, {se1, 20}, {se2, 40}, {voice, 20}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.channel);
+        EXPECT_EQ(Volume(l.channel), l.volume);
+        EXPECT_GT(Buffer(l.channel)->GetAttenuation(), PercentToAttenuation(0));
+    }
+    EXPECT_EQ(Player(bgm), Player(sound.BgmChannel())) << "the music is not restarted";
+
+    for (const bool muted : {true, false}) {
+        parameters.SetMuteBGM(muted);
+        parameters.SetMuteSE(muted);
+        parameters.SetMuteVoice(muted);
+        sound.ApplySettings();
+        for (const auto& l : levels) {
+            SCOPED_TRACE(l.channel);
+            EXPECT_EQ(Buffer(l.channel)->GetAttenuation() == PercentToAttenuation(0), muted);
+        }
+    }
+}
+
 TEST_F(EngineSoundTest, VoicesFollowTheSpeakersSwitch) {
     // "tav-001.ogg" speaks for "tav", "ab-001.ogg" for "ab" (an unnamed speaker: "etc"), "x" for no
     // one.

@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "core/Variable.h"
 #include "script/engine/SceneGame.h"
+#include "sound/MoviePlayer.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/support/MemoryReader.h"
+#include "tests/support/TestMovie.h"
 
 namespace vosk {
 namespace {
@@ -42,6 +46,7 @@ class SceneGameTest : public test::EngineFixture {
         env.makeMenu = [](SceneKind kind) { return std::make_unique<MenuStandIn>(kind); };
         startScript_ = startScript;
         env.startScriptName = &startScript_;
+        if (adjustEnvironment) adjustEnvironment(env);
         return std::make_unique<SceneGame>(env);
     }
     // Frames until the scene's Update answers false (the script ended).
@@ -185,6 +190,65 @@ TEST_F(SceneGameTest, TheCounterDrawsFiveDigitsAndTheBatteryOnce) {
     EXPECT_FALSE(battery.IsEmpty()) << "the first drawing shows the battery";
     scene->DrawCounter(finder, 3 * 3600 + 25 * 60 + 8, battery, digits);
     EXPECT_TRUE(battery.IsEmpty()) << "the same level is not drawn again";
+}
+
+// The program around a movie's modal loop: no messages, 10 ms of wall clock per pass.
+class QuietMovieHost : public MovieLoopHost {
+  public:
+    bool NextMessage(WindowMessage*) override { return false; }
+    void Dispatch(const WindowMessage&) override {}
+    void Post(const WindowMessage&) override {}
+    void Idle() override {
+        ++passes;
+        nowUs += 10000;
+        if (onIdle) onIdle(passes);
+        if (passes > 5000) ADD_FAILURE() << "the movie never ended";
+    }
+    int passes = 0;
+    i64 nowUs = 0;
+    std::function<void(int)> onIdle;
+};
+
+// A movie that the player may not interrupt still ends when the scene is interrupted; while it
+// plays the screen saver waits.
+TEST_F(SceneGameTest, InterruptStopsThePlayingMovie) {
+    archive.Add("test.sc", ".movie 1 clip.mpg 160 96 0\n.message 1 * * After.\n");
+    test::TestMovieSpec recipe;
+    recipe.frames = 100;  // four seconds
+    recipe.withSound = false;
+    test::MemoryReader movies;
+    movies.Put("clip.mpg", test::MakeTestMovie(recipe));
+    QuietMovieHost host;
+    MoviePlayerEnvironment playerEnv;
+    playerEnv.layers = &layers;
+    playerEnv.gameVariables = &game;
+    playerEnv.wallClockUs = [&host] { return host.nowUs; };
+    MoviePlayer player(playerEnv);
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        env.movies = &movies;
+        env.playMovie = [&](FileReader* reader, const MovieRequest& request) {
+            return PlayMovieFromReader(player, reader, request, host);
+        };
+        env.isMoviePlaying = [&player] { return player.IsPlaying(); };
+        env.stopMovie = [&player] { player.Stop(); };
+    };
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    bool allowedDuringMovie = true;
+    host.onIdle = [&](int pass) {
+        if (pass != 20) return;
+        allowedDuringMovie = scene->AllowScreenSaver();
+        scene->Interrupt();
+    };
+    for (int i = 0; i < 50 && scene->GetEngine()->GetMessageText() != "After."; ++i) {
+        ASSERT_TRUE(scene->Update());
+        clock.OnTick();
+    }
+    EXPECT_EQ(scene->GetEngine()->GetMessageText(), "After.");
+    EXPECT_FALSE(allowedDuringMovie);
+    EXPECT_EQ(host.passes, 20) << "the movie stopped at the interrupt, not at its end";
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(scene->AllowScreenSaver());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sound/MoviePlayer.h"
 #include "sound/MovieScreen.h"
 #include "tests/sound/SoundTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestMovie.h"
 
 namespace vosk {
@@ -256,6 +257,74 @@ TEST(MoviePlayer, ThroughTheMovieArchive) {
     request.width = request.height = -1;
     EXPECT_TRUE(PlayMovieFromReader(*rig.player, set.Get(kArchiveMov), request, rig.host));
     EXPECT_EQ(rig.player->LastRun().picturesShown + rig.player->LastRun().picturesDropped, 25);
+}
+
+// The left half's colour of the movie picture on the top layer.
+u32 LeftColourShown(const CLayerManager& layers) {
+    const auto& shown = layers.Layers();
+    if (shown.empty()) return 0;
+    return shown.back()->GetDrawSurface()->GetPixel(20, 48) & 0x00FFFFFF;
+}
+
+bool Near(u32 a, u32 b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) >
+            40)
+            return false;
+    return true;
+}
+
+// A seek early in a two-second movie jumps into its second half (blue) and the movie ends half
+// a second later instead of two; in both containers.
+TEST(MoviePlayer, SeekGoesOnFromThePositionInBothContainers) {
+    for (const auto container :
+         {MovieEncoding::Container::kMpegSystem, MovieEncoding::Container::kAvi}) {
+        SCOPED_TRACE(static_cast<int>(container));
+        test::TestMovieSpec recipe;
+        recipe.frames = 50;
+        recipe.container = container;
+        Rig rig;
+        EXPECT_FALSE(rig.player->Seek(0)) << "no movie plays";
+        bool seeked = false;
+        u32 before = 0;
+        u32 after = 0;
+        int seekPass = 0;
+        rig.host.onIdle = [&](int pass) {
+            if (pass == 10) {
+                before = LeftColourShown(rig.layers);
+                seeked = rig.player->Seek(1500000);
+                seekPass = pass;
+            }
+            if (pass == 20) after = LeftColourShown(rig.layers);
+        };
+        MovieRequest request;
+        request.name = container == MovieEncoding::Container::kAvi ? "clip.avi" : "clip.mpg";
+        request.width = 160;
+        request.height = 96;
+        EXPECT_TRUE(rig.Play(test::MakeTestMovie(recipe), request));
+        EXPECT_TRUE(seeked);
+        EXPECT_TRUE(Near(before, test::TestMovieLeftColour(0, 50))) << std::hex << before;
+        EXPECT_TRUE(Near(after, test::TestMovieLeftColour(49, 50))) << std::hex << after;
+        // Half a second and a key frame's distance are left after the seek, not 1.9 seconds.
+        EXPECT_LT(rig.host.Passes() - seekPass, 110);
+        EXPECT_GT(rig.host.Passes() - seekPass, 20);
+        EXPECT_FALSE(rig.Interrupted());
+    }
+}
+
+// The loose-file entry point: a movie file in a folder, not in an archive.
+TEST(MoviePlayer, PlaysALooseMovieFileFromAFolder) {
+    test::TempDir folder;
+    folder.Write("opening.mpg", OneSecondMovie());
+    Rig rig;
+    MovieRequest request;
+    request.name = "opening.mpg";
+    EXPECT_TRUE(PlayMovieFromFile(*rig.player, folder.path(), request, rig.host));
+    EXPECT_EQ(rig.player->LastRun().picturesShown + rig.player->LastRun().picturesDropped, 25);
+    request.name = "absent.mpg";
+    EXPECT_FALSE(PlayMovieFromFile(*rig.player, folder.path(), request, rig.host));
+    request.name = "opening.mpg";
+    EXPECT_FALSE(PlayMovieFromFile(*rig.player, folder / "missing", request, rig.host));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "tools/paz/PazWriter.h"
 #include "ui/SceneMainMenu.h"
+#include "ui/ToolTipWindow.h"
 
 namespace vosk {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(TitleTest, PictureAndEntriesFollowTheSystemVariables) {
         EXPECT_EQ(title->GetPictureDigit(), c.digit) << "case " << i;
         EXPECT_EQ(title->Picture().GetPixel(10, 10), PictureColour(c.digit)) << "case " << i;
         EXPECT_EQ(title->Button(SceneMainMenu::kMemories).IsEnabled(), c.memories) << "case " << i;
-        EXPECT_FALSE(title->Button(SceneMainMenu::kLumbra).IsEnabled());
+        EXPECT_EQ(title->Button(SceneMainMenu::kLumbra).IsEnabled(), c.memories) << "case " << i;
         EXPECT_TRUE(title->Button(SceneMainMenu::kNewGame).IsEnabled());
         EXPECT_EQ(parameters.GetCls(), c.cls) << "case " << i;
         EXPECT_EQ(startScript, "test.sc");
@@ -273,8 +274,6 @@ TEST_F(TitleTest, AChosenEntryHandsOverToItsSceneOnTheNextUpdate) {
                           Case{kLumbra, MenuTarget::Append}}) {
         pending.reset();
         auto title = Build();
-        // The title never enables "Lumbra" itself; once enabled it leads to its menu.
-        title->Button(SceneMainMenu::kLumbra).SetEnabled(true);
         Open(*title);
         EXPECT_TRUE(title->Update());
         EXPECT_EQ(pending, nullptr);
@@ -317,6 +316,36 @@ TEST_F(TitleTest, ExitEndsTheProgramWhateverIsPending) {
     EXPECT_EQ(title->GetChosen(), SceneMainMenu::kExit);
     EXPECT_FALSE(title->Update());
     EXPECT_TRUE(asked.empty());
+}
+
+// Each entry has a tip; resting on one shows it after the delay, below and right of the pointer,
+// and the closing fade takes the tips away.
+TEST_F(TitleTest, EntriesShowTheirTipsWhenThePointerRestsOnThem) {
+    WriteArchive();
+    auto title = Build();
+    Open(*title);
+    EXPECT_EQ(title->Tips().Count(), 6u);
+    title->OnMouse(kLoadGame.x, kLoadGame.y, 0, 1);
+    ticks = ticks + ToolTipControl::kShowDelayTicks - 1;
+    EXPECT_TRUE(title->Update());
+    EXPECT_FALSE(title->Tips().IsTipShown());
+    ticks = ticks + 1;
+    EXPECT_TRUE(title->Update());
+    ASSERT_TRUE(title->Tips().IsTipShown());
+    EXPECT_EQ(title->Tips().Window()->Lines(),
+              std::vector<std::string>{"Go on from a saved game."});
+    // Tips show on the disabled entries too: they say when those open.
+    title->OnMouse(kLumbra.x, kLumbra.y, 0, 1);
+    EXPECT_FALSE(title->Tips().IsTipShown());
+    ticks = ticks + ToolTipControl::kShowDelayTicks;
+    EXPECT_TRUE(title->Update());
+    EXPECT_TRUE(title->Tips().IsTipShown());
+    Click(*title, kNewGame);
+    EXPECT_FALSE(title->Tips().IsTipShown()) << "a press hides the tip";
+    EXPECT_TRUE(title->Update());
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FALSE(title->Finish());
+    EXPECT_FALSE(title->Tips().IsCreated());
 }
 
 TEST_F(TitleTest, DisabledEntriesCannotBeChosenAndKeysDoNothing) {

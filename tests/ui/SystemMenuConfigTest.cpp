@@ -185,6 +185,27 @@ TEST_F(SystemMenuConfigTest, CancelKeepsSettingsThePanelNeverTouched) {
     EXPECT_EQ(world_.settings.GetStretchAA(), unsaved) << "a change made elsewhere stays";
 }
 
+// A script's "_screenEffect" decides what the game shows; the switch still writes the stored
+// setting, and cancelling must put the stored one back, not the script's.
+TEST_F(SystemMenuConfigTest, CancelPutsBackTheStoredScreenEffectUnderAScriptsOverride) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored);
+        world_.settings.SetScreenEffect(stored);
+        ASSERT_TRUE(world_.settings.Save());
+        world_.game.Set("_screenEffect", stored ? "1" : "0");
+        auto panel = Open();
+        Click(*panel, 500, 250);
+        EXPECT_EQ(world_.settings.GetStoredScreenEffect(), !stored) << "the switch wrote it";
+        EXPECT_TRUE(panel->OnKey(kVkEscape, 0));
+        EXPECT_EQ(world_.settings.GetStoredScreenEffect(), stored);
+        ASSERT_TRUE(world_.settings.Save());
+        EXPECT_NE(FileText().find(std::string("screenEffect\t") + (stored ? "1" : "0")),
+                  std::string::npos)
+            << FileText();
+        world_.game.Remove("_screenEffect");
+    }
+}
+
 TEST_F(SystemMenuConfigTest, RightClickRevertsOnceTheClosingFadeBegins) {
     auto panel = Open();
     Click(*panel, 500, 300);
