@@ -5,10 +5,12 @@
 #include "core/FileReader.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
+#include "platform/PlatformWindow.h"
 #include "shell/AppGlobals.h"
 #include "shell/Automation.h"
 #include "shell/MainLoop.h"
 #include "shell/RenderDevice.h"
+#include "shell/SceneMachine.h"
 
 namespace vosk {
 WindowMovieHost::WindowMovieHost()
@@ -37,6 +39,8 @@ void WindowMovieHost::Idle() {
         s.automation->Step(s.window, s.screen);
         if (s.automation->LimitReached()) App().shell.quitRequested = true;
     }
+    // The main loop is held while the movie plays: the scene answers for the screen saver here.
+    if (Scene* scene = GetCurrentScene()) AllowScreenSaver(scene->AllowScreenSaver());
     pacer_.WaitForNextFrame();
 }
 
