@@ -67,7 +67,13 @@ void Animater::SelectSequence(const std::string& name) {
 }
 
 void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
-    if (!visible_) return;
+    if (!visible_) {
+        // A hidden part keeps the frame chosen meanwhile (a resting frame, a step) and shows
+        // it when it comes out.
+        if (record && surface) hiddenFrame_ = {record, surface};
+        return;
+    }
+    hiddenFrame_ = {};
     if (record) {
         if (!surface) {
             surface = record->GetDrawSurface();
@@ -128,6 +134,7 @@ i32 Animater::GetPriority() const {
 void Animater::SetVisible(bool visible) {
     visible_ = visible;
     binding_->SetVisible(part_.get(), visible);
+    if (visible && hiddenFrame_.surface) SetPart(hiddenFrame_.record, hiddenFrame_.surface);
 }
 
 void Animater::AttachLayer(i32 opacity) {

@@ -130,6 +130,11 @@ class Animater {
     std::map<std::string, AnimaterFrame> frames_;
     LayerEntry* currentPart_ = nullptr;
     ImageSurface* currentSurface_ = nullptr;
+    // The frame chosen while hidden (its record and one of the frames or the blank).
+    struct HiddenFrame {
+        LayerEntry* record = nullptr;
+        ImageSurface* surface = nullptr;
+    } hiddenFrame_;
     u32 targetSerial_ = 0;
     std::set<Animater*> children_;
     ImageSurface blank_;

@@ -68,8 +68,10 @@ class CCharLayerManager : public CharacterPartHosts {
     CCharLayer* FindLayerBySerial(u32 serial) const;
     void Keep(i32 first, i32 last);
 
+    // Told the key of each motion picture whose last loop ended in a step.
+    using MotionEndReport = std::function<void(i32 key)>;
     // The per-frame step; true while a blocking move runs.
-    bool UpdateAll();
+    bool UpdateAll(const MotionEndReport& report = {});
     void FinishAllMoves();
     bool IsAnyBlockingMove() const;
     bool IsAnyMoving() const;
@@ -80,6 +82,13 @@ class CCharLayerManager : public CharacterPartHosts {
     void ComposeAll();
     // Stage clear: unkept layers go, kept ones survive once.
     void SyncAnimaters();
+    // Around a capture of the incoming stage, in pairs: every layer's records swap taking part
+    // in the composition, so the layers loaded for the next stage show and the ones it clears
+    // do not (kept layers are drawn either way).
+    void CollectLayers();
+    // After a stage clear: the layers held out of the composition (kept ones, ones loaded for
+    // the next stage) come in.
+    void CollectLayers2();
 
     // Saving: key -> state line for every layer that has one.
     void SaveLines(std::map<i32, std::string>& lines) const;

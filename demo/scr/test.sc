@@ -18,6 +18,11 @@
 .message 4 * Mira Where shall we go before it sails?
 .select Lighthouse:lighthouse Market:market Stay:stay
 .label lighthouse
+; Pim comes along: kept, she stays through the stage change while Mira and Osk go ahead and Tove
+; stays behind; the line waits until she has walked on.
+.char keep 1
+.stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0
+.char move 1 300 212 sub sub 60 on
 .message 10 * Mira The lighthouse keeps its lamp for the ships that never came home.
 .chain ferry.sc
 .label market

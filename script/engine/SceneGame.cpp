@@ -350,6 +350,7 @@ void SceneGame::OnConfigChanged(int /*screenMode*/) {
     MessagePanel& panel = engine_->GetMessagePanel();
     panel.ApplyFontSettings();
     panel.UpdateToggleButton();
+    engine_->ApplyAnimationSetting();
 }
 
 void SceneGame::ApplyVolumes() {

@@ -94,6 +94,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     sound_->SetContext(context_.get());
     effect_.reset();
     effectEndRequested_ = false;
+    animationOn_ = Flag(&SystemParameters::GetAnimation, true);
     ReleaseSelectMenu();
     selectedIndex_ = -1;
     if (gui_) {
@@ -214,7 +215,9 @@ bool ScriptEngine::RunStateLoop(bool& hold) {
     // frame; the bound only guards against two handlers handing the state back and forth.
     for (int round = 0; round < 64; ++round) {
         if (msgSubCommands_ && msgSubCommands_->HasCommands()) msgSubCommands_->ExecuteAll(false);
-        hold = charLayers_ && charLayers_->UpdateAll();
+        // A motion picture that ended is saved as ended.
+        const auto recordEnded = [this](i32 key) { RecordCharLayer(key, false); };
+        hold = charLayers_ && charLayers_->UpdateAll(recordEnded);
         bool again = false;
         const bool waits = ServeState(again);
         if (waits) return true;

@@ -158,6 +158,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     [[nodiscard]] bool LoadTransitionRuleImage(const std::string& name);
     // Records a character layer's state in the context (a negative id: all of them).
     void RecordCharLayer(i32 id, bool noChildren);
+    // The message's sub-commands finish at once and a fresh list starts; the layers they
+    // changed are recorded with the next message.
+    void ResetMsgSubCommands() {
+        if (DiscardSubCommands()) layersReset_ = true;
+    }
+    // A picture shown joins the seen pictures the gallery lists (without its filter prefix).
+    void AddSeenPicture(const std::string& name) const;
     // UpdateStage, then whether a voice plays.
     bool UpdateStageAndVoice() {
         UpdateStage();
@@ -175,6 +182,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void BindEffectStage(EffectServices& services);
     void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
     CCharLayerManager* GetCharLayerManager();
+    // After the settings changed: turning animation off stops the motion pictures at their
+    // last frame, turning it on plays them again.
+    void ApplyAnimationSetting();
 
     // Sound requests (names may carry a "[volume,pan]" suffix).
     void PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume) {
@@ -361,7 +371,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void BuildNextStage(const std::vector<std::string>& standNames,
                         const std::vector<i32>& standPositions,
                         const std::vector<i32>& standOffsets);
-    void SwapInNextStage(bool keepNew);
+    void ClearStageCharacters();
+    void SwapInStage(std::unique_ptr<StageRecord> incoming, bool keepNew);
     // The stage transitions (ScriptEngineTransition.cpp).
     void BindTransition();
     void PresentNextStage();
@@ -468,6 +479,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     std::unique_ptr<CCharLayerManager> charLayers_;
     std::unique_ptr<MsgSubCmdLayers> msgCharLayers_;
     bool layersReset_ = false;
+    // The animation setting the motion pictures follow.
+    bool animationOn_ = true;
     i32 lastQuickSaveIndex_ = -1;
     std::unique_ptr<EngineSound> sound_;
     std::unique_ptr<StageMovement> movement_;

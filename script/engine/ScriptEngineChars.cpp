@@ -22,6 +22,14 @@ CCharLayerManager* ScriptEngine::GetCharLayerManager() {
     return charLayers_.get();
 }
 
+void ScriptEngine::ApplyAnimationSetting() {
+    const bool on = Flag(&SystemParameters::GetAnimation, true);
+    // Only a change: playing again restarts a motion picture that had ended.
+    if (on == animationOn_) return;
+    animationOn_ = on;
+    if (charLayers_) charLayers_->UpdateMotions();
+}
+
 void ScriptEngine::ComposeCharacterLayers() {
     if (charLayers_) charLayers_->ComposeAll();
 }

@@ -48,11 +48,14 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
     BuildNextStage(standNames, standPositions, standOffsets);
     // The stage picture joins the gallery's seen pictures unless the script keeps it out with
     // the variable "NOADDCGV".
-    if (env_.addSeenPicture && seenName != "*" && !seenName.empty() &&
-        !(gameStore_ && gameStore_->Exists("NOADDCGV")))
-        env_.addSeenPicture(StripFilterPrefix(seenName));
+    if (seenName != "*" && !seenName.empty() && !(gameStore_ && gameStore_->Exists("NOADDCGV")))
+        AddSeenPicture(seenName);
     PresentNextStage();
     env_.clock->effectTicks = 0;
+}
+
+void ScriptEngine::AddSeenPicture(const std::string& name) const {
+    if (env_.addSeenPicture) env_.addSeenPicture(StripFilterPrefix(name));
 }
 
 AnimaterServices ScriptEngine::StageServices() {
@@ -122,16 +125,31 @@ void ScriptEngine::CommitStage(bool keepNew) {
         effectEndRequested_ = false;
         effect_.reset();
     }
-    if (nextStage_) SwapInNextStage(keepNew);
+    if (nextStage_) {
+        std::unique_ptr<StageRecord> incoming = std::move(nextStage_);
+        // Until the swap the character layers reach the stage on screen, whose records hold
+        // their animators: a kept layer's are marked there, and so go on with the new stage.
+        if (!keepNew) ClearStageCharacters();
+        SwapInStage(std::move(incoming), keepNew);
+    }
     if (effect_) effect_->SetStageValid(false);
-    // A stage clear: characters not kept leave with the old stage.
-    if (charLayers_) charLayers_->SyncAnimaters();
 }
 
-void ScriptEngine::SwapInNextStage(bool keepNew) {
+// A stage clear: characters not kept leave with the old stage; kept ones and the ones loaded
+// for the new stage come in. The context lists what stays, so a load does not bring back the
+// ones that left.
+void ScriptEngine::ClearStageCharacters() {
+    if (!charLayers_) return;
+    charLayers_->SyncAnimaters();
+    charLayers_->CollectLayers2();
+    // Set-up, a restore and the backlog view list the layers they bring themselves.
+    if (!inBacklog_) RecordCharLayer(-1, false);
+}
+
+void ScriptEngine::SwapInStage(std::unique_ptr<StageRecord> incoming, bool keepNew) {
     // The animators of character layers go on with the new stage.
-    if (stage_) nextStage_->UpdateEntries(*stage_, !keepNew);
-    stage_ = std::move(nextStage_);
+    if (stage_) incoming->UpdateEntries(*stage_, !keepNew);
+    stage_ = std::move(incoming);
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(false);
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset({});
     shownLayerSet_ ^= 1;

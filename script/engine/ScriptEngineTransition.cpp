@@ -6,6 +6,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
+#include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
@@ -15,6 +16,31 @@ namespace {
 bool Ready32(const ImageSurface* s) {
     return s && s->IsReady() && s->GetBitsPerPixel() == 32;
 }
+
+// While the incoming stage is captured, the characters and animated parts the stage change
+// brings in are drawn and the ones it clears are not (a kept layer is drawn either way); they
+// are all back as they were afterwards.
+class IncomingCharacters {
+  public:
+    IncomingCharacters(CCharLayerManager* chars, StageRecord* shown, StageRecord* next)
+        : chars_(chars), shown_(shown), next_(next) {
+        Swap();
+    }
+    ~IncomingCharacters() { Swap(); }
+    IncomingCharacters(const IncomingCharacters&) = delete;
+    IncomingCharacters& operator=(const IncomingCharacters&) = delete;
+
+  private:
+    void Swap() {
+        if (chars_) chars_->CollectLayers();
+        for (StageRecord* stage : {shown_, next_})
+            if (stage) stage->ToggleAnimaters();
+    }
+
+    CCharLayerManager* chars_;
+    StageRecord* shown_;
+    StageRecord* next_;
+};
 
 }  // namespace
 
@@ -68,7 +94,10 @@ void ScriptEngine::CaptureStages(ImageSurface* from, ImageSurface* to) {
     StageLayerSet& next = stageLayerSets_[static_cast<size_t>(shownLayerSet_ ^ 1)];
     shown.Show(false);
     next.Show(true);
-    env_.layers->RenderLayersTo(to, true, false);
+    {
+        const IncomingCharacters incoming(charLayers_.get(), stage_.get(), nextStage_.get());
+        env_.layers->RenderLayersTo(to, true, false);
+    }
     next.Show(false);
     shown.Show(true);
 }

@@ -44,6 +44,7 @@ void CommandChar::ParseMove(const TokenList& t, bool offset) {
     move.easingX = EasingOf(t[4]), move.easingY = EasingOf(t[5]);
     move.duration = static_cast<u32>(std::max(0, Int(t, 6, 0)));
     moveWait = t.size() >= 8 && Lower(t[7]) == "on";
+    move.blocking = moveWait;
     move.alpha = t.size() >= 9 ? std::clamp(Int(t, 8, 100), 0, 256) : -1;
     move.relative = offset;
 }
@@ -94,7 +95,8 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
     CCharLayer* layer = chars.FindById(target);
     switch (kind) {
         case kLoad:
-            return (void)chars.LoadChar(target, image1, image2, image3), true;
+            if (chars.LoadChar(target, image1, image2, image3)) GetEngine()->AddSeenPicture(image1);
+            return true;
         case kPos:
             return chars.ShowById(target, x, y, true), true;
         case kSize:
@@ -108,8 +110,8 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
         case kVisible:
             return layer ? (layer->SetVisible(visible), true) : true;
         case kAvailable:
-            if (!layer || layer->Main().composited) return false;
-            layer->Main().composited = layer->Overlay().composited = true;
+            if (!layer || layer->IsAvailable()) return false;
+            layer->SetAvailable(true);
             return true;
         case kClear:
             return chars.ClearCharLayers(target, target2, false), true;
@@ -137,6 +139,8 @@ bool CommandChar::Execute() {
     ScriptEngine* engine = GetEngine();
     if (!engine) return true;
     CCharLayerManager& chars = *engine->GetCharLayerManager();
+    // What the last message's sub-commands still had to do to the layers lands first.
+    engine->ResetMsgSubCommands();
     if (!Apply(chars)) return true;
     if (kind == kMove) {
         if (moveWait) engine->WaitForCharacters();

@@ -107,12 +107,13 @@ void CCharLayer::ShowRecord(LayerEntry& record) {
 }
 
 void CCharLayer::ShowAt(i32 x, i32 y) {
-    if (StageRecord* stage = Stage(); stage && !definitionKey_.empty())
-        stage->SetLayerVisible(serial_, true);
     ShowRecord(main_);
     if (overlaySurface_.GetWidth()) ShowRecord(overlay_);
     x_ = x, y_ = y;
     Place(x, y);
+    // The parts come out once they know where the layer stands.
+    if (StageRecord* stage = Stage(); stage && !definitionKey_.empty())
+        stage->SetLayerVisible(serial_, true);
 }
 
 void CCharLayer::PlaceRecord(LayerEntry& record, Point at) {
@@ -184,6 +185,16 @@ void CCharLayer::SetKeep(bool keep) {
 
 void CCharLayer::MarkAnimatersUndrawn() {
     if (StageRecord* stage = Stage()) stage->SetLayerDrawn(serial_);
+}
+
+void CCharLayer::SetAvailable(bool available) {
+    for (LayerEntry* record : {&main_, &overlay_}) {
+        if (record->composited == available) continue;
+        record->composited = available;
+        Invalidate(*record);
+    }
+    if (available && !definitionKey_.empty() && definitionKey_[0] == '~')
+        definitionKey_.erase(0, 1);
 }
 
 bool CCharLayer::Resize(i32 w, i32 h) {

@@ -77,6 +77,10 @@ class CCharLayer : public CharacterPartHost {
     virtual i32 CollectBounds(std::multimap<i32, const LayerEntry*>& records) const;
     // The stage record drops this layer's animators' drawn mark (a kept layer survived a clear).
     void MarkAnimatersUndrawn();
+    // Whether the picture and overlay take part in the composition. A layer that comes in
+    // drops the "~" that loading it held out put before its definition key.
+    void SetAvailable(bool available);
+    bool IsAvailable() const { return main_.composited; }
     const std::string& GetDefinitionKey() const { return definitionKey_; }
     i32 GetWidth() const { return base_.GetWidth(); }
     i32 GetHeight() const { return base_.GetHeight(); }

@@ -222,15 +222,15 @@ void CCharLayerManager::Keep(i32 first, i32 last) {
             layer->SetKeep(true);
 }
 
-bool CCharLayerManager::UpdateAll() {
+bool CCharLayerManager::UpdateAll(const MotionEndReport& report) {
     const GraphicsClock& clock = GetGraphicsClock();
     const u32 interval = Playback().stepInterval;
     bool blocking = false;
     for (auto& [key, layer] : layers_) {
-        if (layer->IsMotion())
-            static_cast<CMMV&>(*layer).UpdateMotions(false, interval);
-        else
+        if (!layer->IsMotion())
             layer->UpdateFrameAnimation(clock.Ticks(), clock.MsPerTick());
+        else if (static_cast<CMMV&>(*layer).UpdateMotions(false, interval) && report)
+            report(key);
         if (layer->IsMoving() && layer->UpdateMove(clock.Ticks())) blocking = true;
     }
     return blocking;
@@ -285,13 +285,22 @@ void CCharLayerManager::SyncAnimaters() {
             ++it;
         } else if (layer.GetKeep()) {
             layer.SetKeep(false);
-            layer.Main().composited = layer.Overlay().composited = false;
+            layer.SetAvailable(false);
             layer.MarkAnimatersUndrawn();
             ++it;
         } else {
             it = layers_.erase(it);
         }
     }
+}
+
+void CCharLayerManager::CollectLayers() {
+    for (auto& [key, layer] : layers_) layer->SetAvailable(!layer->IsAvailable());
+}
+
+void CCharLayerManager::CollectLayers2() {
+    for (auto& [key, layer] : layers_)
+        if (layer->Main().lookUpBySerial && !layer->IsAvailable()) layer->SetAvailable(true);
 }
 
 void CCharLayerManager::SaveLines(std::map<i32, std::string>& lines) const {

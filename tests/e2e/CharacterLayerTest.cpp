@@ -1,6 +1,7 @@
 // The demo game's character layers on the composed screen: after New game the two small
 // figures have come in from the sides and stand where the story sent them, drawn over the
-// stage as their pictures are.
+// stage as their pictures are; on the way to the lighthouse Pim, kept, stays through the stage
+// change that takes Tove away, and walks on before the line goes on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,29 @@ TEST(DemoCharactersTest, FiguresStandInTheirRegions) {
     EXPECT_EQ(PicturePixelsMissing(screen, tove, 960, kFeet, 0, kAboveMouth), 0u);
     // Where the figures stood before they came in, the stage shows.
     EXPECT_GT(PicturePixelsMissing(screen, pim, 300, kFeet, 0, pim.GetHeight()), 1000u);
+}
+
+TEST(DemoCharactersTest, KeptFigureStaysThroughTheStageChangeAndWalksOn) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string shot = game / "lighthouse.png";
+    const std::string script = test::DemoToTheChoice(60) + "wait 60\nclick 512 " +
+                               std::to_string(test::kLighthouseBarY) + "\nwait 250\nshot " + shot +
+                               "\nanswer yes\nkey alt+f4\n";
+    const test::RunResult run = test::RunProgram(game, script, "lighthouse");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface screen, pim, tove;
+    ASSERT_TRUE(LoadPng(&screen, shot));
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "pim.png", &pim));
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "tove0001.png", &tove));
+    constexpr int kFeet = 212;
+    EXPECT_EQ(PicturePixelsMissing(screen, pim, 300, kFeet, 0, pim.GetHeight()), 0u)
+        << "Pim stands where she walked to";
+    EXPECT_GT(PicturePixelsMissing(screen, pim, 70, kFeet, 0, pim.GetHeight()), 1000u)
+        << "and no longer where she stood";
+    EXPECT_GT(PicturePixelsMissing(screen, tove, 960, kFeet, 0, tove.GetHeight()), 1000u)
+        << "Tove was not kept";
 }
 
 }  // namespace

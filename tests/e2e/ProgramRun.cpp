@@ -296,14 +296,19 @@ size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& are
     return differing;
 }
 
-std::string DemoToTheQuay(int timeoutSeconds, int quayPages) {
+std::string DemoToTheChoice(int timeoutSeconds) {
     std::string script = "timeout " + std::to_string(timeoutSeconds) + "\n";
     script += "waitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\nwait 200\n";
     for (int i = 0; i < 5; ++i) {
         script += kDemoPage;
         if (i == 2) script += "wait 150\n";
     }
-    script += "wait 60\nclick 512 265\nwait 200\n";
+    return script;
+}
+
+std::string DemoToTheQuay(int timeoutSeconds, int quayPages) {
+    std::string script = DemoToTheChoice(timeoutSeconds);
+    script += "wait 60\nclick 512 " + std::to_string(kStayBarY) + "\nwait 200\n";
     for (int i = 0; i < quayPages; ++i) script += kDemoPage;
     return script;
 }

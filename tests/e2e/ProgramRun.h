@@ -104,10 +104,16 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script, const 
 
 // A page of the demo story read by clicks: one finishes the typing, the next goes on.
 inline constexpr const char* kDemoPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
-// The start of a script through the demo story as a player clicks it: New game, the lines to the
-// choice (the bell's counted lines pause for their timer), the third choice (stay on the quay),
-// then `quayPages` pages from the quay's first on. The run may take `timeoutSeconds`.
+// The start of a script through the demo story as a player clicks it: New game and the lines to
+// the choice (the bell's counted lines pause for their timer). The run may take `timeoutSeconds`.
+std::string DemoToTheChoice(int timeoutSeconds);
+// DemoToTheChoice, the third choice (stay on the quay), then `quayPages` pages from the quay's
+// first on.
 std::string DemoToTheQuay(int timeoutSeconds, int quayPages);
+// The centres of the choice bars: the lighthouse, the market, staying on the quay.
+inline constexpr int kLighthouseBarY = 185;
+inline constexpr int kMarketBarY = 225;
+inline constexpr int kStayBarY = 265;
 
 // A picture of the game's archives, read as the program reads it; false when missing.
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,

@@ -1,10 +1,15 @@
 // The stage picture of every ".stage" joins the seen pictures the gallery shows, unless the
-// script keeps it out with the game variable "NOADDCGV".
+// script keeps it out with the game variable "NOADDCGV"; so does every character picture a
+// ".char load" shows.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include "graphics/pictures/PictureArchives.h"
+#include "stage/chars/CCharLayer.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
 namespace {
@@ -21,7 +26,15 @@ void PrintTo(const SeenCase& c, std::ostream* out) {
 }
 
 class EngineSeenPicturesTest : public test::EngineFixture,
-                               public ::testing::WithParamInterface<SeenCase> {};
+                               public ::testing::WithParamInterface<SeenCase> {
+  protected:
+    EngineSeenPicturesTest() {
+        SetPictureKey("");
+        chars.reader.Put("mira.png",
+                         picturetest::EncodeRgbaPng(8, 8, [](u32, u32) { return 0xFFE03030u; }));
+    }
+    stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
+};
 
 TEST_P(EngineSeenPicturesTest, StagePicturesAreRecorded) {
     archive.Add("test.sc", std::string(GetParam().script) + ".message 1 * * Hello.\n");
@@ -38,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SeenCase{"StagePicture", ".stage * ev001.png 0 0\n.stage sky.png * 0 0\n", {"ev001.png"}},
         SeenCase{"WithoutFilters", ".stage * [gamma=1.5]ev002.png 0 0\n", {"ev002.png"}},
-        SeenCase{"KeptOut", ".set NOADDCGV = 1\n.stage * ev004.png 0 0\n", {}}),
+        SeenCase{"KeptOut", ".set NOADDCGV = 1\n.stage * ev004.png 0 0\n", {}},
+        SeenCase{"CharacterPicture", ".char load 1 mira.png\n", {"mira.png"}},
+        SeenCase{"MissingCharacterPicture", ".char load 1 none.png\n", {}}),
     [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

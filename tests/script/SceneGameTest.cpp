@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "core/Variable.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SceneGame.h"
 #include "sound/MoviePlayer.h"
+#include "stage/CCharLayerManager.h"
+#include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
 #include "tests/support/MemoryReader.h"
 #include "tests/support/TestMovie.h"
 
@@ -148,6 +152,25 @@ TEST_F(SceneGameTest, AcceptedSettingsReachTheMessagePanel) {
         scene->OnConfigChanged(0);
         scene->ApplyVolumes();
         EXPECT_EQ(text.GetShadow(), shadow);
+    }
+}
+
+TEST_F(SceneGameTest, AcceptedAnimationSettingStopsAndStartsMotionPictures) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot pictures{kCharPictureSlot};
+    chartest::PutMotionPicture(pictures.reader, "gull", 30, 0xFF30E030u);
+    archive.Add("test.sc",
+                ".animation load 1 gull\n.animation loop 1 0\n.animation play 1\n"
+                ".message 1 * * Gulls.\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(scene->Update());
+    const CCharLayerManager& motions = *scene->GetEngine()->GetCharLayerManager();
+    ASSERT_TRUE(motions.IsMotionPlaying(1));
+    for (const bool on : {false, true}) {
+        parameters.SetAnimation(on);
+        scene->OnConfigChanged(0);
+        EXPECT_EQ(motions.IsMotionPlaying(1), on);
     }
 }
 

@@ -94,5 +94,26 @@ TEST_F(CharLayerStageTest, KeptLayerMarksItsPartsUndrawn) {
     EXPECT_FALSE(Hair()->IsDrawn());
 }
 
+// A layer loaded held out (negative id) comes in around a capture and after a stage clear; as
+// it comes in, its definition key loses the mark of its hidden loading.
+TEST_F(CharLayerStageTest, HeldOutLayerComesInAroundCapturesAndAfterAClear) {
+    ASSERT_TRUE(chars.LoadChar(1, "girl.png", "", ""));
+    ASSERT_TRUE(chars.LoadChar(-2, "girl.png", "", ""));
+    CCharLayer& shown = *chars.FindById(1);
+    CCharLayer& held = *chars.FindById(2);
+    ASSERT_FALSE(held.IsAvailable());
+    ASSERT_EQ(held.GetDefinitionKey().rfind('~', 0), 0u);
+    chars.CollectLayers();
+    EXPECT_FALSE(shown.IsAvailable());
+    EXPECT_TRUE(held.IsAvailable());
+    EXPECT_NE(held.GetDefinitionKey().rfind('~', 0), 0u) << held.GetDefinitionKey();
+    chars.CollectLayers();
+    EXPECT_TRUE(shown.IsAvailable());
+    EXPECT_FALSE(held.IsAvailable());
+    chars.CollectLayers2();
+    EXPECT_TRUE(shown.IsAvailable());
+    EXPECT_TRUE(held.IsAvailable());
+}
+
 }  // namespace
 }  // namespace vosk

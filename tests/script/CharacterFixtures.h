@@ -1,0 +1,44 @@
+#pragma once
+// Pictures the engine-level tests of character layers pack into their archives: solid stage and
+// character pictures, a definition file with eyes and a mouth, and a short motion picture.
+#include <string>
+#include <vector>
+
+#include "stage/AnimaterNames.h"
+#include "stage/chars/MmvFile.h"
+#include "tests/graphics/PictureFixtures.h"
+#include "tests/support/MemoryReader.h"
+#include "tools/paz/CharDefinitionWriter.h"
+#include "tools/paz/MmvWriter.h"
+
+namespace vosk::chartest {
+
+inline std::vector<u8> SolidPng(u32 width, u32 height, u32 argb) {
+    return picturetest::EncodeRgbaPng(width, height, [=](u32, u32) { return argb; });
+}
+
+// One part of a definition: `width` x `height` of one colour at (x, y) of its picture.
+inline paz::DefinitionEntry Part(const std::string& name, u16 x, u16 y, u16 width, u16 height,
+                                 u32 argb) {
+    paz::DefinitionEntry entry;
+    entry.name = name;
+    entry.width = width, entry.height = height, entry.x = x, entry.y = y;
+    entry.pixels = paz::PartPixels(std::vector<u32>(static_cast<size_t>(width) * height, argb));
+    return entry;
+}
+
+// The motion picture `name` (read as "name\name.mmv") in the reader: one picture of `argb`
+// crossing from x 0 to x 100 over `frames` frames.
+inline void PutMotionPicture(test::MemoryReader& reader, const std::string& name, u32 frames,
+                             u32 argb) {
+    reader.Put(name + "\\dot.png", SolidPng(16, 16, argb));
+    MmvFile file;
+    file.format = kMmvLayout1;
+    file.resources = {"dot.png"};
+    MmvTrack track;
+    track.kind = kMmvImage, track.length = frames, track.xTo = 100;
+    file.tracks = {track};
+    reader.Put(name + "\\" + name + ".mmv", paz::WriteMmv(file));
+}
+
+}  // namespace vosk::chartest

@@ -1,0 +1,410 @@
+// Character layers through the engine, as a player meets them: which characters a stage change
+// keeps, brings in and clears (on the composed frame, in the transition's picture of the new
+// stage and in a saved game), moves that hold the script, the parts a character shows at once,
+// and motion pictures that end or follow the animation setting.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/GraphicsClock.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "script/engine/SavedGameFile.h"
+#include "stage/CCharLayerManager.h"
+#include "tests/script/CharacterFixtures.h"
+#include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace vosk {
+namespace {
+
+using chartest::Part;
+using chartest::SolidPng;
+
+constexpr i32 kW = ScriptEngine::kScreenWidth;
+constexpr i32 kH = ScriptEngine::kScreenHeight;
+constexpr u32 kSea = 0xFF2060A0u;
+constexpr u32 kDock = 0xFF806040u;
+constexpr u32 kMira = 0xFFE03030u;
+constexpr u32 kTove = 0xFF30E030u;
+constexpr u32 kGrey = 0xFF909090u;
+constexpr u32 kEyeOpen = 0xFFFFFF00u;
+constexpr u32 kEyeShut = 0xFF000080u;
+constexpr u32 kMouthShut = 0xFF00FFFFu;
+constexpr u32 kMouthOpen = 0xFFFF00FFu;
+// Character pictures are 40 x 60; a script places one by its bottom centre, its feet this high
+// above the screen's bottom, which keeps it clear of the message window.
+constexpr i32 kFeet = 300;
+constexpr i32 kCharTop = kH - kFeet - 60;
+
+bool Near(u32 a, u32 b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        if (d < -2 || d > 2) return false;
+    }
+    return true;
+}
+
+// The picture code's clock (moves, motion pictures) follows the test's game clock.
+class GameGraphicsClock : public GraphicsClock {
+  public:
+    explicit GameGraphicsClock(const TickClock& clock) : clock_(clock) {}
+    u32 Ticks() const override { return clock_.totalTicks.load(); }
+    u32 ScreenFrame() const override { return 0; }
+
+  private:
+    const TickClock& clock_;
+};
+
+class EngineCharLayerTest : public test::EngineFixture {
+  protected:
+    EngineCharLayerTest() {
+        SetGraphicsClock(&graphicsClock);
+        SetPictureKey("");
+        layers.SetDirtyList(&dirty);
+        doubleBuffer.BuildLayerBuffers();
+        backgrounds.reader.Put("sea.png", SolidPng(kW, kH, kSea));
+        backgrounds.reader.Put("dock.png", SolidPng(kW, kH, kDock));
+        chars.reader.Put("mira.png", SolidPng(40, 60, kMira));
+        chars.reader.Put("tove.png", SolidPng(40, 60, kTove));
+        chars.reader.Put("grey.png", SolidPng(40, 60, kGrey));
+    }
+    // The engine goes first: it still reaches the dirty list and the pictures below.
+    ~EngineCharLayerTest() override {
+        engine.reset();
+        SetGraphicsClock(nullptr);
+    }
+    // Stage changes run through a cross fade whose two pictures the test keeps.
+    void UseTransitions() {
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.bindTransition = [this](ScreenTransition& transition) {
+                transition.SetPictures(&from, &to, &shown);
+                TransitionHost host;
+                host.ticks = [this] { return clock.transitionTicks.load(); };
+                host.invalidateAll = [this] { layers.InvalidateAll(); };
+                transition.SetHost(std::move(host));
+            };
+        };
+    }
+    const ImageSurface& Compose() {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        return screen;
+    }
+    // The colour in the middle of a character picture standing at script x.
+    static u32 CharColour(const ImageSurface& frame, i32 x) {
+        return frame.GetPixel(x, kCharTop + 30);
+    }
+    // The message's text begins with `text` (its sub-commands follow).
+    void ReachMessage(const std::string& text) {
+        ASSERT_TRUE(RunUntil(kStateClick)) << "waiting for " << text;
+        ASSERT_EQ(engine->GetMessageText().substr(0, text.size()), text);
+    }
+    void NextMessage(const std::string& text) {
+        Click();
+        ASSERT_TRUE(engine->Update());
+        Tick();
+        ReachMessage(text);
+    }
+    std::string SavePath() const { return folder.path() + "/chars.sav"; }
+
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
+    DirtyRectList dirty;
+    LayerDoubleBuffer doubleBuffer{layers};
+    ImageSurface screen{kW, kH, 32}, from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};
+    GameGraphicsClock graphicsClock{clock};
+    test::TempDir folder;
+};
+
+// ---- a stage change: who stays, who comes in, who leaves ----
+
+struct StageChangeCase {
+    const char* label;
+    const char* script;  // shows message One, then (after a stage change) message Two
+    i32 x;               // where the character in question stands
+    u32 atOne, atTwo;    // the colour there with each message
+};
+
+void PrintTo(const StageChangeCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class StageChangeTest : public EngineCharLayerTest,
+                        public ::testing::WithParamInterface<StageChangeCase> {};
+
+TEST_P(StageChangeTest, TheFrameShowsTheCharactersTheStageKeepsAndBrings) {
+    const StageChangeCase& c = GetParam();
+    archive.Add("test.sc", c.script);
+    Start("test.sc");
+    ReachMessage("One.");
+    EXPECT_TRUE(Near(CharColour(Compose(), c.x), c.atOne))
+        << std::hex << CharColour(screen, c.x) << " with One";
+    NextMessage("Two.");
+    EXPECT_TRUE(Near(CharColour(Compose(), c.x), c.atTwo))
+        << std::hex << CharColour(screen, c.x) << " with Two";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, StageChangeTest,
+    ::testing::Values(
+        StageChangeCase{"KeptLayerStays",
+                        ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                        ".message 1 * * One.\n.char keep 1\n.stage dock.png * 0 0\n"
+                        ".message 2 * * Two.\n",
+                        300, kMira, kMira},
+        StageChangeCase{"UnkeptLayerLeaves",
+                        ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                        ".message 1 * * One.\n.stage dock.png * 0 0\n.message 2 * * Two.\n",
+                        300, kMira, kDock},
+        StageChangeCase{"KeptOnlyOnce",
+                        ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                        ".char keep 1\n.stage dock.png * 0 0\n.message 1 * * One.\n"
+                        ".stage sea.png * 0 0\n.message 2 * * Two.\n",
+                        300, kMira, kSea},
+        StageChangeCase{"NegativeIdComesInWithTheStage",
+                        ".stage sea.png * 0 0\n.char load -2 tove.png\n.char pos -2 600 300\n"
+                        ".message 1 * * One.\n.stage dock.png * 0 0\n.message 2 * * Two.\n",
+                        600, kSea, kTove},
+        StageChangeCase{"MacroCharacterComesInWithTheStage",
+                        "@define tove 100 600 300\n@load tove tove.png\n"
+                        "@stage sea.png * 0 0\n.message 1 * * One.\n"
+                        "@stage dock.png * 0 0\n.message 2 * * Two.\n",
+                        600, kTove, kTove},
+        StageChangeCase{"MacroNewPictureReplacesTheOld",
+                        "@define mira 100 300 300\n@load mira mira.png\n"
+                        "@stage sea.png * 0 0\n.message 1 * * One.\n@load mira grey.png\n"
+                        "@stage dock.png * 0 0\n.message 2 * * Two.\n",
+                        300, kMira, kGrey}),
+    [](const ::testing::TestParamInfo<StageChangeCase>& info) {
+        return std::string(info.param.label);
+    });
+
+// The transition's picture of the new stage shows the characters the change keeps and brings,
+// not the ones it clears; the screen it starts from shows them as they stood.
+TEST_F(EngineCharLayerTest, TheTransitionShowsTheIncomingCharacters) {
+    UseTransitions();
+    archive.Add("test.sc",
+                ".transition 0 * 50\n.stage sea.png * 0 0\n"
+                ".char load 1 mira.png\n.char pos 1 150 300\n"
+                ".char load 2 tove.png\n.char pos 2 450 300\n"
+                ".char load -3 grey.png\n.char pos -3 750 300\n"
+                ".message 1 * * One.\n.char keep 2\n.stage dock.png * 0 0\n.message 2 * * Two.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    Click();
+    for (int i = 0; i < 50 && engine->GetState() != kStateTransition; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_EQ(engine->GetState(), kStateTransition);
+    const struct {
+        i32 x;
+        u32 before, after;
+    } places[] = {{150, kMira, kDock}, {450, kTove, kTove}, {750, kSea, kGrey}};
+    for (const auto& p : places) {
+        EXPECT_TRUE(Near(CharColour(from, p.x), p.before))
+            << std::hex << CharColour(from, p.x) << " leaving, at " << std::dec << p.x;
+        EXPECT_TRUE(Near(CharColour(to, p.x), p.after))
+            << std::hex << CharColour(to, p.x) << " coming, at " << std::dec << p.x;
+    }
+    ReachMessage("Two.");
+    Compose();
+    for (const auto& p : places)
+        EXPECT_TRUE(Near(CharColour(screen, p.x), p.after))
+            << std::hex << CharColour(screen, p.x) << " after, at " << std::dec << p.x;
+}
+
+// The stage pictures' animated parts take part the same way: the picture of the new stage
+// shows its own eyes and not the old stage's.
+TEST_F(EngineCharLayerTest, TheTransitionShowsTheIncomingStagesParts) {
+    UseTransitions();
+    backgrounds.reader.Put("face.png", SolidPng(kW, kH, kSea));
+    backgrounds.reader.Put(
+        "face.ani",
+        paz::WriteCharDefinition({Part("eye " + EyePartName(0), 100, 100, 20, 10, kEyeOpen)}));
+    backgrounds.reader.Put("mask.png", SolidPng(kW, kH, kDock));
+    backgrounds.reader.Put(
+        "mask.ani",
+        paz::WriteCharDefinition({Part("eye " + EyePartName(0), 600, 100, 20, 10, kEyeShut)}));
+    archive.Add("test.sc",
+                ".transition 0 * 50\n.stage face.png * 0 0\n.message 1 * * One.\n"
+                ".stage mask.png * 0 0\n.message 2 * * Two.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    ASSERT_TRUE(Near(Compose().GetPixel(110, 105), kEyeOpen)) << "the first stage's eye";
+    Click();
+    for (int i = 0; i < 50 && engine->GetState() != kStateTransition; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_EQ(engine->GetState(), kStateTransition);
+    EXPECT_TRUE(Near(to.GetPixel(110, 105), kDock)) << std::hex << to.GetPixel(110, 105);
+    EXPECT_TRUE(Near(to.GetPixel(610, 105), kEyeShut)) << std::hex << to.GetPixel(610, 105);
+}
+
+// ---- what a saved game keeps of them ----
+
+struct SavedCase {
+    const char* label;
+    bool keep;
+    u32 afterLoad;  // at the character's place
+};
+
+void PrintTo(const SavedCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SavedStageChangeTest : public EngineCharLayerTest,
+                             public ::testing::WithParamInterface<SavedCase> {};
+
+TEST_P(SavedStageChangeTest, ALoadBringsBackOnlyTheCharactersTheStageKept) {
+    const SavedCase& c = GetParam();
+    archive.Add("test.sc", std::string(".stage sea.png * 0 0\n.char load 1 mira.png\n"
+                                       ".char pos 1 300 300\n.message 1 * * One.\n") +
+                               (c.keep ? ".char keep 1\n" : "") +
+                               ".stage dock.png * 0 0\n.message 2 * * Two.\n"
+                               ".char clear 0\n.message 3 * * Three.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    NextMessage("Two.");
+    ASSERT_TRUE(engine->SaveGame(SavePath(), kSaveTag, "chars", -1));
+    NextMessage("Three.");
+    ASSERT_TRUE(engine->RestoreFromSave(SavePath(), kSaveTag));
+    ReachMessage("Two.");
+    EXPECT_EQ(engine->GetCharLayerManager()->FindById(1) != nullptr, c.keep);
+    EXPECT_TRUE(Near(CharColour(Compose(), 300), c.afterLoad))
+        << std::hex << CharColour(screen, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, SavedStageChangeTest,
+                         ::testing::Values(SavedCase{"Cleared", false, kDock},
+                                           SavedCase{"Kept", true, kMira}),
+                         [](const ::testing::TestParamInfo<SavedCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// A motion picture that ended before the save stays ended after the load.
+TEST_F(EngineCharLayerTest, AMotionPictureThatEndedIsSavedAsEnded) {
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.animation load 1 gull\n.animation play 1\n"
+                ".waitAnimation 1\n.message 1 * * Landed.\n.message 2 * * On.\n");
+    Start("test.sc");
+    ReachMessage("Landed.");
+    ASSERT_FALSE(engine->GetCharLayerManager()->IsMotionPlaying(1));
+    ASSERT_TRUE(engine->SaveGame(SavePath(), kSaveTag, "gull", -1));
+    NextMessage("On.");
+    ASSERT_TRUE(engine->RestoreFromSave(SavePath(), kSaveTag));
+    ReachMessage("Landed.");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_NE(engine->GetCharLayerManager()->FindMotion(1), nullptr);
+    EXPECT_FALSE(engine->GetCharLayerManager()->IsMotionPlaying(1)) << "the gull flies again";
+}
+
+// ---- moves ----
+
+struct MoveCase {
+    const char* wait;
+    bool holds;  // the engine waits for the characters, and the message comes after the move
+};
+
+class BlockingMoveTest : public EngineCharLayerTest,
+                         public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(BlockingMoveTest, OnlyAMoveWithOnHoldsTheNextMessage) {
+    const MoveCase& c = GetParam();
+    archive.Add("test.sc", std::string(".stage sea.png * 0 0\n.char load 1 mira.png\n"
+                                       ".char pos 1 100 300\n.char move 1 700 300 * * 200 ") +
+                               c.wait + "\n.message 1 * * Moved.\n");
+    Start("test.sc");
+    bool waited = false;
+    for (int i = 0; i < 500 && engine->GetMessageText() != "Moved."; ++i) {
+        ASSERT_TRUE(engine->Update());
+        waited = waited || engine->GetState() == kStateCharacters;
+        Tick();
+    }
+    ASSERT_EQ(engine->GetMessageText(), "Moved.");
+    EXPECT_EQ(waited, c.holds);
+    EXPECT_EQ(engine->GetCharLayerManager()->IsAnyMoving(), !c.holds);
+    if (c.holds) {
+        EXPECT_TRUE(Near(CharColour(Compose(), 700), kMira)) << "it stands at its target";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, BlockingMoveTest,
+                         ::testing::Values(MoveCase{"on", true}, MoveCase{"ON", true},
+                                           MoveCase{"off", false}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                             return std::string(info.param.wait) + (info.param.holds ? "1" : "0");
+                         });
+
+// ---- loading a character ----
+
+// The eyes and the mouth of a character show their resting frames as soon as it stands there;
+// the mouth moves only with a voice, the eyes only after their first pause.
+TEST_F(EngineCharLayerTest, ALoadedCharacterShowsItsRestingParts) {
+    chars.reader.Put(
+        "mira.ani",
+        paz::WriteCharDefinition({Part("eye " + EyePartName(0), 10, 10, 8, 4, kEyeOpen),
+                                  Part("eye " + EyePartName(2), 10, 10, 8, 4, kEyeShut),
+                                  Part("mouth " + MouthPartName(0), 14, 30, 8, 4, kMouthShut),
+                                  Part("mouth " + MouthPartName(2), 14, 30, 8, 4, kMouthOpen)}));
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                ".message 1 * * Look.\n");
+    Start("test.sc");
+    ReachMessage("Look.");
+    Compose();
+    EXPECT_TRUE(Near(screen.GetPixel(300 - 20 + 12, kCharTop + 12), kEyeOpen))
+        << std::hex << screen.GetPixel(300 - 20 + 12, kCharTop + 12);
+    EXPECT_TRUE(Near(screen.GetPixel(300 - 20 + 16, kCharTop + 32), kMouthShut))
+        << std::hex << screen.GetPixel(300 - 20 + 16, kCharTop + 32);
+}
+
+// What the last message's sub-commands still had to do lands before the next ".char": the
+// statement's own picture is the one that stays.
+TEST_F(EngineCharLayerTest, PendingSubCommandsLandBeforeTheNextCharStatement) {
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                ".message 1 * * Soon.\\x{load,500,1,tove.png}\n"
+                ".char load 1 grey.png\n.char pos 1 300 300\n.message 2 * * Now.\n");
+    Start("test.sc");
+    ReachMessage("Soon.");
+    NextMessage("Now.");
+    const CCharLayer* layer = engine->GetCharLayerManager()->FindById(1);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetImageName(), "grey.png");
+    EXPECT_TRUE(Near(CharColour(Compose(), 300), kGrey)) << std::hex << CharColour(screen, 300);
+}
+
+// ---- the animation setting ----
+
+TEST_F(EngineCharLayerTest, TurningAnimationOffStopsMotionPicturesAndOnStartsThem) {
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.animation load 1 gull\n.animation loop 1 0\n"
+                ".animation play 1\n.message 1 * * Flying.\n");
+    Start("test.sc");
+    ReachMessage("Flying.");
+    CCharLayerManager& layersOf = *engine->GetCharLayerManager();
+    ASSERT_TRUE(layersOf.IsMotionPlaying(1));
+    for (const bool on : {false, true, true}) {
+        parameters.SetAnimation(on);
+        engine->ApplyAnimationSetting();
+        ASSERT_TRUE(engine->Update());
+        Tick();
+        EXPECT_EQ(layersOf.IsMotionPlaying(1), on);
+    }
+}
+
+}  // namespace
+}  // namespace vosk
