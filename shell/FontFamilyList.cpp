@@ -1,11 +1,12 @@
 #include "shell/FontFamilyList.h"
 
+#include "platform/FontLocator.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {
 
 void FontFamilyList::Build() {
-    BuildFrom(ListInstalledFontFaces());
+    BuildFrom(ListInstalledFontFaces(GameTextCoverage()));
 }
 
 void FontFamilyList::BuildFrom(const std::vector<InstalledFontFace>& faces) {
@@ -32,6 +33,18 @@ int FindFont(const FontFamilyList& list, const std::string& name) {
         if (list.GetName(i) == name) return i;
     }
     return -1;
+}
+
+std::string FontFaceInUse(const std::string& face) {
+    // The message text's fonts ask with the glyph cache's defaults: a proportional serif stands
+    // in for a face that is not installed.
+    FontQuery query;
+    query.family = Cp932ToUtf8Lossy(face);
+    query.language = FontFamilyList::GameTextCoverage().language;
+    const std::optional<FontFile> file = LocateFontFile(query);
+    std::string name;
+    if (!file || file->family.empty() || !Utf8ToCp932(file->family, name)) return {};
+    return name;
 }
 
 }  // namespace vosk
