@@ -30,7 +30,7 @@ void VeilEntry(ImageSurface& picture, const Rect& area) {
     if (!veil.Create(area.right - area.left, area.bottom - area.top, 32)) return;
     veil.Fill(nullptr, kVeilColour, kVeilAlpha);
     const Point at{area.left, area.top};
-    AlphaBlit(&picture, &veil, nullptr, &at);
+    AlphaBlitKeepAlpha(&picture, &veil, nullptr, &at);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST_F(ExtrasMenuTest, SceneEntryOpensOnceEverySceneIsUnlocked) {
         SceneMemories extras(menu.Env());
         ASSERT_TRUE(OpenScene(extras, menu.ticks));
         EXPECT_EQ(extras.Button(SceneMemories::kScene).IsEnabled(), open);
-        EXPECT_EQ(extras.Picture().GetPixel(700, 360) == kPicture, open) << "greyed when locked";
+        const u32 entry = extras.Picture().GetPixel(700, 360);
+        EXPECT_EQ(entry == kPicture, open) << "greyed when locked";
+        EXPECT_EQ(entry >> 24, 0xFFu) << "and still opaque";
+        EXPECT_LE(entry & 0xFF, kPicture & 0xFF) << "darker, not lighter";
         EXPECT_EQ(extras.Picture().GetPixel(700, 300), kPicture) << "the entry above is not";
         ClickAt(extras, 700, 360);
         EXPECT_TRUE(extras.Update());
