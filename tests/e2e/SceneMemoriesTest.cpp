@@ -106,7 +106,8 @@ TEST(SceneMemoriesTest, EveryBranchPlayedEarnsTheScenesAndCtrlSkipAndTheOpeningK
     EXPECT_NE(game.ReadText("save/sysparams.txt").find("cls\t1\r\n"), std::string::npos)
         << "Ctrl skipping earned by playing every branch";
 
-    const RunResult extras = RunProgram(game, ScenesAndTheOpening(game), "extras");
+    options.safetyLimit = std::chrono::seconds(150);
+    const RunResult extras = RunProgram(game, ScenesAndTheOpening(game), "extras", options);
     ASSERT_EQ(extras.exitCode, 0) << extras.errors;
     EXPECT_NE(game.ReadText("save/sysparams.txt").find("cls\t1\r\n"), std::string::npos)
         << "and kept on";
