@@ -6,6 +6,8 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/FontLocator.h"
+
 namespace vosk {
 namespace {
 
@@ -83,6 +85,27 @@ std::vector<InstalledFontFace> ListInstalledFontFaces(const FontCoverage& covera
                             [&](const auto& a, const auto& b) { return key(a) == key(b); }),
                 faces.end());
     return faces;
+}
+
+bool FontFileCovers(const FontFile& file, const FontCoverage& coverage) {
+    if (!FcInit()) return false;
+    std::unique_ptr<FcPattern, PatternDeleter> face(FcFreeTypeQuery(
+        reinterpret_cast<const FcChar8*>(file.path.c_str()), file.index, nullptr, nullptr));
+    if (!face) return false;
+    if (coverage.latin) {
+        FcCharSet* characters = nullptr;
+        const auto latin = LatinCharacters();
+        if (!latin || FcPatternGetCharSet(face.get(), FC_CHARSET, 0, &characters) != FcResultMatch ||
+            !FcCharSetIsSubset(latin.get(), characters))
+            return false;
+    }
+    if (!coverage.language.empty()) {
+        FcLangSet* languages = nullptr;
+        if (FcPatternGetLangSet(face.get(), FC_LANG, 0, &languages) != FcResultMatch) return false;
+        const auto* language = reinterpret_cast<const FcChar8*>(coverage.language.c_str());
+        if (FcLangSetHasLang(languages, language) == FcLangDifferentLang) return false;
+    }
+    return true;
 }
 
 }  // namespace vosk

@@ -25,4 +25,8 @@ struct FontCoverage {
 // fontconfig cannot be set up. Only faces with the coverage asked for are listed.
 std::vector<InstalledFontFace> ListInstalledFontFaces(const FontCoverage& coverage = {});
 
+struct FontFile;
+// Whether the face in the file has the coverage (false when the file cannot be read).
+bool FontFileCovers(const FontFile& file, const FontCoverage& coverage);
+
 }  // namespace vosk

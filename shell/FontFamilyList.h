@@ -36,8 +36,13 @@ class FontFamilyList {
 // The index of the first name equal to `name` byte for byte, or -1.
 int FindFont(const FontFamilyList& list, const std::string& name);
 
+// The face (cp932) the message text is to be drawn with when the settings name `face`: the face
+// itself, unless it is installed but cannot draw the game's text (a symbol face chosen before
+// the list left those out), which gives the default face.
+std::string FaceForGameText(const std::string& face);
 // The family (cp932) the message text is drawn with when the settings name `face` (cp932): the
-// face itself when installed, else the one fontconfig stands in with; "" when there is none.
+// face FaceForGameText gives when installed, else the one fontconfig stands in with; "" when
+// there is none.
 std::string FontFaceInUse(const std::string& face);
 
 }  // namespace vosk
