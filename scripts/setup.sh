@@ -9,6 +9,7 @@ packages=(
   libogg-dev libvorbis-dev
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  fonts-ipafont-gothic
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libfftw3-dev
   xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev

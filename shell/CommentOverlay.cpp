@@ -13,6 +13,9 @@ namespace vosk {
 namespace {
 
 constexpr i32 kMargin = 18;
+constexpr u32 kNoticeText = 0xFFFFC060u;
+constexpr const char* kCannotStoreText = "That character cannot be kept in a save.";
+constexpr const char* kFullText = "Full: a comment keeps 36 bytes.";
 
 bool Contains(const Rect& r, i32 x, i32 y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -31,6 +34,16 @@ CommentOverlay::CommentOverlay(const std::string& offered, OverlayPainter& paint
     : painter_(painter) {
     // What the slot held is offered as far as the field can take it.
     for (const u32 c : Utf8CodePoints(offered)) OnText(c);
+}
+
+size_t CommentOverlay::StoredBytes() const {
+    return AsCp932(text_).value_or(std::string()).size();
+}
+
+void CommentOverlay::SetNotice(Notice notice) {
+    if (notice_ == notice) return;
+    notice_ = notice;
+    MarkChanged();
 }
 
 void CommentOverlay::Finish(bool accepted) {
@@ -59,6 +72,7 @@ void CommentOverlay::OnKey(int vk) {
             points.pop_back();
             text_.clear();
             for (const u32 c : points) text_ += Utf8FromCodePoint(c);
+            notice_ = Notice::kNone;
             MarkChanged();
             return;
         }
@@ -71,8 +85,10 @@ void CommentOverlay::OnText(u32 codePoint) {
     if (done_ || codePoint < 0x20 || codePoint == 0x7F) return;
     const std::string longer = text_ + Utf8FromCodePoint(codePoint);
     const std::optional<std::string> cp932 = AsCp932(longer);
-    if (!cp932 || cp932->size() > kLimitBytes) return;
+    if (!cp932) return SetNotice(Notice::kCannotStore);
+    if (cp932->size() > kLimitBytes) return SetNotice(Notice::kFull);
     text_ = longer;
+    notice_ = Notice::kNone;
     MarkChanged();
 }
 
@@ -86,9 +102,10 @@ void CommentOverlay::Draw(ImageSurface& target) {
     OverlayPainter::Panel(target, field_, 0xFF10141Cu, OverlayColours::kEdge);
     const std::string shown = AsCp932(text_).value_or(std::string());
     const i32 textY = field_.top + (field_.Height() - line) / 2;
-    painter_.Text(target, field_.left + 6, textY, shown, OverlayColours::kText);
-    const i32 caret = field_.left + 6 + painter_.TextWidth(shown) + 1;
+    painter_.TextCp932(target, field_.left + 6, textY, shown, OverlayColours::kText);
+    const i32 caret = field_.left + 6 + painter_.TextWidthCp932(shown) + 1;
     OverlayPainter::Fill(target, {caret, textY, caret + 2, textY + line}, OverlayColours::kText);
+    DrawStatus(target, line);
     for (const auto& [rect, label, focused] :
          {std::tuple{ok_, "OK", true}, std::tuple{cancel_, "Cancel", false}}) {
         OverlayPainter::Panel(target, rect,
@@ -97,6 +114,19 @@ void CommentOverlay::Draw(ImageSurface& target) {
         painter_.Text(target, rect.left + (rect.Width() - painter_.TextWidth(label)) / 2,
                       rect.top + (rect.Height() - line) / 2, label, OverlayColours::kText);
     }
+}
+
+// The bytes used, right of the caption "Comment" (lit once the comment is full), and under the
+// field why the last character was refused.
+void CommentOverlay::DrawStatus(ImageSurface& target, i32 line) {
+    const size_t used = StoredBytes();
+    const std::string count = std::to_string(used) + "/" + std::to_string(kLimitBytes);
+    painter_.Text(target, field_.right - painter_.TextWidth(count), field_.top - line - 4, count,
+                  used >= kLimitBytes ? kNoticeText : OverlayColours::kGreyText);
+    const char* notice = notice_ == Notice::kCannotStore ? kCannotStoreText
+                         : notice_ == Notice::kFull      ? kFullText
+                                                         : nullptr;
+    if (notice) painter_.Text(target, field_.left, field_.bottom + 8, notice, kNoticeText);
 }
 
 }  // namespace vosk

@@ -2,8 +2,9 @@
 // The save comment field drawn over the game: the caption, "Comment", a one-line text field and
 // the OK and Cancel buttons. Typed characters (the window system's text input) go into the field
 // while the text still fits the save's 36-byte cp932 comment; characters cp932 cannot write and
-// control characters are refused. Enter or OK confirms, Escape or Cancel cancels, Backspace
-// takes the last character back.
+// control characters are refused. A refused character is never dropped without a sign: a line
+// under the field says why until the next edit, and a count shows the bytes used. Enter or OK
+// confirms, Escape or Cancel cancels, Backspace takes the last character back.
 #include <string>
 
 #include "core/Rect.h"
@@ -27,7 +28,13 @@ class CommentOverlay : public OverlayWidget {
     bool IsDone() const override { return done_; }
     void Draw(ImageSurface& target) override;
 
+    // Why the last typed character was refused; kNone once an edit went through.
+    enum class Notice { kNone, kCannotStore, kFull };
+
     bool Accepted() const { return accepted_; }
+    Notice GetNotice() const { return notice_; }
+    // The bytes the comment takes in a save.
+    size_t StoredBytes() const;
     // The text in the field, UTF-8.
     const std::string& Text() const { return text_; }
     const Rect& OkButton() const { return ok_; }
@@ -35,15 +42,18 @@ class CommentOverlay : public OverlayWidget {
 
   private:
     void Finish(bool accepted);
+    void SetNotice(Notice notice);
+    void DrawStatus(ImageSurface& target, i32 line);
 
     OverlayPainter& painter_;
     std::string text_;
-    Rect box_{312, 240, 712, 400};
+    Rect box_{312, 240, 712, 420};
     Rect field_{330, 300, 694, 330};
-    Rect ok_{460, 350, 560, 382};
-    Rect cancel_{578, 350, 678, 382};
+    Rect ok_{460, 372, 560, 404};
+    Rect cancel_{578, 372, 678, 404};
     bool done_ = false;
     bool accepted_ = false;
+    Notice notice_ = Notice::kNone;
 };
 
 }  // namespace vosk

@@ -1,11 +1,13 @@
 #include "shell/FontFamilyList.h"
 
+#include "graphics/text/GlyphFont.h"
+#include "platform/FontLocator.h"
 #include "platform/TextCodec.h"
 
 namespace vosk {
 
 void FontFamilyList::Build() {
-    BuildFrom(ListInstalledFontFaces());
+    BuildFrom(ListInstalledFontFaces(GameTextCoverage()));
 }
 
 void FontFamilyList::BuildFrom(const std::vector<InstalledFontFace>& faces) {
@@ -32,6 +34,32 @@ int FindFont(const FontFamilyList& list, const std::string& name) {
         if (list.GetName(i) == name) return i;
     }
     return -1;
+}
+
+namespace {
+
+// The message text's fonts ask with the glyph cache's defaults: a proportional serif stands in
+// for a face that is not installed.
+std::optional<FontFile> LocateTextFace(const std::string& face) {
+    FontQuery query;
+    query.family = Cp932ToUtf8Lossy(face);
+    query.language = FontFamilyList::GameTextCoverage().language;
+    return LocateFontFile(query);
+}
+
+}  // namespace
+
+std::string FaceForGameText(const std::string& face) {
+    const std::optional<FontFile> file = LocateTextFace(face);
+    if (!file || FontFileCovers(*file, FontFamilyList::GameTextCoverage())) return face;
+    return GlyphFont::kDefaultFace;
+}
+
+std::string FontFaceInUse(const std::string& face) {
+    const std::optional<FontFile> file = LocateTextFace(FaceForGameText(face));
+    std::string name;
+    if (!file || file->family.empty() || !Utf8ToCp932(file->family, name)) return {};
+    return name;
 }
 
 }  // namespace vosk

@@ -10,8 +10,12 @@ namespace vosk {
 
 class FontFamilyList {
   public:
-    // Lists the installed families: proportional outline families only, in name order, names
-    // beginning with "@" and names that cp932 cannot write left out.
+    // What the game's text needs of a face: its message text is single-byte Latin (a cp932 game
+    // would ask for Japanese as well).
+    static FontCoverage GameTextCoverage() { return FontCoverage{true, ""}; }
+
+    // Lists the installed families that can draw the game's text: proportional outline families
+    // only, in name order, names beginning with "@" and names that cp932 cannot write left out.
     void Build();
     // The same over a given list of faces.
     void BuildFrom(const std::vector<InstalledFontFace>& faces);
@@ -31,5 +35,14 @@ class FontFamilyList {
 
 // The index of the first name equal to `name` byte for byte, or -1.
 int FindFont(const FontFamilyList& list, const std::string& name);
+
+// The face (cp932) the message text is to be drawn with when the settings name `face`: the face
+// itself, unless it is installed but cannot draw the game's text (a symbol face chosen before
+// the list left those out), which gives the default face.
+std::string FaceForGameText(const std::string& face);
+// The family (cp932) the message text is drawn with when the settings name `face` (cp932): the
+// face FaceForGameText gives when installed, else the one fontconfig stands in with; "" when
+// there is none.
+std::string FontFaceInUse(const std::string& face);
 
 }  // namespace vosk

@@ -35,11 +35,24 @@ void Blend(ImageSurface& target, i32 x, i32 y, u32 argb, u32 coverage) {
     row[x] = Over(row[x], argb, coverage);
 }
 
+// cp932: a lead byte begins a two-byte character; 0xA1-0xDF are the half-width kana.
+bool IsCp932Lead(u8 c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsHalfWidthKana(u8 c) {
+    return c >= 0xA1 && c <= 0xDF;
+}
+
+constexpr u32 kShiftJisCharSet = 128;
+
 }  // namespace
 
 OverlayPainter::OverlayPainter() {
     font_.ResetFont();
     font_.SetHeight(kTextHeight);
+    japanese_.ResetFont();
+    japanese_.SetHeight(kTextHeight);
+    japanese_.SetCharSet(kShiftJisCharSet);
 }
 
 void OverlayPainter::Clear(ImageSurface& target) {
@@ -91,26 +104,57 @@ i32 OverlayPainter::LineHeight() {
     return height > 0 ? height : kTextHeight;
 }
 
-void OverlayPainter::Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb) {
-    if (!font_.EnsureCreated()) return;
-    const i32 baseline = y + font_.GetTextMetrics().ascent;
-    for (unsigned char c : text) {
-        const u8* coverage = font_.RenderGlyph(c);
-        const GlyphMetrics& m = font_.GetGlyphMetrics();
-        if (coverage) {
-            const i32 stride = static_cast<i32>((m.blackBoxX + 3) & ~3u);
-            for (u32 row = 0; row < m.blackBoxY; ++row) {
-                for (u32 col = 0; col < m.blackBoxX; ++col) {
-                    const u8 a = coverage[row * stride + col];
-                    if (a) {
-                        Blend(target, x + m.originX + static_cast<i32>(col),
-                              baseline - m.originY + static_cast<i32>(row), argb, a);
-                    }
+i32 OverlayPainter::Glyph(GlyphFont& font, ImageSurface& target, i32 x, i32 baseline, u32 code,
+                          u32 argb) {
+    const u8* coverage = font.RenderGlyph(code);
+    const GlyphMetrics& m = font.GetGlyphMetrics();
+    if (coverage) {
+        const i32 stride = static_cast<i32>((m.blackBoxX + 3) & ~3u);
+        for (u32 row = 0; row < m.blackBoxY; ++row) {
+            for (u32 col = 0; col < m.blackBoxX; ++col) {
+                const u8 a = coverage[row * stride + col];
+                if (a) {
+                    Blend(target, x + m.originX + static_cast<i32>(col),
+                          baseline - m.originY + static_cast<i32>(row), argb, a);
                 }
             }
         }
-        x += m.cellIncX;
     }
+    return m.cellIncX;
+}
+
+void OverlayPainter::Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb) {
+    if (!font_.EnsureCreated()) return;
+    const i32 baseline = y + font_.GetTextMetrics().ascent;
+    for (unsigned char c : text) x += Glyph(font_, target, x, baseline, c, argb);
+}
+
+template <typename Visit>
+void OverlayPainter::ForEachCp932(const std::string& text, Visit visit) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const u8 c = static_cast<u8>(text[i]);
+        if (IsCp932Lead(c) && i + 1 < text.size()) {
+            visit(japanese_, static_cast<u32>(c) << 8 | static_cast<u8>(text[++i]));
+        } else {
+            visit(IsHalfWidthKana(c) ? japanese_ : font_, u32{c});
+        }
+    }
+}
+
+i32 OverlayPainter::TextWidthCp932(const std::string& text) {
+    i32 width = 0;
+    ForEachCp932(text, [&](GlyphFont& font, u32 code) { width += font.GetCharWidth(code); });
+    return width;
+}
+
+void OverlayPainter::TextCp932(ImageSurface& target, i32 x, i32 y, const std::string& text,
+                               u32 argb) {
+    if (!font_.EnsureCreated()) return;
+    // Both faces share the widget font's baseline, so the line reads as one.
+    const i32 baseline = y + font_.GetTextMetrics().ascent;
+    ForEachCp932(text, [&](GlyphFont& font, u32 code) {
+        x += Glyph(font, target, x, baseline, code, argb);
+    });
 }
 
 }  // namespace vosk

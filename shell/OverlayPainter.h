@@ -36,14 +36,26 @@ class OverlayPainter {
     static void CheckMark(ImageSurface& target, i32 x, i32 y, u32 argb);
     static void Arrow(ImageSurface& target, i32 x, i32 y, u32 argb);
 
-    // The text's advance in pixels (cp932/cp1252 bytes, one line).
+    // The text's advance in pixels (cp1252 bytes, one line).
     i32 TextWidth(const std::string& text);
     // Draws one line with its top at y.
     void Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb);
+    // The same for cp932 text (what the player types): its full-width and half-width kana
+    // characters, which the widget font cannot draw, come from a face that covers Japanese.
+    i32 TextWidthCp932(const std::string& text);
+    void TextCp932(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb);
     i32 LineHeight();
 
   private:
+    // One character of `font` with its baseline at `baseline`; the result is its advance.
+    static i32 Glyph(GlyphFont& font, ImageSurface& target, i32 x, i32 baseline, u32 code,
+                     u32 argb);
+    // Splits cp932 text into characters, each with the font that draws it.
+    template <typename Visit>
+    void ForEachCp932(const std::string& text, Visit visit);
+
     GlyphFont font_;
+    GlyphFont japanese_;
 };
 
 }  // namespace vosk

@@ -7,6 +7,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/AppGlobals.h"
+#include "shell/FontFamilyList.h"
 #include "shell/SystemParameters.h"
 #include "ui/GUIManager.h"
 #include "ui/MessagePanelHandler.h"
@@ -321,7 +322,7 @@ void MessagePanel::SetSparePage(std::unique_ptr<ImageSurface> page, Point nameSt
 void MessagePanel::ApplyFontSettings() {
     SystemParameters* parameters = Parameters();
     if (!parameters) return;
-    const std::string& face = parameters->GetFontName();
+    const std::string face = FaceForGameText(parameters->GetFontName());
     nameDrawer_.ResetFonts(face.c_str(), face.c_str());
     textDrawer_.ResetFonts(face.c_str(), face.c_str());
     textDrawer_.SetShadow(parameters->GetShadow());

@@ -1,5 +1,6 @@
 #include "ui/SaveLoadMenu.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Variable.h"
@@ -32,6 +33,12 @@ constexpr u32 kOpaqueBlue = 0xFF0000FF;
 constexpr u32 kHalfWhite = 0x80FFFFFF;
 constexpr u32 kRedColorRef = 0x0000FF;
 constexpr const char* kDefaultComment = "sample comment.";
+// The slot's text column: 20-pixel characters on a 26-pixel pitch, each line's box 30 pixels
+// with the ruby row above it, so a 99-pixel slot holds the date and two lines of comment.
+constexpr i32 kTextLinePitch = 26;
+constexpr i32 kCommentLines = 2;
+constexpr i32 kTextColumnWidth = kColumnRights[0] - kColumnLefts[0] - SaveLoadMenu::kTextX;
+constexpr const char* kEllipsis = "\x85";  // cp1252
 constexpr const char* kOverwriteQuestion =
     "You are about to overwrite a previously saved game in this slot. Proceed?";
 
@@ -160,9 +167,11 @@ void SaveLoadMenu::DrawSlot(int slot) {
     }
     if (!info.written) return;
     const Rect clip{area.left + kTextX, area.top, area.right, area.bottom};
+    const std::string comment =
+        info.comment.empty() ? std::string() : FitComment(SaveCommentForDisplay(info.comment));
     text_.SetCanvas(&panel_, &clip);
     text_.SetFont(20, 10);
-    text_.SetLinePitch(26);
+    text_.SetLinePitch(kTextLinePitch);
     text_.SetEscapes(false);
     // The field is narrow: a drop shadow would cost the date its last digit.
     text_.SetShadow(false);
@@ -171,18 +180,55 @@ void SaveLoadMenu::DrawSlot(int slot) {
     text_.ResetCursor();
     text_.SetText(LocalDateText(*info.written));
     text_.InterpretText(true, true, nullptr, true);
-    if (info.comment.empty()) return;
+    if (comment.empty()) return;
     text_.NewLine();
-    text_.SetText(SaveCommentForDisplay(info.comment));
+    text_.SetWordWrap(true);
+    text_.SetText(comment);
     text_.InterpretText(true, true, nullptr, true);
+    text_.SetWordWrap(false);
+}
+
+i32 SaveLoadMenu::CommentLines(const std::string& shown) {
+    const i32 height = kTextLinePitch * (kCommentLines + 3);
+    if (!measure_.IsReady() && !measure_.Create(kTextColumnWidth, height, 32)) return 0;
+    const Rect column{0, 0, kTextColumnWidth, height};
+    text_.SetCanvas(&measure_, &column);
+    text_.SetFont(20, 10);
+    text_.SetLinePitch(kTextLinePitch);
+    text_.SetEscapes(false);
+    text_.SetShadow(false);
+    text_.SetWordWrap(true);
+    text_.ResetCursor();
+    text_.SetText(shown);
+    text_.InterpretText(true, true, nullptr, true);
+    text_.SetWordWrap(false);
+    return text_.GetStartY() / kTextLinePitch + 1;
+}
+
+std::string SaveLoadMenu::FitComment(const std::string& shown) {
+    if (CommentLines(shown) <= kCommentLines) return shown;
+    for (const bool anywhere : {false, true}) {
+        for (size_t cut = shown.size(); cut-- > 1;) {
+            if (!anywhere && shown[cut] != ' ') continue;
+            std::string shorter = shown.substr(0, cut);
+            while (!shorter.empty() && shorter.back() == ' ') shorter.pop_back();
+            if (shorter.empty()) continue;
+            shorter += kEllipsis;
+            if (CommentLines(shorter) <= kCommentLines) return shorter;
+        }
+    }
+    return kEllipsis;
 }
 
 void SaveLoadMenu::DrawIndicatorAndButtons() {
     const bool save = mode() == SaveMode::Save;
     const i32 x = save ? kIndicatorLoadX + kPage0MarkWidth : kIndicatorLoadX;
     if (indicator_.IsReady()) {
-        const Rect part{save ? kPage0MarkWidth : 0, 0, indicator_.GetWidth(),
-                        indicator_.GetHeight()};
+        // Never past its area: the button bar beside it is repainted from the clean page, and
+        // would take with it whatever a wider picture drew there.
+        const i32 left = save ? kPage0MarkWidth : 0;
+        const Rect part{left, 0, std::min(indicator_.GetWidth(), kIndicatorWidth),
+                        std::min(indicator_.GetHeight(), kIndicatorHeight)};
         const Point at{x, kIndicatorY};
         AlphaBlit(&panel_, &indicator_, &part, &at);
     }

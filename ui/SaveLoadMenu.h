@@ -32,6 +32,10 @@ class SaveLoadMenu : public SystemMenu {
     const NewestSaves& Newest() const { return newest_; }
     // The screen rectangle of slot 0..9.
     static Rect SlotRect(int slot);
+    // The comment as a slot shows it (cp1252): whole when it fits the lines under the date,
+    // wrapped at spaces; else shortened at a space (or, for one long word, anywhere) and ended
+    // with an ellipsis.
+    std::string FitComment(const std::string& shown);
 
     // Where the picture parts go.
     static constexpr i32 kButtonsX = 512;
@@ -47,6 +51,8 @@ class SaveLoadMenu : public SystemMenu {
     void BuildPage(int page);
     void LoadPagePictures();
     void DrawSlot(int slot);
+    // The lines the text takes in a slot's text column, wrapped as DrawSlot wraps it.
+    i32 CommentLines(const std::string& shown);
     void DrawIndicatorAndButtons();
     void ShowSelection(int slot);
     void Apply(const PanelOutcome& outcome);
@@ -61,6 +67,8 @@ class SaveLoadMenu : public SystemMenu {
     ImageSurface frame_;
     ImageSurface buttons_;
     ImageSurface indicator_;
+    // Where comments are laid out to count their lines before they are drawn.
+    ImageSurface measure_;
     CTextDrawer text_;
     int shownSelection_ = -1;
     bool act_ = false;

@@ -1,5 +1,9 @@
 #include "ui/SceneMemories.h"
 
+#include "core/Variable.h"
+#include "graphics/pixels/AlphaBlit.h"
+#include "ui/SceneReminiscences.h"
+
 namespace vosk {
 namespace {
 
@@ -16,6 +20,18 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
     {"Scene", {640, 322, 1024, 400}},
     {"Return", {804, 562, 988, 628}},
 }};
+
+// Laid over a locked entry's label so that it reads as greyed.
+constexpr u32 kVeilColour = 0x321814;  // COLORREF: a dark blue
+constexpr u32 kVeilAlpha = 170;
+
+void VeilEntry(ImageSurface& picture, const Rect& area) {
+    ImageSurface veil;
+    if (!veil.Create(area.right - area.left, area.bottom - area.top, 32)) return;
+    veil.Fill(nullptr, kVeilColour, kVeilAlpha);
+    const Point at{area.left, area.top};
+    AlphaBlitKeepAlpha(&picture, &veil, nullptr, &at);
+}
 
 }  // namespace
 
@@ -38,8 +54,13 @@ void SceneMemories::Build() {
     if (!BuildPictures("memories.png", "memoriesOver.png", hover)) return;
     for (size_t i = 0; i < kButtons.size(); ++i)
         AddButton(buttons_[i], images_[i], kButtons[i].name, kButtons[i].area, hover);
-    // The scene-memory menu is reached from the replays' ends, not from here.
-    Button(kScene).SetEnabled(false);
+    // The scene-memory menu opens from here once the story has unlocked every scene in it;
+    // until then it is reached only through the opening's choice, and the entry is greyed.
+    const Variable* variables =
+        Env().systemVariables ? Env().systemVariables : &GetSystemVariables();
+    const bool scenes = SceneReminiscences::AllUnlockedIn(*variables);
+    Button(kScene).SetEnabled(scenes);
+    if (!scenes) VeilEntry(EditablePicture(), kButtons[kScene - 1].area);
     chosen_ = kNone;
     SetFadeChannel(-1);
     FinishBuild();

@@ -1,7 +1,8 @@
 #pragma once
 // The extras menu, reached from the title's "Memories": one full-screen picture with the picture
 // gallery, the opening movie (played by the replay script "memOp.sc" in a game scene), the music
-// room and the scene-memory menu, and a way back to the title. A right click goes back too.
+// room and the scene-memory menu (open once the story has unlocked every scene memory; greyed
+// before), and a way back to the title. A right click goes back too.
 //
 // The music room is reached through MenuTarget::Music: whoever builds that screen registers its
 // maker (RegisterMenuTargetMaker); until then the entry leaves the menu where it is.

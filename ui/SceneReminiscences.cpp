@@ -41,15 +41,25 @@ const char* SceneReminiscences::ReplayScript(i32 character) {
                : "";
 }
 
+bool SceneReminiscences::IsUnlockedIn(const Variable& system, i32 character) {
+    if (character < 0 || character >= kCharacters) return false;
+    i32 value = 0;
+    system.GetInt(kButtons[static_cast<size_t>(character)].unlock, value);
+    return value != 0;
+}
+
+bool SceneReminiscences::AllUnlockedIn(const Variable& system) {
+    for (i32 i = 0; i < kCharacters; ++i)
+        if (!IsUnlockedIn(system, i)) return false;
+    return true;
+}
+
 void SceneReminiscences::Build() {
     QuietTheStage();
     const Variable* variables =
         Env().systemVariables ? Env().systemVariables : &GetSystemVariables();
-    for (size_t i = 0; i < unlocked_.size(); ++i) {
-        i32 value = 0;
-        variables->GetInt(kButtons[i].unlock, value);
-        unlocked_[i] = value != 0;
-    }
+    for (size_t i = 0; i < unlocked_.size(); ++i)
+        unlocked_[i] = IsUnlockedIn(*variables, static_cast<i32>(i));
     SetHoverAtOpen(true);
 
     ImageSurface hover;

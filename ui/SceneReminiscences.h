@@ -11,6 +11,8 @@
 
 namespace vosk {
 
+class Variable;
+
 class SceneReminiscences : public MenuScene {
   public:
     // The choice: 1 to 4 a character's replay, 5 Return.
@@ -35,6 +37,10 @@ class SceneReminiscences : public MenuScene {
     GUIComponent& Button(i32 index) { return buttons_[static_cast<size_t>(index)]; }
     // The replay script of a character (0..3).
     static const char* ReplayScript(i32 character);
+    // Whether the story has unlocked the character's (0..3) scene in the system variables.
+    static bool IsUnlockedIn(const Variable& system, i32 character);
+    // Whether every scene is unlocked: only then does the menu have all it promises.
+    static bool AllUnlockedIn(const Variable& system);
 
   private:
     void Build();

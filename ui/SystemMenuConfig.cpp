@@ -205,6 +205,9 @@ void SystemMenuConfig::Revert() {
     fullScreen_ = env_.isFullScreen && env_.isFullScreen();
     const std::string wanted = env_.parameters ? env_.parameters->GetFontName() : std::string();
     fontIndex_ = FindFamily(families_, wanted);
+    // A face that is not installed (or cannot draw the text) is not what the player sees: the
+    // face standing in for it is shown instead.
+    if (fontIndex_ < 0 && env_.fontInUse) fontIndex_ = FindFamily(families_, env_.fontInUse(wanted));
     if (fontIndex_ < 0) fontIndex_ = FindFamily(families_, kDefaultFont);
     if (fontIndex_ < 0) fontIndex_ = 0;
 }

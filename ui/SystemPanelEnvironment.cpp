@@ -48,6 +48,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
         const FontFamilyList* fonts = App().services.fonts;
         return fonts ? fonts->Names() : std::vector<std::string>{};
     };
+    env.fontInUse = [](const std::string& face) { return FontFaceInUse(face); };
     env.isFullScreen = [] {
         const DisplayMode* mode = App().services.displayMode;
         return mode && mode->IsFullScreen();

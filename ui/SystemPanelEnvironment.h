@@ -46,6 +46,9 @@ struct SystemPanelEnvironment {
     FileReader* sounds = nullptr;
     CSoundDevice* soundDevice = nullptr;
     std::function<std::vector<std::string>()> fontFamilies;
+    // The family the message text is drawn with for a face name of the settings (the face
+    // that stands in when it is not installed); "" when unknown.
+    std::function<std::string(const std::string& face)> fontInUse;
     std::function<bool()> isFullScreen;
     std::function<void(bool fullScreen)> setFullScreen;
     // Holds the mouse for the window while a slider is dragged (releases outside still count).

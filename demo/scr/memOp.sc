@@ -1,4 +1,7 @@
 ; The extras menu's opening: a picture and a line, then the way on. Replays unlock nothing.
+; The way back is set before anything else: while it is set the choice below (and anything
+; else that would) never writes the automatic save, which keeps the story's.
+.set exitFromEvent = 999
 .set NOADDCGV = 1
 .stage * ev002.png 0 0
 .panel 10

@@ -24,11 +24,17 @@
 .stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0
 .char move 1 300 212 sub sub 60 on
 .message 10 * Mira The lighthouse keeps its lamp for the ships that never came home.
+; Seen once, the lighthouse's scene memory (Suvi) opens in the extras.
+.setGlobal vosk_H004 = 1
 .chain ferry.sc
 .label market
 .set bread = 1
 .message 20 * Osk The market smells of salt and oranges. We buy bread for the crossing.
+; Seen once, the market's scene memory (Quessara) opens in the extras.
+.setGlobal vosk_H003 = 1
 .chain ferry.sc
 .label stay
 .message 30 * Mira We stay on the quay and watch the water turn dark.
+; Seen once, the quay's scene memory (Yrsa: lamps on the water) opens in the extras.
+.setGlobal vosk_H002 = 1
 .chain quay.sc

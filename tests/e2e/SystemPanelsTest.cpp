@@ -63,5 +63,32 @@ TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
     EXPECT_LT(DifferingInMessageArea(saved, loaded), 100u) << "the saved page is back";
 }
 
+// The load panel's page indicator keeps its ten marks inside its area: End goes to the last
+// page, whose mark (right of page 8's) is lit and not erased by the button bar beside it.
+TEST(SystemPanelsTest, TheLastPagesMarkShowsInTheLoadPanelsIndicator) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    std::string script = "timeout 40\nwaitscene SceneMainMenu\nclick 900 142\n";
+    script += "waitscene SceneLoadGame\nwait 100\nkey end\nwait 60\n";
+    script += "shot " + (game / "page9.png") + "\nkey escape\nwaitscene SceneMainMenu\n";
+    script += "click 900 255\n";
+    const RunResult run = RunProgram(game, script, "indicator");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface shot;
+    ASSERT_TRUE(LoadPng(&shot, game / "page9.png"));
+    const auto lit = [&](i32 x) {
+        const u32 p = shot.GetPixel(x, 600);
+        return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) < 130;
+    };
+    // Against the panel's dark blue (red 28), an unlit mark is a greyer blue (red 66).
+    const auto shown = [&](i32 x) { return (shot.GetPixel(x, 600) >> 16 & 0xFF) > 50; };
+    // The marks of pages 1 to 9 on an 8-pixel pitch behind page 0's, from x 380 + 43.
+    EXPECT_TRUE(lit(380 + 43 + 8 * 8 + 3)) << "page 9's mark, lit";
+    EXPECT_TRUE(shown(380 + 43 + 7 * 8 + 3)) << "page 8's, shown";
+    EXPECT_FALSE(lit(380 + 43 + 7 * 8 + 3)) << "but not lit";
+    EXPECT_FALSE(lit(380 + 20)) << "page 0's";
+}
+
 }  // namespace
 }  // namespace vosk

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/pictures/ImageSurface.h"
 #include "platform/VirtualKeys.h"
 #include "shell/CommentPrompt.h"
@@ -84,6 +86,74 @@ TEST(CommentOverlayTest, DrawsTheFieldWithItsTextAndCaretOverADimmedGame) {
     for (i32 y = 300; y < 330; ++y)
         for (i32 x = 336; x < 420; ++x) inked += target.GetPixel(x, y) == OverlayColours::kText;
     EXPECT_GT(inked, 20u);
+}
+
+// A refused character is never dropped without a sign: the field says why until the next edit
+// goes through, and counts the bytes the save keeps.
+TEST(CommentOverlayTest, ARefusedCharacterAndAFullFieldAreShown) {
+    OverlayPainter painter;
+    using Notice = CommentOverlay::Notice;
+    struct Case {
+        const char* name;
+        std::string offered;
+        std::vector<u32> typed;
+        Notice notice;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"accepted", "", {'a', 0x3042}, Notice::kNone, 3},
+        {"no cp932 form", "ab", {0x1F600}, Notice::kCannotStore, 2},
+        {"an edit after it clears the sign", "ab", {0x1F600, 'c'}, Notice::kNone, 3},
+        {"past the limit", std::string(36, 'x'), {'y'}, Notice::kFull, 36},
+        {"a double-byte character past the limit", std::string(35, 'x'), {0x3042}, Notice::kFull,
+         35},
+    };
+    for (const Case& c : cases) {
+        CommentOverlay field(c.offered, painter);
+        Type(field, c.typed);
+        EXPECT_EQ(field.GetNotice(), c.notice) << c.name;
+        EXPECT_EQ(field.StoredBytes(), c.bytes) << c.name;
+    }
+    CommentOverlay full(std::string(36, 'x'), painter);
+    full.OnText('y');
+    full.OnKey(kVkBack);
+    EXPECT_EQ(full.GetNotice(), Notice::kNone) << "Backspace clears it";
+
+    // Drawn: the line under the field carries the notice only while there is one.
+    const auto inkUnderTheField = [&](CommentOverlay& field) {
+        ImageSurface target;
+        OverlayPainter::Clear(target);
+        field.Draw(target);
+        size_t inked = 0;
+        for (i32 y = 332; y < 366; ++y)
+            for (i32 x = 330; x < 694; ++x) inked += ((target.GetPixel(x, y) >> 16) & 0xFF) > 0xC0;
+        return inked;
+    };
+    CommentOverlay refused("ab", painter);
+    const size_t before = inkUnderTheField(refused);
+    refused.OnText(0x1F600);
+    EXPECT_GT(inkUnderTheField(refused), before + 50);
+}
+
+// Full-width characters come from a face that has them: two different ones draw differently
+// (a face without them would draw the same box twice), each as one wide character.
+TEST(CommentOverlayTest, FullWidthCharactersAreDrawnFromAFaceThatHasThem) {
+    OverlayPainter painter;
+    const auto draw = [&](const std::string& cp932) {
+        ImageSurface target;
+        OverlayPainter::Clear(target);
+        painter.TextCp932(target, 10, 10, cp932, 0xFFFFFFFFu);
+        std::vector<u32> ink;
+        for (i32 y = 0; y < 50; ++y)
+            for (i32 x = 0; x < 60; ++x) ink.push_back(target.GetPixel(x, y) >> 24);
+        return ink;
+    };
+    const std::string a = "\x82\xA0", i = "\x82\xA2";  // あ, い
+    const std::vector<u32> inkA = draw(a), inkI = draw(i);
+    EXPECT_NE(inkA, inkI);
+    EXPECT_GT(std::count_if(inkA.begin(), inkA.end(), [](u32 v) { return v > 0; }), 20);
+    EXPECT_GE(painter.TextWidthCp932(a), painter.LineHeight() * 3 / 4) << "one wide character";
+    EXPECT_EQ(painter.TextWidthCp932("ab"), painter.TextWidth("ab")) << "ASCII as before";
 }
 
 TEST(CommentPromptTest, HandlerThenPresenterThenTheOfferedText) {

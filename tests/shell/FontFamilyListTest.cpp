@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "graphics/text/GlyphFont.h"
+#include "platform/FontFaces.h"
+
 namespace vosk {
 namespace {
 
@@ -47,6 +52,25 @@ TEST(FontFamilyListTest, GetNameAndFindFont) {
     EXPECT_EQ(FindFont(list, "Bet"), -1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// The text never goes to a face that cannot draw it: an installed symbol face gives the default
+// face, which the panel then shows as the one in use; a text face, or one not installed, stays.
+TEST(FontFamilyListTest, ASymbolFaceGivesTheDefaultFaceForTheText) {
+    EXPECT_EQ(FaceForGameText("DejaVu Sans"), "DejaVu Sans");
+    EXPECT_EQ(FaceForGameText("Nowhere Serif"), "Nowhere Serif");
+    EXPECT_EQ(FontFaceInUse("DejaVu Sans"), "DejaVu Sans");
+    const std::string standIn = FontFaceInUse("Nowhere Serif");
+    EXPECT_FALSE(standIn.empty());
+    FontFamilyList list;
+    list.Build();
+    EXPECT_GE(FindFont(list, standIn), 0) << standIn << " is offered";
+    const std::vector<InstalledFontFace> all = ListInstalledFontFaces();
+    if (std::none_of(all.begin(), all.end(),
+                     [](const InstalledFontFace& f) { return f.family == "D050000L"; }))
+        GTEST_SKIP() << "no symbol face installed";
+    EXPECT_EQ(FaceForGameText("D050000L"), GlyphFont::kDefaultFace);
+    EXPECT_EQ(FontFaceInUse("D050000L"), FontFaceInUse(GlyphFont::kDefaultFace));
 }
 
 }  // namespace

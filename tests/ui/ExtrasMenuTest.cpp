@@ -41,6 +41,11 @@ class ExtrasMenuTest : public ::testing::Test {
     uitest::MenuRecorder menu;
 };
 
+struct Unlocks {
+    std::map<std::string, std::string> set;
+    std::array<bool, 4> unlocked;
+};
+
 struct Entry {
     const char* name;
     i32 x, y;  // a point inside it
@@ -92,6 +97,36 @@ TEST_F(ExtrasMenuTest, SceneEntryNeverReactsAndRightClickReturnsToTheTitle) {
     EXPECT_EQ(menu.asked.size(), asked);
 }
 
+// The scene-memory entry opens only when every scene is unlocked; before that it is greyed in
+// the picture and takes no click.
+TEST_F(ExtrasMenuTest, SceneEntryOpensOnceEverySceneIsUnlocked) {
+    WriteMenus({"memories"});
+    const std::vector<Unlocks> cases = {
+        {{{"vosk_H001", "1"}, {"vosk_H002", "1"}, {"vosk_H003", "1"}}, {}},
+        {{{"vosk_H001", "1"}, {"vosk_H002", "1"}, {"vosk_H003", "1"}, {"vosk_H004", "0"}}, {}},
+        {{{"vosk_H001", "1"}, {"vosk_H002", "2"}, {"vosk_H003", "1"}, {"vosk_H004", "-1"}},
+         {true}},
+    };
+    for (const Unlocks& c : cases) {
+        SCOPED_TRACE(c.set.size());
+        const bool open = c.unlocked[0];
+        menu.pending.reset();
+        menu.system.Clear();
+        for (const auto& [name, value] : c.set) menu.system.Set(name, value);
+        SceneMemories extras(menu.Env());
+        ASSERT_TRUE(OpenScene(extras, menu.ticks));
+        EXPECT_EQ(extras.Button(SceneMemories::kScene).IsEnabled(), open);
+        const u32 entry = extras.Picture().GetPixel(700, 360);
+        EXPECT_EQ(entry == kPicture, open) << "greyed when locked";
+        EXPECT_EQ(entry >> 24, 0xFFu) << "and still opaque";
+        EXPECT_LE(entry & 0xFF, kPicture & 0xFF) << "darker, not lighter";
+        EXPECT_EQ(extras.Picture().GetPixel(700, 300), kPicture) << "the entry above is not";
+        ClickAt(extras, 700, 360);
+        EXPECT_TRUE(extras.Update());
+        EXPECT_EQ(menu.PendingIs(MenuTarget::Reminiscences), open);
+    }
+}
+
 // A menu without its picture tells the player once and goes back to the title; the title itself
 // ends the program after saying so.
 TEST_F(ExtrasMenuTest, MissingPictureIsReportedThenTheTitleFollows) {
@@ -122,11 +157,6 @@ TEST_F(ExtrasMenuTest, MissingHoverPictureGivesRedButtons) {
     extras.OnMouse(700, 100, 0, 1);
     EXPECT_EQ(extras.Overlay().GetPixel(700, 100), 0xFFFF0000u);
 }
-
-struct Unlocks {
-    std::map<std::string, std::string> set;
-    std::array<bool, 4> unlocked;
-};
 
 TEST_F(ExtrasMenuTest, ReplaysUnlockByTheirSystemVariables) {
     WriteMenus({"memscene"});

@@ -70,6 +70,10 @@ struct PanelWorld {
         };
         env.reportFailure = [this](const std::string& text) { failures.push_back(text); };
         env.fontFamilies = [this] { return families; };
+        env.fontInUse = [this](const std::string& face) {
+            const auto it = standIns.find(face);
+            return it == standIns.end() ? std::string() : it->second;
+        };
         env.isFullScreen = [this] { return fullScreen; };
         env.setFullScreen = [this](bool on) {
             fullScreen = on;
@@ -104,6 +108,8 @@ struct PanelWorld {
     bool answerYes = true;
     std::vector<std::string> offeredComments, questions, failures;
     std::vector<std::string> families;
+    // The face the text is drawn with for a face name that is not installed.
+    std::map<std::string, std::string> standIns;
     bool fullScreen = false;
     int screenSwitches = 0;
     bool captured = false;

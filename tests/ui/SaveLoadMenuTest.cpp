@@ -255,5 +255,77 @@ TEST_F(SaveLoadMenuTest, EscapeAndTheCloseButtonCloseWithoutAction) {
     EXPECT_TRUE(world_.scene.loads.empty());
 }
 
+// A comment is shown whole when it fits the two lines under the date, wrapped at its spaces;
+// a longer one is cut at a space (one long word anywhere) and ends in an ellipsis. Nothing is
+// drawn past the third line's box, where the slot's edge would cut it.
+TEST_F(SaveLoadMenuTest, CommentsWrapAtSpacesAndFitTheSlotOrEndInAnEllipsis) {
+    const std::string ellipsis = "\x85";
+    struct Case {
+        const char* comment;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"sample comment.", true},
+        {"Quay at dusk", true},
+        {"Mira and Osk watch the lamps on the water", false},
+        {"a b c d e f g h i j k l m n o p q r s t u v w x", false},
+        {"Supercalifragilisticexpialidociousxx", false},
+    };
+    for (int slot = 0; slot < 5; ++slot) WriteSave(slot, cases[slot].comment, 100 + slot);
+    auto panel = Open(SaveMode::Load);
+    ASSERT_EQ(panel->page(), 0);
+    for (const Case& c : cases) {
+        const std::string comment = c.comment;
+        const std::string shown = panel->FitComment(comment);
+        if (c.whole) {
+            EXPECT_EQ(shown, comment);
+            continue;
+        }
+        ASSERT_GT(shown.size(), ellipsis.size()) << comment;
+        ASSERT_EQ(shown.substr(shown.size() - 1), ellipsis) << comment;
+        const std::string kept = shown.substr(0, shown.size() - 1);
+        EXPECT_EQ(comment.compare(0, kept.size(), kept), 0) << shown;
+        if (comment.find(' ') != std::string::npos) {
+            EXPECT_EQ(comment[kept.size()], ' ') << "cut at a space: " << shown;
+        }
+        EXPECT_EQ(panel->FitComment(kept + ellipsis), kept + ellipsis) << "what fits stays";
+    }
+    // The slots of the long comments: ink in the comment's second line, none below its box.
+    const ImageSurface& picture = panel->Picture();
+    for (int i = 2; i < 5; ++i) {
+        const Rect r = SaveLoadMenu::SlotRect(i);
+        const auto inked = [&](i32 top, i32 bottom) {
+            size_t count = 0;
+            for (i32 y = r.top + top; y < r.top + bottom; ++y)
+                for (i32 x = r.left + SaveLoadMenu::kTextX; x < r.right; ++x)
+                    count += !ColourNear(PixelAt(picture, x, y), kBase);
+            return count;
+        };
+        EXPECT_GT(inked(52, 82), 20u) << "slot " << i;
+        EXPECT_EQ(inked(84, r.bottom - r.top), 0u) << "slot " << i;
+    }
+}
+
+// The page indicator keeps to its 120 x 40 area, in both modes, however wide its picture: the
+// button bar beside it is repainted from the clean page and would erase the marks past it.
+TEST_F(SaveLoadMenuTest, ThePageIndicatorKeepsToItsAreaBesideTheButtonBar) {
+    constexpr u32 kMarks = 0xFF00C0C0;
+    for (const SaveMode mode : {SaveMode::Load, SaveMode::Save}) {
+        SCOPED_TRACE(mode == SaveMode::Load ? "load" : "save");
+        world_.settings.SetLastSavePageNumber(1);
+        world_.pictures["slpage00.png"] = {162, 40, kMarks};
+        world_.pictures["slpage01.png"] = {162, 40, kMarks};
+        auto panel = Open(mode);
+        const ImageSurface& picture = panel->Picture();
+        const i32 left = mode == SaveMode::Load ? 380 : 422;
+        EXPECT_TRUE(ColourNear(PixelAt(picture, left, 590), kMarks));
+        EXPECT_TRUE(ColourNear(PixelAt(picture, 499, 619), kMarks)) << "the area's last column";
+        EXPECT_FALSE(ColourNear(PixelAt(picture, 500, 590), kMarks)) << "nothing past it";
+        EXPECT_FALSE(ColourNear(PixelAt(picture, 380, 620), kMarks)) << "nor below";
+        panel->OnKey(kVkEscape, 0);
+        Finish(panel);
+    }
+}
+
 }  // namespace
 }  // namespace vosk

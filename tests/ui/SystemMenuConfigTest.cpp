@@ -240,5 +240,24 @@ TEST_F(SystemMenuConfigTest, FontButtonsWrapAndAnUnknownFontShowsTheDefaultOrThe
     EXPECT_EQ(world_.settings.GetFontName(), "Zeta Sans");
 }
 
+// A stored face that is not installed shows the face that draws the text in its place, and OK
+// stores that face; without a stand-in in the list the default or the first is shown.
+TEST_F(SystemMenuConfigTest, AFaceNotInstalledShowsTheFaceInUse) {
+    world_.standIns = {{"Nowhere", "Zeta Sans"}, {"Gone", "Not Listed"}};
+    struct Case {
+        const char* stored;
+        int index;
+    };
+    for (const Case c : {Case{"Nowhere", 2}, Case{"Gone", 1}, Case{"Alpha Serif", 0}}) {
+        world_.settings.SetFontName(c.stored);
+        auto panel = Open();
+        EXPECT_EQ(panel->FontIndex(), c.index) << c.stored;
+    }
+    world_.settings.SetFontName("Nowhere");
+    auto panel = Open();
+    panel->OnKey(kVkReturn, 0);
+    EXPECT_EQ(world_.settings.GetFontName(), "Zeta Sans");
+}
+
 }  // namespace
 }  // namespace vosk

@@ -70,12 +70,13 @@ struct Entry {
     bool enabled;
 };
 
-// The extras menu's entries where its buttons lie.
+// The extras menu's entries where its buttons lie. The menu greys SCENES itself until every
+// scene memory is unlocked.
 constexpr std::array<Entry, 5> kMenuEntries = {{
     {640, 84, 1024, 162, "PICTURES", true},
     {640, 162, 1024, 242, "OPENING", true},
     {640, 242, 1024, 322, "MUSIC", true},
-    {640, 322, 1024, 400, "SCENES", false},
+    {640, 322, 1024, 400, "SCENES", true},
     {804, 562, 988, 628, "RETURN", true},
 }};
 

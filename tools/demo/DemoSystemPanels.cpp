@@ -81,12 +81,14 @@ std::vector<u8> PageButtons(int edition) {
     return canvas.EncodePng();
 }
 
-// Ten marks, the first 42 columns wide (page 0, which save mode cuts off), the current one lit.
+// Ten marks in the panel's 120 x 40 indicator area: the first in the 42 columns that save mode
+// cuts off (page 0, which it cannot reach), the other nine on an 8-pixel pitch behind it; the
+// current one lit.
 std::vector<u8> PageIndicator(int page) {
-    DemoCanvas canvas(162, 40);
+    DemoCanvas canvas(120, 40);
     for (int mark = 0; mark < 10; ++mark) {
-        const i32 x0 = mark == 0 ? 4 : 42 + (mark - 1) * 13;
-        const i32 x1 = mark == 0 ? 36 : x0 + 11;
+        const i32 x0 = mark == 0 ? 4 : 43 + (mark - 1) * 8;
+        const i32 x1 = mark == 0 ? 36 : x0 + 6;
         const Colour c = mark == page ? kGold : Colour{120, 130, 150, 200};
         canvas.FillRect(x0, 12, x1, 28, c);
     }
