@@ -35,6 +35,7 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
                             const std::vector<i32>& standOffsets) {
     // A change that comes while a transition still runs lands on the stage it was bringing.
     FinishTransition();
+    EndMovementAtOnce();
     if (!effect_ || !effect_->LocksViewPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
@@ -122,7 +123,10 @@ void ScriptEngine::CommitStage(bool keepNew) {
         effectEndRequested_ = false;
         effect_.reset();
     }
-    if (nextStage_) SwapInNextStage(keepNew);
+    if (nextStage_) {
+        SwapInNextStage(keepNew);
+        frame_.Commit();
+    }
     if (effect_) effect_->SetStageValid(false);
     // A stage clear: characters not kept leave with the old stage.
     if (charLayers_) charLayers_->SyncAnimaters();
