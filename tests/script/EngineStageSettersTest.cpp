@@ -12,7 +12,9 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
+#include "script/engine/SavedGameFile.h"
 #include "tests/stage/StageTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {
@@ -109,6 +111,34 @@ TEST_F(EngineStageSettersTest, FramePictureShowsAtOnceAndThroughStageChanges) {
         engine.reset();
         EXPECT_FALSE(test::PixelNear(Compose().GetPixel(5, 5), kGold)) << "gone with the engine";
     }
+}
+
+// A game saved on a page after ".setFG" and ".frame" comes back with both: the stage text the
+// statement set and the frame over it.
+TEST_F(EngineStageSettersTest, SavedGameBringsBackTheForegroundAndTheFrame) {
+    archive.Add("test.sc",
+                ".stage red.png 0 0 * 0 0\n.setFG green.png\n.frame border.png\n"
+                ".message 1 * * Saved here.\n.frame\n.stage blue.png 0 0 * 0 0\n"
+                ".message 2 * * Elsewhere.\n");
+    test::TempDir folder;
+    const std::string save = folder.path() + "/1.sav";
+    ShowMessage("test.sc");
+    ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "c", -1));
+    Click();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Elsewhere.");
+    ASSERT_FALSE(test::PixelNear(Compose().GetPixel(5, 5), kGold));
+
+    ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Saved here.");
+    const ImageSurface& frame = Compose();
+    EXPECT_TRUE(test::PixelNear(frame.GetPixel(512, 100), kGreen)) << "the stage text";
+    EXPECT_TRUE(test::PixelNear(frame.GetPixel(5, 5), kGold)) << "the frame";
 }
 
 TEST_F(EngineStageSettersTest, EndOfScriptInWindModeDropsTheTonePictures) {
