@@ -79,8 +79,8 @@ TEST_F(EngineStageMovesTest, WideScrollPansAndSwingsOverTheStagePicture) {
     EXPECT_NE(view.y, 0) << "the swing has moved the view down";
     // The frame shows the picture from the view offset on.
     const u32 corner = Compose().GetPixel(0, 0);
-    EXPECT_TRUE(
-        test::PixelNear(corner, PatternPixel(static_cast<u32>(view.x % 2048), static_cast<u32>(view.y), 2)));
+    EXPECT_TRUE(test::PixelNear(
+        corner, PatternPixel(static_cast<u32>(view.x % 2048), static_cast<u32>(view.y), 2)));
 
     // 2048 pixels at 100 pixels per 10 ticks: round the picture in about 205 ticks, the view
     // wrapping round its width.
@@ -111,8 +111,8 @@ TEST_F(EngineStageMovesTest, AClickEndsTheWaitForARotation) {
         Click();
         ASSERT_TRUE(RunUntil(kStateClick, 20)) << "the click ended the turn and the wait";
         EXPECT_EQ(engine->GetMessageText(), "Turned.");
-        const auto layer = rotate == ".rotateBG" ? StageMovement::kBackground
-                                                 : StageMovement::kForeground;
+        const auto layer =
+            rotate == ".rotateBG" ? StageMovement::kBackground : StageMovement::kForeground;
         EXPECT_FALSE(engine->GetMovement().IsRotating(layer));
         engine.reset();
     }
@@ -129,10 +129,10 @@ TEST_F(EngineStageMovesTest, AStageChangeDropsRotationsAndEndsTheRunningScroll) 
         {"foreground scroll", ".scrollFG 300 0 1\n"},
     };
     for (const auto& c : cases)
-        archive.Add(std::string(c.name) + ".sc",
-                    std::string(".stage sky.png 0 0 wide.png 0 0\n") + c.move +
-                        ".wait 100\n.stage sky.png 0 0 plain.png 0 0\n"
-                        ".message 1 * * New stage.\n");
+        archive.Add(std::string(c.name) + ".sc", std::string(".stage sky.png 0 0 wide.png 0 0\n") +
+                                                     c.move +
+                                                     ".wait 100\n.stage sky.png 0 0 plain.png 0 0\n"
+                                                     ".message 1 * * New stage.\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Start(std::string(c.name) + ".sc");
@@ -189,8 +189,8 @@ TEST_F(EngineStageMovesTest, StandPositionsAtTheEndsOfTheRangeDoNotWrapRound) {
         e.pixels = paz::PartPixels(std::vector<u32>(16, 0xFF00FF00u));
         return e;
     };
-    stands.reader.Put("st.ani", paz::WriteCharDefinition({eye("Ann " + EyePartName(0)),
-                                                          eye("Ann " + EyePartName(2))}));
+    stands.reader.Put("st.ani", paz::WriteCharDefinition(
+                                    {eye("Ann " + EyePartName(0)), eye("Ann " + EyePartName(2))}));
     const char* positions[] = {"2147483647", "-2147483648", "2147483520"};
     for (const char* position : positions)
         archive.Add(std::string(position) + ".sc",
@@ -205,8 +205,9 @@ TEST_F(EngineStageMovesTest, StandPositionsAtTheEndsOfTheRangeDoNotWrapRound) {
         // Nothing of the stand or its eyes reaches the screen.
         const ImageSurface& frame = Compose();
         for (const Point p : {Point{0, 300}, Point{512, 500}, Point{1023, 600}})
-            EXPECT_TRUE(test::PixelNear(frame.GetPixel(p.x, p.y),
-                              PatternPixel(static_cast<u32>(p.x), static_cast<u32>(p.y), 3)));
+            EXPECT_TRUE(
+                test::PixelNear(frame.GetPixel(p.x, p.y),
+                                PatternPixel(static_cast<u32>(p.x), static_cast<u32>(p.y), 3)));
         engine.reset();
     }
 }

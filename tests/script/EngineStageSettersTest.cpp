@@ -10,9 +10,9 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "script/engine/SavedGameFile.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
-#include "script/engine/SavedGameFile.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -91,15 +91,14 @@ TEST_F(EngineStageSettersTest, FramePictureShowsAtOnceAndThroughStageChanges) {
         {"none from the next stage on",
          ".frame border.png\n.stage blue.png 0 0 * 0 0\n.frame *\n.stage red.png 0 0 * 0 0\n",
          false, ""},
-        {"cleared at once", ".frame border.png\n.stage blue.png 0 0 * 0 0\n.frame\n", false,
-         ""},
+        {"cleared at once", ".frame border.png\n.stage blue.png 0 0 * 0 0\n.frame\n", false, ""},
         {"a missing picture", ".frame nothing.png\n", false, "nothing.png"},
     };
     int n = 0;
     for (const auto& c : cases)
-        archive.Add("case" + std::to_string(n++) + ".sc",
-                    std::string(".stage red.png 0 0 * 0 0\n") + c.script +
-                        ".message 1 * * Framed?\n");
+        archive.Add(
+            "case" + std::to_string(n++) + ".sc",
+            std::string(".stage red.png 0 0 * 0 0\n") + c.script + ".message 1 * * Framed?\n");
     n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,13 +199,12 @@ TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog
     SetPictureKey("");
     stagetest::ScopedArchiveSlot frames{kArchiveBg};
     stagetest::ScopedArchiveSlot sys{kArchiveSys};
-    frames.reader.Put("finder.png", picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) {
-                          return 0u;
-                      }));
+    frames.reader.Put("finder.png",
+                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
     // Cell d of the digit strip is blue 10 + 20 d.
     sys.reader.Put("finderNumber.png", picturetest::EncodeRgbaPng(30, 506, [](u32, u32 y) {
-                          return 0xFF000000u | (10 + 20 * (y / 46));
-                      }));
+                       return 0xFF000000u | (10 + 20 * (y / 46));
+                   }));
     DirtyRectList dirty;
     layers.SetDirtyList(&dirty);
     archive.Add("test.sc",
