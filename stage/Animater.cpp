@@ -1,5 +1,6 @@
 #include "stage/Animater.h"
 
+#include "core/Saturate.h"
 #include "graphics/pixels/AlphaBlit.h"
 
 namespace vosk {
@@ -84,8 +85,8 @@ void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
     }
     const Point placement = PlacementOf(surface);
     const Point offset = HasFixedPriority() ? alt_ : base_;
-    binding_->SetPosition(record,
-                          {placement.x + target_.x - offset.x, placement.y + target_.y - offset.y});
+    binding_->SetPosition(record, {SaturatingAdd(i64{placement.x} + target_.x, -i64{offset.x}),
+                                   SaturatingAdd(i64{placement.y} + target_.y, -i64{offset.y})});
     currentPart_ = record;
     currentSurface_ = surface;
 }
@@ -93,13 +94,11 @@ void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
 void Animater::Reapply() {
     if (!currentPart_ || !currentSurface_) return;
     const Point placement = PlacementOf(currentSurface_);
-    Point position{placement.x + target_.x, placement.y + target_.y};
-    if (!HasTarget()) {
-        const Point offset = HasFixedPriority() ? alt_ : base_;
-        position.x -= offset.x;
-        position.y -= offset.y;
-    }
-    binding_->SetPosition(currentPart_, position);
+    Point offset{};
+    if (!HasTarget()) offset = HasFixedPriority() ? alt_ : base_;
+    binding_->SetPosition(currentPart_,
+                          {SaturatingAdd(i64{placement.x} + target_.x, -i64{offset.x}),
+                           SaturatingAdd(i64{placement.y} + target_.y, -i64{offset.y})});
 }
 
 void Animater::SetBasePosition(i32 x, i32 y) {

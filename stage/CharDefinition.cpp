@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Saturate.h"
 #include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/ImageFXParam.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -103,7 +104,7 @@ void DefinitionReader::PrepareImage(DefinitionFileEntry* entry) const {
     image.SetName(fileName_);
     if (request_.hue || request_.saturation || request_.brightness)
         AdjustSaturation(&image, request_.saturation, request_.brightness);
-    const i32 top = entry->placement.y + request_.position.y;
+    const i32 top = SaturatingAdd(entry->placement.y, request_.position.y);
     if (request_.invertedTone) OverlayTintRows(&image, request_.invertedTone, top);
     if (request_.tone) ScreenTintRows(&image, request_.tone, top);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/DebugLog.h"
+#include "core/Saturate.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageAdjust.h"
@@ -314,7 +315,9 @@ void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noD
     if (!PrepareStand(name, y, stand)) return;
     ImageSurface* picture = stand.picture;
 
-    Point at{x - picture->GetWidth() / 2, ImageSurface::kScreenHeight - picture->GetHeight()};
+    // The position comes from the script or a saved game: any 32-bit value.
+    Point at{SaturatingAdd(x, -(picture->GetWidth() / 2)),
+             ImageSurface::kScreenHeight - picture->GetHeight()};
     if (originTopLeft_) at.x = x;
     if (absolutePlacement_) at = {x, y};
     if (target_) AlphaBlitIfAny(target_, picture, &at);

@@ -13,4 +13,12 @@
 .effect TalkingPicture miratalk.png:v0001.ogg
 .message 215 * Mira And here I am again, talking all by myself.
 .effect
+; Through the carriage's window frame the view itself pans round the landscape, two pixels a
+; tick, wrapping round its width.
+.stage * wsfar.png 0 0
+.frame trainwindow.png
+.wscroll 400 20
+.message 216 * Osk The slow train again. From this window the whole valley goes round.
+.endScroll
+.frame
 .stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0 mira.png 330 osk.png 720

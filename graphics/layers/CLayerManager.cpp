@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/FileReader.h"
+#include "core/Saturate.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzPlayer.h"
@@ -87,8 +88,10 @@ bool CLayerManager::LoadLayerImage2(LayerEntry* layer, int slot, const std::stri
 
 Rect CLayerManager::ScreenRect(const LayerEntry& layer) const {
     const Rect& s = layer.sourceRect;
-    return {layer.position.x, layer.position.y, layer.position.x + s.Width(),
-            layer.position.y + s.Height()};
+    const i64 width = i64{s.right} - s.left;
+    const i64 height = i64{s.bottom} - s.top;
+    return {layer.position.x, layer.position.y, SaturatingAdd(layer.position.x, width),
+            SaturatingAdd(layer.position.y, height)};
 }
 
 void CLayerManager::InvalidateLayer(LayerEntry* layer, const Rect* rect) {
@@ -102,8 +105,9 @@ void CLayerManager::InvalidateLayer(LayerEntry* layer, const Rect* rect) {
     }
     if (!IsListed(layer)) return;
     if (rect) {
-        const Rect area{rect->left + layer->position.x, rect->top + layer->position.y,
-                        rect->right + layer->position.x, rect->bottom + layer->position.y};
+        const Point at = layer->position;
+        const Rect area{SaturatingAdd(rect->left, at.x), SaturatingAdd(rect->top, at.y),
+                        SaturatingAdd(rect->right, at.x), SaturatingAdd(rect->bottom, at.y)};
         if (dirty_) dirty_->AddDirtyRect(area);
     } else {
         if (!layer->GetDrawSurface()) return;

@@ -1,5 +1,6 @@
 #include "script/engine/SceneGame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
@@ -120,23 +121,30 @@ void SceneGame::ReturnToMenu() {
 }
 
 ImageSurface* SceneGame::FindCounterImage() const {
-    // The counter is drawn on a stage picture; the stage records that hold those pictures come
-    // with the stage's own work, so no picture is found yet.
-    return nullptr;
+    // The counter shows on the script's frame picture "finder.png".
+    ImageSurface* picture = engine_ ? engine_->GetFramePicture() : nullptr;
+    return picture && picture->GetName() == kCounterPicture ? picture : nullptr;
 }
 
 void SceneGame::UpdateCounter() {
     const ScriptEngineContext* past = engine_->GetShownPastState();
     i32 seconds = std::min<i32>(static_cast<i32>(env_.clock->finderTicks / 100), kCounterLimit);
-    (void)past;
-    if (seconds == shownSeconds_) return;
-    if (!env_.gameStore->Exists("finderCounter")) {
+    // The backlog view shows the counter as the shown message had it; a negative one had none.
+    if (past) seconds = past->frameParam;
+    if (seconds < 0) {
         digitStrip_.reset();
         return;
     }
-    env_.gameStore->SetInt("finderCounter", seconds, false);
+    if (seconds == shownSeconds_) return;
+    if (!past) {
+        if (!env_.gameStore->Exists("finderCounter")) {
+            digitStrip_.reset();
+            return;
+        }
+        env_.gameStore->SetInt("finderCounter", seconds, false);
+    }
     ImageSurface* target = FindCounterImage();
-    if (!target || target->GetName() != "finder.png") {
+    if (!target) {
         digitStrip_.reset();
         return;
     }
@@ -189,21 +197,29 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
     digits = Rect{kDigitX[0], kDigitY, kDigitX[4] + digitStrip_->GetWidth(), kDigitY + cell};
 }
 
-void SceneGame::StoreState(ScriptEngineContext& /*record*/) {
-    // The counter's field of the record comes with the saved-game work; the counter is kept in
-    // the game variable "finderCounter" meanwhile.
+void SceneGame::StoreState(ScriptEngineContext& record) {
+    if (!engine_ || !FindCounterImage()) return;
+    record.frameParam = env_.gameStore->Exists("finderCounter") ? shownSeconds_ : -1;
 }
 
 void SceneGame::RestoreState(ScriptEngineContext& /*record*/) {
     ImageSurface* target = FindCounterImage();
-    if (!target || target->GetName() != "finder.png") return;
+    if (!target) return;
     i32 value = 0;
-    env_.gameStore->GetInt("finderCounter", value);
+    if (const ScriptEngineContext* past = engine_ ? engine_->GetShownPastState() : nullptr)
+        value = past->frameParam;
+    else
+        env_.gameStore->GetInt("finderCounter", value);
+    value = std::clamp(value, 0, kCounterLimit);
+    // A picture read afresh has no battery drawn on it yet.
+    batteryLevel_ = 0;
     Rect battery;
     Rect digits;
     DrawCounter(*target, value, battery, digits);
+    env_.layers->InvalidateRect(&battery, nullptr);
+    env_.layers->InvalidateRect(&digits, nullptr);
     shownSeconds_ = value;
-    env_.clock->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
+    env_.clock->finderTicks = static_cast<u32>(value) * 100;
 }
 
 void SceneGame::OnVariableValue(Variable& store, const std::string& name, int value) {

@@ -23,6 +23,8 @@ class SceneGame : public Scene {
   public:
     static constexpr const char* kDefaultStartScript = "test.sc";
     static constexpr i32 kCounterLimit = 35999;  // 9:59:59
+    // The frame picture the counter is drawn on.
+    static constexpr const char* kCounterPicture = "finder.png";
     // Quick saves cycle through the save numbers 1 to 9.
     static constexpr int kQuickSaveSlots = 9;
 

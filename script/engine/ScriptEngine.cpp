@@ -111,6 +111,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     messagePanel_.Rebuild(this, gui_);
     skipDisabled_ = false;
     cutin_ = std::make_unique<CutinImage>(env_.layers);
+    frame_.Attach(env_.layers);
     BindTransition();
     lastQuickSaveIndex_ = -1;
     SetStage("BLACK.png", 0, 0, "", 0, 0, {}, {}, {});
@@ -308,6 +309,8 @@ void ScriptEngine::EndScript() {
     if (scriptPool_ && messageId_ >= 0 && messageId_ < 65536) scriptPool_->MarkRead(messageId_);
     messageId_ = -1;
     if (!windMode_) return;
+    SetOverlayImage("", "", "");
+    SetScreenImage("", "", "");
     context_->bgH = context_->bgS = context_->bgV = 0;
     context_->stH = context_->stS = context_->stV = 0;
     SetPanelMode(0, 0, "", true);

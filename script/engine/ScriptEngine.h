@@ -20,12 +20,13 @@
 #include "script/engine/EngineEffectStage.h"
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineSound.h"
-#include "script/engine/EngineTalkingVoice.h"
 #include "script/engine/EngineState.h"
+#include "script/engine/EngineTalkingVoice.h"
+#include "script/engine/FramePicture.h"
 #include "script/engine/ScriptEngineContext.h"
+#include "script/engine/ShakeScreen.h"
 #include "script/engine/StageLayerSet.h"
 #include "script/engine/StageMovement.h"
-#include "script/engine/ShakeScreen.h"
 #include "script/engine/TransitionScreen.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
@@ -149,8 +150,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // Three names each ("*" or empty: none): recorded, and the pictures loaded.
     void SetScreenImage(const std::string& fg, const std::string& bg, const std::string& st);
     void SetOverlayImage(const std::string& fg, const std::string& bg, const std::string& st);
-    // The frame picture ("*" hides it); `clear` drops the one shown.
+    // The frame picture over the stage: shown at once, and the frame of the stages from the next
+    // change on ("*": none from then on); `clear` drops the one shown first and makes the new
+    // one the shown frame at once.
     void SetFrameImage(const std::string& name, bool clear);
+    // The frame picture set last (else the one shown); null when none is loaded.
+    ImageSurface* GetFramePicture() const { return frame_.Current(); }
     // The transition the next stage change uses: its kind, rule picture (a name of more than one
     // character is loaded, otherwise the rule picture is released) and speed.
     void SetTransitionRecord(i32 kind, const std::string& ruleImage, i32 speed);
@@ -185,6 +190,12 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // After the settings changed: turning animation off stops the motion pictures at their
     // last frame, turning it on plays them again.
     void ApplyAnimationSetting();
+    // The background and stand picture caches (0 and 1); ".exec" empties them so that pictures
+    // changed on disk meanwhile are read again.
+    const SurfaceCache& GetImageCache(size_t index) const { return imageCaches_.at(index); }
+    void EmptyImageCaches() {
+        for (SurfaceCache& cache : imageCaches_) cache.DestroyAll();
+    }
 
     // Sound requests (names may carry a "[volume,pan]" suffix).
     void PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume) {
@@ -227,7 +238,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void StartScroll(i32 targetX, i32 targetY, i32 speed, bool skippable);
     void StartScrollFG(i32 targetX, i32 targetY, i32 speed);
     void StartScrollAcc(i32 targetX, i32 targetY, i32 duration, bool skippable);
-    // The wide-scroll effect itself comes with the screen effects; the view moves already.
+    // The endless pan across the stage picture (wrapping round its width) that swings up and
+    // down through its extra height once per `period` ticks; the screen effects "WScroll" and
+    // its kin draw their own pans over it.
     void StartWScroll(i32 period, i32 speed);
     void EndScroll(bool wait);
     void FinishScroll();
@@ -249,6 +262,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void SetRotateBG(double angle, Point destination, Point source);
     void SetRotateFG(double angle, Point destination, Point source);
     void ResetRotations() { movement_->ResetRotations(); }
+    // A stage change: the rotations are dropped and a running scroll or shake ends where it
+    // stands, so the new stage shows at its own view offset.
+    void EndMovementAtOnce();
     // The frame's step of the running move.
     void StepMovement();
     const StageMovement& GetMovement() const { return *movement_; }
@@ -288,8 +304,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void OnSubCommand(const std::string& text) override;
     // MessagePanelHandler: the lip-sync speaker.
     void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
-    // MsgSubCmdHost: the character layers come with the characters' own work; until then the
-    // message sub-commands finish without acting.
+    // MsgSubCmdHost: the message sub-commands act on the engine's character layers (made on the
+    // first sub-command that needs them).
     MsgSubCmdLayers* CharLayers(bool create) override;
 
     // StageInfo: stand placement, the voice the mouths follow, the speaker-name table.
@@ -390,6 +406,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void DrawMovement(const MovementOutcome& outcome);
     void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
+    // The stage picture on screen, when one is loaded.
+    const ImageSurface* StagePictureIfAny() const;
     void CloseLips();
     void StoreView(const ViewOffsets& view);
     void OnBacklogClick(i32 x, i32 y);
@@ -492,7 +510,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // The three ".screen" and three ".overlay" pictures, and the frame picture.
     std::array<ImageSurface, 3> screenImages_;
     std::array<ImageSurface, 3> overlayImages_;
-    ImageSurface frameImage_;
+    FramePicture frame_;
     ImageSurface gauge_;
     ImageSurface gaugeWork_;
     ImageSurface gaugeBall_;

@@ -136,6 +136,8 @@ void ScriptEngine::OnClick(bool pressed, i32 x, i32 y) {
         playMode_ = kPlayNormal;
         return;
     }
+    // A click turns running rotations to their end angle (and so ends a wait for them).
+    FinishRotations();
     switch (state_) {
         case kStatePage:
         case kStateClick:

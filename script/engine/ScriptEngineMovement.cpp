@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "core/TickClock.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
@@ -46,11 +48,23 @@ void ScriptEngine::StartScrollAcc(i32 targetX, i32 targetY, i32 duration, bool s
 
 void ScriptEngine::StartWScroll(i32 period, i32 speed) {
     if (speed == 0 || period == 0) Log("scroll: a wide scroll with speed or period 0 ends at once");
-    // The vertical swing centres the background; the stage's picture sizes come with the
-    // stage records, so until then the swing is flat.
-    movement_->StartWScroll(GetViewOffsets(), period, speed, 0);
+    // The view swings up and down through the picture's extra height and comes to rest at its
+    // middle, which a save made meanwhile keeps.
+    const ImageSurface* picture = StagePictureIfAny();
+    const i64 extra = picture ? static_cast<i64>(picture->GetHeight()) - kScreenHeight : 0;
+    const i32 amplitude = static_cast<i32>(std::abs(extra / 2));
+    movement_->StartWScroll(GetViewOffsets(), period, speed, amplitude);
     context_->stageBGX = bgX_;
-    context_->stageBGY = 0;
+    context_->stageBGY = amplitude;
+}
+
+const ImageSurface* ScriptEngine::StagePictureIfAny() const {
+    return stage_ && stage_->StagePicture().IsReady() ? &stage_->StagePicture() : nullptr;
+}
+
+void ScriptEngine::EndMovementAtOnce() {
+    movement_->ResetRotations();
+    movement_->Stop();
 }
 
 void ScriptEngine::EndScroll(bool wait) {
@@ -131,6 +145,9 @@ void ScriptEngine::StepMovement() {
                         : false;
     input.scrollInterval = Setting(&SystemParameters::GetScrollDrawInterval, 0);
     input.shakeInterval = Setting(&SystemParameters::GetShakeDrawInterval, 0);
+    // The wide scroll goes round the stage picture once per width.
+    if (const ImageSurface* picture = StagePictureIfAny())
+        input.backgroundWidth = picture->GetWidth();
     ViewOffsets view = GetViewOffsets();
     const MovementOutcome outcome = movement_->Step(input, view);
     if (outcome.clickTaken) clickPending_ = false;

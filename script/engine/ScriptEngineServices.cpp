@@ -10,6 +10,7 @@
 #include "script/engine/MsgCharLayers.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
+#include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
@@ -128,7 +129,10 @@ const std::string& Named(const std::string& name) {
 }  // namespace
 
 void ScriptEngine::SetForeground(const std::string& name) {
-    context_->stageFGFilename = name;
+    // The stage text is what the context keeps as the background name (see SetStage): a load
+    // puts this text back.
+    context_->stageBGFilename = name;
+    if (stage_) stage_->LoadStageImages(name, fgX_, fgY_, false);
     StepEffect();
 }
 
@@ -153,9 +157,16 @@ void ScriptEngine::SetOverlayImage(const std::string& fg, const std::string& bg,
 }
 
 void ScriptEngine::SetFrameImage(const std::string& name, bool clear) {
-    if (clear) frameImage_.Release();
+    if (frame_.Shows(name)) return;
     context_->frameFilename = Named(name);
-    LoadNamedImage(frameImage_, name);
+    if (clear) frame_.Clear();
+    if (Named(name).empty()) {
+        frame_.DropPending();
+        return;
+    }
+    frame_.Load(name, clear);
+    // The game scene draws its counter on a frame of its own.
+    if (Scene* scene = CurrentScene()) scene->RestoreState(*context_);
 }
 
 void ScriptEngine::RecordCharLayer(i32 /*id*/, bool /*noChildren*/) {

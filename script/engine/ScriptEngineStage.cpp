@@ -35,6 +35,7 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
                             const std::vector<i32>& standOffsets) {
     // A change that comes while a transition still runs lands on the stage it was bringing.
     FinishTransition();
+    EndMovementAtOnce();
     if (!effect_ || !effect_->LocksViewPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
@@ -131,6 +132,7 @@ void ScriptEngine::CommitStage(bool keepNew) {
         // their animators: a kept layer's are marked there, and so go on with the new stage.
         if (!keepNew) ClearStageCharacters();
         SwapInStage(std::move(incoming), keepNew);
+        frame_.Commit();
     }
     if (effect_) effect_->SetStageValid(false);
 }

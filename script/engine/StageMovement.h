@@ -88,6 +88,11 @@ class StageMovement {
     void StartShake(const std::string& kindText, i32 amplitude, i32 count);
     // The running scroll or shake ends at its target at the next step.
     void RequestFinish();
+    // The running scroll or shake ends now, the view where it is, the shake's offset undone.
+    void Stop() {
+        End();
+        shakeOffset_ = {};
+    }
     void SetSkippable(bool on) { skippable_ = on; }
 
     void StartRotate(Layer layer, Point destination, Point source, double startAngle,

@@ -21,8 +21,10 @@ bool CommandExec::Parse(const TokenList& tokens) {
 
 bool CommandExec::Execute() {
     ScriptEngine* engine = GetEngine();
-    if (!engine || !engine->Env().currentScene) return true;
-    // The engine keeps no picture caches of its own yet, so there is nothing to empty first.
+    if (!engine) return true;
+    // What the scene is asked to do may change pictures on disk: none is kept from before.
+    engine->EmptyImageCaches();
+    if (!engine->Env().currentScene) return true;
     if (Scene* scene = engine->Env().currentScene()) scene->OnExec(name_, arguments_);
     return true;
 }

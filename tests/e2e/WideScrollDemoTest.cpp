@@ -1,6 +1,7 @@
 // The demo story's wide scrolls and talking picture, after the effects' other pages: the
 // landscape runs past the train window with its near poles faster than its far hills, the
-// express runs faster still, and Mira's portrait stands at the foot of the screen.
+// express runs faster still, Mira's portrait stands at the foot of the screen, and the view
+// pans on behind the carriage window's frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,6 +71,10 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     std::string script =
         ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
     script += "wait 60\nshot " + (game / "portrait.png") + "\n";
+    // One click once the portrait's line stands whole: a click on the next page would end its
+    // pan. Its shots are taken while its line types.
+    script += "wait 100\nclick 500 300\nwait 60\nshot " + (game / "window1.png") +
+              "\nwait 30\nshot " + (game / "window2.png") + "\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "widescroll");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -93,6 +98,22 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     };
     EXPECT_TRUE(near(512, 380, 120, 60, 90)) << std::hex << portrait.GetPixel(512, 380);
     EXPECT_TRUE(near(512, 100, 70, 40, 30)) << std::hex << portrait.GetPixel(512, 100);
+
+    // The window's wooden frame stands still round the edges while the landscape pans inside.
+    ImageSurface first, second;
+    ASSERT_TRUE(LoadPng(&first, game / "window1.png"));
+    ASSERT_TRUE(LoadPng(&second, game / "window2.png"));
+    for (const ImageSurface* shot : {&first, &second}) {
+        const u32 p = shot->GetPixel(10, 300);
+        EXPECT_NEAR(int(p >> 16 & 0xFF), 92, 2) << std::hex << p;
+        EXPECT_NEAR(int(p >> 8 & 0xFF), 56, 2) << std::hex << p;
+        EXPECT_NEAR(int(p & 0xFF), 34, 2) << std::hex << p;
+    }
+    int moved = 0;
+    for (int y = 60; y < 420; y += 4)
+        for (int x = 40; x < 984; x += 4)
+            if (first.GetPixel(x, y) != second.GetPixel(x, y)) ++moved;
+    EXPECT_GT(moved, 200) << "the view pans";
 }
 
 }  // namespace

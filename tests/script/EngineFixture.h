@@ -19,6 +19,18 @@
 
 namespace vosk::test {
 
+// The stage layer blends its pictures, which may take a step off a channel.
+inline ::testing::AssertionResult PixelNear(u32 shown, u32 expected) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d =
+            static_cast<int>(shown >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF);
+        if (d > 1 || d < -1)
+            return ::testing::AssertionFailure()
+                   << std::hex << shown << " where " << expected << " was expected";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class EngineFixture : public ::testing::Test {
   protected:
     EngineFixture() : clock(TickClock::Drive::Manual) { clock.Start(); }

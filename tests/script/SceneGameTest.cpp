@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "core/ArchiveSet.h"
 #include "core/Variable.h"
+#include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SceneGame.h"
 #include "sound/MoviePlayer.h"
 #include "stage/CCharLayerManager.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -41,6 +44,7 @@ class SceneGameTest : public test::EngineFixture {
         env.scriptKey = setup.scriptKey;
         env.saveFolder = "/saves/";
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
+        env.currentScene = [this] { return scene; };
         env.hasPendingScene = [this] { return pending != nullptr; };
         env.setPendingScene = [this](std::unique_ptr<Scene> scene) {
             if (pending) return false;
@@ -272,6 +276,82 @@ TEST_F(SceneGameTest, InterruptStopsThePlayingMovie) {
     EXPECT_EQ(host.passes, 20) << "the movie stopped at the interrupt, not at its end";
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_TRUE(scene->AllowScreenSaver());
+}
+
+// The counter drawn on the script's frame picture "finder.png": the running time at each frame,
+// kept with each message in the backlog and shown again from there.
+TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot frames{kArchiveBg};
+    stagetest::ScopedArchiveSlot sys{kArchiveSys};
+    frames.reader.Put("finder.png",
+                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    // Cell d of the digit strip is blue 10 + 20 d.
+    sys.reader.Put("finderNumber.png", picturetest::EncodeRgbaPng(30, 506, [](u32, u32 y) {
+                       return 0xFF000000u | (10 + 20 * (y / 46));
+                   }));
+    DirtyRectList dirty;
+    layers.SetDirtyList(&dirty);
+    archive.Add("test.sc",
+                ".panel 10\n.frame finder.png\n.message 1 * * One.\n.message 2 * * Two.\n");
+    game.SetInt("finderCounter", 0, false);
+    clock.finderTicks = 3725 * 100;  // 1:02:05
+    auto play = MakeScene("test.sc");
+    scene = play.get();
+    ASSERT_TRUE(play->Start());
+    ScriptEngine& engine = *play->GetEngine();
+    const auto runUntil = [&](i32 state) {
+        for (int i = 0; i < 500 && engine.GetState() != state; ++i) {
+            if (!play->Update()) return false;
+            clock.OnTick();
+        }
+        return engine.GetState() == state;
+    };
+    // The digit a place of h:mm:ss shows in the composed frame.
+    ImageSurface screen(1024, 640, 32);
+    const auto shown = [&](int place) {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        const i32 x[] = {597, 641, 672, 716, 747};
+        // Blue 10 + 20 d, give or take the blend's step.
+        return static_cast<int>(screen.GetPixel(x[place] + 3, 13 + 3) & 0xFF) / 20;
+    };
+    ASSERT_TRUE(runUntil(kStateClick));
+    EXPECT_EQ(engine.GetMessageText(), "One.");
+    ASSERT_NE(engine.GetFramePicture(), nullptr);
+    for (const auto& [place, digit] : {std::pair{0, 1}, {1, 0}, {2, 2}, {3, 0}, {4, 5}})
+        EXPECT_EQ(shown(place), digit) << "place " << place;
+    EXPECT_EQ(engine.GetBacklog().GetLast()->GetContext()->frameParam, 3725)
+        << "the message keeps its counter";
+
+    clock.finderTicks = 4000 * 100;  // 1:06:40
+    for (int i = 0; i < 3 && engine.GetMessageText() != "Two."; ++i) {
+        play->OnMouse(500, 300, 1, 0);
+        play->OnMouse(500, 300, 0, 0);
+        for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(play->Update());
+        ASSERT_TRUE(runUntil(kStateClick));
+    }
+    EXPECT_EQ(engine.GetMessageText(), "Two.");
+    EXPECT_EQ(shown(2), 6);
+    EXPECT_EQ(shown(3), 4);
+
+    // In the backlog the counter shows the time of the viewed message.
+    engine.OnKey(kKeyPageUp);
+    ASSERT_TRUE(runUntil(kStateBacklog));
+    const auto viewed = [&] {
+        const ScriptEngineContext* past = engine.GetShownPastState();
+        return past ? past->scriptId : -1;
+    };
+    for (int i = 0; i < 3 && viewed() != 1; ++i) {
+        engine.OnKey(kKeyUp);
+        ASSERT_TRUE(play->Update());
+    }
+    ASSERT_EQ(viewed(), 1) << "the first message is viewed";
+    ASSERT_TRUE(play->Update());
+    EXPECT_EQ(shown(2), 2);
+    EXPECT_EQ(shown(3), 0);
+    EXPECT_EQ(shown(4), 5);
+    scene = nullptr;
 }
 
 }  // namespace

@@ -481,7 +481,8 @@ TEST_F(ScriptFlowTest, StageSettersRecordTheirNamesWithStarAsNone) {
     EXPECT_EQ(c.overlayFGFilename, "ov.png");
     EXPECT_EQ(c.overlayBGFilename, "");
     EXPECT_EQ(c.frameFilename, "");
-    EXPECT_EQ(c.stageFGFilename, "fg.png");
+    // ".setFG" replaces the stage text, which the context keeps as the background name.
+    EXPECT_EQ(c.stageBGFilename, "fg.png");
     EXPECT_EQ(c.trParam, 50) << "set-up records transition speed 50";
 }
 

@@ -181,7 +181,9 @@ TEST_F(StagePictureStatementsTest, RunningThemFillsTheContext) {
     EXPECT_EQ(context.standFilenames[0], "a.png");
     EXPECT_EQ(context.standOffsets[0], -2);
     EXPECT_TRUE(Parsed<CommandSetForeground>({"sky.png:x.png"}, engine.get())->Execute());
-    EXPECT_EQ(context.stageFGFilename, "sky.png:x.png");
+    // The new stage text takes the place of the one ".stage" recorded; the stage picture stays.
+    EXPECT_EQ(context.stageBGFilename, "sky.png:x.png");
+    EXPECT_EQ(context.stageFGFilename, "st.png");
 }
 
 }  // namespace

@@ -67,10 +67,30 @@ std::vector<u8> NearPoles() {
     return canvas.EncodePng();
 }
 
+// The carriage window the view pans behind: a wooden frame round the screen's edges with a
+// brass bead inside it, clear in the middle.
+std::vector<u8> TrainWindowFrame() {
+    constexpr i32 kW = 1024, kBorder = 28, kBead = 4;
+    DemoCanvas canvas(kW, kHeight);
+    const Colour wood{92, 56, 34};
+    const Colour brass{196, 160, 80};
+    canvas.FillRect(0, 0, kW, kBorder, wood);
+    canvas.FillRect(0, kHeight - kBorder, kW, kHeight, wood);
+    canvas.FillRect(0, 0, kBorder, kHeight, wood);
+    canvas.FillRect(kW - kBorder, 0, kW, kHeight, wood);
+    const i32 in = kBorder - kBead;
+    canvas.FillRect(in, in, kW - in, kBorder, brass);
+    canvas.FillRect(in, kHeight - kBorder, kW - in, kHeight - in, brass);
+    canvas.FillRect(in, in, kBorder, kHeight - in, brass);
+    canvas.FillRect(kW - kBorder, in, kW - in, kHeight - in, brass);
+    return canvas.EncodePng();
+}
+
 }  // namespace
 
 void AddWideScrollPictures(std::map<int, ArchiveContents>& contents) {
     contents[kArchiveBg]["wsfar.png"] = FarLandscape();
+    contents[kArchiveBg]["trainwindow.png"] = TrainWindowFrame();
     contents[kArchiveSt]["wsnear.png"] = NearPoles();
     contents[kArchiveSt].merge(TalkingPortraitPictures());
 }

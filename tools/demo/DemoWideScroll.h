@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the demo's wide-scroll and talking-picture pages: a wide evening landscape as
 // the stage picture (hills, towers and fields, seamless round its width), telegraph poles and a
-// hedge as the near picture over it, and Mira as a talking picture.
+// hedge as the near picture over it, the carriage window's frame, and Mira as a talking picture.
 #include "tools/demo/DemoGame.h"
 
 namespace vosk::demo {
