@@ -71,6 +71,8 @@ class EngineSound {
     void Release(int& index, i32 fadeOut);
     void ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan, i32 newPan);
     std::string& ContextSeName(Effect which) const;
+    // A log line naming the file when a sound got no channel or its player could not start.
+    void ReportUnplayable(const char* what, const std::string& name, int channel) const;
     i32 Setting(i32 (SystemParameters::*getter)() const) const;
     bool Flag(bool (SystemParameters::*getter)() const) const;
     void Log(const std::string& line) const {
