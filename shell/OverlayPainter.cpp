@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "graphics/pictures/ImageSurface.h"
+#include "platform/TextCodec.h"
 
 namespace vosk {
 
 namespace {
+
+// The character set of a font asked for Japanese: its codes are cp932.
+constexpr u32 kShiftJisCharSet = 128;
 
 u32* Row(ImageSurface& target, i32 y) {
     return reinterpret_cast<u32*>(target.PixelAddress(0, y));
@@ -40,6 +44,9 @@ void Blend(ImageSurface& target, i32 x, i32 y, u32 argb, u32 coverage) {
 OverlayPainter::OverlayPainter() {
     font_.ResetFont();
     font_.SetHeight(kTextHeight);
+    wideFont_.ResetFont();
+    wideFont_.SetHeight(kTextHeight);
+    wideFont_.SetCharSet(kShiftJisCharSet);
 }
 
 void OverlayPainter::Clear(ImageSurface& target) {
@@ -79,10 +86,30 @@ void OverlayPainter::Arrow(ImageSurface& target, i32 x, i32 y, u32 argb) {
     for (i32 i = 0; i < 5; ++i) Fill(target, {x + i, y + i, x + i + 1, y + 10 - i}, argb);
 }
 
-i32 OverlayPainter::TextWidth(const std::string& text) {
+OverlayPainter::Glyph OverlayPainter::GlyphOf(u32 codePoint) {
+    if (codePoint < 0x80) return {&font_, codePoint};
+    std::string bytes;
+    if (!Utf8ToCp932(Utf8FromCodePoint(codePoint), bytes) || bytes.empty() || bytes.size() > 2)
+        return {&font_, '?'};
+    const u32 first = static_cast<u8>(bytes[0]);
+    return {&wideFont_, bytes.size() == 2 ? first << 8 | static_cast<u8>(bytes[1]) : first};
+}
+
+i32 OverlayPainter::Width(const std::vector<u32>& codePoints) {
     i32 width = 0;
-    for (unsigned char c : text) width += font_.GetCharWidth(c);
+    for (const u32 c : codePoints) {
+        const Glyph glyph = GlyphOf(c);
+        width += glyph.font->GetCharWidth(glyph.code);
+    }
     return width;
+}
+
+i32 OverlayPainter::TextWidth(const std::string& text) {
+    return Width(Utf8CodePoints(Cp932ToUtf8Lossy(text)));
+}
+
+i32 OverlayPainter::TextWidthUtf8(const std::string& text) {
+    return Width(Utf8CodePoints(text));
 }
 
 i32 OverlayPainter::LineHeight() {
@@ -92,11 +119,24 @@ i32 OverlayPainter::LineHeight() {
 }
 
 void OverlayPainter::Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb) {
+    Draw(target, x, y, Utf8CodePoints(Cp932ToUtf8Lossy(text)), argb);
+}
+
+void OverlayPainter::TextUtf8(ImageSurface& target, i32 x, i32 y, const std::string& text,
+                              u32 argb) {
+    Draw(target, x, y, Utf8CodePoints(text), argb);
+}
+
+void OverlayPainter::Draw(ImageSurface& target, i32 x, i32 y, const std::vector<u32>& codePoints,
+                          u32 argb) {
     if (!font_.EnsureCreated()) return;
+    // Every character sits on the Western font's baseline, whichever font draws it.
     const i32 baseline = y + font_.GetTextMetrics().ascent;
-    for (unsigned char c : text) {
-        const u8* coverage = font_.RenderGlyph(c);
-        const GlyphMetrics& m = font_.GetGlyphMetrics();
+    for (const u32 c : codePoints) {
+        const Glyph glyph = GlyphOf(c);
+        if (glyph.font != &font_ && !glyph.font->EnsureCreated()) continue;
+        const u8* coverage = glyph.font->RenderGlyph(glyph.code);
+        const GlyphMetrics& m = glyph.font->GetGlyphMetrics();
         if (coverage) {
             const i32 stride = static_cast<i32>((m.blackBoxX + 3) & ~3u);
             for (u32 row = 0; row < m.blackBoxY; ++row) {
