@@ -153,8 +153,8 @@ std::vector<u32> GameFolder::TitlePixels() {
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const std::string& display, const std::string& argument)
-    : ProgramRun(folder, script, tag, RunOptions{display, argument, "", std::chrono::seconds(60)}) {
-}
+    : ProgramRun(folder, script, tag,
+                 RunOptions{display, argument, "", std::chrono::seconds(60), ""}) {}
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const RunOptions& options)
@@ -166,7 +166,8 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
     pid_ = fork();
     if (pid_ == 0) {
         const std::string home = folder / "home";
-        const std::string runtime = folder / "runtime";
+        const std::string runtime =
+            options.runtimeFolder.empty() ? folder / "runtime" : options.runtimeFolder;
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

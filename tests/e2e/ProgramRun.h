@@ -58,6 +58,8 @@ struct RunOptions {
     // plays them) rather than thrown away, so a test can tell that sound was mixed.
     std::string soundFile;
     std::chrono::seconds safetyLimit{60};  // killed when it has not ended by then
+    // The runtime folder ($XDG_RUNTIME_DIR) when not empty; else the game folder's "runtime".
+    std::string runtimeFolder;
 };
 
 class ProgramRun {
