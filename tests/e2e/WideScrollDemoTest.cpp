@@ -63,13 +63,15 @@ bool Slate(int r, int g, int b) {
 TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    // The two shots of a scroll are taken exactly 8 ticks of the game clock apart: the clock is
+    // held for them, so a slow machine cannot let the poles run further than their spacing.
     const auto shots = [&](const std::string& name) {
-        return "wait 60\nshot " + (game / (name + "1.png")) + "\nwait 5\nshot " +
-               (game / (name + "2.png")) + "\n";
+        return "ticks 100\nclock hold\nwait 1\nshot " + (game / (name + "1.png")) +
+               "\nticks 8\nshot " + (game / (name + "2.png")) + "\nclock run\n";
     };
     std::string script =
         ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
-    script += "wait 60\nshot " + (game / "portrait.png") + "\n";
+    script += "ticks 100\nshot " + (game / "portrait.png") + "\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "widescroll");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
