@@ -18,6 +18,7 @@
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
+#include "tools/paz/PazWriter.h"
 
 namespace vosk {
 namespace {
@@ -384,6 +385,33 @@ TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened."), 1u) << run.errors;
     EXPECT_TRUE(game.Exists("back-at-title"));
+}
+
+// An author's mistakes name the script file, the line and the keyword, on standard error and
+// in "log.txt" beside the program; a misspelt keyword's line is left out with a log line.
+TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter scripts(paz::LayoutForKind(kArchiveScr, 0, keys));
+    paz::EntryOptions options;
+    options.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys);
+    const std::string text =
+        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.end\n";
+    scripts.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
+    ASSERT_TRUE(scripts.Write(game / "scr"));
+    const RunResult run =
+        RunProgram(game,
+                   "timeout 50\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n"
+                   "wait 30\nclick 500 300\nwait 10\nclick 500 300\nwaitscene SceneMainMenu\n" +
+                       std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string log = game.ReadText("log.txt");
+    for (const std::string line :
+         {"Script error: test.sc line 2 (.if): .if takes 4 words (left op right label), not 2",
+          "Script: test.sc line 3: \".mesage\" is not a keyword; the line is left out",
+          "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script"}) {
+        EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
+        EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
+    }
 }
 
 // The clicks of the demo story from New game to the choice menu: each line takes a click that
