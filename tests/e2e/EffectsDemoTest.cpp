@@ -35,7 +35,7 @@ TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const auto shots = [&](const std::string& name) {
-        return "ticks 170\nshot " + (game / (name + "1.png")) + "\nticks 33\nshot " +
+        return "wait 100\nshot " + (game / (name + "1.png")) + "\nwait 20\nshot " +
                (game / (name + "2.png")) + "\n";
     };
     std::string script = ToTheEffects() + shots("snow");

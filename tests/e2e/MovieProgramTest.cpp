@@ -67,7 +67,7 @@ TEST(MovieProgramTest, DemoMoviePlaysAndTheStoryGoesOn) {
     // A second into the movie, then well after its three seconds; the line and the end follow.
     const RunResult run =
         RunProgram(game,
-                   NewGame() + "ticks 100\nshot " + during + "\nticks 500\nshot " + after +
+                   NewGame() + "wait 60\nshot " + during + "\nwait 300\nshot " + after +
                        "\nclick 500 300\nwait 20\nclick 500 300\n"
                        "waitscene SceneMainMenu\nclick 900 255\n",
                    "movie");
@@ -92,7 +92,7 @@ TEST(MovieProgramTest, AClickSkipsTheMovie) {
     // The click comes half a second in; a tenth of a second later the movie is gone, long
     // before its three seconds are over.
     const RunResult run = RunProgram(game,
-                                     NewGame() + "ticks 50\nshot " + playing +
+                                     NewGame() + "wait 30\nshot " + playing +
                                          "\nclick 500 300\nwait 6\nshot " + skipped +
                                          "\nwait 20\nclick 500 300\nwait 20\n"
                                          "click 500 300\nwaitscene SceneMainMenu\n"

@@ -60,7 +60,7 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
     // The game clock is held from the click on, so the shake cannot run its course while the
     // shots are written, however slowly the machine goes: the shots are taken exactly
     // kShotTicks apart, all within the shake.
-    script += "ticks 100\nclock hold\nclick 500 300\nwait 5\n";
+    script += "wait 60\nticks 100\nclock hold\nclick 500 300\nwait 5\n";
     for (int i = 0; i < kShots; ++i)
         script += shot("shake" + std::to_string(i) + ".png") + "ticks " +
                   std::to_string(kShotTicks) + "\n";

@@ -65,13 +65,15 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     // The two shots of a scroll are taken exactly 8 ticks of the game clock apart: the clock is
     // held for them, so a slow machine cannot let the poles run further than their spacing.
+    // Two steps come first: a scroll's first frame counts a single tick, whatever the clock did.
     const auto shots = [&](const std::string& name) {
-        return "ticks 100\nclock hold\nwait 1\nshot " + (game / (name + "1.png")) +
-               "\nticks 8\nshot " + (game / (name + "2.png")) + "\nclock run\n";
+        return "wait 60\nticks 100\nclock hold\nwait 10\nticks 8\nticks 8\nshot " +
+               (game / (name + "1.png")) + "\nticks 8\nshot " + (game / (name + "2.png")) +
+               "\nclock run\n";
     };
     std::string script =
         ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
-    script += "ticks 100\nshot " + (game / "portrait.png") + "\n";
+    script += "wait 60\nticks 100\nshot " + (game / "portrait.png") + "\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "widescroll");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
