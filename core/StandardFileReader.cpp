@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/FileNameCase.h"
+
 namespace vosk {
 namespace {
 
@@ -61,7 +63,7 @@ bool StandardFileReader::OpenEntry(const char* name) {
     }
     for (int n = 9; n >= 0; --n) {
         if (sources_[n].empty()) continue;
-        if (entry_.Open(ToDiskPath(sources_[n], name_))) return true;
+        if (entry_.Open(FindPathIgnoringCase(ToDiskPath(sources_[n], name_)))) return true;
     }
     entry_.Close();
     return false;

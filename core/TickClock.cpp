@@ -98,7 +98,7 @@ void TickClock::CatchUp() {
     // replayed in one burst.
     constexpr auto kMaxBacklog = std::chrono::seconds(1);
     std::lock_guard<std::recursive_mutex> guard(GlobalLock());
-    if (!active_ || drive_ != Drive::Timer) return;
+    if (!active_ || drive_ != Drive::Timer || held_) return;
     const auto now = Clock::now();
     const auto unit = std::chrono::milliseconds(unit_);
     if (now - lastAdvance_ > kMaxBacklog) {
@@ -119,6 +119,17 @@ void TickClock::OnTick() {
     if (accumulator_ < unit_) return;
     AdvanceUnits(accumulator_ / unit_);
     accumulator_ %= unit_;
+}
+
+void TickClock::SetHeld(bool held) {
+    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    if (held_ && !held) lastAdvance_ = std::chrono::steady_clock::now();
+    held_ = held;
+}
+
+void TickClock::Advance(u32 units) {
+    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    if (active_) AdvanceUnits(units);
 }
 
 void TickClock::AdvanceUnits(u32 n) {

@@ -65,6 +65,14 @@ class TickClock {
     // Timer drive: adds the whole units the monotonic clock completed since the last advance.
     // Called by the main loop before each pass and by the timer thread; nothing in manual drive.
     void CatchUp();
+    // Held, the timer drive stops following real time and only Advance moves the clock, so
+    // that what runs on it (effects, scrolls, shakes) moves exactly as far as it is told however
+    // slowly the program runs; let go, it goes on from the present without replaying the time
+    // it was held.
+    void SetHeld(bool held);
+    bool IsHeld() const { return held_; }
+    // `units` whole units, as if that much time had gone by (also while held).
+    void Advance(u32 units);
     // Milliseconds per callback, fixed at the last start: min(max(minimum, 10), maximum).
     u32 GetPeriod() const { return period_; }
     static u32 ChoosePeriod(const TickTimerCaps& caps);
@@ -125,6 +133,7 @@ class TickClock {
     u32 period_ = 0;                                     // guarded by GlobalLock()
     std::chrono::steady_clock::time_point lastAdvance_;  // guarded by GlobalLock()
     std::atomic<bool> active_{false};
+    std::atomic<bool> held_{false};
 
     std::mutex lock_;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/FileNameCase.h"
 #include "core/Rc4.h"
 
 namespace vosk {
@@ -37,7 +38,7 @@ bool ZArchiveFileReader3::Open(const char* base) {
 
 bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     if (!name || number > 9) return false;
-    const std::string fileName = std::string(name) + ".paz";
+    const std::string fileName = FindPathIgnoringCase(std::string(name) + ".paz");
     auto file = std::make_unique<FReader>();
     if (!file->Open(fileName)) return false;
     std::vector<std::pair<std::string, PazEntry>> entries;
@@ -125,7 +126,7 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
     VolumeList& volumes = archives_[number];
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         auto file = std::make_unique<FReader>();
-        if (!file->Open(fileName + letter)) break;
+        if (!file->Open(FindPathIgnoringCase(fileName + letter))) break;
         const Volume& last = volumes.back();
         const u64 size = file->GetSize();
         volumes.push_back({std::move(file), last.start + last.size, size});

@@ -83,19 +83,22 @@ std::string SingleInstance::PathFor(const std::string& folder, const std::string
     return path + extension;
 }
 
-SingleInstance::Result SingleInstance::Acquire(const std::string& name, const std::string& folder) {
+SingleInstance::Result SingleInstance::Acquire(const std::string& name, const std::string& folder,
+                                               Mode mode) {
     Release();
     lockPath_ = PathFor(folder, name, ".lock");
-    socketPath_ = PathFor(folder, name, ".sock");
+    socketPath_ = mode == Mode::kLockOnly ? std::string() : PathFor(folder, name, ".sock");
     const int fd = OpenLockFile(lockPath_);
     if (fd < 0) return Result::kDenied;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         close(fd);
         if (!busy) return Result::kDenied;
+        if (mode == Mode::kLockOnly) return Result::kOtherSilent;
         return AskToRaise(socketPath_) ? Result::kOtherRaised : Result::kOtherSilent;
     }
     lockFd_ = fd;
+    if (mode == Mode::kLockOnly) return Result::kFirst;
     // Holding the lock, any socket file left behind is stale.
     unlink(socketPath_.c_str());
     sockaddr_un address;

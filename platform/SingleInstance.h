@@ -22,9 +22,15 @@ class SingleInstance {
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
+    enum class Mode {
+        kAnswerRaiseRequests,  // a socket beside the lock answers second copies
+        kLockOnly,             // the lock alone; a busy lock is kOtherSilent
+    };
+
     // `name` names the lock file and the socket (letters, digits, "-", "_" and "."); `folder`
     // empty means RuntimeFolder().
-    Result Acquire(const std::string& name, const std::string& folder = {});
+    Result Acquire(const std::string& name, const std::string& folder = {},
+                   Mode mode = Mode::kAnswerRaiseRequests);
     // Answers every waiting request of a second copy; true when at least one asked to raise the
     // window since the last poll. Never blocks.
     bool PollRaiseRequests();

@@ -1,5 +1,6 @@
 #include "shell/Application.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/FileNameCase.h"
 #include "core/FileReplacement.h"
 #include "core/NameSet.h"
 #include "core/StringTable.h"
@@ -87,6 +89,7 @@ struct AppObjects {
 
     // First in, last out: a new copy cannot start before this one has written its files.
     SingleInstance instance;
+    SingleInstance saveFolderLock;
     std::string defaultFontName = Parameters::kDefaultFontName;
     FontFamilyList fonts;
     SceneVariableListener variableListener;
@@ -113,10 +116,16 @@ MoviePlayerEnvironment MovieEnvironment(CSoundDevice& sound) {
     return env;
 }
 
-// A failed step of the start-up road: its message, then the end with exit code 0.
-int Fail(u32 id, u32 flags) {
+// A failed step of the start-up road: its message, then the end with the exit code given
+// (0 unless a caller such as an installer or a launcher must learn of the failure).
+int Fail(u32 id, u32 flags, int exitCode = 0) {
     ShowStringTableMessage(id, flags);
-    return 0;
+    return exitCode;
+}
+
+std::string FolderWithoutSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 bool IsFolder(const std::string& path) {
@@ -134,7 +143,7 @@ bool CheckSaveFolder() {
 ArchiveKeys ReadArchiveKeys(const std::string& folder) {
     ArchiveKeys keys = ArchiveKeys::Defaults();
     std::string error;
-    if (!keys.LoadOverrides(folder + kArchiveKeyFileName, &error))
+    if (!keys.LoadOverrides(FindPathIgnoringCase(folder + kArchiveKeyFileName), &error))
         WriteDebugLog("%s\n", error.c_str());
     return keys;
 }
@@ -144,7 +153,14 @@ void LoadSystemVariables(const std::string& cipherKey) {
     GetSystemVariables().SetEnciphered(true);
     GetSystemVariables().SetCipherKey(cipherKey);
     GetSystemVariables().SetFilePath(App().folders.saveFolder, "system.dat");
-    GetSystemVariables().LoadFile();
+    const std::string path = App().folders.saveFolder + "system.dat";
+    const int count = GetSystemVariables().LoadFile();
+    // A file that is there but holds no variable (4 bytes are an empty store) starts the system
+    // variables afresh: no box, as ever, but a line where an author or a player can see it.
+    struct stat file {};
+    if (count <= 0 && stat(path.c_str(), &file) == 0 && (count < 0 || file.st_size > 4)) {
+        WriteDebugLog("system variables: \"%s\" is damaged; they start empty\n", path.c_str());
+    }
     if (!GetSystemVariables().Exists("EYE_SEQ_DEFAULT"))
         GetSystemVariables().SetInt("EYE_SEQ_DEFAULT", 3);
     GetSystemVariables().EraseByPrefix("StandOriginTopLeft");
@@ -236,17 +252,27 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     GetGameVariables().SetListener(&app.variableListener);
     StartTickClock();
     if (!InitSaveFolder()) WriteDebugLog("the save folder cannot be written: saves will fail\n");
+    // Two copies with runtime folders of their own (two sessions, a sandbox) could still share
+    // the save folder and overwrite each other's saves and settings: the save folder is locked
+    // as well, before anything in it is read. A folder that cannot be locked is left to the
+    // save folder's own test below.
+    if (app.saveFolderLock.Acquire(kInstanceName, FolderWithoutSlash(App().folders.saveFolder),
+                                   SingleInstance::Mode::kLockOnly) ==
+        SingleInstance::Result::kOtherSilent)
+        return Fail(kStrAlreadyRunning, kMbIconExclamation);
     const std::string gameFolder =
         options.gameFolder.empty() ? App().folders.programFolder : options.gameFolder;
     std::string videoError;
     const bool video = InitPlatformVideo(&videoError);
+    // In the program's folder before the settings load, so that what loading reports goes to
+    // the "log.txt" there.
+    if (chdir(App().folders.programFolder.c_str()) != 0)
+        WriteDebugLog("chdir %s failed\n", App().folders.programFolder.c_str());
     app.parameters = std::make_unique<Parameters>(App().folders.saveFolder, ReadDesktopMetrics());
     App().parameters = app.parameters.get();
     App().services.parameters = app.parameters.get();
 
     // The main function.
-    if (chdir(App().folders.programFolder.c_str()) != 0)
-        WriteDebugLog("chdir %s failed\n", App().folders.programFolder.c_str());
     App().shell.className = LoadStringText(kStrWindowClass);
     App().shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
     // "system.dat" is enciphered with a key the key file may give.
@@ -255,7 +281,9 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
     // The only running copy: a temporary file here is what a killed write left.
     RemoveStaleTemporaryFiles(App().folders.saveFolder);
-    if (!OpenArchives(gameFolder, keys)) return Fail(kStrArchiveMissing, kMbIconHand);
+    // A game that is not installed whole is a failure a launcher must see.
+    if (!OpenArchives(gameFolder, keys))
+        return Fail(kStrArchiveMissing, kMbIconHand, kExitGameNotInstalled);
     for (const std::string& word : options.words) {
         if (word == "-dd") App().shell.directDrawOnly = true;
     }

@@ -3,7 +3,7 @@
 // running copy, the system variables, the save folder, the ten archives, the window, the sound
 // and render devices, the saved window placement), the main loop on the title menu, and the exit
 // road that saves the settings. Every failure on the start-up road shows its message and ends
-// the program with exit code 0.
+// the program, with exit code 0 except for a game whose archives are missing.
 #include <string>
 #include <vector>
 
@@ -22,6 +22,9 @@ struct ApplicationOptions {
 inline constexpr char kInstanceName[] = "orvane-vosk_en";
 // The lock whose holder turns the skip aid on.
 inline constexpr char kSkipAidName[] = "tolnskip";
+
+// The exit code when an archive of the game is missing or damaged.
+inline constexpr int kExitGameNotInstalled = 1;
 
 int RunApplication(const ApplicationOptions& options);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/TickClock.h"
 #include "graphics/pictures/PngWriter.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
@@ -126,7 +127,7 @@ constexpr Arity kVerbs[] = {
     {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
     {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
-    {"hold", 1},      {"release", 1},
+    {"hold", 1},      {"release", 1},  {"ticks", 1}, {"clock", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -279,6 +280,28 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
             waitUntil_ = passes_ + n;
         }
         return passes_ >= waitUntil_;
+    }
+    if (c.verb == "ticks") {
+        u64 n = 0;
+        ParseNumber(arg(0), &n);
+        TickClock& clock = GetTickClock();
+        if (!waiting_) {
+            waiting_ = true;
+            if (clock.IsHeld()) {
+                clock.Advance(static_cast<u32>(n));
+                waitUntil_ = passes_ + 1;
+                ticksUntil_ = 0;
+            } else {
+                waitUntil_ = 0;
+                ticksUntil_ = clock.gameTicks.load() + n;
+            }
+        }
+        if (waitUntil_ != 0) return passes_ >= waitUntil_;
+        return clock.gameTicks.load() >= ticksUntil_;
+    }
+    if (c.verb == "clock") {
+        GetTickClock().SetHeld(arg(0) == "hold");
+        return true;
     }
     if (c.verb == "waitfile") return FileExists(arg(0));
     if (c.verb == "waitscene") {

@@ -7,6 +7,11 @@
 // One command per line, "#" starts a comment. Waiting commands hold the script until they are
 // met; every other command runs at once and the script goes on to the next line.
 //   wait N             let N passes of the main loop go by
+//   ticks N            let N ticks (10 ms) of the game clock go by; with the clock held, move
+//                      it on by N at once and let one pass draw the result
+//   clock hold|run     hold the game clock (only "ticks" moves it), or let it run again; two
+//                      shots a number of ticks apart then show exactly that much movement,
+//                      however slowly the program runs
 //   waitfile PATH      wait until the file exists
 //   waitscene TYPE     wait until the scene of that type name runs, started and with no switch
 //                      pending (after its opening fade)
@@ -79,6 +84,7 @@ class Automation {
     size_t next_ = 0;
     u64 passes_ = 0;
     u64 waitUntil_ = 0;
+    u64 ticksUntil_ = 0;
     bool waiting_ = false;
     u64 limit_ = 0;
     u64 timeoutMs_ = 0;

@@ -102,8 +102,8 @@ void CommentOverlay::Draw(ImageSurface& target) {
     OverlayPainter::Panel(target, field_, 0xFF10141Cu, OverlayColours::kEdge);
     const std::string shown = AsCp932(text_).value_or(std::string());
     const i32 textY = field_.top + (field_.Height() - line) / 2;
-    painter_.TextCp932(target, field_.left + 6, textY, shown, OverlayColours::kText);
-    const i32 caret = field_.left + 6 + painter_.TextWidthCp932(shown) + 1;
+    painter_.Text(target, field_.left + 6, textY, shown, OverlayColours::kText);
+    const i32 caret = field_.left + 6 + painter_.TextWidth(shown) + 1;
     OverlayPainter::Fill(target, {caret, textY, caret + 2, textY + line}, OverlayColours::kText);
     DrawStatus(target, line);
     for (const auto& [rect, label, focused] :

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "graphics/pictures/ImageSurface.h"
+#include "platform/TextCodec.h"
 
 namespace vosk {
 
 namespace {
+
+// The character set of a font asked for Japanese: its codes are cp932.
+constexpr u32 kShiftJisCharSet = 128;
 
 u32* Row(ImageSurface& target, i32 y) {
     return reinterpret_cast<u32*>(target.PixelAddress(0, y));
@@ -35,24 +39,14 @@ void Blend(ImageSurface& target, i32 x, i32 y, u32 argb, u32 coverage) {
     row[x] = Over(row[x], argb, coverage);
 }
 
-// cp932: a lead byte begins a two-byte character; 0xA1-0xDF are the half-width kana.
-bool IsCp932Lead(u8 c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-bool IsHalfWidthKana(u8 c) {
-    return c >= 0xA1 && c <= 0xDF;
-}
-
-constexpr u32 kShiftJisCharSet = 128;
-
 }  // namespace
 
 OverlayPainter::OverlayPainter() {
     font_.ResetFont();
     font_.SetHeight(kTextHeight);
-    japanese_.ResetFont();
-    japanese_.SetHeight(kTextHeight);
-    japanese_.SetCharSet(kShiftJisCharSet);
+    wideFont_.ResetFont();
+    wideFont_.SetHeight(kTextHeight);
+    wideFont_.SetCharSet(kShiftJisCharSet);
 }
 
 void OverlayPainter::Clear(ImageSurface& target) {
@@ -92,10 +86,30 @@ void OverlayPainter::Arrow(ImageSurface& target, i32 x, i32 y, u32 argb) {
     for (i32 i = 0; i < 5; ++i) Fill(target, {x + i, y + i, x + i + 1, y + 10 - i}, argb);
 }
 
-i32 OverlayPainter::TextWidth(const std::string& text) {
+OverlayPainter::Glyph OverlayPainter::GlyphOf(u32 codePoint) {
+    if (codePoint < 0x80) return {&font_, codePoint};
+    std::string bytes;
+    if (!Utf8ToCp932(Utf8FromCodePoint(codePoint), bytes) || bytes.empty() || bytes.size() > 2)
+        return {&font_, '?'};
+    const u32 first = static_cast<u8>(bytes[0]);
+    return {&wideFont_, bytes.size() == 2 ? first << 8 | static_cast<u8>(bytes[1]) : first};
+}
+
+i32 OverlayPainter::Width(const std::vector<u32>& codePoints) {
     i32 width = 0;
-    for (unsigned char c : text) width += font_.GetCharWidth(c);
+    for (const u32 c : codePoints) {
+        const Glyph glyph = GlyphOf(c);
+        width += glyph.font->GetCharWidth(glyph.code);
+    }
     return width;
+}
+
+i32 OverlayPainter::TextWidth(const std::string& text) {
+    return Width(Utf8CodePoints(Cp932ToUtf8Lossy(text)));
+}
+
+i32 OverlayPainter::TextWidthUtf8(const std::string& text) {
+    return Width(Utf8CodePoints(text));
 }
 
 i32 OverlayPainter::LineHeight() {
@@ -104,57 +118,39 @@ i32 OverlayPainter::LineHeight() {
     return height > 0 ? height : kTextHeight;
 }
 
-i32 OverlayPainter::Glyph(GlyphFont& font, ImageSurface& target, i32 x, i32 baseline, u32 code,
+void OverlayPainter::Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb) {
+    Draw(target, x, y, Utf8CodePoints(Cp932ToUtf8Lossy(text)), argb);
+}
+
+void OverlayPainter::TextUtf8(ImageSurface& target, i32 x, i32 y, const std::string& text,
+                              u32 argb) {
+    Draw(target, x, y, Utf8CodePoints(text), argb);
+}
+
+void OverlayPainter::Draw(ImageSurface& target, i32 x, i32 y, const std::vector<u32>& codePoints,
                           u32 argb) {
-    const u8* coverage = font.RenderGlyph(code);
-    const GlyphMetrics& m = font.GetGlyphMetrics();
-    if (coverage) {
-        const i32 stride = static_cast<i32>((m.blackBoxX + 3) & ~3u);
-        for (u32 row = 0; row < m.blackBoxY; ++row) {
-            for (u32 col = 0; col < m.blackBoxX; ++col) {
-                const u8 a = coverage[row * stride + col];
-                if (a) {
-                    Blend(target, x + m.originX + static_cast<i32>(col),
-                          baseline - m.originY + static_cast<i32>(row), argb, a);
+    if (!font_.EnsureCreated()) return;
+    // Every character sits on the Western font's baseline, whichever font draws it.
+    const i32 baseline = y + font_.GetTextMetrics().ascent;
+    for (const u32 c : codePoints) {
+        const Glyph glyph = GlyphOf(c);
+        if (glyph.font != &font_ && !glyph.font->EnsureCreated()) continue;
+        const u8* coverage = glyph.font->RenderGlyph(glyph.code);
+        const GlyphMetrics& m = glyph.font->GetGlyphMetrics();
+        if (coverage) {
+            const i32 stride = static_cast<i32>((m.blackBoxX + 3) & ~3u);
+            for (u32 row = 0; row < m.blackBoxY; ++row) {
+                for (u32 col = 0; col < m.blackBoxX; ++col) {
+                    const u8 a = coverage[row * stride + col];
+                    if (a) {
+                        Blend(target, x + m.originX + static_cast<i32>(col),
+                              baseline - m.originY + static_cast<i32>(row), argb, a);
+                    }
                 }
             }
         }
+        x += m.cellIncX;
     }
-    return m.cellIncX;
-}
-
-void OverlayPainter::Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb) {
-    if (!font_.EnsureCreated()) return;
-    const i32 baseline = y + font_.GetTextMetrics().ascent;
-    for (unsigned char c : text) x += Glyph(font_, target, x, baseline, c, argb);
-}
-
-template <typename Visit>
-void OverlayPainter::ForEachCp932(const std::string& text, Visit visit) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const u8 c = static_cast<u8>(text[i]);
-        if (IsCp932Lead(c) && i + 1 < text.size()) {
-            visit(japanese_, static_cast<u32>(c) << 8 | static_cast<u8>(text[++i]));
-        } else {
-            visit(IsHalfWidthKana(c) ? japanese_ : font_, u32{c});
-        }
-    }
-}
-
-i32 OverlayPainter::TextWidthCp932(const std::string& text) {
-    i32 width = 0;
-    ForEachCp932(text, [&](GlyphFont& font, u32 code) { width += font.GetCharWidth(code); });
-    return width;
-}
-
-void OverlayPainter::TextCp932(ImageSurface& target, i32 x, i32 y, const std::string& text,
-                               u32 argb) {
-    if (!font_.EnsureCreated()) return;
-    // Both faces share the widget font's baseline, so the line reads as one.
-    const i32 baseline = y + font_.GetTextMetrics().ascent;
-    ForEachCp932(text, [&](GlyphFont& font, u32 code) {
-        x += Glyph(font, target, x, baseline, code, argb);
-    });
 }
 
 }  // namespace vosk

@@ -3,6 +3,7 @@
 // highlight bar, buttons, check marks, submenu arrows and text in the engine's glyph font. The
 // target is a 32-bit picture (0xAARRGGBB) that starts transparent and is shown over the game.
 #include <string>
+#include <vector>
 
 #include "core/Rect.h"
 #include "core/Types.h"
@@ -36,26 +37,29 @@ class OverlayPainter {
     static void CheckMark(ImageSurface& target, i32 x, i32 y, u32 argb);
     static void Arrow(ImageSurface& target, i32 x, i32 y, u32 argb);
 
-    // The text's advance in pixels (cp1252 bytes, one line).
+    // The text's advance in pixels (cp932 bytes, one line).
     i32 TextWidth(const std::string& text);
-    // Draws one line with its top at y.
+    // Draws one line of cp932 text with its top at y.
     void Text(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb);
-    // The same for cp932 text (what the player types): its full-width and half-width kana
-    // characters, which the widget font cannot draw, come from a face that covers Japanese.
-    i32 TextWidthCp932(const std::string& text);
-    void TextCp932(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb);
+    // The same for a line of UTF-8 text.
+    i32 TextWidthUtf8(const std::string& text);
+    void TextUtf8(ImageSurface& target, i32 x, i32 y, const std::string& text, u32 argb);
     i32 LineHeight();
 
   private:
-    // One character of `font` with its baseline at `baseline`; the result is its advance.
-    static i32 Glyph(GlyphFont& font, ImageSurface& target, i32 x, i32 baseline, u32 code,
-                     u32 argb);
-    // Splits cp932 text into characters, each with the font that draws it.
-    template <typename Visit>
-    void ForEachCp932(const std::string& text, Visit visit);
+    // The glyph of one character: its font and the code that font takes.
+    struct Glyph {
+        GlyphFont* font;
+        u32 code;
+    };
+    Glyph GlyphOf(u32 codePoint);
+    i32 Width(const std::vector<u32>& codePoints);
+    void Draw(ImageSurface& target, i32 x, i32 y, const std::vector<u32>& codePoints, u32 argb);
 
+    // ASCII comes from the Western font, as it always has; every other character from a font
+    // asked for Japanese, which takes cp932 codes.
     GlyphFont font_;
-    GlyphFont japanese_;
+    GlyphFont wideFont_;
 };
 
 }  // namespace vosk

@@ -1,5 +1,8 @@
 #include "shell/Parameters.h"
 
+#include <unistd.h>
+
+#include "core/DebugLog.h"
 #include "core/Variable.h"
 
 namespace vosk {
@@ -140,7 +143,7 @@ Parameters::~Parameters() {
 
 bool Parameters::Load() {
     // A missing or unreadable file is no error: every absent key takes its default.
-    (void)store_.Load();
+    ReportReset(store_.Load());
     for (const Setting& s : kSettings) {
         if (s.number) {
             if (!store_.GetInt(s.key, &(this->*s.number))) this->*s.number = s.fallback;
@@ -159,6 +162,19 @@ bool Parameters::Load() {
         voiceSwitches_[name] = on;
     }
     return true;
+}
+
+void Parameters::ReportReset(bool read) {
+    const std::string& path = store_.GetFileName();
+    if (access(path.c_str(), F_OK) != 0) return;  // a first start
+    std::string value;
+    if (read) {
+        for (const Setting& s : kSettings) {
+            if (store_.Get(s.key, &value)) return;
+        }
+    }
+    WriteDebugLog("settings: \"%s\" is damaged; every setting is back at its default\n",
+                  path.c_str());
 }
 
 bool Parameters::Save() {

@@ -148,6 +148,10 @@ class Parameters : public SystemParameters {
     struct Setting;
     static const Setting kSettings[];
 
+    // A file that is there but gave no setting has put every setting back at its default: the
+    // player is not asked, but the log and standard error say so.
+    void ReportReset(bool read);
+
     CProperties store_;
     const DesktopMetrics desktop_;
     const Variable* gameVariables_;

@@ -65,6 +65,8 @@ QuestionOverlay::QuestionOverlay(const MessageBoxRequest& request, OverlayPainte
     const i32 left = std::max(0, (ImageSurface::kScreenWidth - width) / 2);
     const i32 top = std::max(0, (ImageSurface::kScreenHeight - height) / 2);
     box_ = {left, top, left + width, top + height};
+    title_ = {left + kMargin, top + kMargin, left + kMargin + painter_.TextWidth(caption_),
+              top + kMargin + line};
     i32 x = left + (width - buttonsWidth) / 2;
     const i32 y = box_.bottom - kMargin - buttonHeight;
     for (i32 i = 0; i < count; ++i) {
@@ -138,9 +140,8 @@ void QuestionOverlay::Draw(ImageSurface& target) {
     OverlayPainter::Fill(target, {0, 0, ImageSurface::kScreenWidth, ImageSurface::kScreenHeight},
                          0x60000000u);
     OverlayPainter::Panel(target, box_, OverlayColours::kPanel, OverlayColours::kEdge);
-    i32 y = box_.top + kMargin;
-    painter_.Text(target, box_.left + kMargin, y, caption_, OverlayColours::kGreyText);
-    y += line + 10;
+    painter_.Text(target, title_.left, title_.top, caption_, OverlayColours::kGreyText);
+    i32 y = title_.bottom + 10;
     for (const std::string& l : lines_) {
         painter_.Text(target, box_.left + kMargin, y, l, OverlayColours::kText);
         y += line;

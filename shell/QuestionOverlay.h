@@ -29,6 +29,8 @@ class QuestionOverlay : public OverlayWidget {
     // One of MessageBoxAnswer once done, 0 before.
     int Answer() const { return answer_; }
     const Rect& Box() const { return box_; }
+    // Where the caption (cp932, as the box's request gives it) is drawn.
+    const Rect& Title() const { return title_; }
     const std::vector<Rect>& ButtonRects() const { return buttonRects_; }
     const std::vector<MessageBoxButton>& Buttons() const { return buttons_; }
     size_t Focused() const { return focused_; }
@@ -42,6 +44,7 @@ class QuestionOverlay : public OverlayWidget {
     std::vector<MessageBoxButton> buttons_;
     std::vector<Rect> buttonRects_;
     Rect box_;
+    Rect title_;
     size_t focused_ = 0;
     int pressed_ = -1;
     int closeAnswer_ = 0;

@@ -17,6 +17,29 @@ constexpr std::chrono::seconds kStartWait{1};
 
 }  // namespace
 
+const char* CVorbisPlayer::DescribeError(i32 error) {
+    switch (error) {
+        case kNoError:
+            return "";
+        case kErrorEntryNotFound:
+            return "the file is not in the archive";
+        case kErrorNoDecoder:
+            return "the file cannot be read as Ogg Vorbis";
+        case kErrorNoDecodeBuffer:
+            return "no memory to decode it";
+        case kErrorNoThread:
+            return "its feeder thread did not start";
+        case kErrorNotVorbis:
+            return "the file is not an Ogg Vorbis stream";
+        case kErrorNoDevice:
+            return "there is no sound device";
+        case kErrorNoBuffer:
+            return "its format cannot be played (more than two channels)";
+        default:
+            return "an unknown error";
+    }
+}
+
 CVorbisPlayer::CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32 rate, i32 channels,
                              bool loop, i32 volume, i32 pan, const SoundLoopInfo* mainLoop,
                              Environment environment)

@@ -47,6 +47,8 @@ class CVorbisPlayer {
         kErrorNoBuffer = 7,  // the stream's format cannot be played (more than two channels)
     };
     static constexpr u32 kChunkBytes = 4096;
+    // Why a player with this error could not play, in a few words ("" for kNoError).
+    static const char* DescribeError(i32 error);
 
     using Environment = SoundEnvironment;
 

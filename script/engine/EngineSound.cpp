@@ -134,7 +134,7 @@ void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 
                                                          true, effective, wanted.pan)
                               : table_->PlaySoundChannelFadeIn(kArchiveBgm, wanted.name, kMusicRate,
                                                                true, effective, wanted.pan, fadeIn);
-            if (bgmChannel_ < 0) Log("sound: cannot play music \"" + wanted.name + "\"");
+            ReportUnplayable("music", wanted.name, bgmChannel_);
         }
         lastBgmVolume_ = volume;
     }
@@ -166,8 +166,21 @@ void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 f
                                                     wanted.volume, wanted.pan)
                          : table_->PlaySoundChannelFadeIn(kind, wanted.name, kEffectRate, loop,
                                                           wanted.volume, wanted.pan, fadeIn);
-    if (channel < 0) Log("sound: cannot play effect \"" + wanted.name + "\"");
+    ReportUnplayable("effect", wanted.name, channel);
     seRequest_[which] = name;
+}
+
+void EngineSound::ReportUnplayable(const char* what, const std::string& name, int channel) const {
+    if (channel < 0) {
+        Log(std::string("sound: cannot play ") + what + " \"" + name + "\"");
+        return;
+    }
+    // A file that is there but cannot be played gets a channel that ends at once; the author
+    // learns of it only here.
+    const CVorbisPlayer* player = Player(channel);
+    if (!player || player->GetError() == CVorbisPlayer::kNoError) return;
+    Log(std::string("sound: cannot play ") + what + " \"" + name +
+        "\": " + CVorbisPlayer::DescribeError(player->GetError()));
 }
 
 bool EngineSound::PlayVoice(const std::string& fileName) {
@@ -180,7 +193,7 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     const SoundSpec request = SplitSoundSpec(fileName, Setting(&SystemParameters::GetVolumeVoice));
     voiceChannel_ = table_->PlaySoundChannel(kArchiveVoice, request.name, kMusicRate, 1, false,
                                              request.volume, request.pan, &voiceLevel_);
-    if (voiceChannel_ < 0) Log("sound: cannot play voice \"" + request.name + "\"");
+    ReportUnplayable("voice", request.name, voiceChannel_);
     voiceRequest_ = fileName;
     return true;
 }

@@ -78,6 +78,8 @@ class EngineSound {
     i32 MusicLevel(i32 percent) const;
     // Sets the level and the mute flag of a playing channel.
     void Relevel(int index, i32 percent, bool muted);
+    // A log line naming the file when a sound got no channel or its player could not start.
+    void ReportUnplayable(const char* what, const std::string& name, int channel) const;
     i32 Setting(i32 (SystemParameters::*getter)() const) const;
     bool Flag(bool (SystemParameters::*getter)() const) const;
     void Log(const std::string& line) const {

@@ -72,19 +72,27 @@ bool ScriptPool::LoadScript(FileReader* reader, bool include) {
         (void)readFlags_.Load();  // a first start has no flags yet
     }
 
+    // An include parses inside a line of the including file, whose place comes back after it.
+    const std::shared_ptr<const std::string> outerFile = std::move(sourceFile_);
+    const i32 outerLine = sourceLine_;
+    sourceFile_ = std::make_shared<const std::string>(entryName);
     loading_.push_back(FoldArchiveName(entryName));
     ParseText(text);
     loading_.pop_back();
+    sourceFile_ = outerFile;
+    sourceLine_ = outerLine;
     return true;
 }
 
 void ScriptPool::ParseText(std::string_view text) {
     // Lines end at LF and NUL; a CR is dropped wherever it stands.
     std::string line;
+    sourceLine_ = 1;
     for (const char c : text) {
         if (c == '\n' || c == '\0') {
             ParseRawLine(line);
             line.clear();
+            ++sourceLine_;
         } else if (c != '\r') {
             line += c;
         }
@@ -121,9 +129,13 @@ bool ScriptPool::ParseLine(std::string_view line) {
         SplitScriptWords(line.substr(prefix.length), DoubleByteMode::kMap);
     if (words.empty()) return true;
     const CommandBase* prototype = keywords_.Find(words[0]);
-    if (!prototype) return false;
+    if (!prototype) {
+        ReportUnknownKeyword(words[0]);
+        return false;
+    }
 
     auto statement = prototype->CreateInstance();
+    statement->SetSource(sourceFile_, sourceLine_);
     statement->SetTag(prefix.tag);
     statement->SetKeyword(words[0]);
     statement->SetBangFlag(prefix.bangFlag);
@@ -198,7 +210,16 @@ bool ScriptPool::VerifyAll() const {
 }
 
 void ScriptPool::ReportStatementError(const std::string& text) const {
+    if (setup_.log) setup_.log("Script error: " + text);
     if (setup_.errorBox) setup_.errorBox(text);
+}
+
+void ScriptPool::ReportUnknownKeyword(const std::string& keyword) const {
+    // The line stays out of the script without a box, but an author can find the misspelling.
+    if (!setup_.log) return;
+    std::string where;
+    if (sourceFile_) where = *sourceFile_ + " line " + std::to_string(sourceLine_) + ": ";
+    setup_.log("Script: " + where + "\"" + keyword + "\" is not a keyword; the line is left out");
 }
 
 }  // namespace vosk

@@ -25,8 +25,11 @@ struct ScriptPoolSetup {
     std::string scriptKey;           // the data key script entries are deciphered with
     std::string saveFolder;          // put in front of ".tbr" names (with its trailing "/")
     // Shows a statement's error text. The engine's box shows it only while the engine runs no
-    // script yet; without one, errors go nowhere.
+    // script yet; without one, no box is shown.
     std::function<void(const std::string&)> errorBox;
+    // Writes a line to the log: every statement error, and every line dropped for a keyword
+    // that does not exist. Without one, nothing is logged.
+    std::function<void(const std::string&)> log;
 };
 
 class ScriptPool {
@@ -88,7 +91,7 @@ class ScriptPool {
     i32 GetStageKindId() const { return stageKindId_; }
     i32 GetMessageKindId() const { return messageKindId_; }
 
-    // Where statements send their error texts.
+    // Where statements send their error texts (already led by the statement's place).
     void ReportStatementError(const std::string& text) const;
 
     // Saves the read flags and deletes the statements (the destructor's work).
@@ -97,6 +100,7 @@ class ScriptPool {
   private:
     bool IsBeingLoaded(const std::string& name) const;
     void ParseText(std::string_view text);
+    void ReportUnknownKeyword(const std::string& keyword) const;
     void ParseRawLine(std::string_view line);
     void Append(std::unique_ptr<CommandBase> statement);
     void LinkStage(i32 index);
@@ -113,6 +117,9 @@ class ScriptPool {
     i32 lastStageIndex_ = -1;
     // Folded names of the scripts whose loading is under way, outermost first.
     std::vector<std::string> loading_;
+    // The file and line of the line being parsed; no file outside LoadScript.
+    std::shared_ptr<const std::string> sourceFile_;
+    i32 sourceLine_ = 0;
 };
 
 }  // namespace vosk

@@ -4,6 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "script/engine/ScriptArgs.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 
 namespace vosk {
@@ -25,7 +26,20 @@ void CommandBase::ReportError(const char* format, ...) {
     const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (length < 0) text[0] = 0;
-    if (pool_) pool_->ReportStatementError(text);
+    // The place leads, so a text cut to the box still tells where to look.
+    std::string located = Where() + ": " + text;
+    if (located.size() >= kErrorTextSize) located.resize(kErrorTextSize - 1);
+    if (pool_) pool_->ReportStatementError(located);
+}
+
+void CommandBase::ReportRunError(const std::string& text) const {
+    if (engine_) engine_->ReportScriptError(Where() + ": " + text);
+}
+
+std::string CommandBase::Where() const {
+    const std::string keyword = "(" + keyword_ + ")";
+    if (!sourceFile_ || sourceFile_->empty()) return keyword;
+    return *sourceFile_ + " line " + std::to_string(sourceLine_) + " " + keyword;
 }
 
 i32 CommandBase::ParseIntToken(const std::string& token, i32 defaultValue) {

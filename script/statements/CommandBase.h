@@ -59,9 +59,21 @@ class CommandBase {
     [[nodiscard]] virtual bool Verify() const { return true; }
     virtual void Dump() const {}
 
-    // Formats an error about the statement's arguments and hands it to the pool's error box
-    // (which shows it only while the engine runs no script yet). Parsing goes on.
+    // Formats an error about the statement's arguments and hands it, led by Where(), to the
+    // pool (its log, and its error box while the engine runs no script yet). Parsing goes on.
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // An error found while the statement runs, led by Where(), to the engine's log.
+    void ReportRunError(const std::string& text) const;
+
+    // Where an author finds the statement: "<file> line <n> (<keyword>)", or "(<keyword>)" for
+    // a line that came from no script file.
+    std::string Where() const;
+    // The script file (shared by the statements of one file) and the line, counted from 1, the
+    // statement was made from.
+    void SetSource(std::shared_ptr<const std::string> file, i32 line) {
+        sourceFile_ = std::move(file);
+        sourceLine_ = line;
+    }
 
     void SetKindId(i32 id) { kindId_ = id; }
     i32 GetKindId() const { return kindId_; }
@@ -88,6 +100,8 @@ class CommandBase {
   private:
     std::string keyword_;
     TokenList tokens_;
+    std::shared_ptr<const std::string> sourceFile_;
+    i32 sourceLine_ = 0;
     char tag_ = 0;
     bool bangFlag_ = false;
     i32 kindId_ = -1;

@@ -23,7 +23,7 @@ bool CommandGoto::JumpToLabel(const std::string& label) const {
     if (!pool) return false;
     const i32 at = pool->FindLabel(label);
     if (at < 0) {
-        engine->ReportScriptError("label \"" + label + "\" is not in the script; going on");
+        ReportRunError("label \"" + label + "\" is not in the script; going on");
         return false;
     }
     engine->JumpTo(at);

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "script/engine/ScriptEngine.h"
 #include "core/Variable.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/statements/StatementValues.h"
 
 namespace vosk {
@@ -72,8 +72,8 @@ void CommandSet::ApplyVariableAssignment(Variable* store) {
     bool failed = false;
     const i32 result = ApplyScriptOperator(operator_, a, b, failed);
     if (failed) {
-        engine->ReportScriptError(GetKeyword() + " " + name_ + ": " + first_ + " " + operator_ +
-                                  " " + second_ + " divides by 0; " + name_ + " is set to 0");
+        ReportRunError(name_ + ": " + first_ + " " + operator_ + " " + second_ + " divides by 0; " +
+                       name_ + " is set to 0");
     }
     store->SetInt(name_, result, true);
 }

@@ -78,8 +78,11 @@ TEST(StandardFileReader, HigherSourcesOverrideAndFilterPrefixesDrop) {
 
     ASSERT_TRUE(reader.OpenEntry("a.png"));
     EXPECT_EQ(ReadText(reader), "high");
-    ASSERT_TRUE(reader.OpenEntry("[blur]A.PNG") == false);  // case is the file system's
-    ASSERT_TRUE(reader.OpenEntry("[blur]a.PNG") == false);
+    // Names are found regardless of case, the exact name first.
+    ASSERT_TRUE(reader.OpenEntry("[blur]A.PNG"));
+    EXPECT_EQ(ReadText(reader), "high");
+    ASSERT_TRUE(reader.OpenEntry("SUB\\B.txt"));
+    EXPECT_EQ(ReadText(reader), "sub");
     ASSERT_TRUE(reader.OpenEntry("[blur,2]a.png"));
     EXPECT_EQ(reader.GetName(), "a.png");
     ASSERT_TRUE(reader.OpenEntry("[gamma=2.0][hflip]a.png"));

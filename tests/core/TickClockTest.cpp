@@ -233,6 +233,29 @@ TEST(TickClock, CatchUpCountsTheUnitsThatPassed) {
     EXPECT_EQ(manual->gameTicks, 0u);
 }
 
+// Held, the clock moves only as far as it is told, and let go it does not replay the time it
+// stood still.
+TEST(TickClock, AHeldClockMovesOnlyByAdvanceAndDoesNotCatchUpAfterwards) {
+    TickClock clock(TickClock::Drive::Timer);
+    clock.Start();
+    clock.SetHeld(true);
+    ASSERT_TRUE(clock.IsHeld());
+    const u32 before = clock.gameTicks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the timer's backstop fires
+    clock.CatchUp();
+    EXPECT_EQ(clock.gameTicks, before);
+    clock.Advance(7);
+    EXPECT_EQ(clock.gameTicks, before + 7);
+    const auto released = std::chrono::steady_clock::now();
+    clock.SetHeld(false);
+    clock.CatchUp();
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - released);
+    EXPECT_LE(clock.gameTicks - before, 7u + static_cast<u32>(since.count() / TickClock::kUnitMs))
+        << "the held time is not replayed";
+    clock.Stop();
+}
+
 TEST(TickClock, ProcessClockAndLockAreOneEach) {
     EXPECT_EQ(&GetTickClock(), &GetTickClock());
     EXPECT_EQ(&GlobalLock(), &GlobalLock());

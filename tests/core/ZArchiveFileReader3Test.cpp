@@ -184,6 +184,33 @@ TEST(ZArchiveFileReader3, EntriesInVolumesReadFromTheirVolume) {
     }
 }
 
+TEST(ZArchiveFileReader3, ArchivesVolumesAndPatchesAreFoundRegardlessOfCase) {
+    test::TempDir dir;
+    ArchiveLayout layout = paz::LayoutForKind(kArchiveBg, 0, ArchiveKeys::Defaults());
+    layout.volumeSize = 10000;
+    PazWriter writer(layout);
+    for (u32 i = 0; i < 4; ++i) writer.Add("v" + std::to_string(i), Pattern(6000, i));
+    ASSERT_TRUE(writer.Write(dir / "bg"));
+    PazWriter patch(paz::LayoutForKind(kArchiveBg, 1, ArchiveKeys::Defaults()));
+    patch.Add("v3", Pattern(100, 9));
+    ASSERT_TRUE(patch.Write(dir / "bg1"));
+    for (const auto& [from, to] : {std::pair{"bg.paz", "BG.PAZ"}, std::pair{"bg.pazA", "Bg.pazA"},
+                                   std::pair{"bg.pazB", "BG.PAZB"}, std::pair{"bg1.paz", "BG1.Paz"}})
+        std::filesystem::rename(dir / from, dir / to);
+
+    KeyedReader keyed(kArchiveBg);
+    ASSERT_TRUE(keyed.reader.Open((dir / "bg").c_str()));
+    for (u32 i = 0; i < 3; ++i) {
+        ASSERT_TRUE(keyed.reader.OpenEntry("v" + std::to_string(i)));
+        EXPECT_EQ(ReadAll(keyed.reader, 1000), Pattern(6000, i)) << i;
+    }
+    ASSERT_TRUE(keyed.reader.OpenEntry("v3"));
+    EXPECT_EQ(ReadAll(keyed.reader, 1000), Pattern(100, 9));
+    // Without a base archive of any case there is nothing to open.
+    std::filesystem::remove(dir / "BG.PAZ");
+    EXPECT_FALSE(keyed.reader.Open((dir / "bg").c_str()));
+}
+
 TEST(ZArchiveFileReader3, PatchArchivesHaveNoVolumes) {
     test::TempDir dir;
     PazWriter base;

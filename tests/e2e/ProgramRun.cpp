@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,20 @@ std::vector<u8> PatternPng(const std::string& scratch, bool hover) {
     std::vector<u8> bytes = ReadBytes(path);
     std::remove(path.c_str());
     return bytes;
+}
+
+// The script's own "timeout" ends a slow run in order; the kill is only for a run that hangs,
+// so it never comes before that timeout (a loaded machine may need all of it).
+std::chrono::seconds SafetyLimitFor(const std::string& script, std::chrono::seconds limit) {
+    std::istringstream lines(script);
+    std::string verb;
+    long seconds = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        if (words >> verb >> seconds && verb == "timeout")
+            limit = std::max(limit, std::chrono::seconds(seconds + 30));
+    }
+    return limit;
 }
 
 }  // namespace
@@ -153,12 +168,14 @@ std::vector<u32> GameFolder::TitlePixels() {
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const std::string& display, const std::string& argument)
-    : ProgramRun(folder, script, tag, RunOptions{display, argument, "", std::chrono::seconds(60)}) {
-}
+    : ProgramRun(folder, script, tag,
+                 RunOptions{display, argument, "", std::chrono::seconds(60), ""}) {}
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const RunOptions& options)
-    : folder_(folder), errorsPath_(folder / (tag + ".stderr")), safetyLimit_(options.safetyLimit) {
+    : folder_(folder),
+      errorsPath_(folder / (tag + ".stderr")),
+      safetyLimit_(SafetyLimitFor(script, options.safetyLimit)) {
     const std::string& display = options.display;
     const std::string& argument = options.argument;
     const std::string scriptPath = folder / (tag + ".script");
@@ -166,7 +183,8 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
     pid_ = fork();
     if (pid_ == 0) {
         const std::string home = folder / "home";
-        const std::string runtime = folder / "runtime";
+        const std::string runtime =
+            options.runtimeFolder.empty() ? folder / "runtime" : options.runtimeFolder;
         setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

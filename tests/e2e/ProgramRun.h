@@ -57,7 +57,10 @@ struct RunOptions {
     // When not empty, the sound output is written to this file (16-bit samples as the device
     // plays them) rather than thrown away, so a test can tell that sound was mixed.
     std::string soundFile;
-    std::chrono::seconds safetyLimit{60};  // killed when it has not ended by then
+    // Killed when it has not ended by then; never before the script's "timeout" and 30 s more.
+    std::chrono::seconds safetyLimit{60};
+    // The runtime folder ($XDG_RUNTIME_DIR) when not empty; else the game folder's "runtime".
+    std::string runtimeFolder;
 };
 
 class ProgramRun {

@@ -14,9 +14,11 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "shell/Application.h"
 #include "shell/Parameters.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/support/TempDir.h"
+#include "tools/paz/PazWriter.h"
 
 namespace vosk {
 namespace {
@@ -130,12 +132,23 @@ TEST(DemoGameTest, TitlePictureAfterTheFadeAndExit) {
     EXPECT_TRUE(game.Exists("save/sysparams.txt"));
 }
 
-TEST_F(ProgramTest, MissingArchiveIsReportedAndEndsWithZero) {
+TEST_F(ProgramTest, MissingArchiveIsReportedAndEndsWithAFailure) {
     game.Remove("voice.paz");
     const RunResult run = RunProgram(game, "timeout 50\n");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, kExitGameNotInstalled);
     EXPECT_NE(run.errors.find("Some file does not installed properly."), std::string::npos)
         << run.errors;
+    EXPECT_NE(run.errors.find("\"voice.paz\""), std::string::npos) << run.errors;
+}
+
+// Made on a file system that ignores case, a game may name its archives in any case.
+TEST_F(ProgramTest, ArchivesAndTheKeyFileAreFoundRegardlessOfCase) {
+    std::filesystem::rename(game / "voice.paz", game / "VOICE.paz");
+    std::filesystem::rename(game / "sys.paz", game / "Sys.PAZ");
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("does not installed"), std::string::npos) << run.errors;
 }
 
 TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
@@ -260,6 +273,64 @@ TEST_F(ProgramTest, TemporaryFilesLeftByAKilledWriteGoAtTheNextStart) {
     EXPECT_TRUE(game.Exists("save/notes.txt"));
 }
 
+// Damaged settings and system variables start afresh without a box, but say so on standard
+// error and in "log.txt" beside the program.
+TEST_F(ProgramTest, DamagedSettingsAndSystemVariablesAreReportedAsReset) {
+    struct Damage {
+        const char* file;
+        std::string bytes;
+        const char* line;
+    };
+    const Damage cases[] = {
+        {"sysparams.txt", std::string("\x01\x02 not a setting\n\xff\xfe", 22), "settings: \""},
+        {"system.dat", "PK\x03\x04 a zip file, not a store", "system variables: \""},
+    };
+    std::filesystem::create_directories(game / "save");
+    for (const Damage& d : cases) std::ofstream(game / (std::string("save/") + d.file)) << d.bytes;
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string log = game.ReadText("log.txt");
+    for (const Damage& d : cases) {
+        const std::string line = std::string("/save/") + d.file + "\" is damaged";
+        EXPECT_EQ(Count(run.errors, line), 1u) << d.file << "\n" << run.errors;
+        EXPECT_EQ(Count(log, line), 1u) << d.file << "\n" << log;
+        EXPECT_NE(log.find(d.line), std::string::npos) << d.file << "\n" << log;
+    }
+    // Both are written whole again at the exit.
+    Variable after;
+    after.SetKeptInFile(true);
+    after.SetEnciphered(true);
+    after.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
+    after.SetFilePath(game / "save", "system.dat");
+    EXPECT_GT(after.LoadFile(), 0);
+    EXPECT_NE(game.ReadText("save/sysparams.txt").find("messageSpeedTBR"), std::string::npos);
+}
+
+// Two copies whose runtime folders differ (two sessions) but which share the save folder: the
+// second ends with the "already running" message and leaves the first copy's files alone.
+TEST_F(ProgramTest, ASecondCopyOnTheSameSaveFolderEndsEvenFromAnotherRuntimeFolder) {
+    const std::string ready = game / "first-ready";
+    const std::string go = game / "first-go";
+    ProgramRun first(game,
+                     "timeout 50\nwaitscene SceneMainMenu\ntouch " + ready + "\nwaitfile " + go +
+                         "\n" + kClickExit,
+                     "first");
+    ASSERT_TRUE(first.WaitForFile(ready));
+    const std::string otherRuntime = game / "other-runtime";
+    std::filesystem::create_directories(otherRuntime);
+    test::RunOptions options;
+    options.runtimeFolder = otherRuntime;
+    const RunResult second =
+        RunProgram(game, "timeout 50\n" + std::string(kClickExit), "second", options);
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_NE(second.errors.find("An instance of vosk* is already running."), std::string::npos)
+        << second.errors;
+    std::ofstream(go).flush();
+    const RunResult result = first.Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+}
+
 TEST_F(ProgramTest, AutomationLimitEndsTheRunInOrder) {
     const RunResult run = RunProgram(game, "limit 50\n");
     EXPECT_EQ(run.exitCode, 3) << run.errors;
@@ -314,6 +385,33 @@ TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened."), 1u) << run.errors;
     EXPECT_TRUE(game.Exists("back-at-title"));
+}
+
+// An author's mistakes name the script file, the line and the keyword, on standard error and
+// in "log.txt" beside the program; a misspelt keyword's line is left out with a log line.
+TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter scripts(paz::LayoutForKind(kArchiveScr, 0, keys));
+    paz::EntryOptions options;
+    options.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys);
+    const std::string text =
+        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.end\n";
+    scripts.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
+    ASSERT_TRUE(scripts.Write(game / "scr"));
+    const RunResult run =
+        RunProgram(game,
+                   "timeout 50\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n"
+                   "wait 30\nclick 500 300\nwait 10\nclick 500 300\nwaitscene SceneMainMenu\n" +
+                       std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string log = game.ReadText("log.txt");
+    for (const std::string line :
+         {"Script error: test.sc line 2 (.if): .if takes 4 words (left op right label), not 2",
+          "Script: test.sc line 3: \".mesage\" is not a keyword; the line is left out",
+          "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script"}) {
+        EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
+        EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
+    }
 }
 
 // The clicks of the demo story from New game to the choice menu: each line takes a click that

@@ -19,6 +19,8 @@ using test::RunResult;
 // The demo's ".shakeScreen H 6 40" moves the stage 6 pixels left and right.
 constexpr int kAmplitude = 6;
 constexpr int kShots = 16;
+// The shake lasts 40 ticks; 16 shots 2 ticks apart fall within it.
+constexpr int kShotTicks = 2;
 // Above the message window and away from the edges a move uncovers.
 constexpr int kTop = 40, kBottom = 420, kLeft = 40, kRight = 984;
 
@@ -55,10 +57,14 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
         script += page;
         if (i == 2) script += "wait 150\n";
     }
-    script += "wait 60\nclick 500 300\nwait 1\n";
+    // The game clock is held from the click on, so the shake cannot run its course while the
+    // shots are written, however slowly the machine goes: the shots are taken exactly
+    // kShotTicks apart, all within the shake.
+    script += "wait 60\nticks 100\nclock hold\nclick 500 300\nwait 5\n";
     for (int i = 0; i < kShots; ++i)
-        script += shot("shake" + std::to_string(i) + ".png") + "wait 1\n";
-    script += "wait 120\n" + shot("rest.png") + "answer yes\nkey alt+f4\n";
+        script += shot("shake" + std::to_string(i) + ".png") + "ticks " +
+                  std::to_string(kShotTicks) + "\n";
+    script += "clock run\nticks 200\n" + shot("rest.png") + "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "shake");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
@@ -77,7 +83,7 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
         if (still > 5000 && shifted * 5 < still) ++moved;
         seen += " " + std::to_string(still) + "/" + std::to_string(shifted);
     }
-    // On a busy machine the shots may come late in the shake: one moved frame proves it.
+    // The shake moves the stage in some steps and brings it back in between.
     EXPECT_GE(moved, 1) << "frames during the shake show the stage moved by its amplitude; "
                         << "differing in place/shifted:" << seen;
 }

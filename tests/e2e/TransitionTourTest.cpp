@@ -46,18 +46,25 @@ std::string ToTheTour() {
     return test::DemoToTheQuay(90, 10 + 13 + 4);
 }
 
-// Clicks `kShots` times `kSpacing` passes apart after the quay's pages, with a shot after each:
+// Clicks `kShots` times after the quay's pages, with a shot after each:
 // one click shows the tour's first line whole, the next starts the slow cross fade to the dawn
 // scene (about four seconds), whose middle the shot after it catches, and the click after that
 // ends it. Counting the clicks of typed lines is not exact, so the shots are searched.
 constexpr int kShots = 6;
+// Half of the cross fade's four seconds.
+constexpr int kIntoTheFadeTicks = 200;
 
 TEST(TransitionTourTest, MiddleOfAStageChangeDiffersFromBothEndsAndItsEndIsTheNewStage) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const auto name = [&](int i) { return game / ("tour" + std::to_string(i) + ".png"); };
-    std::string script = ToTheTour() + "wait 100\nshot " + name(0) + "\n";
-    for (int i = 1; i < kShots; ++i) script += "click 500 300\nwait 40\nshot " + name(i) + "\n";
+    std::string script = ToTheTour() + "wait 100\nticks 170\nshot " + name(0) + "\n";
+    // The clock is held while the engine takes its frames to the next line or the start of the
+    // fade, then moved on by kIntoTheFadeTicks: however slowly the program runs, a shot after
+    // the fade began shows it that far in.
+    for (int i = 1; i < kShots; ++i)
+        script += "clock hold\nclick 500 300\nwait 40\nticks " +
+                  std::to_string(kIntoTheFadeTicks) + "\nshot " + name(i) + "\nclock run\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "tour");
     EXPECT_EQ(run.exitCode, 0) << run.errors;

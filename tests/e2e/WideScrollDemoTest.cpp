@@ -64,17 +64,21 @@ bool Slate(int r, int g, int b) {
 TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    // The two shots of a scroll are taken exactly 8 ticks of the game clock apart: the clock is
+    // held for them, so a slow machine cannot let the poles run further than their spacing.
+    // Two steps come first: a scroll's first frame counts a single tick, whatever the clock did.
     const auto shots = [&](const std::string& name) {
-        return "wait 60\nshot " + (game / (name + "1.png")) + "\nwait 5\nshot " +
-               (game / (name + "2.png")) + "\n";
+        return "wait 60\nticks 100\nclock hold\nwait 10\nticks 8\nticks 8\nshot " +
+               (game / (name + "1.png")) + "\nticks 8\nshot " + (game / (name + "2.png")) +
+               "\nclock run\n";
     };
     std::string script =
         ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
-    script += "wait 60\nshot " + (game / "portrait.png") + "\n";
+    script += "wait 60\nticks 100\nshot " + (game / "portrait.png") + "\n";
     // One click once the portrait's line stands whole: a click on the next page would end its
-    // pan. Its shots are taken while its line types.
+    // pan. Its shots are taken while its line types, some game ticks apart.
     script += "wait 100\nclick 500 300\nwait 60\nshot " + (game / "window1.png") +
-              "\nwait 30\nshot " + (game / "window2.png") + "\n";
+              "\nticks 30\nshot " + (game / "window2.png") + "\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "widescroll");
     EXPECT_EQ(run.exitCode, 0) << run.errors;

@@ -59,10 +59,11 @@ TEST(CommandBase, ErrorsGoToThePoolsBoxCutToItsBuffer) {
     const std::string longWord(600, 'w');
     pool.GetStatement(0)->ReportError("bad argument %s at %d", longWord.c_str(), 3);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], ("bad argument " + longWord).substr(0, 255));
+    // A line that came from no script file is named by its keyword.
+    EXPECT_EQ(shown[0], ("(.wait): bad argument " + longWord).substr(0, 255));
     pool.GetStatement(0)->ReportError("short %d", 7);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "short 7");
+    EXPECT_EQ(shown[1], "(.wait): short 7");
     // A statement outside a pool (a prototype) reports nowhere.
     const KeywordTable table(nullptr);
     table.Find(".wait")->CreateInstance()->ReportError("x");

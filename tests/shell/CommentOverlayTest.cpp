@@ -142,7 +142,7 @@ TEST(CommentOverlayTest, FullWidthCharactersAreDrawnFromAFaceThatHasThem) {
     const auto draw = [&](const std::string& cp932) {
         ImageSurface target;
         OverlayPainter::Clear(target);
-        painter.TextCp932(target, 10, 10, cp932, 0xFFFFFFFFu);
+        painter.Text(target, 10, 10, cp932, 0xFFFFFFFFu);
         std::vector<u32> ink;
         for (i32 y = 0; y < 50; ++y)
             for (i32 x = 0; x < 60; ++x) ink.push_back(target.GetPixel(x, y) >> 24);
@@ -152,8 +152,8 @@ TEST(CommentOverlayTest, FullWidthCharactersAreDrawnFromAFaceThatHasThem) {
     const std::vector<u32> inkA = draw(a), inkI = draw(i);
     EXPECT_NE(inkA, inkI);
     EXPECT_GT(std::count_if(inkA.begin(), inkA.end(), [](u32 v) { return v > 0; }), 20);
-    EXPECT_GE(painter.TextWidthCp932(a), painter.LineHeight() * 3 / 4) << "one wide character";
-    EXPECT_EQ(painter.TextWidthCp932("ab"), painter.TextWidth("ab")) << "ASCII as before";
+    EXPECT_GE(painter.TextWidth(a), painter.LineHeight() * 3 / 4) << "one wide character";
+    EXPECT_EQ(painter.TextWidth("ab"), painter.TextWidthUtf8("ab")) << "ASCII as before";
 }
 
 TEST(CommentPromptTest, HandlerThenPresenterThenTheOfferedText) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "graphics/pictures/ImageSurface.h"
+#include "platform/Cp1252.h"
 #include "platform/VirtualKeys.h"
 #include "shell/MenuOverlay.h"
 #include "shell/OverlayPainter.h"
@@ -208,6 +209,53 @@ TEST_F(OverlayTest, AQuestionIsAnsweredByTheButtonClickedOn) {
     question.OnMouseButton(CentreX(no), CentreY(no), 1, true);
     question.OnMouseButton(CentreX(no), CentreY(no), 1, false);
     EXPECT_EQ(question.Answer(), kIdNo);
+}
+
+// Pixels of the rectangle that differ between two pictures of the screen's size.
+size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& r) {
+    size_t count = 0;
+    for (i32 y = r.top; y < r.bottom; ++y) {
+        for (i32 x = r.left; x < r.right; ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(OverlayTest, AQuestionsCaptionIsDrawnInItsOwnCharacters) {
+    // "スクリプトエラー", the script error box's caption, in cp932 and in UTF-8.
+    const std::string cp932 = "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x47\x83\x89\x81\x5b";
+    const std::string utf8 = "\u30b9\u30af\u30ea\u30d7\u30c8\u30a8\u30e9\u30fc";
+    // A text wider than any caption, so the box is the same with and without one.
+    const std::string text(70, 'W');
+    QuestionOverlay question({text, cp932, kMbOk}, painter);
+    ImageSurface shown;
+    OverlayPainter::Clear(shown);
+    question.Draw(shown);
+
+    QuestionOverlay untitled({text, "", kMbOk}, painter);
+    ASSERT_EQ(untitled.Box().left, question.Box().left);
+    ASSERT_EQ(untitled.Box().right, question.Box().right);
+    const Rect& title = question.Title();
+    EXPECT_EQ(title.Width(), painter.TextWidthUtf8(utf8));
+    ImageSurface expected, latin;
+    OverlayPainter::Clear(expected);
+    untitled.Draw(expected);
+    OverlayPainter::Clear(latin);
+    untitled.Draw(latin);
+    painter.TextUtf8(expected, title.left, title.top, utf8, OverlayColours::kGreyText);
+    // What drawing the bytes one by one in the Western code page gave.
+    painter.TextUtf8(latin, title.left, title.top, Cp1252ToUtf8(cp932), OverlayColours::kGreyText);
+
+    const Rect titleRow{question.Box().left, title.top, question.Box().right, title.bottom};
+    ImageSurface bare;
+    OverlayPainter::Clear(bare);
+    untitled.Draw(bare);
+    EXPECT_GT(DifferingIn(shown, bare, titleRow), 0u) << "the caption is drawn";
+    EXPECT_EQ(DifferingIn(shown, expected, titleRow), 0u);
+    EXPECT_GT(DifferingIn(shown, latin, titleRow), 0u);
+    const Rect screen{0, 0, ImageSurface::kScreenWidth, ImageSurface::kScreenHeight};
+    EXPECT_EQ(DifferingIn(shown, expected, screen), 0u);
 }
 
 }  // namespace

@@ -32,19 +32,16 @@ std::vector<u8> ReadAll(FileReader& reader) {
     return test::ReadWholeEntry(reader);
 }
 
-// One demo game for the whole suite: building it takes a moment.
+// The demo game the build made with this builder from these sources: every test runs in a
+// process of its own, and building the game for each would take a moment every time.
 class DemoGameTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        built_ = DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (*dir_ / "game")) == 0;
+        built_ = std::filesystem::exists(std::string(VOSK_DEMO_FOLDER) + "/scr.paz");
         archives_ = new ArchiveSet;
-        opened_ = built_ && archives_->Open(*dir_ / "game", ArchiveKeys::Defaults());
+        opened_ = built_ && archives_->Open(VOSK_DEMO_FOLDER, ArchiveKeys::Defaults());
     }
-    static void TearDownTestSuite() {
-        delete archives_;
-        delete dir_;
-    }
+    static void TearDownTestSuite() { delete archives_; }
     void SetUp() override {
         ASSERT_TRUE(built_);
         ASSERT_TRUE(opened_) << "failed kind " << archives_->FailedKind();
@@ -67,12 +64,10 @@ class DemoGameTest : public ::testing::Test {
         return loaded ? ReadAll(wrapped) : std::vector<u8>{};
     }
 
-    static test::TempDir* dir_;
     static ArchiveSet* archives_;
     static bool built_;
     static bool opened_;
 };
-test::TempDir* DemoGameTest::dir_ = nullptr;
 ArchiveSet* DemoGameTest::archives_ = nullptr;
 bool DemoGameTest::built_ = false;
 bool DemoGameTest::opened_ = false;
@@ -253,15 +248,18 @@ TEST_F(DemoGameTest, TheSecondReadersOfBgAndSeShareTheirArchives) {
     EXPECT_TRUE(archives_->Get(kArchiveMov)->OpenEntry("readme.txt"));
 }
 
+// A second build of the sources gives the bytes of the build's own.
 TEST(DemoBuilder, TheSameSourcesGiveTheSameBytes) {
     test::TempDir dir;
     ASSERT_EQ(DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (dir / "a")), 0);
-    ASSERT_EQ(DemoBuilder(std::string(DEMO_SOURCE_DIR) + " " + (dir / "b")), 0);
     for (const char* base : kArchiveFiles) {
         const std::string name = std::string(base) + ".paz";
         const std::vector<u8> first = dir.Read("a/" + name);
         EXPECT_FALSE(first.empty()) << name;
-        EXPECT_EQ(first, dir.Read("b/" + name)) << name;
+        std::ifstream in(std::string(VOSK_DEMO_FOLDER) + "/" + name, std::ios::binary);
+        const std::vector<u8> built((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+        EXPECT_EQ(first, built) << name;
     }
 }
 

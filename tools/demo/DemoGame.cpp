@@ -51,6 +51,13 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool MakeOutputFolder(const std::string& outputFolder, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(outputFolder, ec);
+    if (ec && error) *error = "cannot create " + outputFolder + ": " + ec.message();
+    return !ec;
+}
+
 }  // namespace
 
 const std::vector<int>& DemoArchiveKinds() {
@@ -140,12 +147,7 @@ bool AddSourceFiles(const std::string& sourceFolder, std::map<int, ArchiveConten
 
 bool WriteArchives(const std::map<int, ArchiveContents>& contents, const ArchiveKeys& keys,
                    const std::string& outputFolder, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(outputFolder, ec);
-    if (ec) {
-        if (error) *error = "cannot create " + outputFolder + ": " + ec.message();
-        return false;
-    }
+    if (!MakeOutputFolder(outputFolder, error)) return false;
     for (const auto& [kind, entries] : contents) {
         paz::PazWriter writer(paz::LayoutForKind(kind, 0, keys));
         for (const auto& [name, data] : entries) {
@@ -173,6 +175,8 @@ bool BuildDemoGame(const std::string& sourceFolder, const std::string& outputFol
         if (error) *error = "no source folder " + sourceFolder;
         return false;
     }
+    // Before the drawing and encoding, which take a while.
+    if (!MakeOutputFolder(outputFolder, error)) return false;
     std::map<int, ArchiveContents> contents = GeneratedContents();
     if (!AddSourceFiles(sourceFolder, contents, error)) return false;
     // Drawn from the speaker list, unless the sources bring their own.
