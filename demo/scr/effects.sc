@@ -32,3 +32,4 @@
 .message 212 * Osk From the ferry the quay slides past.
 #include widescroll.sc
 .effect
+#include crossfade.sc
