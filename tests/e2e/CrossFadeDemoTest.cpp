@@ -72,8 +72,8 @@ std::string Shots(const GameFolder& game, const std::string& name, int spacing) 
 TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    // The quay's pages, the effects' thirteen and the wide scrolls' three come first.
-    std::string script = test::DemoToTheQuay(120, 11 + 13 + 3) + "wait 60\n";
+    // The quay's pages, the effects' fourteen and the wide scrolls' three come first.
+    std::string script = test::DemoToTheQuay(120, 11 + 14 + 3) + "wait 60\n";
     script += Shots(game, "layer", 3) + test::kDemoPage + "wait 60\n" + Shots(game, "stage", 5);
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "crossfade");

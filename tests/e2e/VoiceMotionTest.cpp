@@ -95,8 +95,10 @@ TEST_P(VoiceMotionTest, MouthMovesWhileTheVoiceIsHeard) {
 TEST_P(VoiceMotionTest, BreathPuffsRiseWhileSheSpeaks) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    // The quay's pages and the effects' first nine: the breath page is on screen.
-    std::string script = test::DemoToTheQuay(120, 11 + 9) + Shots(game, "breath");
+    // The quay's pages and the effects' first nine: the breath comes in on Osk's quiet page;
+    // once it is in, the next page is Mira's spoken line.
+    std::string script =
+        test::DemoToTheQuay(120, 11 + 9) + "wait 300\n" + test::kDemoPage + Shots(game, "breath");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = Run(game, script, "breath");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
