@@ -230,9 +230,10 @@ void ScriptEngine::HideEffectForCapture(bool hidden) {
 
 void ScriptEngine::RestartEffect(const ScriptEngineContext& from, StageRecord* extra) {
     const bool stopped = from.effMethod == "end" || from.effMethod == "fadeout";
-    const ScriptEngineContext request = from;  // StartEffect rewrites the engine's own context
-    StartEffect(stopped ? std::string() : request.effMethod, request.effFilename, request.effCount,
-                request.effSpeed, request.effParam);
+    // Copies: StartEffect rewrites the engine's own context, which `from` may be.
+    const std::string name = stopped ? std::string() : from.effMethod;
+    const std::string param = from.effFilename;
+    StartEffect(name, param, from.effCount, from.effSpeed, from.effParam);
     if (extra && effect_) effect_->Restore(extra);
 }
 
