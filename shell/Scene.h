@@ -116,6 +116,10 @@ class Scene : public GUIHandler {
     // Called by a system panel when it opens over the scene and when it is destroyed.
     virtual void OnPanelOpened() {}
     virtual void OnPanelClosed() {}
+    // Bracket a capture of the composed screen (a saved game's thumbnail): the scene leaves what
+    // only passes over the picture, such as its screen effect, out of it. Use FrameCaptureScope.
+    virtual void BeginFrameCapture() {}
+    virtual void EndFrameCapture() {}
     // The scene's widget manager, or null while the scene keeps none.
     virtual GUIManager* GetGUIManager() { return nullptr; }
     // Adds the scene's entries to the window's popup menu: `top` is the menu itself, `game` its
@@ -143,6 +147,22 @@ class Scene : public GUIHandler {
 
   protected:
     bool started_ = true;
+};
+
+// Begins a frame capture of a scene (none: nothing) and ends it when it goes.
+class FrameCaptureScope {
+  public:
+    explicit FrameCaptureScope(Scene* scene) : scene_(scene) {
+        if (scene_) scene_->BeginFrameCapture();
+    }
+    ~FrameCaptureScope() {
+        if (scene_) scene_->EndFrameCapture();
+    }
+    FrameCaptureScope(const FrameCaptureScope&) = delete;
+    FrameCaptureScope& operator=(const FrameCaptureScope&) = delete;
+
+  private:
+    Scene* scene_;
 };
 
 }  // namespace vosk

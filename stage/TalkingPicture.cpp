@@ -21,7 +21,7 @@ i32 Aligned(i32 at, i32 size, u32 code) {
 }  // namespace
 
 TalkingPicture::TalkingPicture(const AnimaterServices& services, TalkingVoice* voice)
-    : services_(services), voice_(voice) {}
+    : services_(services), voice_(voice), layer_(services.layers) {}
 
 TalkingPicture::~TalkingPicture() {
     Close();
@@ -32,16 +32,12 @@ bool TalkingPicture::Open(i32 slot, const std::string& name, i32 x, i32 y, i32 p
     if (loaded_) return false;
     lastCounter_ = 0;
     speaking_ = false;
-    if (!LoadPictureFromArchive(&picture_, slot, name, true)) return false;
-    picture_.SetName(name);
-    record_.AttachSurface(&picture_, true);
-    record_.blendMode = BlendModeFromName(name);
-    // A portrait is cut out of its picture: what lies round it shows through.
-    record_.scaled = true;
-    record_.priority = priority;
-    record_.position = {Aligned(x, picture_.GetWidth(), alignment >> 16),
-                        Aligned(y, picture_.GetHeight(), alignment & 0xFFFF)};
-    if (services_.layers) (void)services_.layers->AddLayer(&record_);
+    ImageSurface& picture = layer_.Picture();
+    if (!LoadPictureFromArchive(&picture, slot, name, true)) return false;
+    picture.SetName(name);
+    layer_.Attach({Aligned(x, picture.GetWidth(), alignment >> 16),
+                   Aligned(y, picture.GetHeight(), alignment & 0xFFFF)},
+                  nullptr, priority);
     pictureName_ = name;
     loaded_ = true;
     return LoadDefinition(slot, priority + 1);
@@ -70,7 +66,7 @@ T* TalkingPicture::FindOrCreate(std::map<std::string, std::unique_ptr<T>>& map,
     std::unique_ptr<T>& slot = map[group];
     if (!slot) {
         slot = std::make_unique<T>(group, services_, partPriority, true, false);
-        slot->SetTargetPosition(record_.position.x, record_.position.y);
+        slot->SetTargetPosition(GetPosition().x, GetPosition().y);
     }
     return slot.get();
 }
@@ -100,12 +96,8 @@ void TalkingPicture::ShowRestFrames() {
 }
 
 void TalkingPicture::SetPosition(i32 x, i32 y) {
-    if (!loaded_ || (record_.position.x == x && record_.position.y == y)) return;
-    const Point to{x, y};
-    if (record_.Manager())
-        record_.Manager()->SetPosition(&record_, &to, false);
-    else
-        record_.position = to;
+    if (!loaded_ || GetPosition() == Point{x, y}) return;
+    layer_.SetPosition({x, y});
     for (auto& [group, eye] : eyes_) eye->SetTargetPosition(x, y);
     for (auto& [group, lip] : lips_) lip->SetTargetPosition(x, y);
     ForEachPart([](Animater& part) { part.Reapply(); });
@@ -113,8 +105,8 @@ void TalkingPicture::SetPosition(i32 x, i32 y) {
 
 void TalkingPicture::Draw(ImageSurface* target, bool withParts) const {
     if (!loaded_ || !target) return;
-    const Point at = record_.position;
-    AlphaBlitIfAny(target, &picture_, &at);
+    const Point at = GetPosition();
+    AlphaBlitIfAny(target, &layer_.Picture(), &at);
     if (!withParts) return;
     for (const auto& [group, eye] : eyes_) eye->DrawPart(target);
     for (const auto& [group, lip] : lips_) lip->DrawPart(target);
@@ -160,9 +152,7 @@ void TalkingPicture::Close() {
     eyes_.clear();
     lips_.clear();
     groups_.clear();
-    if (record_.Manager()) (void)record_.Manager()->RemoveLayer(&record_);
-    record_.Init();
-    picture_.Release();
+    layer_.Close();
     pictureName_.clear();
     definitionName_.clear();
     loaded_ = false;

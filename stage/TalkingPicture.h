@@ -16,6 +16,7 @@
 #include "stage/AnimaterServices.h"
 #include "stage/EyeAnimater.h"
 #include "stage/LipAnimater.h"
+#include "stage/PictureLayer.h"
 
 namespace vosk {
 
@@ -52,9 +53,9 @@ class TalkingPicture {
     [[nodiscard]] bool Open(i32 slot, const std::string& name, i32 x, i32 y, i32 priority,
                             u32 alignment);
     bool IsLoaded() const { return loaded_; }
-    i32 GetWidth() const { return loaded_ ? picture_.GetWidth() : 0; }
-    i32 GetHeight() const { return loaded_ ? picture_.GetHeight() : 0; }
-    Point GetPosition() const { return record_.position; }
+    i32 GetWidth() const { return loaded_ ? layer_.Picture().GetWidth() : 0; }
+    i32 GetHeight() const { return loaded_ ? layer_.Picture().GetHeight() : 0; }
+    Point GetPosition() const { return layer_.Record().position; }
     void SetPosition(i32 x, i32 y);
     // The picture alpha-blitted at its place, then its eyes and mouths when asked.
     void Draw(ImageSurface* target, bool withParts) const;
@@ -94,8 +95,7 @@ class TalkingPicture {
     std::map<std::string, std::unique_ptr<EyeAnimater>> eyes_;
     std::map<std::string, std::unique_ptr<LipAnimater>> lips_;
     std::set<std::string> groups_;
-    ImageSurface picture_;
-    LayerEntry record_;
+    PictureLayer layer_;
     i32 lastCounter_ = 0;
     bool speaking_ = false;
     VoiceLevelRecord levels_;

@@ -333,8 +333,11 @@ void SaveLoadMenu::HandOver() {
         (void)scene->LoadGame(savePath_);  // a refused save is logged; the game goes on
         return;
     }
-    std::unique_ptr<ImageSurface> thumbnail =
-        env_.layers ? MakeSaveThumbnail(*env_.layers) : nullptr;
+    std::unique_ptr<ImageSurface> thumbnail;
+    if (env_.layers) {
+        const FrameCaptureScope capture(scene);
+        thumbnail = MakeSaveThumbnail(*env_.layers);
+    }
     if (!scene->SaveGame(savePath_, thumbPath_, comment_, thumbnail.get(), -1) &&
         env_.reportFailure)
         env_.reportFailure("The game could not be saved in " + savePath_ + ".");

@@ -20,8 +20,10 @@
 ; Twenty-four lights from the "snow" pictures, three seconds a path.
 .effect Firefly snow 24 300
 .message 208 * Mira When the rain stops, the lights come out over the water.
+; The breath comes in slowly: a quiet page first, so the air is cold before Mira speaks.
 .effect Breath
-.message 209 v0001.ogg Mira It is cold enough to see our breath.
+.message 209 * Osk The wind drops, and the air over the water turns cold.
+.message 218 v0001.ogg Mira It is cold enough to see our breath.
 .effect Crossing
 .message 210 * Osk The level crossing by the warehouses rings for the goods train.
 ; The banner comes in from the right, holds four seconds and slides on.
@@ -32,3 +34,4 @@
 .message 212 * Osk From the ferry the quay slides past.
 #include widescroll.sc
 .effect
+#include crossfade.sc

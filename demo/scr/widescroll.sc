@@ -18,7 +18,7 @@
 .stage * wsfar.png 0 0
 .frame trainwindow.png
 .wscroll 400 20
-.message 216 * Osk The slow train again. From this window the whole valley goes round.
+.message 219 * Osk The slow train again. From this window the whole valley goes round.
 .endScroll
 .frame
 .stage stagesky.png:quay.png,quayboats.png,quaylamps.png+railing.png * 0 0 mira.png 330 osk.png 720

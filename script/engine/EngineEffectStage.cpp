@@ -70,6 +70,17 @@ void EngineEffectStage::RenderScroll(Point at, bool foreground, bool wrapped) {
         record->RenderScroll(at.x, at.y, foreground);
 }
 
+ImageSurface* EngineEffectStage::DrawableStagePicture() {
+    return Record() ? &Record()->StagePicture() : nullptr;
+}
+
+void EngineEffectStage::ShowStagePicture() {
+    StageRecord* record = Record();
+    if (!record) return;
+    record->RenderToSurface(engine_.bgX_, engine_.bgY_);
+    if (record == engine_.stage_.get()) ShownSet().InvalidateStand();
+}
+
 bool EngineEffectStage::BackgroundShown() const {
     return Shown(ShownSet().Layers().background);
 }
@@ -98,6 +109,7 @@ void EngineEffectStage::SetForegroundOffset(Point offset) {
 }
 
 void EngineEffectStage::CoverStage(bool covered) {
+    for (StageLayerSet& set : engine_.stageLayerSets_) set.LiftOverEffects(covered);
     LayerEntry& shown = ShownSet().StandLayer();
     if (shown.visible == !covered && HiddenSet().StandLayer().visible) return;
     shown.visible = !covered;

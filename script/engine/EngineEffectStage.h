@@ -23,6 +23,8 @@ class EngineEffectStage : public EffectStage {
     Point ForegroundSize() const override;
     bool ForegroundBlends() const override;
     void RenderScroll(Point at, bool foreground, bool wrapped) override;
+    ImageSurface* DrawableStagePicture() override;
+    void ShowStagePicture() override;
     bool BackgroundShown() const override;
     bool ForegroundShown() const override;
     Point StoredViewOffset() const override;

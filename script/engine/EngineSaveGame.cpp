@@ -15,7 +15,6 @@
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
-#include "stage/effects/ScreenEffect.h"
 
 namespace vosk {
 namespace {
@@ -193,11 +192,8 @@ void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
         SetRotateBG(saved.angBG, point(saved.rotBGDest), point(saved.rotBGSource));
     if (saved.angFG != 0.0)
         SetRotateFG(saved.angFG, point(saved.rotFGDest), point(saved.rotFGSource));
-    if (!IsStoppedEffect(saved.effMethod))
-        StartEffect(saved.effMethod, saved.effFilename, saved.effCount, saved.effSpeed,
-                    saved.effParam);
     // A wide scroll kept through the load takes the restored stage's pictures.
-    if (effect_ && nextStage_) effect_->Restore(nextStage_.get());
+    RestartEffect(saved, nextStage_.get());
     GetCharLayerManager()->RestoreFromLines(saved.charLayerLines);
     PlayBGM(saved.bgmFilename, -1, -1, saved.bgmVolume);
     PlaySE(saved.se1Filename, true, 1, 1);

@@ -354,7 +354,15 @@ void SceneGame::UpdateStage() {
 void SceneGame::OnPanelOpened() {
     if (!engine_) return;
     if (ScreenEffect* effect = engine_->GetEffect(); effect && effect->EndsOnSceneRequest())
-        engine_->StartEffect("", "", 0, 0, 0);
+        engine_->DeleteEffect();
+}
+
+void SceneGame::BeginFrameCapture() {
+    if (engine_) engine_->HideEffectForCapture(true);
+}
+
+void SceneGame::EndFrameCapture() {
+    if (engine_) engine_->HideEffectForCapture(false);
 }
 
 void SceneGame::OnPanelClosed() {
@@ -367,6 +375,8 @@ void SceneGame::OnConfigChanged(int /*screenMode*/) {
     panel.ApplyFontSettings();
     panel.UpdateToggleButton();
     engine_->ApplyAnimationSetting();
+    // The screen-effect setting may have changed: the effect stops or comes back at once.
+    if (engine_->GetContext()) engine_->RestartEffect(*engine_->GetContext(), nullptr);
 }
 
 void SceneGame::ApplyVolumes() {
@@ -389,8 +399,10 @@ bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::st
                                       const std::string& comment, int backlogLimit) {
     const bool saved = SaveGame(savePath, "", comment, nullptr, backlogLimit);
     // The thumbnail is only worth writing beside a save that exists.
-    if (saved && env_.saveThumbnail && !env_.saveThumbnail(thumbPath))
-        if (env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
+    if (!saved || !env_.saveThumbnail) return saved;
+    const FrameCaptureScope capture(this);
+    if (!env_.saveThumbnail(thumbPath) && env_.log)
+        env_.log("The thumbnail " + thumbPath + " cannot be written.");
     return saved;
 }
 

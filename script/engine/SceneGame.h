@@ -58,6 +58,8 @@ class SceneGame : public Scene {
     void UpdateStage() override;
     void OnPanelOpened() override;
     void OnPanelClosed() override;
+    void BeginFrameCapture() override;
+    void EndFrameCapture() override;
     // Accepted settings reach the running game: the message font and shadow, the play-mode
     // button's look, the music's volume.
     void OnConfigChanged(int screenMode) override;

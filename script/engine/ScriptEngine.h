@@ -186,6 +186,13 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // Gives an effect being made the engine's stage picture.
     void BindEffectStage(EffectServices& services);
     void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
+    // Issues a context's effect request again (a fading or ending one stops the effect), then
+    // hands a kept or new effect the stage being built when there is one.
+    void RestartEffect(const ScriptEngineContext& from, StageRecord* extra);
+    // Deletes the running effect but keeps its request, so a save still holds it.
+    void DeleteEffect();
+    // A frame capture leaves the effect out: hidden clears its layer flag, shown puts it back.
+    void HideEffectForCapture(bool hidden);
     CCharLayerManager* GetCharLayerManager();
     // After the settings changed: turning animation off stops the motion pictures at their
     // last frame, turning it on plays them again.
@@ -472,6 +479,7 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     EngineEffectStage effectStage_{*this};
     std::unique_ptr<EngineTalkingVoice> talkingVoice_;
     std::unique_ptr<ScreenEffect> effect_;
+    bool effectFlagBeforeCapture_ = true;
     // The screen effects' random numbers, unless the environment hands in its own.
     CrtRandom effectRandom_;
     bool effectEndRequested_ = false;
@@ -521,8 +529,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     std::array<StageLayerSet, 2> stageLayerSets_;
     i32 shownLayerSet_ = 0;
     std::array<SurfaceCache, 2> imageCaches_;
+    // The background pictures already loaded, by name.
+    SurfaceCache& BackgroundCache();
     CrtRandom stageRandom_;
-    VoiceLevelRecord voiceLevel_;
     std::unique_ptr<StageRecord> stage_;
     std::unique_ptr<StageRecord> nextStage_;
     bool initialised_ = false;

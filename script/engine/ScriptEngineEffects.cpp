@@ -13,6 +13,9 @@ void ScriptEngine::BindEffectStage(EffectServices& services) {
         StageRecord* record = nextStage_ ? nextStage_.get() : stage_.get();
         return record ? &record->StagePicture() : nullptr;
     };
+    services.findBackground = [this](const std::string& name) -> const ImageSurface* {
+        return BackgroundCache().Find(name);
+    };
     services.stage = &effectStage_;
     if (!talkingVoice_) talkingVoice_ = std::make_unique<EngineTalkingVoice>(*sound_);
     services.voice = talkingVoice_.get();

@@ -192,15 +192,18 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
     const bool sameRequest = context_->effMethod == name && context_->effFilename == param &&
                              context_->effCount == i1 && context_->effSpeed == i2 &&
                              context_->effParam == i3;
-    if (sameRequest && effect_ && !(effect_->DependsOnStage() && !effect_->IsStageValid())) return;
     const bool effectsOn = Flag(&SystemParameters::GetScreenEffect, true);
+    if (sameRequest && effect_ && effectsOn &&
+        !(effect_->DependsOnStage() && !effect_->IsStageValid()))
+        return;
     if (effect_ && (!effectsOn || name.empty())) {
         effect_.reset();
-    } else if (effect_ && name == "fadeout") {
-        effect_->FadeOut();
-    } else if (effect_ && name == "end") {
-        effectEndRequested_ = true;
-    } else if (effectsOn && !(name == "Cutin" && IsSkipKeyHeld())) {
+    } else if (name == "fadeout") {
+        // With nothing running there is nothing to wind down: not an unknown effect.
+        if (effect_) effect_->FadeOut();
+    } else if (name == "end") {
+        if (effect_) effectEndRequested_ = true;
+    } else if (effectsOn && !name.empty() && !(name == "Cutin" && IsSkipKeyHeld())) {
         const EffectRequest request{name, param, i1, i2, i3};
         EffectServices services = env_.effects;
         if (!services.random) services.random = &effectRandom_;
@@ -220,6 +223,29 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
     context_->effCount = i1;
     context_->effSpeed = i2;
     context_->effParam = i3;
+}
+
+void ScriptEngine::DeleteEffect() {
+    effect_.reset();
+}
+
+void ScriptEngine::HideEffectForCapture(bool hidden) {
+    if (!effect_) return;
+    if (hidden) {
+        effectFlagBeforeCapture_ = effect_->GetLayerFlag();
+        effect_->SetLayerFlag(false);
+    } else {
+        effect_->SetLayerFlag(effectFlagBeforeCapture_);
+    }
+}
+
+void ScriptEngine::RestartEffect(const ScriptEngineContext& from, StageRecord* extra) {
+    const bool stopped = from.effMethod == "end" || from.effMethod == "fadeout";
+    // Copies: StartEffect rewrites the engine's own context, which `from` may be.
+    const std::string name = stopped ? std::string() : from.effMethod;
+    const std::string param = from.effFilename;
+    StartEffect(name, param, from.effCount, from.effSpeed, from.effParam);
+    if (extra && effect_) effect_->Restore(extra);
 }
 
 // ---- the text drawer's escapes ----

@@ -219,8 +219,14 @@ void ScriptEngine::CloseLips() {
     if (stage_) stage_->ApplyLipSequences();
 }
 
+SurfaceCache& ScriptEngine::BackgroundCache() {
+    return imageCaches_[kBackgroundCache];
+}
+
+// The record the voice channel itself reports into: the lips and the breath puffs follow the
+// voice that is heard.
 const VoiceLevelRecord* ScriptEngine::GetVoiceRecord() const {
-    return IsVoicePlaying() ? &voiceLevel_ : nullptr;
+    return IsVoicePlaying() && sound_ ? &sound_->VoiceLevel() : nullptr;
 }
 
 std::string ScriptEngine::SpeakerPartName(const std::string& key) const {

@@ -46,6 +46,23 @@ void StageLayerSet::SetOffset(Point offset) {
     if (manager_) manager_->InvalidateAll();
 }
 
+void StageLayerSet::LiftOverEffects(bool lifted) {
+    if (lifted == lifted_) return;
+    lifted_ = lifted;
+    const struct {
+        Slot slot;
+        i32 normal;
+        i32 raised;
+    } moves[] = {{kBackground, kBackgroundPriority, kLiftedBackgroundPriority},
+                 {kSecond, kSecondPriority, kLiftedExtraPriority},
+                 {kThird, kThirdPriority, kLiftedExtraPriority},
+                 {kForeground, kForegroundPriority, kLiftedForegroundPriority}};
+    for (const auto& move : moves) layers_[move.slot].priority = lifted ? move.raised : move.normal;
+    if (!manager_) return;
+    manager_->SortLayers();
+    manager_->InvalidateAll();
+}
+
 void StageLayerSet::InvalidateStand() {
     if (manager_) manager_->InvalidateLayer(&layers_[kStand], nullptr);
 }

@@ -29,6 +29,13 @@ class StageLayerSet {
     static constexpr i32 kStandPriority = 14;
     static constexpr i32 kForegroundPriority = 20;
 
+    // While a screen effect covers the stage (a wide scroll), the background with its extra
+    // pictures and the foreground lie over the effect layer (930000), as window frames or railings
+    // in front of the scrolled view.
+    static constexpr i32 kLiftedBackgroundPriority = 941100;
+    static constexpr i32 kLiftedExtraPriority = 941120;
+    static constexpr i32 kLiftedForegroundPriority = 941500;
+
     StageLayerSet();
     StageLayerSet(const StageLayerSet&) = delete;
     StageLayerSet& operator=(const StageLayerSet&) = delete;
@@ -41,6 +48,9 @@ class StageLayerSet {
     // Moves every layer of the set by `offset` from its own place (a shake); {} puts them back.
     void SetOffset(Point offset);
     Point GetOffset() const { return offset_; }
+    // Lifts the background, extra and foreground layers over the effect layer, or puts them back.
+    void LiftOverEffects(bool lifted);
+    bool IsLifted() const { return lifted_; }
     // The stand layer's picture changed as a whole.
     void InvalidateStand();
     StageLayers Layers();
@@ -54,6 +64,7 @@ class StageLayerSet {
     std::array<LayerEntry, kSlots> layers_;
     CLayerManager* manager_ = nullptr;
     Point offset_{};
+    bool lifted_ = false;
 };
 
 }  // namespace vosk

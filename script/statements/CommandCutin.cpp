@@ -1,5 +1,7 @@
 #include "script/statements/CommandCutin.h"
 
+#include "core/ArchiveSet.h"
+#include "graphics/pictures/PictureArchives.h"
 #include "script/engine/ScriptEngine.h"
 #include "ui/CutinImage.h"
 
@@ -17,6 +19,14 @@ bool CommandCutin::Parse(const TokenList& tokens) {
     if (mode == kNone || (mode != kReleaseAll && tokens.size() < 2)) return true;
     mode_ = mode;
     if (mode != kReleaseAll) fileName_ = tokens[1];
+    return true;
+}
+
+bool CommandCutin::Verify() const {
+    if (mode_ != kLoad) return true;
+    FileReader* archive = GetPictureArchiveReader(kArchiveBg2);
+    if (!archive || !archive->OpenEntry(fileName_)) return false;
+    (void)archive->CloseEntry();
     return true;
 }
 

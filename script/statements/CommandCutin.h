@@ -13,6 +13,8 @@ class CommandCutin : public Command<CommandCutin> {
     // An unknown first word, or a missing name after the first three, stores nothing.
     bool Parse(const TokenList& tokens) override;
     bool Execute() override;
+    // A "load" whose picture the cut-in archive cannot open is the one faulty form.
+    [[nodiscard]] bool Verify() const override;
 
     i32 GetMode() const { return mode_; }
     void SetMode(i32 mode) { mode_ = mode; }

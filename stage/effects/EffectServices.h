@@ -52,6 +52,8 @@ struct EffectServices {
     std::function<i32()> soundVolume;
     // Loads a background picture by name (a wide scroll's); false when there is none.
     std::function<bool(ImageSurface*, const std::string& name)> loadBackground;
+    // A background picture already loaded (the engine's cache); null when it holds none.
+    std::function<const ImageSurface*(const std::string& name)> findBackground;
     // The picture of the stage on screen (a window scroll without a picture name shows it);
     // null without a stage.
     std::function<const ImageSurface*()> stagePicture;

@@ -31,6 +31,10 @@ class EffectStage {
     virtual bool ForegroundBlends() const = 0;
     // A screen-size window of the background or foreground picture into its layer.
     virtual void RenderScroll(Point at, bool foreground, bool wrapped) = 0;
+    // The stage picture itself, for an effect that draws into it; null without a stage.
+    virtual ImageSurface* DrawableStagePicture() { return nullptr; }
+    // Shows the stage picture again through the view, after an effect drew into it.
+    virtual void ShowStagePicture() {}
     // Whether the background and the foreground layers of the stage on screen are shown.
     virtual bool BackgroundShown() const = 0;
     virtual bool ForegroundShown() const = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "stage/effects/EffectStage.h"
 
@@ -138,6 +139,11 @@ void SEWScroll2::AfterDraw() {
     if (!copying_) layerWasScaled_ = layer->scaled;
     copying_ = true;
     layer->scaled = false;
+}
+
+i64 SEWScroll2::LeastChange() const {
+    const CLayerManager* layers = Services().layers;
+    return layers && layers->GetPresentMode() == kPresentDevice ? 0 : kLeastChange;
 }
 
 }  // namespace vosk

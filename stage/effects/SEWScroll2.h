@@ -38,6 +38,8 @@ class SEWScroll2 : public WideScroll {
     i32 ScrollSpeed() const override { return speed_; }
     i32 Ratio() const override { return ratio_; }
     bool FarStandsStill() const override { return StandsStill(far_); }
+    // Drawn by the render device, every counted update draws, however small its change.
+    i64 LeastChange() const override;
     bool NearStandsStill() const override { return StandsStill(near_); }
     bool DrawsNear() const override { return drawNear_ && near_.IsReady(); }
     void BeforeDraw() override;

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "stage/effects/SEBreath.h"
+#include "stage/effects/SECrossFade.h"
 #include "stage/effects/SECrossing.h"
 #include "stage/effects/SECutin.h"
 #include "stage/effects/SEFirefly.h"
@@ -45,6 +46,8 @@ const std::map<std::string, Maker>& Makers() {
         {"SnowH", MakePlain<SESnowH>},
         {"Breath", MakePlain<SEBreath>},
         {"Crossing", MakePlain<SECrossing>},
+        {"CrossFade", MakeWithText<SECrossFade>},
+        {"CrossFade2", MakeWithText<SECrossFade2>},
         {"Cutin", MakeWithText<SECutin>},
         {"WScroll", MakeWithText<SEWScroll>},
         {"WScroll2", MakeWithText<SEWScroll2>},

@@ -154,7 +154,7 @@ void WideScroll::Update(u32 now) {
     const i64 offset = static_cast<i64>(ScrollSpeed()) * ticks_ / 10;
     const i64 delta = offset - lastOffset_;
     // The first frame always draws: a slow scroll would show the stage until it had moved.
-    if (!first && std::llabs(delta) < kLeastChange) return;
+    if (!first && std::llabs(delta) < LeastChange()) return;
     remainder_ += delta;
     lastOffset_ = offset;
     const i32 ratio = Ratio();

@@ -3,7 +3,8 @@
 // near picture moves over it faster (the ratio between the two motions), both wrapping round at
 // their right edge, while the stage's windows pan. The scroll covers the whole screen: each
 // drawn update blends the near picture over the far one (in one pass per row when the far one
-// fills the screen) and takes the stage layer under it out of the composition. The subclasses choose the pictures, the speed and the pan.
+// fills the screen) and takes the stage layer under it out of the composition. The subclasses
+// choose the pictures, the speed and the pan.
 #include <string>
 
 #include "graphics/Point.h"
@@ -57,6 +58,8 @@ class WideScroll : public ScreenEffect {
     virtual void BeforeDraw() {}
     virtual void Pan(i64 delta) = 0;
     virtual void AfterDraw() {}
+    // The least change of the offset that is drawn.
+    virtual i64 LeastChange() const { return kLeastChange; }
 
     // The stage picture (false and a log line when the stage has none) and the first stand
     // (an empty near picture when there is none or it cannot be built).

@@ -43,7 +43,7 @@ TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
     script += shots("rain");
     script += kDemoPage;  // to the squall
     script += shots("squall");
-    for (int i = 0; i < 5; ++i) script += kDemoPage;  // to the cut-in
+    for (int i = 0; i < 6; ++i) script += kDemoPage;  // to the cut-in
     script += shots("cutin");
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "effects");

@@ -40,10 +40,10 @@ size_t DifferingInScene(const ImageSurface& a, const ImageSurface& b, int slack)
     return differing;
 }
 
-// The quay's ten pages, then the screen effects' pages (effects.sc, then widescroll.sc): the
-// tour's first line is then on screen.
+// The quay's ten pages, then the screen effects' pages (effects.sc, widescroll.sc and
+// crossfade.sc): the tour's first line is then on screen.
 std::string ToTheTour() {
-    return test::DemoToTheQuay(90, 10 + 13 + 4);
+    return test::DemoToTheQuay(90, 10 + 14 + 4 + 2);
 }
 
 // Clicks `kShots` times after the quay's pages, with a shot after each:

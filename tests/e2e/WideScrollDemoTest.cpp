@@ -19,9 +19,9 @@ using test::GameFolder;
 using test::RunProgram;
 using test::RunResult;
 
-// New game to the choice, the quay's pages and the effects' thirteen pages before these.
+// New game to the choice, the quay's pages and the effects' fourteen pages before these.
 std::string ToTheWideScrolls() {
-    return test::DemoToTheQuay(90, 11 + 13);
+    return test::DemoToTheQuay(90, 11 + 14);
 }
 
 // The left edges of the runs of pixels of row y that `mark` picks.

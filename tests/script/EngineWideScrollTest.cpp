@@ -28,6 +28,14 @@ std::vector<u8> FarPng(u32 width, u32 height, u32 tag) {
     });
 }
 
+// A window frame: opaque and tagged round a clear pane.
+std::vector<u8> WindowFramePng(u32 width, u32 height, u32 tag) {
+    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
+        const bool pane = x >= 60 && x < width - 60 && y >= 60 && y < height - 60;
+        return pane ? 0u : 0xFF000000u | tag;
+    });
+}
+
 std::vector<u8> PostsPng(u32 width, u32 height) {
     return picturetest::EncodeRgbaPng(width, height,
                                       [](u32 x, u32) { return x % 100 < 8 ? 0xFF102030u : 0u; });
@@ -49,6 +57,7 @@ class EngineWideScrollTest : public test::EngineFixture {
         };
         backgrounds.reader.Put("far.png", FarPng(2000, kH, 7));
         backgrounds.reader.Put("hills.png", FarPng(kW + 100, kH + 200, 9));
+        backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
     }
     const ImageSurface& Compose() {
@@ -72,7 +81,7 @@ class EngineWideScrollTest : public test::EngineFixture {
 
 TEST_F(EngineWideScrollTest, ScrollCoversThePansAndLeavesItsLastFrame) {
     archive.Add("test.sc",
-                ".stage hills.png far.png 0 0 posts.png 512\n"
+                ".stage window.png far.png 0 0 posts.png 512\n"
                 ".effect WScroll2 * 40 30\n.message 1 * * Hi.\n");
     Start("test.sc");
     Frames(20);
@@ -89,16 +98,18 @@ TEST_F(EngineWideScrollTest, ScrollCoversThePansAndLeavesItsLastFrame) {
     Frames(10);
     EXPECT_NE(engine->GetViewOffset(), view) << "the pan goes on";
 
-    // The scroll covers the whole frame: its far picture shows where no post stands.
+    // The scroll covers the stage: its far picture shows through the background's clear pane
+    // where no post stands, and the background's frame lies over the scroll.
     const ImageSurface& frame = Compose();
     const u32 shown = frame.GetPixel(kW / 2, kH / 2);
     EXPECT_EQ(shown & 0xFF, 7u) << std::hex << shown;
-    const u32 last = effectLayer.GetDrawSurface()->GetPixel(3, 300);
+    EXPECT_NEAR(frame.GetPixel(5, kH / 2) & 0xFF, 9u, 1) << "the window frame stays in front";
+    const u32 last = effectLayer.GetDrawSurface()->GetPixel(kW / 2, 300);
 
     engine->StartEffect("", "", 0, 0, 0);
     EXPECT_EQ(engine->GetEffect(), nullptr);
     // The stage layer blends the kept frame, which may take a step off a channel.
-    const u32 kept = Compose().GetPixel(3, 300);
+    const u32 kept = Compose().GetPixel(kW / 2, 300);
     for (int shift = 0; shift < 24; shift += 8)
         EXPECT_LE(std::abs(int(kept >> shift & 0xFF) - int(last >> shift & 0xFF)), 1)
             << std::hex << kept << " " << last << ": the last frame stays on the stage";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/ArchiveSet.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "script/statements/CommandCutin.h"
 #include "script/statements/CommandEffect.h"
@@ -11,6 +12,7 @@
 #include "script/statements/CommandHSV.h"
 #include "script/statements/CommandOverlay.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
 #include "ui/CutinImage.h"
 
 namespace vosk {
@@ -44,6 +46,30 @@ TEST(CommandCutinTest, TheFirstWordChoosesTheModeExactly) {
         EXPECT_EQ(cutin->GetMode(), c.mode) << testing::PrintToString(c.words);
         EXPECT_EQ(cutin->GetFileName(), c.name);
     }
+}
+
+TEST(CommandCutinTest, VerifyFaultsOnlyALoadTheArchiveCannotOpen) {
+    stagetest::ScopedArchiveSlot cutins(kArchiveBg2);
+    cutins.reader.Put("there.png", {1, 2, 3});
+    const struct {
+        TokenList words;
+        bool valid;
+    } cases[] = {
+        {{"load", "there.png"}, true},
+        {{"load", "absent.png"}, false},
+        {{"present", "absent.png"}, true},
+        {{"release", "absent.png"}, true},
+        {{"releaseall"}, true},
+        {{"show", "absent.png"}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parsed<CommandCutin>(c.words)->Verify(), c.valid)
+            << testing::PrintToString(c.words);
+}
+
+TEST(CommandCutinTest, VerifyWithoutTheArchiveFaultsEveryLoad) {
+    EXPECT_FALSE(Parsed<CommandCutin>({"load", "there.png"})->Verify());
+    EXPECT_TRUE(Parsed<CommandCutin>({"releaseall"})->Verify());
 }
 
 TEST(CommandHSVTest, OnlySixWordsAreStored) {

@@ -1,22 +1,30 @@
 // The game scene over the test's own engine environment: starting the story, where the end of
-// the script leads, the window's commands, the finder counter and the save-file names.
+// the script leads, the window's commands, the finder counter, the save-file names, and the
+// screen effect around captures, system panels and accepted settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/ArchiveSet.h"
 #include "core/Variable.h"
 #include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SceneGame.h"
 #include "sound/MoviePlayer.h"
 #include "stage/CCharLayerManager.h"
+#include "stage/effects/SECutin.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/stage/EffectTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tests/support/MemoryReader.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestMovie.h"
+#include "ui/SaveThumbnail.h"
 
 namespace vosk {
 namespace {
@@ -352,6 +360,116 @@ TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog
     EXPECT_EQ(shown(3), 0);
     EXPECT_EQ(shown(4), 5);
     scene = nullptr;
+}
+
+// A game scene whose engine draws its effects into an effect layer of the test's compositor, the
+// cut-in's banner a red picture, and whose saves keep their thumbnails in memory.
+class SceneGameEffectTest : public SceneGameTest {
+  protected:
+    SceneGameEffectTest() {
+        effectLayer.priority = 930000;
+        layers.AddLayer(&effectLayer);
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.effects.layers = &layers;
+            env.effects.effectLayer = &effectLayer;
+            env.effects.loadBackground = [](ImageSurface* picture, const std::string&) {
+                if (!picture->Create(640, 160, 32)) return false;
+                picture->Fill(nullptr, 0x0000FF, 255);
+                return true;
+            };
+            env.saveThumbnail = [this](const std::string&) {
+                thumbnails.push_back(MakeSaveThumbnail(layers));
+                return true;
+            };
+        };
+    }
+    // Frames until the effect is the named one (or the limit passes).
+    bool RunUntilEffect(SceneGame& scene, const std::function<bool(ScreenEffect*)>& wanted) {
+        for (int i = 0; i < 500; ++i) {
+            if (wanted(scene.GetEngine()->GetEffect())) return true;
+            if (!scene.Update()) return false;
+            clock.OnTick();
+        }
+        return false;
+    }
+
+    LayerEntry effectLayer;
+    test::TempDir saves;
+    std::vector<std::unique_ptr<ImageSurface>> thumbnails;
+};
+
+TEST_F(SceneGameEffectTest, QuickSaveThumbnailLeavesTheCutinOut) {
+    archive.Add("test.sc", ".effect Cutin banner.png -1 300\n.message 1 * * Hi.\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(RunUntilEffect(*scene, [](ScreenEffect* effect) {
+        const auto* cutin = dynamic_cast<SECutin*>(effect);
+        return cutin && cutin->GetPhase() == SECutin::Phase::kHold;
+    }));
+    const std::unique_ptr<ImageSurface> shown = MakeSaveThumbnail(layers);
+    ASSERT_TRUE(scene->SaveGameWithThumbnail(saves.path() + "/q.sav", saves.path() + "/q.png",
+                                             "Quick save", -1));
+    ASSERT_EQ(thumbnails.size(), 1u);
+    EXPECT_TRUE(scene->GetEngine()->GetEffect()->GetLayerFlag()) << "the capture puts it back";
+    EXPECT_TRUE(effectLayer.composited);
+
+    scene->GetEngine()->DeleteEffect();
+    const std::unique_ptr<ImageSurface> without = MakeSaveThumbnail(layers);
+    ASSERT_TRUE(shown && without);
+    EXPECT_FALSE(efftest::SamePixels(*shown, *without)) << "the banner is on screen";
+    EXPECT_TRUE(efftest::SamePixels(*thumbnails[0], *without));
+}
+
+TEST_F(SceneGameEffectTest, PanelDeletesTheCutinButTheSaveKeepsItsRequest) {
+    archive.Add("test.sc", ".effect Cutin banner.png -1 300\n.message 1 * * Hi.\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(RunUntilEffect(*scene, [](ScreenEffect* effect) { return effect != nullptr; }));
+    scene->OnPanelOpened();
+    EXPECT_EQ(scene->GetEngine()->GetEffect(), nullptr);
+    EXPECT_EQ(scene->GetEngine()->GetContext()->effMethod, "Cutin");
+    EXPECT_EQ(scene->GetEngine()->GetContext()->effFilename, "banner.png");
+}
+
+TEST_F(SceneGameEffectTest, AcceptedSettingsStopAndBringBackTheEffectAtOnce) {
+    archive.Add("test.sc", ".effect Snow\n.message 1 * * Hi.\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(RunUntilEffect(*scene, [](ScreenEffect* effect) { return effect != nullptr; }));
+    ScreenEffect* const before = scene->GetEngine()->GetEffect();
+
+    // Accepted again unchanged: the running effect goes on.
+    scene->OnConfigChanged(0);
+    EXPECT_EQ(scene->GetEngine()->GetEffect(), before);
+
+    parameters.SetScreenEffect(false);
+    scene->OnConfigChanged(0);
+    EXPECT_EQ(scene->GetEngine()->GetEffect(), nullptr) << "stopped without waiting a frame";
+    EXPECT_EQ(scene->GetEngine()->GetContext()->effMethod, "Snow") << "the request stays";
+
+    parameters.SetScreenEffect(true);
+    scene->OnConfigChanged(0);
+    ASSERT_NE(scene->GetEngine()->GetEffect(), nullptr) << "back without the script's help";
+    EXPECT_EQ(scene->GetEngine()->GetEffect()->GetClassName(), "SESnow");
+}
+
+TEST_F(SceneGameEffectTest, FadeoutAndEndWithNothingRunningLogNothing) {
+    archive.Add("test.sc", ".effect fadeout\n.effect end\n.message 1 * * Hi.\n");
+    std::vector<std::string> logged;
+    const auto effects = adjustEnvironment;
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        effects(env);
+        env.log = [&](const std::string& line) { logged.push_back(line); };
+    };
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(scene->Update());
+        clock.OnTick();
+    }
+    EXPECT_EQ(scene->GetEngine()->GetEffect(), nullptr);
+    for (const std::string& line : logged)
+        EXPECT_EQ(line.find("does not exist"), std::string::npos) << line;
 }
 
 }  // namespace

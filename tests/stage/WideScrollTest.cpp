@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/EffectStage.h"
 #include "stage/effects/SEWScroll2.h"
@@ -193,6 +194,27 @@ TEST(WideScrollTest, Scroll2PositionsStepByStep) {
     EXPECT_EQ(scroll->CharRecords()[3].id, 7);
     EXPECT_EQ(scroll->MaxCharHeight(), 900);
     ExpectFrame(*rig.Drawn(), rig.stage, scroll->FarX(), scroll->GetScrollPosition());
+}
+
+// At a pixel a tick, an update that moves by one is not drawn, but for WScroll2 when the render
+// device draws: there every counted update draws.
+TEST(WideScrollTest, LeastChangeOfTwoHoldsButForScroll2OnTheDevice) {
+    const struct {
+        const char* name;
+        i32 mode;
+        i64 drawnOffset;
+    } cases[] = {{"WScroll2", kPresentSoftware, 1},
+                 {"WScroll2", kPresentDevice, 2},
+                 {"WScroll3", kPresentSoftware, 1},
+                 {"WScroll3", kPresentDevice, 1}};
+    for (const auto& c : cases) {
+        ScrollRig rig;
+        rig.layers.SetPresentMode(c.mode, nullptr);
+        auto effect = rig.Make({c.name, "*", 40, 10, 10});
+        rig.Run(*effect, 1, 2);
+        EXPECT_EQ(static_cast<WideScroll*>(effect.get())->Offset(), c.drawnOffset)
+            << c.name << " in mode " << c.mode;
+    }
 }
 
 // Near pictures of every alpha, each pixel's alpha from its place.

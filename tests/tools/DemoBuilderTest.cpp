@@ -129,8 +129,8 @@ TEST_F(DemoGameTest, TheStagePicturesFillEveryLayerAndTheStandTalks) {
     stage.LoadStandImage("mira.png", 300, 0, false);
     stage.LoadStandImage("osk.png", 720, 0, false);
     ASSERT_EQ(stage.EyeAnimaters().count("eyes"), 1u);
-    ASSERT_EQ(stage.LipAnimaters().count("etc"), 1u);
-    LipAnimater& mouth = *stage.LipAnimaters()["etc"];
+    ASSERT_EQ(stage.LipAnimaters().count("metc"), 1u);
+    LipAnimater& mouth = *stage.LipAnimaters()["metc"];
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_NE(stage.EyeAnimaters()["eyes"]->FindSequence(EyePartName(frame)), nullptr);
         EXPECT_NE(mouth.FindSequence(MouthPartName(frame)), nullptr);

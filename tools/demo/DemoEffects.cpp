@@ -55,6 +55,20 @@ std::vector<u8> CutinBanner() {
     return canvas.EncodePng();
 }
 
+// The harbour under one light for the cross fades: sky, a sun or moon, the water below. Both
+// pictures are opaque and differ everywhere, so every frame of a fade is a mix of the two.
+std::vector<u8> HarbourLight(Colour skyTop, Colour skyFoot, Colour light, double lightX,
+                             Colour water) {
+    DemoCanvas canvas(1024, 640);
+    canvas.VerticalGradient(skyTop, skyFoot);
+    canvas.Glow(lightX, 200, 140, light);
+    canvas.FillCircle(lightX, 200, 44, light);
+    canvas.FillRect(0, 420, 1024, 640, water);
+    for (i32 x = 40; x < 1024; x += 150)
+        canvas.FillRect(x, 330, x + 110, 420, Mix(water, {0, 0, 0, 255}, 0.5));
+    return canvas.EncodePng();
+}
+
 }  // namespace
 
 void AddEffectPictures(std::map<int, ArchiveContents>& contents) {
@@ -69,6 +83,10 @@ void AddEffectPictures(std::map<int, ArchiveContents>& contents) {
     sys["crossing2.png"] = CrossingLamp(164, 140);
     sys["crossing.wav"] = EncodeWav16(Chime());
     contents[kArchiveBg]["cutin.png"] = CutinBanner();
+    contents[kArchiveBg]["fadedawn.png"] = HarbourLight(
+        {250, 170, 110, 255}, {255, 225, 170, 255}, {255, 240, 200, 255}, 260, {70, 110, 150, 255});
+    contents[kArchiveBg]["fadedusk.png"] = HarbourLight(
+        {20, 24, 60, 255}, {60, 50, 100, 255}, {230, 230, 250, 255}, 780, {16, 20, 44, 255});
     contents[kArchiveSe]["cutin.wav"] = EncodeWav16(Click());
 }
 

@@ -22,9 +22,10 @@ const char* const kEyeFrames[3] = {"\x8a\x4a\x82\xab\x96\xda", "\x92\x86\x96\xda
                                    "\x95\xc2\x82\xb6\x96\xda"};
 const char* const kMouthFrames[3] = {"\x95\xc2\x82\xb6\x8c\xfb", "\x92\x86\x8c\xfb",
                                      "\x8a\x4a\x82\xab\x8c\xfb"};
-// The mouth part's name: the speaker-name table maps every speaker without a pair of its own
-// ("Mira" among them) to "etc", so this mouth speaks with the demo's voice.
-constexpr char kMouthPart[] = "etc";
+// The mouth part's name: a lower-case kind letter, then the speaker it speaks for. The stage
+// compares the name without that letter; the speaker-name table maps every speaker without a pair
+// of its own ("Mira" among them) to "etc", so this mouth speaks with the demo's voice.
+constexpr char kMouthPart[] = "metc";
 
 std::vector<u8> Sky() {
     DemoCanvas canvas(kWidth, kHeight);

@@ -1,0 +1,118 @@
+// The demo story's cross fades, between the effects' other pages and the transition tour: the
+// harbour dissolves from dawn to dusk and back over the whole screen, then inside the stage
+// picture behind the railing, which stays as it is.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::LoadDemoPicture;
+using test::RunProgram;
+using test::RunResult;
+
+// Above the message window.
+constexpr int kSceneBottom = 400;
+constexpr int kShots = 12;
+// Channels whose two pictures differ less than this say little about where a fade stands.
+constexpr int kLeastGap = 24;
+
+int Channel(u32 pixel, int shift) {
+    return static_cast<int>(pixel >> shift & 0xFF);
+}
+
+// Where a shot stands between the two pictures, over the scene: 0 is the first, 1 the second,
+// the mean over every channel whose pictures differ enough.
+double FadePosition(const ImageSurface& shot, const ImageSurface& from, const ImageSurface& to) {
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < kSceneBottom; y += 2)
+        for (int x = 0; x < 1024; x += 2)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = Channel(from.GetPixel(x, y), shift);
+                const int b = Channel(to.GetPixel(x, y), shift);
+                if (std::abs(b - a) < kLeastGap) continue;
+                sum += static_cast<double>(Channel(shot.GetPixel(x, y), shift) - a) / (b - a);
+                ++count;
+            }
+    return count ? sum / static_cast<double>(count) : -1;
+}
+
+// The last frame of a fade before its pair turns shows 224 of 256 of the way: each channel lies
+// within an eighth of the gap (and a step of the layer's blend) from the second picture.
+bool AtTheEndOfTheFade(const ImageSurface& shot, const ImageSurface& to, const ImageSurface& from) {
+    for (int y = 0; y < kSceneBottom; ++y)
+        for (int x = 0; x < 1024; ++x)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int a = Channel(from.GetPixel(x, y), shift);
+                const int b = Channel(to.GetPixel(x, y), shift);
+                const int s = Channel(shot.GetPixel(x, y), shift);
+                if (std::abs(s - b) > std::abs(b - a) / 8 + 2) return false;
+            }
+    return true;
+}
+
+std::string Shots(const GameFolder& game, const std::string& name, int spacing) {
+    std::string script;
+    for (int i = 0; i < kShots; ++i)
+        script += "wait " + std::to_string(spacing) + "\nshot " +
+                  (game / (name + std::to_string(i) + ".png")) + "\n";
+    return script;
+}
+
+TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    // The quay's pages, the effects' fourteen and the wide scrolls' four come first.
+    std::string script = test::DemoToTheQuay(120, 11 + 14 + 4) + "wait 60\n";
+    script += Shots(game, "layer", 3) + test::kDemoPage + "wait 60\n" + Shots(game, "stage", 5);
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "crossfade");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface dawn, dusk;
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveBg, "fadedawn.png", &dawn));
+    ASSERT_TRUE(LoadDemoPicture(game, kArchiveBg, "fadedusk.png", &dusk));
+    const auto load = [&](const std::string& name, int i, ImageSurface* shot) {
+        return LoadPng(shot, game / (name + std::to_string(i) + ".png"));
+    };
+
+    // Over the effect layer: shots a few frames apart catch the fade on its way and at its end.
+    bool middle = false, end = false;
+    std::string positions;
+    for (int i = 0; i < kShots; ++i) {
+        ImageSurface shot;
+        ASSERT_TRUE(load("layer", i, &shot)) << i;
+        const double at = FadePosition(shot, dawn, dusk);
+        positions += std::to_string(at) + " ";
+        middle = middle || (at > 0.2 && at < 0.8);
+        end = end || AtTheEndOfTheFade(shot, dusk, dawn);
+    }
+    EXPECT_TRUE(middle) << "a frame between dawn and dusk: " << positions;
+    EXPECT_TRUE(end) << "a frame at the end of the fade: " << positions;
+
+    // Inside the stage picture: the sky changes, the railing's posts in front do not.
+    ImageSurface first;
+    ASSERT_TRUE(load("stage", 0, &first));
+    size_t skyChanged = 0, postsChanged = 0;
+    for (int i = 1; i < kShots; ++i) {
+        ImageSurface shot;
+        ASSERT_TRUE(load("stage", i, &shot)) << i;
+        skyChanged = std::max(skyChanged, test::DifferingIn(first, shot, Rect{0, 0, 1024, 300}));
+        postsChanged += test::DifferingIn(first, shot, Rect{10, 592, 16, 624});
+    }
+    EXPECT_GT(skyChanged, 100000u) << "the stage picture fades";
+    EXPECT_EQ(postsChanged, 0u) << "the railing stays in front";
+}
+
+}  // namespace
+}  // namespace vosk

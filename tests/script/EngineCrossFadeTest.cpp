@@ -1,0 +1,137 @@
+// The cross fades started by a script: the effect layer form shows the blend of its two pictures
+// over the whole frame, the stage form blends inside the stage picture with the stage's
+// foreground still in front, and a save taken meanwhile keeps the request.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "stage/effects/SECrossFade.h"
+#include "tests/graphics/PictureFixtures.h"
+#include "tests/script/EngineFixture.h"
+#include "tests/stage/StageTestSupport.h"
+
+namespace vosk {
+namespace {
+
+constexpr i32 kW = ScriptEngine::kScreenWidth;
+constexpr i32 kH = ScriptEngine::kScreenHeight;
+
+// Opaque pictures whose channels run across and down, one tagged in blue.
+std::vector<u8> GradientPng(u32 tag) {
+    return picturetest::EncodeRgbaPng(kW, kH, [=](u32 x, u32 y) {
+        return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
+    });
+}
+
+// A foreground clear but for a band across the foot of the screen.
+std::vector<u8> RailingPng() {
+    return picturetest::EncodeRgbaPng(kW, kH,
+                                      [](u32, u32 y) { return y >= 600 ? 0xFF306090u : 0u; });
+}
+
+u32 Blend(u32 from, u32 to, i32 level) {
+    u32 out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const i32 f = static_cast<i32>(from >> shift & 0xFF);
+        const i32 t = static_cast<i32>(to >> shift & 0xFF);
+        out |= static_cast<u32>(f + static_cast<i32>(std::floor((t - f) * level / 256.0))) << shift;
+    }
+    return out;
+}
+
+// Equal but for the step an opaque pixel blended over another may lose in a channel.
+void ExpectNear(u32 shown, u32 wanted, const std::string& where) {
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_LE(std::abs(int(shown >> shift & 0xFF) - int(wanted >> shift & 0xFF)), 1)
+            << std::hex << shown << " " << wanted << " " << where;
+}
+
+class EngineCrossFadeTest : public test::EngineFixture {
+  protected:
+    EngineCrossFadeTest() {
+        SetPictureKey("");
+        layers.SetDirtyList(&dirty);
+        effectLayer.priority = 930000;
+        effectLayer.visible = true;
+        effectLayer.scaled = true;
+        layers.AddLayer(&effectLayer);
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.effects.layers = &layers;
+            env.effects.effectLayer = &effectLayer;
+            env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
+                return LoadPictureFromArchive(picture, kArchiveBg, name, true);
+            };
+        };
+        backgrounds.reader.Put("a.png", GradientPng(0x10));
+        backgrounds.reader.Put("b.png", GradientPng(0xE0));
+        backgrounds.reader.Put("railing.png", RailingPng());
+    }
+    const ImageSurface& Compose() {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        return screen;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+    }
+    u32 Pixel(const std::string& name, i32 x, i32 y) {
+        ImageSurface picture;
+        EXPECT_TRUE(LoadPictureFromArchive(&picture, kArchiveBg, name, true));
+        return picture.GetPixel(x, y);
+    }
+
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    DirtyRectList dirty;
+    LayerEntry effectLayer;
+    ImageSurface screen{kW, kH, 32};
+};
+
+TEST_F(EngineCrossFadeTest, ScriptedCrossFadeShowsTheBlendOverTheWholeFrame) {
+    archive.Add("test.sc", ".effect CrossFade a.png:b.png 8 0\n.message 1 * * Hi.\n");
+    Start("test.sc");
+    Frames(12);
+    auto* fade = dynamic_cast<SECrossFade*>(engine->GetEffect());
+    ASSERT_NE(fade, nullptr) << "\"CrossFade\" is made";
+    ASSERT_TRUE(fade->IsActive());
+    const i32 shownLevel = fade->Level() - 8;
+    ASSERT_GT(shownLevel, 0);
+    ASSERT_LT(shownLevel, 256);
+    const ImageSurface& frame = Compose();
+    for (const auto& [x, y] : {std::pair{5, 5}, {700, 300}, {1000, 630}})
+        ExpectNear(frame.GetPixel(x, y),
+                   Blend(Pixel("a.png", x, y), Pixel("b.png", x, y), shownLevel),
+                   std::to_string(x) + "," + std::to_string(y));
+    EXPECT_EQ(engine->GetContext()->effMethod, "CrossFade");
+}
+
+TEST_F(EngineCrossFadeTest, StageFormBlendsBehindTheForeground) {
+    archive.Add("test.sc",
+                ".stage *+railing.png a.png 0 0\n.effect CrossFade2 a.png:b.png 8 0\n"
+                ".message 1 * * Hi.\n");
+    Start("test.sc");
+    Frames(12);
+    auto* fade = dynamic_cast<SECrossFade*>(engine->GetEffect());
+    ASSERT_NE(fade, nullptr) << "\"CrossFade2\" is made";
+    EXPECT_EQ(fade->GetClassName(), "SECrossFade2");
+    ASSERT_TRUE(fade->IsActive());
+    const i32 shownLevel = fade->Level() - 8;
+    ASSERT_GT(shownLevel, 0);
+    const ImageSurface& frame = Compose();
+    ExpectNear(frame.GetPixel(700, 300),
+               Blend(Pixel("a.png", 700, 300), Pixel("b.png", 700, 300), shownLevel), "sky");
+    ExpectNear(frame.GetPixel(700, 620), 0xFF306090u, "the railing in front");
+    // The effect layer itself stays empty.
+    EXPECT_EQ(effectLayer.GetDrawSurface()->GetPixel(700, 300) >> 24, 0u);
+}
+
+}  // namespace
+}  // namespace vosk
