@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/DebugLog.h"
 #include "core/Variable.h"
 #include "tests/support/TempDir.h"
 
@@ -375,6 +377,39 @@ TEST_F(ParametersTest, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(dir.Read("sysparams.txt"), std::vector<u8>({'v', 'o', 'l', 'u', 'm', 'e', 'B', 'G',
                                                           'M', '\t', '4', '0', '\r', '\n'}));
     p->SetFontName("short");
+}
+
+// Saving at exit and numbers brought into range have nobody to tell but the log: a line on the
+// debug output (standard error in the program) and in "log.txt".
+TEST_F(ParametersTest, UnwritableSettingsAndOutOfRangeNumbersLeaveALogLine) {
+    std::vector<std::string> lines;
+    SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+    SetDebugLogPath(dir.path() + "/log.txt");
+    WriteFile("quickSaveFileNumber\t11\r\n");
+    auto p = Open();
+    p->SetFontName(std::string(8192, 'f'));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    p->SaveOrReport();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    p->SetFontName("short");
+    p.reset();
+    SetDebugOutput(nullptr);
+    SetDebugLogPath("log.txt");
+    const auto has = [&](const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("quickSaveFileNumber 11 is outside 1..9; taken as 1"));
+    EXPECT_TRUE(has("the settings cannot be written to " + dir.path() + "/sysparams.txt"));
+    const std::vector<u8> log = dir.Read("log.txt");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("cannot be written"), std::string::npos);
 }
 
 }  // namespace
