@@ -16,6 +16,8 @@ fi
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOSK_FUZZ=ON -DVOSK_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_seeds pazpack
+# Targets that reach the text drawer ask fontconfig, which keeps its configuration to the end.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/scripts/lsan-external.supp:print_suppressions=0}"
 # The targets write their inputs to scratch files and some save through fsync: on a memory file
 # system the runs are not bound by the disk.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi

@@ -472,7 +472,7 @@ void ShutdownApp() {
             parameters->windowWidth = rect.Width();
             parameters->windowHeight = rect.Height();
             parameters->windowMode = mode;
-            (void)parameters->Save();
+            parameters->SaveOrReport();
         }
     }
     Machine().FinishCurrent();

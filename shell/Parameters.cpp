@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/DebugLog.h"
 #include "core/Variable.h"
 
@@ -106,6 +109,37 @@ const Parameters::Setting Parameters::kSettings[] = {
 #undef VOSK_INT
 #undef VOSK_BOOL
 
+// A value outside [low, high] is clamped into it, or replaced by `outside` when that is set: a
+// quick-save number past 9 would otherwise write over the player's own slots without asking.
+struct Parameters::Range {
+    const char* key;
+    i32 Parameters::*member;
+    i32 low;
+    i32 high;
+    std::optional<i32> outside;
+};
+
+const Parameters::Range Parameters::kRanges[] = {
+    {"quickSaveFileNumber", &Parameters::quickSaveFileNumber_, 1, 9, 1},
+    {"screenMode", &Parameters::screenMode_, 0, 2, std::nullopt},
+    {"volumeBGM", &Parameters::volumeBGM_, 0, 100, std::nullopt},
+    {"volumeVoice", &Parameters::volumeVoice_, 0, 100, std::nullopt},
+    {"volumeSE", &Parameters::volumeSE_, 0, 100, std::nullopt},
+    {"bgCacheCount", &Parameters::bgCacheCount_, 1, 100, std::nullopt},
+    {"stCacheCount", &Parameters::stCacheCount_, 1, 100, std::nullopt},
+};
+
+void Parameters::KeepInRanges() {
+    for (const Range& r : kRanges) {
+        i32& value = this->*r.member;
+        if (value >= r.low && value <= r.high) continue;
+        const i32 taken = r.outside ? *r.outside : std::clamp(value, r.low, r.high);
+        WriteDebugLog("vosk: %s: %s %d is outside %d..%d; taken as %d\n", kFileName, r.key, value,
+                      r.low, r.high, taken);
+        value = taken;
+    }
+}
+
 namespace {
 
 struct WindowKey {
@@ -138,7 +172,11 @@ Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desk
     : Parameters(saveFolder, desktop, &GetGameVariables()) {}
 
 Parameters::~Parameters() {
-    (void)Save();  // a destructor has no one to tell
+    SaveOrReport();
+}
+
+void Parameters::SaveOrReport() {
+    if (!Save()) WriteDebugLog("vosk: the settings cannot be written to %s\n", GetFilePath().c_str());
 }
 
 bool Parameters::Load() {
@@ -161,6 +199,7 @@ bool Parameters::Load() {
         if (!store_.GetBool(name, &on)) on = true;
         voiceSwitches_[name] = on;
     }
+    KeepInRanges();
     return true;
 }
 

@@ -135,6 +135,9 @@ class Parameters : public SystemParameters {
     bool SetStretchAA(bool on) override { return stretchAA_ = on; }
     [[nodiscard]] bool Load() override;
     [[nodiscard]] bool Save() override;
+    // Save for callers with nobody to tell (exit, destruction): a failure leaves a line on
+    // standard error and in the log.
+    void SaveOrReport();
 
     // The window rectangle and mode of the last exit. The display-mode code and the exit
     // routine work on them directly; they reach the file with the next Save.
@@ -147,6 +150,10 @@ class Parameters : public SystemParameters {
   private:
     struct Setting;
     static const Setting kSettings[];
+    struct Range;
+    static const Range kRanges[];
+    // Brings every number with a documented range into it, with a log line for each one moved.
+    void KeepInRanges();
 
     // A file that is there but gave no setting has put every setting back at its default: the
     // player is not asked, but the log and standard error say so.

@@ -79,6 +79,8 @@ class Scene : public GUIHandler {
         return true;
     }
     [[nodiscard]] virtual bool LoadGame(const std::string& /*savePath*/) { return true; }
+    // Why the last LoadGame failed, in words for the player; empty when the scene cannot say.
+    virtual std::string LoadError() const { return {}; }
     virtual bool GetSaveFileNames(int /*number*/, std::string& /*savePath*/,
                                   std::string& /*thumbPath*/) {
         return true;

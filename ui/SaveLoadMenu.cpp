@@ -108,8 +108,7 @@ SaveLoadMenu::~SaveLoadMenu() {
 }
 
 bool SaveLoadMenu::AppendEdition() const {
-    int value = 0;
-    return env_.gameStore && env_.gameStore->GetInt("AppendPlaying", value) == 0 && value != 0;
+    return env_.gameStore && ReadsAppendPlaying(*env_.gameStore);
 }
 
 std::string SaveLoadMenu::SlotPath(int number, const char* extension) const {
@@ -317,11 +316,9 @@ void SaveLoadMenu::Act(int slot) {
         if (SaveNeedsOverwriteQuestion(info) &&
             !(env_.askYesNo && env_.askYesNo(kOverwriteQuestion)))
             return;
-        if (env_.parameters) {
-            env_.parameters->SetLastSavePageNumber(page());
-            (void)env_.parameters->Save();
-        }
     }
+    // Both modes remember the page acted on.
+    if (env_.parameters) (void)env_.parameters->SetLastSavePageNumber(page());
     act_ = true;
     fade_.Close();
 }
@@ -330,7 +327,9 @@ void SaveLoadMenu::HandOver() {
     Scene* scene = env_.currentScene ? env_.currentScene() : nullptr;
     if (!scene) return;
     if (mode() == SaveMode::Load) {
-        (void)scene->LoadGame(savePath_);  // a refused save is logged; the game goes on
+        // A refused save changes nothing: the game (or the title) goes on where it was.
+        if (!scene->LoadGame(savePath_) && env_.reportFailure)
+            env_.reportFailure(LoadFailedText(scene->LoadError()));
         return;
     }
     std::unique_ptr<ImageSurface> thumbnail;
@@ -340,7 +339,7 @@ void SaveLoadMenu::HandOver() {
     }
     if (!scene->SaveGame(savePath_, thumbPath_, comment_, thumbnail.get(), -1) &&
         env_.reportFailure)
-        env_.reportFailure("The game could not be saved in " + savePath_ + ".");
+        env_.reportFailure(SaveFailedText(savePath_));
 }
 
 }  // namespace vosk

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/Variable.h"
 #include "script/engine/SavedGameFile.h"
 
 namespace vosk {
@@ -54,6 +55,19 @@ std::string SaveSlotBaseName(int number, bool appendEdition) {
     char name[16];
     std::snprintf(name, sizeof name, appendEdition ? "voskOL%04d" : "vosk%04d", number);
     return name;
+}
+
+bool ReadsAppendPlaying(const Variable& gameStore) {
+    int value = 0;
+    return gameStore.GetInt("AppendPlaying", value) == 0 && value != 0;
+}
+
+std::string SaveFailedText(const std::string& savePath) {
+    return "The game could not be saved in " + savePath + ".";
+}
+
+std::string LoadFailedText(const std::string& reason) {
+    return "The saved game could not be loaded: " + (reason.empty() ? "it is damaged" : reason) + ".";
 }
 
 int FirstSavePage(SaveMode mode) {

@@ -11,6 +11,8 @@
 
 namespace vosk {
 
+class Variable;
+
 inline constexpr int kSavePages = 10;
 inline constexpr int kSlotsPerPage = 10;
 // The comment field holds 36 bytes of cp932 text.
@@ -25,6 +27,14 @@ inline int SaveSlotNumber(int page, int slot) {
 
 // "vosk%04d", or "voskOL%04d" for the added edition's saves; empty outside 0..9999.
 std::string SaveSlotBaseName(int number, bool appendEdition);
+// Whether the added edition is playing: the game variable "AppendPlaying" reads non-zero. Every
+// save name (panel, quick and automatic saves) follows this one reading, so a script that sets
+// the variable to 0 finds its saves where the panel shows them.
+[[nodiscard]] bool ReadsAppendPlaying(const Variable& gameStore);
+
+// What the player is told when a save cannot be written or a saved game cannot be loaded.
+std::string SaveFailedText(const std::string& savePath);
+std::string LoadFailedText(const std::string& reason);
 
 // Save mode never reaches page 0 (the automatic and quick saves live there).
 int FirstSavePage(SaveMode mode);

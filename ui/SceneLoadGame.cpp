@@ -4,6 +4,8 @@
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "ui/MenuSceneFactory.h"
+#include "ui/SaveSlots.h"
+#include "ui/SystemPanelEnvironment.h"
 
 namespace vosk {
 namespace {
@@ -29,12 +31,12 @@ PanelSceneEnvironment ProcessPanelSceneEnvironment() {
     env.makeMenu = [](bool appendMenu) {
         return MakeMenuTargetScene(appendMenu ? MenuTarget::Append : MenuTarget::Title);
     };
+    env.reportFailure = ReportSaveLoadFailure;
     return env;
 }
 
 bool SetAppendPlaying(Variable& store, bool flag) {
-    int value = 0;
-    const bool before = store.GetInt(kAppendPlaying, value) == 0 && value != 0;
+    const bool before = ReadsAppendPlaying(store);
     if (flag)
         store.SetInt(kAppendPlaying, 1);
     else
@@ -47,9 +49,7 @@ SceneLoadGame::SceneLoadGame(bool fromAppendMenu)
 
 SceneLoadGame::SceneLoadGame(bool fromAppendMenu, PanelSceneEnvironment env)
     : env_(std::move(env)), fromAppendMenu_(fromAppendMenu) {
-    int value = 0;
-    wasAppendPlaying_ =
-        env_.gameStore && env_.gameStore->GetInt(kAppendPlaying, value) == 0 && value != 0;
+    wasAppendPlaying_ = env_.gameStore && ReadsAppendPlaying(*env_.gameStore);
 }
 
 bool SceneLoadGame::Start() {
@@ -78,8 +78,14 @@ bool SceneLoadGame::Update() {
         const std::string path = std::move(chosen_);
         chosen_.clear();
         std::unique_ptr<Scene> game = env_.makeGame();
-        if (game && game->Start() && game->LoadGame(path) && env_.setPendingScene(std::move(game)))
-            return true;
+        if (game && game->Start()) {
+            if (!game->LoadGame(path)) {
+                // The menu comes back, and the player learns why the game did not start.
+                if (env_.reportFailure) env_.reportFailure(LoadFailedText(game->LoadError()));
+            } else if (env_.setPendingScene(std::move(game))) {
+                return true;
+            }
+        }
     }
     if (env_.makeMenu && env_.setPendingScene) env_.setPendingScene(env_.makeMenu(fromAppendMenu_));
     return true;

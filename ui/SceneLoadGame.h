@@ -27,6 +27,8 @@ struct PanelSceneEnvironment {
     // A new game scene, the title and the added edition's menu.
     std::function<std::unique_ptr<Scene>()> makeGame;
     std::function<std::unique_ptr<Scene>(bool appendMenu)> makeMenu;
+    // Tells the player that the chosen save could not be loaded.
+    std::function<void(const std::string& text)> reportFailure;
 };
 PanelSceneEnvironment ProcessPanelSceneEnvironment();
 

@@ -20,6 +20,10 @@
 
 namespace vosk {
 
+void ReportSaveLoadFailure(const std::string& text) {
+    ShowMessageBox(text, "Save/Load", kMbOk | kMbIconExclamation);
+}
+
 SystemPanelEnvironment ProcessSystemPanelEnvironment() {
     SystemPanelEnvironment env;
     env.layers = &GetLayerManager();
@@ -39,9 +43,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
     env.askYesNo = [](const std::string& text) {
         return ShowMessageBox(text, "Save", kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
     };
-    env.reportFailure = [](const std::string& text) {
-        ShowMessageBox(text, "Save", kMbOk | kMbIconExclamation);
-    };
+    env.reportFailure = ReportSaveLoadFailure;
     env.sounds = GetArchiveReader(kArchiveSys);
     env.soundDevice = &GetSoundDevice();
     env.fontFamilies = [] {

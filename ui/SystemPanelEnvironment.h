@@ -55,6 +55,9 @@ struct SystemPanelEnvironment {
     std::function<void(bool captured)> captureMouse;
 };
 
+// The box that tells the player a save or a load failed, drawn in the game picture.
+void ReportSaveLoadFailure(const std::string& text);
+
 // Bound to the process's layer manager, clock, settings, game variables, save folder, scene
 // machine, dialogs and display.
 SystemPanelEnvironment ProcessSystemPanelEnvironment();

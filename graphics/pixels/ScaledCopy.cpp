@@ -118,6 +118,8 @@ void ScaledCopyIfAny(ImageSurface* dst, const ImageSurface* src) {
 void RotateBlit(ImageSurface* dst, const ImageSurface* src, Point destPivot, Point sourcePivot,
                 u32 fill, double angle) {
     if (!Drawable32(dst) || !Drawable32(src)) return;
+    // An angle that is not a number has no sine: the picture is drawn unturned.
+    if (!std::isfinite(angle)) angle = 0.0;
     const i64 s = static_cast<i64>(std::sin(angle) * 1024);
     const i64 c = static_cast<i64>(std::cos(angle) * 1024);
     const i32 dw = dst->GetWidth(), dh = dst->GetHeight();

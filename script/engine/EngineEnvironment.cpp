@@ -26,6 +26,7 @@
 #include "sound/SoundChannelTable.h"
 #include "stage/ScreenTransition.h"
 #include "ui/SaveThumbnail.h"
+#include "ui/SystemPanelEnvironment.h"
 
 namespace vosk {
 
@@ -76,6 +77,7 @@ EngineEnvironment ProcessEngineEnvironment() {
         return kind == 0 ? OpenLoadPanel() : kind == 1 ? OpenSavePanel() : OpenConfigPanel();
     };
     env.errorBox = [](const std::string& text) { ShowScriptErrorBox(text); };
+    env.reportFailure = ReportSaveLoadFailure;
     env.showNotice = [](const std::string& picture, i32 durationMs) {
         GetNotifyMessage().AddNoticeText(kArchiveSys, picture.c_str(), durationMs);
     };

@@ -63,6 +63,8 @@ struct EngineEnvironment {
     std::function<bool(int kind)> openPanel;
     // Shows a script error box (the text, captioned as a script error).
     std::function<void(const std::string&)> errorBox;
+    // Tells the player that a save failed (the box the save panel shows).
+    std::function<void(const std::string& text)> reportFailure;
     // Queues an on-screen notice picture (from "sys") for a duration in milliseconds.
     std::function<void(const std::string& picture, i32 durationMs)> showNotice;
     // The scene machine's pending slot, and the menus the game scene goes back to.

@@ -6,6 +6,7 @@
 #include "core/ArchiveSet.h"
 #include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
+#include "script/engine/SavedContextCheck.h"
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptLoad.h"
@@ -115,6 +116,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     (void)game.variables.ReadText(load);  // the block was checked above
     RestoreContextVariables(game.context, &game.variables);
     game.variables.EraseByPrefix(kContextVariablePrefix);
+    std::string unusable;
+    if (!CheckSavedContext(game.context, unusable)) return refuse(unusable);
     if (load.Body().find(kBeginBacklog) != std::string::npos && !game.backlog.Load(load))
         return refuse("the saved game's backlog is damaged");
     if (game.context.scriptFilename.empty()) return refuse("the saved game names no script");
@@ -143,7 +146,11 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
         SetScriptPool(std::move(game.pool));
     }
     // Stepping moves on before it runs: the saved message is the next statement to run.
-    const i32 at = std::max(scriptPool_->FindByMessageId(game.context.scriptId), 0);
+    const i32 found = scriptPool_->FindByMessageId(game.context.scriptId);
+    if (found < 0 && game.context.scriptId >= 0)
+        Log("Loading " + fileName + ": message " + std::to_string(game.context.scriptId) +
+            " is not in " + scriptPool_->GetScriptName() + "; the script starts from its top");
+    const i32 at = std::max(found, 0);
     scriptPosition_ = at - 1;
     state_ = kStateRestored;
     inBacklog_ = true;
@@ -171,8 +178,17 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
 // with its rotations, effect, character layers and the sounds. Music and looping effects that
 // already play under the same names go on.
 void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
+    ApplyPanel(saved);
+    ApplyStage(saved);
+    ApplySounds(saved);
+}
+
+void ScriptEngine::ApplyPanel(const ScriptEngineContext& saved) {
     SetPanelMode(saved.panelMode, 0, saved.panelFilename, false);
     messagePanel_.ClearText();
+}
+
+void ScriptEngine::ApplyStage(const ScriptEngineContext& saved) {
     context_->bgH = saved.bgH;
     context_->bgS = saved.bgS;
     context_->bgV = saved.bgV;
@@ -195,17 +211,45 @@ void ScriptEngine::ApplyContext(const ScriptEngineContext& saved) {
     // A wide scroll kept through the load takes the restored stage's pictures.
     RestartEffect(saved, nextStage_.get());
     GetCharLayerManager()->RestoreFromLines(saved.charLayerLines);
+    context_->charLayerLines = saved.charLayerLines;
+}
+
+void ScriptEngine::ApplySounds(const ScriptEngineContext& saved) {
     PlayBGM(saved.bgmFilename, -1, -1, saved.bgmVolume);
     PlaySE(saved.se1Filename, true, 1, 1);
     PlaySE2(saved.se2Filename, true, 1, 1);
     SetBGMVolume(saved.bgmVolume);
 }
 
+void ScriptEngine::ApplyBacklogContext(const ScriptEngineContext& shown) {
+    // The screen on view already: rebuilding it would only restart its effect and layers.
+    ScriptEngineContext same = shown;
+    same.scriptFilename = context_->scriptFilename;
+    same.scriptPointer = context_->scriptPointer;
+    same.scriptId = context_->scriptId;
+    if (same == *context_) return;
+    // A record read from a saved game is checked as the load checks its own context.
+    std::string unusable;
+    if (!CheckSavedContext(same, unusable)) {
+        Log("backlog: an entry's screen is not shown: " + unusable);
+        return;
+    }
+    if (!same.PanelEqual(*context_)) ApplyPanel(same);
+    ApplyStage(same);
+    if (!same.SoundsEqual(*context_))
+        ApplySounds(same);
+    else
+        SetBGMVolume(same.bgmVolume);
+}
+
 void ScriptEngine::ReplayBacklogVoice() {
     StopVoice();
-    const CLog* entry = backlog_.GetEntry(backlogIndex_);
-    if (!entry || !env_.playVoice) return;
-    const std::string& voice = entry->GetText1(backlogLine_);
+    if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) PlayBacklogVoice(*entry, backlogLine_);
+}
+
+void ScriptEngine::PlayBacklogVoice(const CLog& entry, i32 line) {
+    if (!env_.playVoice) return;
+    const std::string& voice = entry.GetText1(line);
     if (!voice.empty()) sound_->AdoptVoice(env_.playVoice(voice));
 }
 

@@ -108,7 +108,8 @@ bool InflateSaveBody(std::span<const u8> compressed, std::string& body) {
         const int result = inflate(&stream.z, Z_NO_FLUSH);
         used += space - stream.z.avail_out;
         body.resize(used);
-        if (result == Z_STREAM_END) return true;
+        // Bytes after the stream's end belong to no save: the file was spliced or damaged.
+        if (result == Z_STREAM_END) return stream.z.avail_in == 0;
         // Z_BUF_ERROR with input used up: the stream stops before its end (truncated file).
         if (result != Z_OK) return false;
     }

@@ -31,8 +31,8 @@ std::string EncodeSaveHeader(const SavedGameHeader& header);
 
 // Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).
 bool DeflateSaveBody(const std::string& body, std::string& compressed);
-// Inflates a whole zlib stream; false when it is truncated, corrupt, followed by nothing of its
-// own (a clean end is required) or larger than kMaxSaveBodyBytes.
+// Inflates a whole zlib stream; false when it is truncated, corrupt, followed by any byte after
+// its end, or larger than kMaxSaveBodyBytes.
 [[nodiscard]] bool InflateSaveBody(std::span<const u8> compressed, std::string& body);
 
 // Key before the first TAB, value after it; without a TAB the key is the whole line and the

@@ -15,6 +15,7 @@
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
+#include "ui/SaveSlots.h"
 #include "ui/SaveThumbnail.h"
 
 namespace vosk {
@@ -387,9 +388,8 @@ void SceneGame::ApplyVolumes() {
 
 bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) {
     if (number < 0 || number >= 10000) return false;
-    const bool append = env_.gameStore && env_.gameStore->Exists("AppendPlaying");
-    char name[32];
-    std::snprintf(name, sizeof name, append ? "voskOL%04d" : "vosk%04d", number);
+    const bool append = env_.gameStore && ReadsAppendPlaying(*env_.gameStore);
+    const std::string name = SaveSlotBaseName(number, append);
     savePath = env_.saveFolder + name + ".sav";
     thumbPath = env_.saveFolder + name + ".png";
     return true;
@@ -415,6 +415,10 @@ bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPa
 
 bool SceneGame::LoadGame(const std::string& savePath) {
     return engine_ && engine_->RestoreFromSave(savePath, kSaveTag);
+}
+
+std::string SceneGame::LoadError() const {
+    return engine_ ? engine_->GetSaveError() : std::string();
 }
 
 }  // namespace vosk

@@ -72,6 +72,7 @@ class SceneGame : public Scene {
                                 const std::string& comment, ImageSurface* thumbnail,
                                 int backlogLimit) override;
     [[nodiscard]] bool LoadGame(const std::string& savePath) override;
+    std::string LoadError() const override;
     GUIManager* GetGUIManager() override { return &gui_; }
 
     ScriptEngine* GetEngine() const { return engine_.get(); }

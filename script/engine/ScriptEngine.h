@@ -352,6 +352,9 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     const ScriptEngineContext* GetShownPastState() const {
         return inBacklog_ ? backlogContext_ : nullptr;
     }
+    // The entry and, in a multi-line entry, the line the backlog view shows.
+    i32 GetBacklogIndex() const { return backlogIndex_; }
+    i32 GetBacklogLine() const { return backlogLine_; }
     bool IsInputLocked() const { return skipDisabled_; }
     void SetSkipDisabled(bool on) {
         skipDisabled_ = on;
@@ -380,7 +383,17 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     bool ServeBacklog(bool& again);
     bool ServeBacklogLeave(bool& again);
     void ShowBacklogEntry(const CLog& entry);
-    void ViewBacklogEntry(i32 index);
+    // Shows entry `index` at `line` (-1: its last line) with its screen, and starts the pause
+    // before its voice replays.
+    void ViewBacklogEntry(i32 index, i32 line = -1);
+    // Moves the viewed line by `steps` (lines of a multi-line entry, whole single entries);
+    // false when it steps past the newest line.
+    bool StepBacklogLines(i32 steps);
+    // The replay of the viewed entry's voice once its pause is over, line after line in a
+    // multi-line entry.
+    void ServeBacklogVoice();
+    // Puts a backlog snapshot's screen on the stage: panel, stage, sounds as they differ.
+    void ApplyBacklogContext(const ScriptEngineContext& shown);
     i32 TypingSpeed() const;
     // The message's sub-commands run once more with force and a fresh list starts; true when
     // they had changed a character layer.
@@ -420,11 +433,17 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     void OnBacklogClick(i32 x, i32 y);
     void SelectBacklogLine(i32 y);
     void ReplayBacklogVoice();
+    void PlayBacklogVoice(const CLog& entry, i32 line);
     // Movies (ScriptEngineMovie.cpp): the music settings filled in, the movie played.
     void RunMovie(MovieRequest request);
     // Saved games (EngineSaveGame.cpp).
     void AutoSave();
     void ApplyContext(const ScriptEngineContext& context);
+    // The parts of a restore: panel, the stage with its pictures, effect and character layers,
+    // and the music and looping sounds.
+    void ApplyPanel(const ScriptEngineContext& saved);
+    void ApplyStage(const ScriptEngineContext& saved);
+    void ApplySounds(const ScriptEngineContext& saved);
 
     std::unique_ptr<ScriptPool> MakePool();
     Scene* CurrentScene() const;
@@ -456,6 +475,11 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     i32 backlogIndex_ = -1;
     // The viewed line of a multi-line entry.
     i32 backlogLine_ = 0;
+    // The voice replay of the viewed entry: the next line to play, and whether it is done.
+    i32 backlogVoiceLine_ = 0;
+    bool backlogVoicePlayed_ = true;
+    // Where the shown message's text starts on the panel's page, recorded with its backlog line.
+    i32 messageTextTop_ = 0;
     i32 returnState_ = kStateRun;
     std::string messageText_;
     i32 messageId_ = -1;

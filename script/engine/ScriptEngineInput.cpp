@@ -54,6 +54,9 @@ void ScriptEngine::SignalClick() {
 }
 
 bool ScriptEngine::OnKey(int key) {
+    // The shell hands key presses to the scene under an open panel too: a Return that confirms
+    // a slot must not also advance the story, which a refused load would then leave moved on.
+    if (PanelOpen()) return false;
     if (skipDisabled_ && !inBacklog_) return true;
     if (messagePanel_.SetVisible(true)) return true;
     if (gui_ && gui_->OnKeyDown(key)) return true;

@@ -13,6 +13,7 @@
 #include "shell/SystemParameters.h"
 #include "ui/CRect.h"
 #include "ui/GUIManager.h"
+#include "ui/SaveSlots.h"
 
 namespace vosk {
 namespace {
@@ -48,6 +49,7 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
     messagePanel_.SetMessage(shownName, text, changed, true, false);
     messagePanel_.SetPauseIcon(
         id, scriptPool_ ? scriptPool_->FindNextMessageId(scriptPosition_ + 1) : -1);
+    messageTextTop_ = messagePanel_.GetTextBottom();
     if (IsSkipKeyHeld()) {
         messagePanel_.AddText(true, false);
         if (DiscardSubCommands()) layersReset_ = true;
@@ -96,7 +98,7 @@ void ScriptEngine::AddMessageToBacklog(i32 pages) {
             }
         }
     }
-    backlog_.Add(messageVoice_, messageName_, text, messageId_, 0, context_.get());
+    backlog_.Add(messageVoice_, messageName_, text, messageId_, messageTextTop_, context_.get());
     if (layersReset_) RecordCharLayer(-1, false);
 }
 
@@ -299,7 +301,10 @@ void ScriptEngine::QuickSave() {
     std::string savePath;
     std::string thumbPath;
     if (!scene->GetSaveFileNames(number, savePath, thumbPath)) return;
-    if (!scene->SaveGameWithThumbnail(savePath, thumbPath, "Quick save", -1)) return;
+    if (!scene->SaveGameWithThumbnail(savePath, thumbPath, "Quick save", -1)) {
+        if (env_.reportFailure) env_.reportFailure(SaveFailedText(savePath));
+        return;
+    }
     // Only a save that worked counts: a failed one may be tried again at the same line.
     lastQuickSaveIndex_ = scriptPosition_;
     if (env_.parameters) env_.parameters->NextQuickSaveFileNumber();

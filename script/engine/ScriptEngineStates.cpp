@@ -16,6 +16,8 @@ constexpr u32 kBacklogColour = 0x64FAFA;
 // The other lines of a multi-line entry in the backlog view.
 constexpr u32 kBacklogOtherLineColour = 0x3CA0A0;
 constexpr u32 kWhite = 0xFFFFFF;
+// Ticks of 10 ms between showing an entry and replaying its voice.
+constexpr u32 kBacklogVoicePause = 50;
 
 }  // namespace
 
@@ -280,15 +282,78 @@ void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     if (inBacklog_) backlog_.SetScrollKnob(&gaugeLayer_, backlogIndex_);
 }
 
-// A newly viewed entry: its newest line is the viewed one, and its voice plays by itself while
-// the settings ask for it.
-void ScriptEngine::ViewBacklogEntry(i32 index) {
+// A newly viewed entry: its screen comes back, its text is drawn, and its voice replays by
+// itself once the pause is over.
+void ScriptEngine::ViewBacklogEntry(i32 index, i32 line) {
     const CLog* entry = backlog_.GetEntry(index);
     if (!entry) return;
     backlogIndex_ = index;
-    backlogLine_ = entry->IsMultiLine() ? entry->GetLineCount() - 1 : 0;
+    const i32 last = entry->IsMultiLine() ? entry->GetLineCount() - 1 : 0;
+    backlogLine_ = line < 0 ? last : std::min(line, last);
+    if (const ScriptEngineContext* shown = entry->GetContext()) ApplyBacklogContext(*shown);
     ShowBacklogEntry(*entry);
-    if (Flag(&SystemParameters::GetBacklogVoicePlayback, true)) ReplayBacklogVoice();
+    env_.clock->waitCountdown = kBacklogVoicePause;
+    backlogVoiceLine_ = 0;
+    backlogVoicePlayed_ = false;
+}
+
+bool ScriptEngine::StepBacklogLines(i32 steps) {
+    const i32 count = backlog_.GetCount();
+    i32 index = backlogIndex_;
+    i32 line = backlogLine_;
+    const auto lines = [this](i32 at) {
+        const CLog* entry = backlog_.GetEntry(at);
+        return entry && entry->IsMultiLine() ? entry->GetLineCount() : 1;
+    };
+    for (; steps > 0; --steps) {
+        if (line + 1 < lines(index)) {
+            ++line;
+        } else if (index + 1 >= count) {
+            return false;
+        } else {
+            ++index;
+            line = 0;
+        }
+    }
+    for (; steps < 0; ++steps) {
+        if (line > 0) {
+            --line;
+        } else if (index > 0) {
+            --index;
+            line = lines(index) - 1;
+        } else {
+            break;
+        }
+    }
+    if (index != backlogIndex_) {
+        StopVoice();
+        ViewBacklogEntry(index, line);
+    } else if (line != backlogLine_) {
+        backlogLine_ = line;
+        if (const CLog* entry = backlog_.GetEntry(index)) ShowBacklogEntry(*entry);
+    }
+    return true;
+}
+
+void ScriptEngine::ServeBacklogVoice() {
+    if (backlogVoicePlayed_ || env_.clock->waitCountdown != 0) return;
+    const CLog* entry = backlog_.GetEntry(backlogIndex_);
+    if (!entry || !Flag(&SystemParameters::GetBacklogVoicePlayback, true)) {
+        backlogVoicePlayed_ = true;
+        return;
+    }
+    if (!entry->IsMultiLine()) {
+        backlogVoicePlayed_ = true;
+        PlayBacklogVoice(*entry, 0);
+        return;
+    }
+    if (IsVoicePlaying()) return;
+    if (backlogVoiceLine_ >= entry->GetLineCount()) {
+        backlogVoicePlayed_ = true;
+        return;
+    }
+    messagePanel_.SetSpeakerName(entry->GetText2(backlogVoiceLine_), true);
+    PlayBacklogVoice(*entry, backlogVoiceLine_++);
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {
@@ -308,6 +373,9 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
     }
     state_ = kStateBacklog;
     if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
+    // A scroll under way ends at its target now, so the screen kept for leaving is its end.
+    FinishScroll();
+    StepMovement();
     backlogSnapshot_ = context_->Clone();
     ShowBacklogGauge(true);
     if (cutin_) cutin_->SetVisible(false);
@@ -318,33 +386,42 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
 
 bool ScriptEngine::ServeBacklog(bool& again) {
     const i32 count = backlog_.GetCount();
-    i32 index = backlogIndex_ + backlogScroll_;
+    const i32 scroll = backlogScroll_;
     backlogScroll_ = 0;
-    if (backlogTarget_ >= 0) index = std::min(backlogTarget_, count - 1);
-    backlogTarget_ = -1;
-    if (backlogDrag_ != 0) index = std::clamp(index + backlogDrag_, 0, count - 1);
-    backlogDrag_ = 0;
-    if (index >= count) {
+    if (scroll != 0 && !StepBacklogLines(scroll)) {
         state_ = kStateBacklogLeave;
         again = true;
         return false;
     }
-    index = std::max(index, 0);
+    i32 index = backlogIndex_;
+    if (backlogTarget_ >= 0) index = std::min(backlogTarget_, count - 1);
+    backlogTarget_ = -1;
+    if (backlogDrag_ != 0) index = std::clamp(index + backlogDrag_, 0, count - 1);
+    backlogDrag_ = 0;
     if (index != backlogIndex_) {
         StopVoice();
         ViewBacklogEntry(index);
     }
+    ServeBacklogVoice();
     return true;
 }
 
 bool ScriptEngine::ServeBacklogLeave(bool& again) {
     playMode_ = kPlayNormal;
     backlogContext_ = nullptr;
+    // The screen of the story's own moment, as it was when the view opened.
+    if (backlogSnapshot_) {
+        ApplyBacklogContext(*backlogSnapshot_);
+        *context_ = *backlogSnapshot_;
+    }
     messagePanel_.SetButtonsDisabled(false);
     inBacklog_ = false;
     StopVoice();
     backlogSnapshot_.reset();
-    if (const CLog* newest = backlog_.GetLast()) ShowBacklogEntry(*newest);
+    if (const CLog* newest = backlog_.GetLast()) {
+        backlogLine_ = newest->IsMultiLine() ? newest->GetLineCount() - 1 : 0;
+        ShowBacklogEntry(*newest);
+    }
     backlogContext_ = nullptr;
     if (returnState_ == kStateSelect && selectBuilt_) env_.layers->SetVisible(&selectLayer_, true);
     SetState(returnState_);

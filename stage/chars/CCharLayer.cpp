@@ -125,8 +125,13 @@ void CCharLayer::PlaceRecord(LayerEntry& record, Point at) {
 }
 
 void CCharLayer::Place(i32 x, i32 y) {
-    const i32 w = base_.GetWidth(), h = base_.GetHeight();
-    const Point at{x - w / 2, ImageSurface::kScreenHeight - h - y};
+    const i64 w = base_.GetWidth(), h = base_.GetHeight();
+    // A position read from a saved state line may be any int32: the corner saturates instead of
+    // wrapping round to the other side of the screen.
+    const auto saturate = [](i64 v) {
+        return static_cast<i32>(std::clamp<i64>(v, INT32_MIN, INT32_MAX));
+    };
+    const Point at{saturate(x - w / 2), saturate(ImageSurface::kScreenHeight - h - y)};
     if (StageRecord* stage = Stage()) stage->SetLayerPosition(serial_, at);
     PlaceRecord(main_, at);
     PlaceRecord(overlay_, at);

@@ -13,6 +13,7 @@
 #include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
+#include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
 #include "stage/chars/MmvFile.h"
 #include "tests/graphics/PictureFixtures.h"
@@ -163,6 +164,12 @@ void SavedGameSeeds(SeedFolder& out) {
         if (withBacklog) (void)backlog.Save(save, -1);
         (void)save.Close();
         out.Add(dir.Read("s.sav"));
+    }
+    // The plain-body mode: a leading non-zero byte, then the text that is compressed as the body.
+    ScriptLoad load;
+    std::string tag;
+    if (load.ReadHeader(dir / "s.sav", tag) && load.ReadBody()) {
+        out.Add("B" + load.Body());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shell/Scene.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/script/HandMadeSave.h"
+#include "ui/SaveSlots.h"
 
 namespace vosk {
 namespace {
@@ -187,6 +188,47 @@ TEST_F(SavedGameEngineTest, RefusedFilesLeaveTheEngineAsItWas) {
         EXPECT_EQ(engine->GetBacklog().GetCount(), entries) << c.name;
         EXPECT_EQ(engine->GetScriptPool()->GetScriptName(), "a.sc") << c.name;
     }
+}
+
+// The shell hands key presses to the game under the load panel too: the Return that confirms a
+// damaged slot must not also advance the story, which the refused load then left moved on.
+TEST_F(SavedGameEngineTest, ReturnUnderTheLoadPanelLeavesTheStoryOnItsLine) {
+    bool panelOpen = false;
+    engine.reset();
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        env.isPanelOpen = [&] { return panelOpen; };
+    };
+    Start("a.sc");
+    ReachMessage(2);
+    folder.Write("bad.sav", "not a saved game");
+    panelOpen = true;
+    EXPECT_FALSE(engine->OnKey(kKeyReturn));
+    panelOpen = false;
+    EXPECT_FALSE(engine->RestoreFromSave(Path("bad.sav"), kSaveTag));
+    for (int i = 0; i < 20; ++i) {
+        engine->Update();
+        Tick();
+    }
+    EXPECT_EQ(engine->GetState(), kStateClick);
+    EXPECT_EQ(engine->GetMessageText(), "Two.");
+    EXPECT_TRUE(engine->OnKey(kKeyReturn)) << "with the panel gone Return advances again";
+}
+
+TEST_F(SavedGameEngineTest, AFailedQuickSaveIsToldAsThePanelTellsIt) {
+    std::vector<std::string> told;
+    engine.reset();
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        env.reportFailure = [&](const std::string& text) { told.push_back(text); };
+    };
+    Start("a.sc");
+    ReachMessage(1);
+    saving.failSaves = true;
+    engine->DoGameMenuCommand(1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], SaveFailedText(Path("vosk1.sav")));
+    saving.failSaves = false;
+    engine->DoGameMenuCommand(1);
+    EXPECT_EQ(told.size(), 1u) << "a save that worked is not reported";
 }
 
 TEST_F(SavedGameEngineTest, FailedSaveReportsAndErasesTheContextVariables) {

@@ -90,6 +90,8 @@ TEST(SavedGameFileTest, DamagedBodiesAreRefusedBeforeAnyLine) {
         good.substr(0, body),             // no body at all
         flipped,
         good.substr(0, body) + "garbage that is not zlib",
+        good + "x",   // a byte after the stream's end
+        good + good,  // two saves spliced together
     };
     for (const std::string& bytes : cases) {
         ScriptLoad load;

@@ -197,6 +197,10 @@ TEST_F(SceneGameTest, SaveFileNamesFollowTheSlotAndTheEdition) {
     game.Set("AppendPlaying", "1");
     ASSERT_TRUE(scene->GetSaveFileNames(9999, save, thumb));
     EXPECT_EQ(save, "/saves/voskOL9999.sav");
+    // Read as the save/load panel reads it: "0" is the main edition, whose slots the panel lists.
+    game.Set("AppendPlaying", "0");
+    ASSERT_TRUE(scene->GetSaveFileNames(3, save, thumb));
+    EXPECT_EQ(save, "/saves/vosk0003.sav");
     EXPECT_FALSE(scene->GetSaveFileNames(10000, save, thumb));
     EXPECT_FALSE(scene->GetSaveFileNames(-1, save, thumb));
 }

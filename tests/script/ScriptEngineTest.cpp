@@ -387,8 +387,8 @@ TEST_F(ScriptFlowTest, BacklogViewOpensScrollsAndReturnsToTheWaitingLine) {
     EXPECT_EQ(engine->GetBacklog().GetCount(), 3);
 }
 
-// Each newly viewed entry replays its voice by itself while the setting asks for it; Enter
-// replays the viewed one either way.
+// Each newly viewed entry replays its voice by itself, after a pause, while the setting asks for
+// it; Enter replays the viewed one either way.
 TEST_F(ScriptFlowTest, BacklogViewReplaysVoicesAsTheSettingSays) {
     archive.Add("a.sc",
                 ".panel 10\n.message 1 v1.ogg * One.\n.message 2 v2.ogg * Two.\n"
@@ -400,10 +400,20 @@ TEST_F(ScriptFlowTest, BacklogViewReplaysVoicesAsTheSettingSays) {
         ASSERT_TRUE(RunUntil(kStateClick));
         ASSERT_TRUE(NextPage());
         ASSERT_TRUE(NextPage());
+        // A viewed entry's voice waits half a second (50 ticks) before it replays.
+        const auto pause = [this] {
+            for (int i = 0; i < 60; ++i) {
+                ASSERT_TRUE(engine->Update());
+                Tick();
+            }
+        };
         engine->OnKey(kKeyPageUp);
         ASSERT_TRUE(RunUntil(kStateBacklog, 5));
+        EXPECT_TRUE(voicesPlayed.empty()) << "not at once";
+        pause();
         engine->OnKey(kKeyUp);
         ASSERT_TRUE(engine->Update());
+        pause();
         engine->OnKey(kKeyReturn);
         using Voices = std::vector<std::string>;
         EXPECT_EQ(voicesPlayed,

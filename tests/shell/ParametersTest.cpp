@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/DebugLog.h"
 #include "core/Variable.h"
 #include "tests/support/TempDir.h"
 
@@ -249,20 +251,20 @@ TEST_F(ParametersTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(p->windowMode, 2);
 }
 
-// Values are read as the store's accessors read them and never clamped; settings without a
-// setter change through the file.
+// Values are read as the store's accessors read them; settings without a setter change through
+// the file. Only numbers with a documented range are brought into it.
 TEST_F(ParametersTest, FileValuesAreTakenAsTheyStand) {
     WriteFile(
         "volumeBGM\t500\r\nvolumeSE\tabc\r\nmuteBGM\tyes\r\nmuteSE\t2\r\nfullScreenMode\t7\r\n"
         "bgCacheCount\t-4\r\nsetWindowPriority\t1\r\nunknownKey\tkept\r\netc\t0\r\nfontname\t"
         "A Font\twith tab");
     auto p = Open();
-    EXPECT_EQ(p->GetVolumeBGM(), 500);
+    EXPECT_EQ(p->GetVolumeBGM(), 100) << "volumes are clamped into 0..100";
     EXPECT_EQ(p->GetVolumeSE(), 0);
     EXPECT_FALSE(p->GetMuteBGM());
     EXPECT_TRUE(p->GetMuteSE());
     EXPECT_EQ(p->GetFullScreenMode(), 7);
-    EXPECT_EQ(p->GetBgCacheCount(), -4);
+    EXPECT_EQ(p->GetBgCacheCount(), 1) << "a cache holds at least one picture";
     EXPECT_TRUE(p->GetSetWindowPriority());
     EXPECT_FALSE(p->GetFlag("etc"));
     EXPECT_EQ(p->GetFontName(), "A Font\twith tab");
@@ -286,8 +288,10 @@ TEST_F(ParametersTest, VoiceSwitchesFallBackToEtc) {
 }
 
 TEST_F(ParametersTest, QuickSaveNumbersCycleFromOneToNine) {
-    const std::pair<const char*, i32> cases[] = {{"1", 2}, {"8", 9},          {"9", 1},
-                                                 {"0", 1}, {"2147483647", 8}, {"-5", -4}};
+    // A number outside 1..9 is read as 1, so the next quick save goes to 2.
+    const std::pair<const char*, i32> cases[] = {{"1", 2},  {"8", 9},          {"9", 1},
+                                                 {"0", 2},  {"2147483647", 2}, {"-5", 2},
+                                                 {"11", 2}, {"10", 2}};
     for (const auto& [stored, next] : cases) {
         WriteFile(std::string("quickSaveFileNumber\t") + stored + "\r\n");
         auto p = Open();
@@ -297,6 +301,35 @@ TEST_F(ParametersTest, QuickSaveNumbersCycleFromOneToNine) {
     }
     WriteFile("quickSaveFileNumber\t0\r\n");
     EXPECT_EQ(Open()->GetQuickSaveFileNumber(), 1);
+}
+
+// Outside their documented ranges: a quick-save number is taken as 1 (past 9 it would name the
+// player's own panel slots), the others are clamped; values inside stay as they are.
+TEST_F(ParametersTest, NumbersOutsideTheirRangesAreBroughtIn) {
+    struct Case {
+        const char* line;
+        i32 (Parameters::*get)() const;
+        i32 expected;
+    };
+    const Case cases[] = {
+        {"screenMode\t7", &Parameters::GetScreenMode, 2},
+        {"screenMode\t-1", &Parameters::GetScreenMode, 0},
+        {"screenMode\t2", &Parameters::GetScreenMode, 2},
+        {"volumeVoice\t-2147483648", &Parameters::GetVolumeVoice, 0},
+        {"volumeSE\t101", &Parameters::GetVolumeSE, 100},
+        {"volumeSE\t37", &Parameters::GetVolumeSE, 37},
+        {"stCacheCount\t0", &Parameters::GetStCacheCount, 1},
+        {"stCacheCount\t2147483647", &Parameters::GetStCacheCount, 100},
+        {"bgCacheCount\t5", &Parameters::GetBgCacheCount, 5},
+    };
+    for (const Case& c : cases) {
+        WriteFile(std::string(c.line) + "\r\n");
+        EXPECT_EQ(((*Open()).*c.get)(), c.expected) << c.line;
+    }
+    for (const char* stored : {"11", "2147483647", "-5", "-2147483648"}) {
+        WriteFile(std::string("quickSaveFileNumber\t") + stored + "\r\n");
+        EXPECT_EQ(Open()->GetQuickSaveFileNumber(), 1) << stored;
+    }
 }
 
 TEST_F(ParametersTest, ScriptVariableOverridesScreenEffects) {
@@ -344,6 +377,39 @@ TEST_F(ParametersTest, FailedSaveLeavesTheOldFile) {
     EXPECT_EQ(dir.Read("sysparams.txt"), std::vector<u8>({'v', 'o', 'l', 'u', 'm', 'e', 'B', 'G',
                                                           'M', '\t', '4', '0', '\r', '\n'}));
     p->SetFontName("short");
+}
+
+// Saving at exit and numbers brought into range have nobody to tell but the log: a line on the
+// debug output (standard error in the program) and in "log.txt".
+TEST_F(ParametersTest, UnwritableSettingsAndOutOfRangeNumbersLeaveALogLine) {
+    std::vector<std::string> lines;
+    SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+    SetDebugLogPath(dir.path() + "/log.txt");
+    WriteFile("quickSaveFileNumber\t11\r\n");
+    auto p = Open();
+    p->SetFontName(std::string(8192, 'f'));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    p->SaveOrReport();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    p->SetFontName("short");
+    p.reset();
+    SetDebugOutput(nullptr);
+    SetDebugLogPath("log.txt");
+    const auto has = [&](const std::string& text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("quickSaveFileNumber 11 is outside 1..9; taken as 1"));
+    EXPECT_TRUE(has("the settings cannot be written to " + dir.path() + "/sysparams.txt"));
+    const std::vector<u8> log = dir.Read("log.txt");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("cannot be written"), std::string::npos);
 }
 
 }  // namespace

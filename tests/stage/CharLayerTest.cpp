@@ -153,6 +153,19 @@ TEST_F(CharManagerTest, KeptLayersSurviveOneStageClear) {
     EXPECT_FALSE(chars.FindById(2)->Main().composited);
 }
 
+// A saved state line may carry any int32: the corner saturates rather than wrapping round.
+TEST_F(CharManagerTest, PlacesAtTheEndsOfTheNumbersSaturate) {
+    CCharLayerManager chars(&compositor);
+    CCharLayer* layer = chars.CreateCharLayer(1);
+    ASSERT_TRUE(compositor.HasLayer(&layer->Main()));
+    layer->ShowAt(INT32_MIN, INT32_MIN);
+    EXPECT_EQ(layer->Main().position.x, INT32_MIN);
+    EXPECT_EQ(layer->Main().position.y, INT32_MAX) << "below the bottom without a wrap";
+    layer->ShowAt(INT32_MAX, INT32_MAX);
+    EXPECT_EQ(layer->Main().position.x, INT32_MAX);
+    EXPECT_LT(layer->Main().position.y, 0);
+}
+
 TEST_F(CharManagerTest, BadStateLinesMakeNoLayer) {
     CCharLayerManager chars(&compositor);
     chars.RestoreFromLines({{1, "C"}, {2, "C\tmissing.png"}, {3, "X\ta"}, {4, ""}});

@@ -32,8 +32,9 @@ class PanelScene : public Scene {
     }
     bool LoadGame(const std::string& savePath) override {
         loads.push_back(savePath);
-        return true;
+        return loadWorks;
     }
+    std::string LoadError() const override { return loadWorks ? "" : "its body is cut short"; }
     void OnConfigChanged(int screenMode) override {
         log.push_back("config:" + std::to_string(screenMode));
     }
@@ -41,6 +42,7 @@ class PanelScene : public Scene {
 
     std::vector<std::string> saves, loads, log;
     bool saveWorks = true;
+    bool loadWorks = true;
 };
 
 struct PanelWorld {

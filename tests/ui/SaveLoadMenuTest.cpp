@@ -228,6 +228,31 @@ TEST_F(SaveLoadMenuTest, AFailedSaveIsReported) {
     EXPECT_NE(world_.failures[0].find("vosk0015.sav"), std::string::npos);
 }
 
+TEST_F(SaveLoadMenuTest, AFailedLoadIsReportedWithItsReason) {
+    WriteSave(3, "three", 10);
+    world_.scene.loadWorks = false;
+    auto panel = Open(SaveMode::Load);
+    Click(*panel, 3, true);
+    Finish(panel);
+    ASSERT_EQ(world_.scene.loads.size(), 1u);
+    ASSERT_EQ(world_.failures.size(), 1u);
+    EXPECT_EQ(world_.failures[0], LoadFailedText("its body is cut short"));
+}
+
+// Both modes remember the page the player acted on; save mode opens there next time.
+TEST_F(SaveLoadMenuTest, LoadModeAlsoStoresThePageActedOn) {
+    world_.settings.SetLastSavePageNumber(1);
+    WriteSave(43, "forty-three", 10);
+    auto panel = Open(SaveMode::Load);
+    ASSERT_EQ(panel->page(), 4);
+    Click(*panel, 3, true);
+    Finish(panel);
+    EXPECT_EQ(world_.settings.GetLastSavePageNumber(), 4);
+    const std::vector<u8> file = world_.dir.Read(Parameters::kFileName);
+    EXPECT_NE(std::string(file.begin(), file.end()).find("lastSavePageNumber\t4"),
+              std::string::npos);
+}
+
 TEST_F(SaveLoadMenuTest, RightClickDuringTheOpeningFadeClosesOnceOpen) {
     WriteSave(3, "three", 10);
     auto panel = std::make_unique<SaveLoadMenu>(world_.Env(), SaveMode::Load);

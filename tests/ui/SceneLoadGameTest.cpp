@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Variable.h"
+#include "ui/SaveSlots.h"
 
 namespace vosk {
 namespace {
@@ -26,6 +27,7 @@ class NamedScene : public Scene {
         loaded = path;
         return loads_;
     }
+    std::string LoadError() const override { return loads_ ? "" : "its tag is another edition's"; }
     const char* GetTypeName() const override { return name_.c_str(); }
     std::string loaded;
 
@@ -58,6 +60,7 @@ struct SceneWorld {
         env.makeMenu = [](bool append) {
             return std::make_unique<NamedScene>(append ? "append" : "title", true);
         };
+        env.reportFailure = [this](const std::string& text) { failures.push_back(text); };
         return env;
     }
     std::string PendingName() const { return pending ? pending->GetTypeName() : ""; }
@@ -67,6 +70,7 @@ struct SceneWorld {
     std::unique_ptr<Scene> pending;
     bool gameLoads = true;
     bool appendWhenOpened = false;
+    std::vector<std::string> failures;
 };
 
 TEST(SceneLoadGameTest, ClosingWithoutAChoiceGoesBackWithAppendPlayingAsItWas) {
@@ -104,6 +108,11 @@ TEST(SceneLoadGameTest, AChosenSaveStartsTheGameOnItAFailedOneGoesBack) {
         EXPECT_EQ(world.PendingName(), loads ? "game" : "title");
         if (loads) {
             EXPECT_EQ(static_cast<NamedScene&>(*world.pending).loaded, "/saves/vosk0003.sav");
+            EXPECT_TRUE(world.failures.empty());
+        } else {
+            EXPECT_EQ(world.failures,
+                      std::vector<std::string>{LoadFailedText("its tag is another edition's")})
+                << "the title comes back with the reason";
         }
     }
 }
