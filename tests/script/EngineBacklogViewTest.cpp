@@ -11,7 +11,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -29,20 +29,16 @@ std::vector<u8> SolidPng(u32 argb) {
     return picturetest::EncodeRgbaPng(kW, kH, [=](u32, u32) { return argb; });
 }
 
-class EngineBacklogViewTest : public test::EngineFixture {
+class EngineBacklogViewTest : public test::EngineStageFixture {
   protected:
     EngineBacklogViewTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("a.png", SolidPng(kStageA));
         backgrounds.reader.Put("b.png", SolidPng(kStageB));
     }
     // Whether the stage shows the colour, up to the rounding of a blend at full opacity.
     bool StageShows(u32 argb) {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        const u32 shown = screen.GetPixel(kProbeX, kProbeY);
+        const u32 shown = Compose().GetPixel(kProbeX, kProbeY);
         for (int shift = 0; shift < 24; shift += 8) {
             const int d = static_cast<int>(shown >> shift & 0xFF) - static_cast<int>(argb >> shift & 0xFF);
             if (d > 2 || d < -2) return false;
@@ -62,9 +58,7 @@ class EngineBacklogViewTest : public test::EngineFixture {
     }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineBacklogViewTest, AnOlderLineShowsItsStageAndLeavingShowsTodaysAgain) {

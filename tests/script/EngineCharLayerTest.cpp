@@ -16,7 +16,7 @@
 #include "script/engine/SavedGameFile.h"
 #include "stage/CCharLayerManager.h"
 #include "tests/script/CharacterFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -61,12 +61,10 @@ class GameGraphicsClock : public GraphicsClock {
     const TickClock& clock_;
 };
 
-class EngineCharLayerTest : public test::EngineFixture {
+class EngineCharLayerTest : public test::EngineStageFixture {
   protected:
     EngineCharLayerTest() {
         SetGraphicsClock(&graphicsClock);
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("sea.png", SolidPng(kW, kH, kSea));
         backgrounds.reader.Put("dock.png", SolidPng(kW, kH, kDock));
@@ -91,11 +89,6 @@ class EngineCharLayerTest : public test::EngineFixture {
             };
         };
     }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
     // The colour in the middle of a character picture standing at script x.
     static u32 CharColour(const ImageSurface& frame, i32 x) {
         return frame.GetPixel(x, kCharTop + 30);
@@ -115,9 +108,8 @@ class EngineCharLayerTest : public test::EngineFixture {
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32}, from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};
+    ImageSurface from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};
     GameGraphicsClock graphicsClock{clock};
     test::TempDir folder;
 };

@@ -13,7 +13,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "stage/effects/SECrossFade.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -52,18 +52,11 @@ void ExpectNear(u32 shown, u32 wanted, const std::string& where) {
             << std::hex << shown << " " << wanted << " " << where;
 }
 
-class EngineCrossFadeTest : public test::EngineFixture {
+class EngineCrossFadeTest : public test::EngineEffectFixture {
   protected:
     EngineCrossFadeTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
-        effectLayer.priority = 930000;
-        effectLayer.visible = true;
-        effectLayer.scaled = true;
-        layers.AddLayer(&effectLayer);
         adjustEnvironment = [this](EngineEnvironment& env) {
-            env.effects.layers = &layers;
-            env.effects.effectLayer = &effectLayer;
+            LendEffectLayer(env);
             env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
                 return LoadPictureFromArchive(picture, kArchiveBg, name, true);
             };
@@ -72,17 +65,6 @@ class EngineCrossFadeTest : public test::EngineFixture {
         backgrounds.reader.Put("b.png", GradientPng(0xE0));
         backgrounds.reader.Put("railing.png", RailingPng());
     }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(engine->Update());
-            Tick();
-        }
-    }
     u32 Pixel(const std::string& name, i32 x, i32 y) {
         ImageSurface picture;
         EXPECT_TRUE(LoadPictureFromArchive(&picture, kArchiveBg, name, true));
@@ -90,9 +72,6 @@ class EngineCrossFadeTest : public test::EngineFixture {
     }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
-    DirtyRectList dirty;
-    LayerEntry effectLayer;
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineCrossFadeTest, ScriptedCrossFadeShowsTheBlendOverTheWholeFrame) {

@@ -11,7 +11,7 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -27,38 +27,22 @@ std::vector<u8> PatternPng() {
     });
 }
 
-class EngineShakeTest : public test::EngineFixture {
+class EngineShakeTest : public test::EngineStageFixture {
   protected:
     EngineShakeTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("grid.png", PatternPng());
     }
     ~EngineShakeTest() override { engine.reset(); }
 
-    // The frame as the screen shows it now.
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&frame, true, false, false);
-        return frame;
-    }
     // The frame at rest, before a shake.
     void TakeRest() {
         Compose();
-        ASSERT_TRUE(rest.CopyFrom(&frame));
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(engine->Update());
-            Tick();
-        }
+        ASSERT_TRUE(rest.CopyFrom(&screen));
     }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface frame{kW, kH, 32};
     ImageSurface rest{kW, kH, 32};
 };
 

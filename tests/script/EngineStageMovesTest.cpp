@@ -13,7 +13,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/AnimaterNames.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tools/paz/CharDefinitionWriter.h"
 
@@ -33,35 +33,19 @@ std::vector<u8> PatternPng(u32 width, u32 height, u32 tag) {
                                       [=](u32 x, u32 y) { return PatternPixel(x, y, tag); });
 }
 
-class EngineStageMovesTest : public test::EngineFixture {
+class EngineStageMovesTest : public test::EngineStageFixture {
   protected:
     EngineStageMovesTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("sky.png", PatternPng(kW, kH, 1));
         // Wider and taller than the screen: the wide scroll pans and swings over it.
         backgrounds.reader.Put("wide.png", PatternPng(2048, kH + 200, 2));
         backgrounds.reader.Put("plain.png", PatternPng(kW, kH, 3));
     }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
-    // Frames with a tick between them.
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(engine->Update());
-            Tick();
-        }
-    }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineStageMovesTest, WideScrollPansAndSwingsOverTheStagePicture) {

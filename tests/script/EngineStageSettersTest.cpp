@@ -12,7 +12,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SavedGameFile.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -39,21 +39,14 @@ constexpr u32 kGreen = 0xFF00C000u;
 constexpr u32 kBlue = 0xFF0000C0u;
 constexpr u32 kGold = 0xFFC0A000u;
 
-class EngineStageSettersTest : public test::EngineFixture {
+class EngineStageSettersTest : public test::EngineStageFixture {
   protected:
     EngineStageSettersTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("red.png", FilledPng(kW, kH, kRed));
         backgrounds.reader.Put("green.png", FilledPng(kW, kH, kGreen));
         backgrounds.reader.Put("blue.png", FilledPng(kW, kH, kBlue));
         backgrounds.reader.Put("border.png", BorderPng(kGold));
-    }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
     }
     // Runs the script to its message and composes the frame.
     const ImageSurface& ShowMessage(const std::string& script) {
@@ -63,9 +56,7 @@ class EngineStageSettersTest : public test::EngineFixture {
     }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineStageSettersTest, SetForegroundShowsTheNewStageTextAndSavesIt) {

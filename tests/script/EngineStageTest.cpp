@@ -12,7 +12,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -29,11 +29,9 @@ std::vector<u8> PatternPng(u32 width, u32 height, u32 tag, u32 clearAbove = 0) {
     });
 }
 
-class EngineStageTest : public test::EngineFixture {
+class EngineStageTest : public test::EngineStageFixture {
   protected:
     EngineStageTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         // As in the program: the double buffer's layers are listed before any scene.
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("sky.png", PatternPng(kW, kH, 1));
@@ -46,17 +44,10 @@ class EngineStageTest : public test::EngineFixture {
     static void Load(ImageSurface& picture, int slot, const std::string& name) {
         EXPECT_TRUE(LoadPictureFromArchive(&picture, slot, name, true)) << name;
     }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineStageTest, StageStatementComposesItsPictures) {

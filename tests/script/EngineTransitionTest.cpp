@@ -12,7 +12,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -33,11 +33,9 @@ std::vector<u8> RampPng() {
     });
 }
 
-class EngineTransitionTest : public test::EngineFixture {
+class EngineTransitionTest : public test::EngineStageFixture {
   protected:
     EngineTransitionTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("red.png", SolidPng(0xFFC00000u));
         backgrounds.reader.Put("blue.png", SolidPng(0xFF0000C0u));
@@ -58,11 +56,6 @@ class EngineTransitionTest : public test::EngineFixture {
     }
     // The engine goes first: it still reaches the dirty list and the pictures below.
     ~EngineTransitionTest() override { engine.reset(); }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
     // Frames until the engine waits for the transition.
     void RunIntoTheTransition() {
         ASSERT_TRUE(RunUntil(kStateTransition, 50));
@@ -106,9 +99,8 @@ class EngineTransitionTest : public test::EngineFixture {
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot system{kArchiveSys};
-    DirtyRectList dirty;
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface screen{kW, kH, 32}, from{kW, kH, 32}, to{kW, kH, 32};
+    ImageSurface from{kW, kH, 32}, to{kW, kH, 32};
     std::vector<std::string> log;
 };
 

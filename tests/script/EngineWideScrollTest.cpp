@@ -12,7 +12,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/effects/SEWScroll2.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -41,42 +41,20 @@ std::vector<u8> PostsPng(u32 width, u32 height) {
                                       [](u32 x, u32) { return x % 100 < 8 ? 0xFF102030u : 0u; });
 }
 
-class EngineWideScrollTest : public test::EngineFixture {
+class EngineWideScrollTest : public test::EngineEffectFixture {
   protected:
     EngineWideScrollTest() {
-        SetPictureKey("");
-        layers.SetDirtyList(&dirty);
-        effectLayer.priority = 930000;
-        effectLayer.visible = true;
-        // As the program lists it: blended, unless an effect covering the screen asks for a copy.
-        effectLayer.scaled = true;
-        layers.AddLayer(&effectLayer);
         adjustEnvironment = [this](EngineEnvironment& env) {
-            env.effects.layers = &layers;
-            env.effects.effectLayer = &effectLayer;
+            LendEffectLayer(env);
         };
         backgrounds.reader.Put("far.png", FarPng(2000, kH, 7));
         backgrounds.reader.Put("hills.png", FarPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
     }
-    const ImageSurface& Compose() {
-        dirty.MarkFullScreenDirty();
-        layers.ComposeFrame(&screen, true, false, false);
-        return screen;
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(engine->Update());
-            Tick();
-        }
-    }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
-    DirtyRectList dirty;
-    LayerEntry effectLayer;
-    ImageSurface screen{kW, kH, 32};
 };
 
 TEST_F(EngineWideScrollTest, ScrollCoversThePansAndLeavesItsLastFrame) {

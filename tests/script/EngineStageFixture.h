@@ -1,0 +1,55 @@
+#pragma once
+// An engine whose stage the test composes itself: the layers report to the test's dirty list and
+// a frame is the whole screen composed afresh. The pictures are read without a key.
+#include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "tests/script/EngineFixture.h"
+
+namespace vosk::test {
+
+class EngineStageFixture : public EngineFixture {
+  protected:
+    EngineStageFixture() {
+        SetPictureKey("");
+        layers.SetDirtyList(&dirty);
+    }
+    // The frame as the screen shows it now.
+    const ImageSurface& Compose() {
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        return screen;
+    }
+    // Frames with a tick between them; the script must still run.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+    }
+
+    DirtyRectList dirty;
+    ImageSurface screen{ScriptEngine::kScreenWidth, ScriptEngine::kScreenHeight, 32};
+};
+
+// The screen effects draw on an effect layer listed above the stage, as the program lists it:
+// blended, unless an effect covering the screen asks for a copy.
+class EngineEffectFixture : public EngineStageFixture {
+  protected:
+    EngineEffectFixture() {
+        effectLayer.priority = 930000;
+        effectLayer.visible = true;
+        effectLayer.scaled = true;
+        layers.AddLayer(&effectLayer);
+    }
+    // Hands the layers and the effect layer to the engine's effects.
+    void LendEffectLayer(EngineEnvironment& env) {
+        env.effects.layers = &layers;
+        env.effects.effectLayer = &effectLayer;
+    }
+
+    LayerEntry effectLayer;
+};
+
+}  // namespace vosk::test
