@@ -13,8 +13,8 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "stage/effects/EffectStage.h"
 #include "stage/effects/SECrossFade.h"
+#include "tests/stage/EmptyEffectStage.h"
 
 namespace vosk {
 namespace {
@@ -38,30 +38,10 @@ void VariedPicture(ImageSurface* picture, u32 seed) {
 }
 
 // Just a stage picture to blend into; showing it again is the stage's own cost.
-class StagePictureOnly : public EffectStage {
+class StagePictureOnly : public efftest::EmptyEffectStage {
   public:
     StagePictureOnly() { VariedPicture(&picture, 9); }
-    bool HasStage() const override { return true; }
-    std::string StagePictureName() const override { return {}; }
-    std::string FirstStandName() const override { return {}; }
-    bool CopyStagePicture(ImageSurface*) const override { return false; }
-    bool BuildStandPicture(const std::string&, ImageSurface*) const override { return false; }
-    Point BackgroundSize() const override { return {}; }
-    Point ForegroundSize() const override { return {}; }
-    bool ForegroundBlends() const override { return false; }
-    void RenderScroll(Point, bool, bool) override {}
     ImageSurface* DrawableStagePicture() override { return &picture; }
-    bool BackgroundShown() const override { return false; }
-    bool ForegroundShown() const override { return false; }
-    Point StoredViewOffset() const override { return {}; }
-    bool TopLeftOrigin() const override { return false; }
-    void SetViewOffset(Point) override {}
-    void SetForegroundOffset(Point) override {}
-    void CoverStage(bool) override {}
-    void KeepFrame(const ImageSurface&) override {}
-    bool FindCharLayer(i32, Point*, i32*) const override { return false; }
-    void MoveCharLayer(i32, Point) override {}
-    bool Variable(const std::string&, std::string*) const override { return false; }
 
     ImageSurface picture;
 };

@@ -14,8 +14,8 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "stage/effects/EffectStage.h"
 #include "stage/effects/ScreenEffect.h"
+#include "tests/stage/EmptyEffectStage.h"
 
 namespace vosk {
 namespace {
@@ -32,14 +32,13 @@ void Paint(ImageSurface& picture, i32 width, bool veil) {
 
 // A stage whose pictures are made once; the windows it is asked to pan cost nothing here (the
 // stage's own renders are measured with the stage).
-class BenchStage : public EffectStage {
+class BenchStage : public efftest::EmptyEffectStage {
   public:
     explicit BenchStage(bool veil) {
         Paint(far_, 2300, false);
         far_.MakeOpaque(nullptr);
         Paint(near_, 2048, veil);
     }
-    bool HasStage() const override { return true; }
     std::string StagePictureName() const override { return "land.png"; }
     std::string FirstStandName() const override { return "trees.png"; }
     bool CopyStagePicture(ImageSurface* out) const override { return out->CopyFrom(&far_); }
@@ -49,18 +48,8 @@ class BenchStage : public EffectStage {
     Point BackgroundSize() const override { return {1224, 840}; }
     Point ForegroundSize() const override { return {1124, 740}; }
     bool ForegroundBlends() const override { return true; }
-    void RenderScroll(Point, bool, bool) override {}
     bool BackgroundShown() const override { return true; }
     bool ForegroundShown() const override { return true; }
-    Point StoredViewOffset() const override { return {}; }
-    bool TopLeftOrigin() const override { return false; }
-    void SetViewOffset(Point) override {}
-    void SetForegroundOffset(Point) override {}
-    void CoverStage(bool) override {}
-    void KeepFrame(const ImageSurface&) override {}
-    bool FindCharLayer(i32, Point*, i32*) const override { return false; }
-    void MoveCharLayer(i32, Point) override {}
-    bool Variable(const std::string&, std::string*) const override { return false; }
 
     const ImageSurface& Far() const { return far_; }
     const ImageSurface& Near() const { return near_; }

@@ -7,9 +7,9 @@
 
 #include "core/CrtRandom.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "stage/effects/EffectStage.h"
 #include "stage/effects/SECrossFade.h"
 #include "tests/stage/EffectTestSupport.h"
+#include "tests/stage/EmptyEffectStage.h"
 
 namespace vosk {
 namespace {
@@ -166,30 +166,15 @@ TEST(CrossFadeTest, CachedPictureIsTakenBeforeTheArchive) {
 }
 
 // A stage that only holds its picture and counts how often it was shown again.
-class PictureStage : public EffectStage {
+class PictureStage : public efftest::EmptyEffectStage {
   public:
-    bool HasStage() const override { return true; }
     std::string StagePictureName() const override { return picture.GetName(); }
-    std::string FirstStandName() const override { return {}; }
     bool CopyStagePicture(ImageSurface* out) const override { return out->CopyFrom(&picture); }
-    bool BuildStandPicture(const std::string&, ImageSurface*) const override { return false; }
-    Point BackgroundSize() const override { return {}; }
-    Point ForegroundSize() const override { return {}; }
-    bool ForegroundBlends() const override { return false; }
-    void RenderScroll(Point, bool, bool) override {}
     ImageSurface* DrawableStagePicture() override { return &picture; }
     void ShowStagePicture() override { ++shown; }
     bool BackgroundShown() const override { return true; }
     bool ForegroundShown() const override { return true; }
-    Point StoredViewOffset() const override { return {}; }
-    bool TopLeftOrigin() const override { return false; }
-    void SetViewOffset(Point) override {}
-    void SetForegroundOffset(Point) override {}
     void CoverStage(bool on) override { covered = on; }
-    void KeepFrame(const ImageSurface&) override {}
-    bool FindCharLayer(i32, Point*, i32*) const override { return false; }
-    void MoveCharLayer(i32, Point) override {}
-    bool Variable(const std::string&, std::string*) const override { return false; }
 
     ImageSurface picture{1024, 640, 32};
     i32 shown = 0;
