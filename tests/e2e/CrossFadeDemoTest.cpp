@@ -16,12 +16,13 @@ namespace vosk {
 namespace {
 
 using test::GameFolder;
+using test::kSceneBottom;
 using test::LoadDemoPicture;
 using test::RunProgram;
 using test::RunResult;
+using test::ShotPath;
+using test::ShotSeries;
 
-// Above the message window.
-constexpr int kSceneBottom = 400;
 constexpr int kShots = 12;
 // Channels whose two pictures differ less than this say little about where a fade stands.
 constexpr int kLeastGap = 24;
@@ -61,20 +62,13 @@ bool AtTheEndOfTheFade(const ImageSurface& shot, const ImageSurface& to, const I
     return true;
 }
 
-std::string Shots(const GameFolder& game, const std::string& name, int spacing) {
-    std::string script;
-    for (int i = 0; i < kShots; ++i)
-        script += "wait " + std::to_string(spacing) + "\nshot " +
-                  (game / (name + std::to_string(i) + ".png")) + "\n";
-    return script;
-}
-
 TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     // The quay's pages, the effects' fourteen and the wide scrolls' four come first.
     std::string script = test::DemoToTheQuay(120, 11 + 14 + 4) + "wait 60\n";
-    script += Shots(game, "layer", 3) + test::kDemoPage + "wait 60\n" + Shots(game, "stage", 5);
+    script += ShotSeries(game, "layer", kShots, 3) + test::kDemoPage + "wait 60\n" +
+              ShotSeries(game, "stage", kShots, 5);
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "crossfade");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -83,7 +77,7 @@ TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     ASSERT_TRUE(LoadDemoPicture(game, kArchiveBg, "fadedawn.png", &dawn));
     ASSERT_TRUE(LoadDemoPicture(game, kArchiveBg, "fadedusk.png", &dusk));
     const auto load = [&](const std::string& name, int i, ImageSurface* shot) {
-        return LoadPng(shot, game / (name + std::to_string(i) + ".png"));
+        return LoadPng(shot, ShotPath(game, name, i));
     };
 
     // Over the effect layer: shots a few frames apart catch the fade on its way and at its end.

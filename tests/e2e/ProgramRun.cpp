@@ -335,4 +335,15 @@ size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
     return DifferingIn(a, b, Rect{0, 460, kWidth, kHeight});
 }
 
+std::string ShotPath(const GameFolder& game, const std::string& name, int index) {
+    return game / (name + std::to_string(index) + ".png");
+}
+
+std::string ShotSeries(const GameFolder& game, const std::string& name, int count, int spacing) {
+    std::string script;
+    for (int i = 0; i < count; ++i)
+        script += "wait " + std::to_string(spacing) + "\nshot " + ShotPath(game, name, i) + "\n";
+    return script;
+}
+
 }  // namespace vosk::test

@@ -98,6 +98,13 @@ bool SameColour(u32 a, u32 b);
 size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& area);
 // Pixels of the message window's area that differ between two shots.
 size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
+// The foot of the scene above the message window (mode 10 puts the window at y 412).
+inline constexpr int kSceneBottom = 400;
+
+// The path of the `index`th shot of a series in the game folder: "<name><index>.png".
+std::string ShotPath(const GameFolder& game, const std::string& name, int index);
+// A script taking `count` shots of a series, `spacing` ticks of waiting before each.
+std::string ShotSeries(const GameFolder& game, const std::string& name, int count, int spacing);
 
 // Runs to the end, with one command-line argument when not empty.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,

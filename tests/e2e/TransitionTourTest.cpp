@@ -15,12 +15,10 @@ namespace vosk {
 namespace {
 
 using test::GameFolder;
+using test::kSceneBottom;
 using test::LoadDemoPicture;
 using test::RunProgram;
 using test::RunResult;
-
-// Above the message window (mode 10 puts it at y 412).
-constexpr int kSceneBottom = 400;
 
 // Whether the colours differ by more than `slack` in some channel.
 bool Differ(u32 a, u32 b, int slack) {
@@ -57,7 +55,7 @@ constexpr int kIntoTheFadeTicks = 200;
 TEST(TransitionTourTest, MiddleOfAStageChangeDiffersFromBothEndsAndItsEndIsTheNewStage) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    const auto name = [&](int i) { return game / ("tour" + std::to_string(i) + ".png"); };
+    const auto name = [&](int i) { return test::ShotPath(game, "tour", i); };
     std::string script = ToTheTour() + "wait 100\nticks 170\nshot " + name(0) + "\n";
     // The clock is held while the engine takes its frames to the next line or the start of the
     // fade, then moved on by kIntoTheFadeTicks: however slowly the program runs, a shot after

@@ -21,6 +21,7 @@ using test::GameFolder;
 using test::RunOptions;
 using test::RunProgram;
 using test::RunResult;
+using test::ShotPath;
 
 constexpr int kShots = 16;
 // Mira stands with her foot centre at x 330 on the screen's foot; her picture's mouth part
@@ -50,10 +51,7 @@ int Brightness(u32 p) {
 }
 
 std::string Shots(const GameFolder& game, const std::string& name) {
-    std::string script;
-    for (int i = 0; i < kShots; ++i)
-        script += "wait 4\nshot " + (game / (name + std::to_string(i) + ".png")) + "\n";
-    return script;
+    return test::ShotSeries(game, name, kShots, 4);
 }
 
 class VoiceMotionTest : public ::testing::TestWithParam<bool> {
@@ -68,7 +66,7 @@ class VoiceMotionTest : public ::testing::TestWithParam<bool> {
     std::vector<ImageSurface> LoadShots(const GameFolder& game, const std::string& name) {
         std::vector<ImageSurface> shots(kShots);
         for (int i = 0; i < kShots; ++i)
-            EXPECT_TRUE(LoadPng(&shots[i], game / (name + std::to_string(i) + ".png"))) << i;
+            EXPECT_TRUE(LoadPng(&shots[i], ShotPath(game, name, i))) << i;
         return shots;
     }
 };
