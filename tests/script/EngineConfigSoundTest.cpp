@@ -13,17 +13,13 @@
 namespace vosk {
 namespace {
 
-constexpr u32 kRate = 44100;
-
-std::vector<u8> Tone(u32 frames, u32 channels) {
-    return test::EncodeVorbis(test::SineTone(frames, channels, kRate, 440, 8000), channels, kRate,
-                              0.3f);
-}
+constexpr u32 kRate = test::kToneRate;
+using test::VorbisTone;
 
 class EngineConfigSoundTest : public test::EngineFixture {
   protected:
     static void SetUpTestSuite() {
-        const std::vector<u8> song = Tone(kRate * 4, 2);
+        const std::vector<u8> song = VorbisTone(kRate * 4, 2);
         sounds = std::make_unique<test::TestArchives>(test::TestArchives::Contents{
             {kArchiveBgm, {{"bgm01.ogg", song}}},
             {kArchiveVoice, {{"x", song}}},

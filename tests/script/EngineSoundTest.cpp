@@ -14,18 +14,14 @@
 namespace vosk {
 namespace {
 
-constexpr u32 kRate = 44100;
-
-std::vector<u8> Tone(u32 frames, u32 channels) {
-    return test::EncodeVorbis(test::SineTone(frames, channels, kRate, 440, 8000), channels, kRate,
-                              0.3f);
-}
+constexpr u32 kRate = test::kToneRate;
+using test::VorbisTone;
 
 class EngineSoundTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const std::vector<u8> song = Tone(kRate * 2, 2);
-        const std::vector<u8> blip = Tone(kRate / 4, 1);
+        const std::vector<u8> song = VorbisTone(kRate * 2, 2);
+        const std::vector<u8> blip = VorbisTone(kRate / 4, 1);
         archives = std::make_unique<test::TestArchives>(test::TestArchives::Contents{
             {kArchiveBgm, {{"bgm01.ogg", song}, {"bgm02.ogg", song}}},
             {kArchiveVoice,

@@ -25,6 +25,11 @@ Pcm SineTone(u32 frames, u32 channels, u32 rate, double hz, double amplitude) {
     return pcm;
 }
 
+std::vector<u8> VorbisTone(u32 frames, u32 channels) {
+    return EncodeVorbis(SineTone(frames, channels, kToneRate, 440, 8000), channels, kToneRate,
+                        0.3f);
+}
+
 Pcm SquareTone(u32 frames, u32 channels, u32 period, i16 amplitude) {
     Pcm pcm(static_cast<size_t>(frames) * channels);
     for (u32 i = 0; i < frames; ++i) {

@@ -30,6 +30,11 @@ Pcm SquareTone(u32 frames, u32 channels, u32 period, i16 amplitude);
 // Frame i holds the value i (mod 30000) on every channel: a ramp whose samples tell positions.
 Pcm RampTone(u32 frames, u32 channels);
 
+// The rate of VorbisTone.
+inline constexpr u32 kToneRate = 44100;
+// A 440 Hz sine of amplitude 8000, encoded as Ogg Vorbis at kToneRate.
+std::vector<u8> VorbisTone(u32 frames, u32 channels);
+
 // The stream decoded whole through libvorbisfile, as 16-bit interleaved PCM.
 Pcm DecodeVorbis(const std::vector<u8>& ogg);
 
