@@ -2,17 +2,16 @@
 #include "core/CProperties.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/Blowfish.h"
 #include "core/MemBlock.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk {
@@ -279,15 +278,8 @@ TEST_F(PropertiesFile, AutoSaveWritesOnDestruction) {
 TEST_F(PropertiesFile, FailedWriteLeavesTheOldFile) {
     WriteFile("old\t1\r\n");
     store.Set("big", std::string(64 * 1024, 'x'));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = store.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool saved_ok = true;
+    ASSERT_TRUE(test::WithFileSizeLimit(4096, [&] { saved_ok = store.Save(); }));
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(File(), ToBytes("old\t1\r\n"));
     EXPECT_EQ(FileCount(dir.path()), 1u);

@@ -3,9 +3,7 @@
 #include "shell/Parameters.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "core/DebugLog.h"
 #include "core/Variable.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk {
@@ -364,15 +363,8 @@ TEST_F(ParametersTest, FailedSaveLeavesTheOldFile) {
     WriteFile("volumeBGM\t40\r\n");
     auto p = Open();
     p->SetFontName(std::string(8192, 'f'));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = p->Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    ASSERT_TRUE(test::WithFileSizeLimit(1024, [&] { ok = p->Save(); }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(dir.Read("sysparams.txt"), std::vector<u8>({'v', 'o', 'l', 'u', 'm', 'e', 'B', 'G',
                                                           'M', '\t', '4', '0', '\r', '\n'}));
@@ -388,15 +380,7 @@ TEST_F(ParametersTest, UnwritableSettingsAndOutOfRangeNumbersLeaveALogLine) {
     WriteFile("quickSaveFileNumber\t11\r\n");
     auto p = Open();
     p->SetFontName(std::string(8192, 'f'));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    p->SaveOrReport();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(test::WithFileSizeLimit(1024, [&] { p->SaveOrReport(); }));
     p->SetFontName("short");
     p.reset();
     SetDebugOutput(nullptr);
