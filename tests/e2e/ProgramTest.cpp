@@ -36,6 +36,13 @@ using test::SameColour;
 constexpr const char* kClickExit = "click 900 255\n";
 constexpr const char* kExitQuestion = "Are you sure you want to exit?";
 
+// The script of the first of two copies: at the main menu it leaves the file `ready`, then
+// stays until the file `go` appears, and exits.
+std::string FirstCopyHeldUntil(const std::string& ready, const std::string& go) {
+    return "timeout 50\nwaitscene SceneMainMenu\ntouch " + ready + "\nwaitfile " + go + "\n" +
+           kClickExit;
+}
+
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -215,10 +222,7 @@ TEST_F(ProgramTest, TerminationSignalEndsInOrderWithoutAsking) {
 TEST_F(ProgramTest, SecondCopyBringsTheFirstForwardAndEnds) {
     const std::string ready = game / "first-ready";
     const std::string go = game / "first-go";
-    ProgramRun first(game,
-                     "timeout 50\nwaitscene SceneMainMenu\ntouch " + ready + "\nwaitfile " + go +
-                         "\n" + kClickExit,
-                     "first");
+    ProgramRun first(game, FirstCopyHeldUntil(ready, go), "first");
     ASSERT_TRUE(first.WaitForFile(ready));
     const RunResult second = RunProgram(game, "timeout 50\n" + std::string(kClickExit), "second");
     EXPECT_EQ(second.exitCode, 0) << second.errors;
@@ -312,10 +316,7 @@ TEST_F(ProgramTest, DamagedSettingsAndSystemVariablesAreReportedAsReset) {
 TEST_F(ProgramTest, ASecondCopyOnTheSameSaveFolderEndsEvenFromAnotherRuntimeFolder) {
     const std::string ready = game / "first-ready";
     const std::string go = game / "first-go";
-    ProgramRun first(game,
-                     "timeout 50\nwaitscene SceneMainMenu\ntouch " + ready + "\nwaitfile " + go +
-                         "\n" + kClickExit,
-                     "first");
+    ProgramRun first(game, FirstCopyHeldUntil(ready, go), "first");
     ASSERT_TRUE(first.WaitForFile(ready));
     const std::string otherRuntime = game / "other-runtime";
     std::filesystem::create_directories(otherRuntime);
