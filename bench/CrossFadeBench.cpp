@@ -14,6 +14,7 @@
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/SECrossFade.h"
+#include "tests/stage/EffectLayerRig.h"
 #include "tests/stage/EmptyEffectStage.h"
 
 namespace vosk {
@@ -46,13 +47,9 @@ class StagePictureOnly : public efftest::EmptyEffectStage {
     ImageSurface picture;
 };
 
-struct FadeScene {
+struct FadeScene : efftest::EffectLayerRig {
     explicit FadeScene(const std::string& name) {
-        layers.SetDirtyList(&dirty);
-        layer.priority = 930000;
-        layers.AddLayer(&layer);
-        services.layers = &layers;
-        services.effectLayer = &layer;
+        LendTo(services);
         services.stage = &stage;
         services.loadBackground = [](ImageSurface* picture, const std::string& picture_name) {
             VariedPicture(picture, picture_name == "a.png" ? 1 : 2);
@@ -68,9 +65,6 @@ struct FadeScene {
         dirty.Clear();
     }
 
-    CLayerManager layers;
-    DirtyRectList dirty;
-    LayerEntry layer;
     StagePictureOnly stage;
     EffectServices services;
     std::unique_ptr<ScreenEffect> effect;

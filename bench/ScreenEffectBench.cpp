@@ -14,6 +14,7 @@
 #include "stage/effects/SEBreath.h"
 #include "stage/effects/SECutin.h"
 #include "stage/effects/ScreenEffect.h"
+#include "tests/stage/EffectLayerRig.h"
 
 namespace vosk {
 namespace {
@@ -36,13 +37,9 @@ bool LoadFlake(ImageSurface* surface, const std::string& name) {
     return true;
 }
 
-struct EffectScene {
+struct EffectScene : efftest::EffectLayerRig {
     explicit EffectScene(const EffectRequest& request) {
-        layers.SetDirtyList(&dirty);
-        layer.priority = 930000;
-        layers.AddLayer(&layer);
-        services.layers = &layers;
-        services.effectLayer = &layer;
+        LendTo(services);
         services.random = &random;
         services.loadPicture = [](ImageSurface* s, const std::string& n, bool) {
             return LoadFlake(s, n);
@@ -64,9 +61,6 @@ struct EffectScene {
     }
 
     CrtRandom random{5};
-    CLayerManager layers;
-    DirtyRectList dirty;
-    LayerEntry layer;
     EffectServices services;
     std::unique_ptr<ScreenEffect> effect;
     u32 now = 0;

@@ -15,6 +15,7 @@
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/ScreenEffect.h"
+#include "tests/stage/EffectLayerRig.h"
 #include "tests/stage/EmptyEffectStage.h"
 
 namespace vosk {
@@ -85,22 +86,16 @@ void OrWindows(const BenchStage& stage, u32 now, u32* frame) {
 
 void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool veil) {
     BenchStage stage(veil);
-    CLayerManager layers;
-    DirtyRectList dirty;
-    LayerEntry layer;
-    layers.SetDirtyList(&dirty);
-    layer.priority = 930000;
-    layers.AddLayer(&layer);
+    efftest::EffectLayerRig rig;
     EffectServices services;
-    services.layers = &layers;
-    services.effectLayer = &layer;
+    rig.LendTo(services);
     services.stage = &stage;
     std::unique_ptr<ScreenEffect> effect = MakeScreenEffect(request, services);
     u32 now = 0;
     // Every frame 10 ticks later: the pictures move by whole pixels each time.
     const auto frame = [&] {
         effect->Update(now += 10);
-        dirty.Clear();
+        rig.dirty.Clear();
     };
     for (int i = 0; i < 10; ++i) frame();
     std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);

@@ -14,6 +14,7 @@
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/ScreenEffect.h"
+#include "tests/stage/EffectLayerRig.h"
 
 namespace vosk::efftest {
 
@@ -42,13 +43,9 @@ class FakeSound : public EffectSound {
     SoundLog* log_;
 };
 
-struct EffectRig {
+struct EffectRig : EffectLayerRig {
     explicit EffectRig(u32 seed = 7) : random(seed) {
-        layers.SetDirtyList(&dirty);
-        layer.priority = 930000;
-        layers.AddLayer(&layer);
-        services.layers = &layers;
-        services.effectLayer = &layer;
+        LendTo(services);
         services.random = &random;
         services.log = [this](const std::string& line) { logged.push_back(line); };
         services.loadSound = [this](const std::string& name, EffectSoundSource) {
@@ -88,9 +85,6 @@ struct EffectRig {
     ImageSurface* Drawn() const { return layer.GetDrawSurface(); }
 
     CrtRandom random;
-    CLayerManager layers;
-    DirtyRectList dirty;
-    LayerEntry layer;
     EffectServices services;
     std::vector<std::string> logged;
     std::map<std::string, std::unique_ptr<ImageSurface>> backgrounds;
