@@ -22,12 +22,7 @@ namespace {
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
 
-// Opaque pictures whose channels run across and down, one tagged in blue.
-std::vector<u8> GradientPng(u32 tag) {
-    return picturetest::EncodeRgbaPng(kW, kH, [=](u32 x, u32 y) {
-        return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
-    });
-}
+using test::PatternPng;
 
 // A foreground clear but for a band across the foot of the screen.
 std::vector<u8> RailingPng() {
@@ -61,8 +56,8 @@ class EngineCrossFadeTest : public test::EngineEffectFixture {
                 return LoadPictureFromArchive(picture, kArchiveBg, name, true);
             };
         };
-        backgrounds.reader.Put("a.png", GradientPng(0x10));
-        backgrounds.reader.Put("b.png", GradientPng(0xE0));
+        backgrounds.reader.Put("a.png", PatternPng(kW, kH, 0x10));
+        backgrounds.reader.Put("b.png", PatternPng(kW, kH, 0xE0));
         backgrounds.reader.Put("railing.png", RailingPng());
     }
     u32 Pixel(const std::string& name, i32 x, i32 y) {

@@ -1,13 +1,28 @@
 #pragma once
 // An engine whose stage the test composes itself: the layers report to the test's dirty list and
 // a frame is the whole screen composed afresh. The pictures are read without a key.
+#include <vector>
+
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
 
 namespace vosk::test {
+
+// Every pixel tells where it is (red: x, green: y, both low bytes) and which picture it is (blue).
+inline u32 PatternPixel(u32 x, u32 y, u32 tag) {
+    return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
+}
+// A picture of pattern pixels whose `clearAbove` top rows are transparent.
+inline std::vector<u8> PatternPng(u32 width, u32 height, u32 tag, u32 clearAbove = 0) {
+    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
+        const u32 pixel = PatternPixel(x, y, tag);
+        return y < clearAbove ? pixel & 0xFFFFFFu : pixel;
+    });
+}
 
 class EngineStageFixture : public EngineFixture {
   protected:

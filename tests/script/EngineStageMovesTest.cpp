@@ -23,15 +23,8 @@ namespace {
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
 
-// Every pixel tells where it is (red: x, green: y, both low bytes) and which picture it is.
-u32 PatternPixel(u32 x, u32 y, u32 tag) {
-    return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
-}
-
-std::vector<u8> PatternPng(u32 width, u32 height, u32 tag) {
-    return picturetest::EncodeRgbaPng(width, height,
-                                      [=](u32 x, u32 y) { return PatternPixel(x, y, tag); });
-}
+using test::PatternPixel;
+using test::PatternPng;
 
 class EngineStageMovesTest : public test::EngineStageFixture {
   protected:

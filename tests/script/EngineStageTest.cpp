@@ -21,13 +21,7 @@ namespace {
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
 
-// Every pixel tells where it is and which picture it is; `clearAbove` rows are transparent.
-std::vector<u8> PatternPng(u32 width, u32 height, u32 tag, u32 clearAbove = 0) {
-    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
-        const u32 alpha = y < clearAbove ? 0u : 0xFFu;
-        return alpha << 24 | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
-    });
-}
+using test::PatternPng;
 
 class EngineStageTest : public test::EngineStageFixture {
   protected:

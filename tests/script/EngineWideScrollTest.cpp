@@ -21,12 +21,7 @@ namespace {
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
 
-// Opaque pictures tagged in blue; the near one is clear but for a post every hundred columns.
-std::vector<u8> FarPng(u32 width, u32 height, u32 tag) {
-    return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
-        return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | tag;
-    });
-}
+using test::PatternPng;
 
 // A window frame: opaque and tagged round a clear pane.
 std::vector<u8> WindowFramePng(u32 width, u32 height, u32 tag) {
@@ -36,6 +31,7 @@ std::vector<u8> WindowFramePng(u32 width, u32 height, u32 tag) {
     });
 }
 
+// Clear but for a post every hundred columns.
 std::vector<u8> PostsPng(u32 width, u32 height) {
     return picturetest::EncodeRgbaPng(width, height,
                                       [](u32 x, u32) { return x % 100 < 8 ? 0xFF102030u : 0u; });
@@ -47,8 +43,8 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         adjustEnvironment = [this](EngineEnvironment& env) {
             LendEffectLayer(env);
         };
-        backgrounds.reader.Put("far.png", FarPng(2000, kH, 7));
-        backgrounds.reader.Put("hills.png", FarPng(kW + 100, kH + 200, 9));
+        backgrounds.reader.Put("far.png", PatternPng(2000, kH, 7));
+        backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
     }
