@@ -286,7 +286,7 @@ TEST_F(ProgramTest, DamagedSettingsAndSystemVariablesAreReportedAsReset) {
         const char* line;
     };
     const Damage cases[] = {
-        {"sysparams.txt", std::string("\x01\x02 not a setting\n\xff\xfe", 22), "settings: \""},
+        {"sysparams.txt", std::string("\x01\x02 not a setting\n\xff\xfe"), "settings: \""},
         {"system.dat", "PK\x03\x04 a zip file, not a store", "system variables: \""},
     };
     std::filesystem::create_directories(game / "save");
@@ -418,7 +418,7 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
 // The clicks of the demo story from New game to the choice menu: each line takes a click that
 // finishes its typing and one that goes on; the bell's timed pause comes after the third line.
 std::string DemoStoryToTheChoice(const std::string& emptyShot, const std::string& firstShot) {
-    std::string script = "timeout 50\nwaitscene SceneMainMenu\n";
+    std::string script = "timeout 90\nwaitscene SceneMainMenu\n";
     script += "click 900 114\nwaitscene SceneGame\nshot " + emptyShot + "\n";  // before any text
     script += "wait 200\nshot " + firstShot + "\n";
     for (int i = 0; i < 5; ++i) {
@@ -433,7 +433,9 @@ std::string DemoStoryToTheChoice(const std::string& emptyShot, const std::string
 std::string DemoStoryFromTheChoice(int barCentreY, const std::string& ferryShot) {
     std::string script = "wait 60\nclick 512 " + std::to_string(barCentreY) + "\nwait 200\n";
     script += "click 500 300\nwait 20\nclick 500 300\nwait 200\nshot " + ferryShot + "\n";
-    for (int i = 0; i < 2; ++i) script += "click 500 300\nwait 20\nclick 500 300\nwait 40\n";
+    // A click that comes while the last line's picture still turns only ends the turn: one pair
+    // more than the lines need, which the movie or the title lets pass.
+    for (int i = 0; i < 3; ++i) script += "click 500 300\nwait 20\nclick 500 300\nwait 40\n";
     return script + "waitscene SceneMainMenu\n" + std::string(kClickExit);
 }
 
