@@ -63,7 +63,7 @@ std::string TheFerry() {
     return script + test::kDemoPage + "wait 600\n";
 }
 std::string TheWideScroll() {
-    return test::DemoToTheQuay(120, 11 + 13);
+    return test::DemoToTheQuay(120, 11 + 14);
 }
 // Later on the quay: the gulls have settled on the posts.
 std::string GullsLanded() {
@@ -137,12 +137,8 @@ std::string PointName(const ::testing::TestParamInfo<StoryPoint>& info) {
 INSTANTIATE_TEST_SUITE_P(DemoStory, SaveFidelityTest,
                          ::testing::Values(StoryPoint{"Quay", TheQuay, 4000},
                                            StoryPoint{"AfterTheChoice", AfterTheChoice, 4000},
-                                           StoryPoint{"WideScroll", TheWideScroll, 0, false, true}),
-                         PointName);
-
-// enabled once the stage records its character layers
-INSTANTIATE_TEST_SUITE_P(DISABLED_DemoStoryAfterStageChanges, SaveFidelityTest,
-                         ::testing::Values(StoryPoint{"FerryAfterAStageChange", TheFerry, 4000},
+                                           StoryPoint{"WideScroll", TheWideScroll, 0, false, true},
+                                           StoryPoint{"FerryAfterAStageChange", TheFerry, 4000},
                                            StoryPoint{"GullsLanded", GullsLanded, 4000, true}),
                          PointName);
 
