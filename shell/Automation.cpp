@@ -128,6 +128,7 @@ constexpr Arity kVerbs[] = {
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
     {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
     {"hold", 1},      {"release", 1},  {"ticks", 1}, {"clock", 1},
+    {"waitclick", 0},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -309,6 +310,17 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         const Scene* scene = machine.Current();
         return scene && !machine.HasPending() && scene->IsStarted() &&
                arg(0) == scene->GetTypeName();
+    }
+    if (c.verb == "waitclick") {
+        // Input given earlier in this pass is taken only after it: the scene may not have seen
+        // the last click yet.
+        if (!waiting_) {
+            waiting_ = true;
+            waitUntil_ = passes_ + 1;
+        }
+        const SceneMachine& machine = GetSceneMachine();
+        const Scene* scene = machine.Current();
+        return passes_ >= waitUntil_ && scene && !machine.HasPending() && scene->WaitsForClick();
     }
     if (c.verb == "touch") {
         std::ofstream(arg(0)).flush();

@@ -112,6 +112,9 @@ class Scene : public GUIHandler {
     virtual void OnVariableRemoved(Variable&, const std::string& /*name*/) {}
 
     virtual bool QueryReady() { return true; }
+    // The story shows a whole line or page and goes on at the next click, with nothing else
+    // waiting for one: what a reader waits for before clicking (runs without a person use it).
+    virtual bool WaitsForClick() const { return false; }
     virtual const char* GetTypeName() const { return "scene"; }
     // The window became active (true) or inactive.
     virtual void OnActivate(bool /*active*/) {}

@@ -344,6 +344,10 @@ bool SceneGame::AllowScreenSaver() {
     return engine_->GetPlayMode() == kPlayNormal && !MoviePlaying();
 }
 
+bool SceneGame::WaitsForClick() const {
+    return engine_ && engine_->WaitsForClick();
+}
+
 void SceneGame::OnVoiceFinished(int channel) {
     if (engine_) engine_->OnChannelFinished(channel);
 }

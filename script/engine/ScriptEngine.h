@@ -343,6 +343,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     GUIComponent* GetSelectButton(i32 index);
     i32 GetSelectedIndex() const { return selectedIndex_; }
     bool IsClickPending() const { return clickPending_; }
+    // A line or page stands whole and the next click goes on; no click is held over.
+    bool WaitsForClick() const;
     bool IsBacklogRequested() const { return backlogRequested_; }
     bool IsInBacklog() const { return inBacklog_; }
     i32 GetMessageId() const { return messageId_; }

@@ -191,6 +191,11 @@ bool ScriptEngine::AutoAdvanceDue() const {
     return i64{env_.clock->textTicks.load()} > threshold;
 }
 
+bool ScriptEngine::WaitsForClick() const {
+    return (state_ == kStatePage || state_ == kStateClick) && !clickPending_ &&
+           !backlogRequested_ && playMode_ == kPlayNormal && !PanelOpen();
+}
+
 bool ScriptEngine::ServeClickWait(bool& again) {
     (void)again;
     if (state_ == kStateClick) pagesShown_ = 0;

@@ -65,8 +65,8 @@ bool AtTheEndOfTheFade(const ImageSurface& shot, const ImageSurface& to, const I
 TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    // The quay's pages, the effects' fourteen and the wide scrolls' four come first.
-    std::string script = test::DemoToTheQuay(120, 11 + 14 + 4) + "wait 60\n";
+    // The quay's pages, the effects' fourteen and the wide scrolls' five come first.
+    std::string script = test::DemoToTheQuay(120, 11 + 14 + 5) + "wait 60\n";
     script += ShotSeries(game, "layer", kShots, 3) + test::kDemoPage + "wait 60\n" +
               ShotSeries(game, "stage", kShots, 5);
     script += "answer yes\nkey alt+f4\n";

@@ -112,8 +112,8 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script,
 RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,
                      const RunOptions& options);
 
-// A page of the demo story read by clicks: one finishes the typing, the next goes on.
-inline constexpr const char* kDemoPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
+// A page of the demo story read as a reader does: once the line stands whole, one click goes on.
+inline constexpr const char* kDemoPage = "waitclick\nclick 500 300\n";
 // The start of a script through the demo story as a player clicks it: New game and the lines to
 // the choice (the bell's counted lines pause for their timer). The run may take `timeoutSeconds`.
 std::string DemoToTheChoice(int timeoutSeconds);

@@ -41,7 +41,7 @@ size_t DifferingInScene(const ImageSurface& a, const ImageSurface& b, int slack)
 // The quay's ten pages, then the screen effects' pages (effects.sc, widescroll.sc and
 // crossfade.sc): the tour's first line is then on screen.
 std::string ToTheTour() {
-    return test::DemoToTheQuay(90, 10 + 14 + 4 + 2);
+    return test::DemoToTheQuay(90, 11 + 14 + 5 + 2);
 }
 
 // Clicks `kShots` times after the quay's pages, with a shot after each:

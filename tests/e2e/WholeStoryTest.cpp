@@ -66,7 +66,10 @@ void PrintTo(const Choice& choice, std::ostream* out) {
 constexpr Choice kChoices[] = {
     {"Lighthouse", 185, 20, false}, {"Market", 225, 20, false}, {"Stay", 265, 60, true}};
 
-using test::kDemoPage;
+// With Ctrl held the story may skip on by itself, so it never rests on a line for a reader to
+// wait for: the clicks are spaced instead; the first finishes a line still typing, the second
+// goes on.
+constexpr const char* kDemoPage = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
 
 std::string ShotOf(const GameFolder& game, const char* name) {
     return "shot " + (game / name) + "\n";

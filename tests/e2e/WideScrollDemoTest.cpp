@@ -21,7 +21,7 @@ using test::RunResult;
 
 // New game to the choice, the quay's pages and the effects' fourteen pages before these.
 std::string ToTheWideScrolls() {
-    return test::DemoToTheQuay(90, 11 + 14);
+    return test::DemoToTheQuay(150, 11 + 14);
 }
 
 // The left edges of the runs of pixels of row y that `mark` picks.
@@ -64,12 +64,14 @@ bool Slate(int r, int g, int b) {
 TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    // The two shots of a scroll are taken exactly 8 ticks of the game clock apart: the clock is
+    // The two shots of a scroll are taken exactly 10 ticks of the game clock apart: the clock is
     // held for them, so a slow machine cannot let the poles run further than their spacing.
-    // Two steps come first: a scroll's first frame counts a single tick, whatever the clock did.
+    // Every step is the effects' draw interval ("effectDrawInterval", 10 ticks): a shorter one
+    // may end before the scroll draws again. Two steps come first: a scroll's first frame
+    // counts a single tick, whatever the clock did.
     const auto shots = [&](const std::string& name) {
-        return "wait 60\nticks 100\nclock hold\nwait 10\nticks 8\nticks 8\nshot " +
-               (game / (name + "1.png")) + "\nticks 8\nshot " + (game / (name + "2.png")) +
+        return "wait 60\nticks 100\nclock hold\nwait 10\nticks 10\nticks 10\nshot " +
+               (game / (name + "1.png")) + "\nticks 10\nshot " + (game / (name + "2.png")) +
                "\nclock run\n";
     };
     std::string script =
