@@ -5,12 +5,12 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "core/FileReplacement.h"
 #include "core/MemBlock.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
@@ -31,28 +31,6 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// atoi without its undefined overflow: out-of-range values saturate like strtol on a 32-bit long.
-int ParseDecimal(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    i64 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > i64(INT_MAX) + 1) value = i64(INT_MAX) + 1;
-    }
-    if (negative) return value >= i64(INT_MAX) + 1 ? INT_MIN : int(-value);
-    return value > INT_MAX ? INT_MAX : int(value);
-}
-
 // "%x" as the runtime scans it: blanks, an optional sign, an optional "0x", hexadecimal digits
 // (wrapping at 32 bits). False when no digit matched.
 bool ParseHex(const std::string& text, u32* out) {
@@ -66,8 +44,8 @@ bool ParseHex(const std::string& text, u32* out) {
         i += 2;
     }
     u32 value = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
-        value = (value << 4) | u32(HexDigit(text[i]));
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
+        value = (value << 4) | u32(HexDigitValue(text[i]));
         matched = true;
     }
     *out = negative ? 0u - value : value;
@@ -221,7 +199,8 @@ bool CProperties::GetInt(const std::string& key, int* out) {
         *out = 0;
         return false;
     }
-    *out = ParseDecimal(text);
+    // atoi's reading without its undefined overflow: out-of-range values saturate.
+    *out = ScanDecimalOr(text, 0);
     return true;
 }
 

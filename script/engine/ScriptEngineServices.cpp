@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -66,15 +67,12 @@ i32 ScriptEngine::ParseIntArg(const std::string& token, ScriptPool* pool, i32 de
         if (pool && pool->FindDefine(token.substr(1), value)) return value;
         return defaultValue;
     }
-    int value = 0;
-    return std::sscanf(token.c_str(), "%d", &value) == 1 ? value : defaultValue;
+    return ScanDecimalOr(token, defaultValue);
 }
 
 bool ScriptEngine::ParseBoolArg(const std::string& token, bool defaultValue) {
-    if (token.empty()) return defaultValue;
-    const char c = token[0];
-    if ((c >= '1' && c <= '9') || c == 't' || c == 'T') return true;
-    if (c == '0' || c == 'f' || c == 'F') return false;
+    if (ReadsAsTrue(token)) return true;
+    if (!token.empty() && (token[0] == '0' || token[0] == 'f' || token[0] == 'F')) return false;
     return defaultValue;
 }
 
