@@ -1,6 +1,6 @@
 #include "core/TextToolkit.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace vosk {
@@ -43,7 +43,7 @@ DecimalScan ScanDecimalShape(std::string_view text) {
     const i64 low = std::numeric_limits<i32>::min();
     const i64 high = std::numeric_limits<i32>::max();
     scan.outOfRange = signedValue < low || signedValue > high;
-    scan.value = static_cast<i32>(signedValue < low ? low : signedValue > high ? high : signedValue);
+    scan.value = static_cast<i32>(std::clamp(signedValue, low, high));
     return scan;
 }
 

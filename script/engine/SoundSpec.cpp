@@ -5,6 +5,7 @@
 #include "core/TextToolkit.h"
 
 namespace vosk {
+
 SoundSpec SplitSoundSpec(const std::string& request, i32 baseVolume) {
     SoundSpec out;
     out.volume = baseVolume;

@@ -69,9 +69,9 @@ TEST(TextToolkitTest, HexDigitValue) {
     const struct {
         char c;
         int value;
-    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                 {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1},
-                 {' ', -1}, {'\0', -1}, {'\xC1', -1}};
+    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15},  {'A', 10},
+                 {'F', 15}, {'g', -1}, {'G', -1}, {'/', -1},  {':', -1},
+                 {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}, {'\xC1', -1}};
     for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << int(c.c);
 }
 
@@ -79,9 +79,9 @@ TEST(TextToolkitTest, ReadsAsTrue) {
     const struct {
         const char* text;
         bool value;
-    } cases[] = {{"", false},   {"0", false},   {"1", true},     {"9", true},
-                 {"10", true},  {"t", true},    {"True", true},  {"f", false},
-                 {"yes", false}, {" 1", false}, {"-1", false},   {"on", false}};
+    } cases[] = {{"", false},    {"0", false},  {"1", true},    {"9", true},
+                 {"10", true},   {"t", true},   {"True", true}, {"f", false},
+                 {"yes", false}, {" 1", false}, {"-1", false},  {"on", false}};
     for (const auto& c : cases) EXPECT_EQ(ReadsAsTrue(c.text), c.value) << c.text;
 }
 
@@ -96,8 +96,8 @@ TEST(TextToolkitTest, AsciiCase) {
         const char* a;
         const char* b;
         bool equal;
-    } cases[] = {{"", "", true},          {"Bg.PAZ", "bg.paz", true}, {"bg", "bg.paz", false},
-                 {"a[", "A{", false},      {"@", "`", false},          {"\xC1", "\xE1", false}};
+    } cases[] = {{"", "", true},      {"Bg.PAZ", "bg.paz", true}, {"bg", "bg.paz", false},
+                 {"a[", "A{", false}, {"@", "`", false},          {"\xC1", "\xE1", false}};
     for (const auto& c : cases) EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a;
 }
 
@@ -125,7 +125,6 @@ TEST(TextToolkitTest, ToLowerSjisKeepsTwoByteCharactersWhole) {
     };
     for (const auto& c : cases) EXPECT_EQ(ToLowerSjis(c.in), c.out);
 }
-
 
 TEST(TextToolkitTest, ToLowerSjisDroppingHalfCharacter) {
     EXPECT_EQ(ToLowerSjisDroppingHalfCharacter("AB\x83\x41"), "ab\x83\x41");
@@ -255,12 +254,16 @@ TEST(TextToolkitTest, EndsWithIgnoringAsciiCase) {
         const char* text;
         const char* suffix;
         bool result;
-    } cases[] = {{"bg_FIXED.Png", "_fixed.png", true}, {"x_ov.png", "_sc.png", false},
-                 {".png", ".png", true},              {"png", ".png", false},
-                 {"", "", true},                      {"a", "", true},
+    } cases[] = {{"bg_FIXED.Png", "_fixed.png", true},
+                 {"x_ov.png", "_sc.png", false},
+                 {".png", ".png", true},
+                 {"png", ".png", false},
+                 {"", "", true},
+                 {"a", "", true},
                  {"A\xC1", "a\xE1", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(EndsWithIgnoringAsciiCase(c.text, c.suffix), c.result) << c.text << " " << c.suffix;
+        EXPECT_EQ(EndsWithIgnoringAsciiCase(c.text, c.suffix), c.result)
+            << c.text << " " << c.suffix;
     }
 }
 
