@@ -31,27 +31,6 @@ bool IsBlank(const std::string& text) {
     return true;
 }
 
-// "%x" as the runtime scans it: blanks, an optional sign, an optional "0x", hexadecimal digits
-// (wrapping at 32 bits). False when no digit matched.
-bool ParseHex(const std::string& text, u32* out) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    bool matched = false;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        matched = true;  // the "0" itself is a digit even when no digit follows the x
-        i += 2;
-    }
-    u32 value = 0;
-    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
-        value = (value << 4) | u32(HexDigitValue(text[i]));
-        matched = true;
-    }
-    *out = negative ? 0u - value : value;
-    return matched;
-}
-
 bool ReadWholeFile(const std::string& name, std::vector<u8>* data) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (!file) return false;
@@ -207,7 +186,7 @@ bool CProperties::GetInt(const std::string& key, int* out) {
 bool CProperties::GetHex(const std::string& key, int* out) {
     std::string text;
     u32 value = 0;
-    if (!Get(key, &text) || (!IsBlank(text) && !ParseHex(text, &value))) {
+    if (!Get(key, &text) || (!IsBlank(text) && !ScanHex(text, value))) {
         *out = 0;
         return false;
     }
@@ -376,7 +355,7 @@ std::vector<u8> CProperties::HexTextToBytes(const std::string& text) {
     std::vector<u8> bytes;
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
         u32 value = 0;
-        ParseHex(text.substr(i, 2), &value);
+        (void)ScanHex(std::string_view(text).substr(i, 2), value);
         bytes.push_back(u8(value));
     }
     return bytes;

@@ -126,6 +126,26 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+bool ScanHex(std::string_view text, u32& value) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    bool matched = false;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        matched = true;
+        i += 2;
+    }
+    u32 read = 0;
+    for (; i < text.size() && HexDigitValue(text[i]) >= 0; ++i) {
+        read = (read << 4) | static_cast<u32>(HexDigitValue(text[i]));
+        matched = true;
+    }
+    if (!matched) return false;
+    value = negative ? 0u - read : read;
+    return true;
+}
+
 bool ReadsAsTrue(std::string_view text) {
     if (text.empty()) return false;
     const char c = text[0];

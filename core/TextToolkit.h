@@ -30,6 +30,11 @@ bool ParseWholeDecimal(std::string_view text, i32& value);
 
 // 0-15 for "0"-"9", "a"-"f" and "A"-"F"; -1 for any other byte.
 int HexDigitValue(char c);
+// The way "%x" reads: blanks, an optional sign, an optional "0x" or "0X", then hexadecimal
+// digits up to the first other byte, wrapping at 32 bits; a "-" negates modulo 2^32 ("-1" gives
+// 0xFFFFFFFF). False (and `value` left alone) without a digit; the "0" of "0x" is one ("0xg"
+// gives 0).
+bool ScanHex(std::string_view text, u32& value);
 
 // A script or definition flag: true when the text begins with "1"-"9", "t" or "T" ("0", "false",
 // "yes" and the empty text are false).

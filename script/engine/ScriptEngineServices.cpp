@@ -1,6 +1,5 @@
 // What statements call on the engine: wait states, the panel mode, arguments and variables, the
 // stage and the screen effect; and the text drawer's escapes.
-#include <cstdio>
 
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
@@ -78,8 +77,8 @@ bool ScriptEngine::ParseBoolArg(const std::string& token, bool defaultValue) {
 
 u32 ScriptEngine::ParseColorArg(const std::string& token) {
     if (token.empty()) return 0xFFFFFF;
-    unsigned value = 0;
-    return std::sscanf(token.c_str(), "%X", &value) == 1 ? value : 0xFFFFFF;
+    u32 value = 0;
+    return ScanHex(token, value) ? value : 0xFFFFFF;
 }
 
 bool ScriptEngine::ResolveValue(const std::string& token, const Variable* store, std::string& out) {

@@ -75,6 +75,35 @@ TEST(TextToolkitTest, HexDigitValue) {
     for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << int(c.c);
 }
 
+TEST(TextToolkitTest, ScanHex) {
+    constexpr i64 kNoHex = -1;
+    const struct {
+        const char* text;
+        i64 value;
+    } cases[] = {{"", kNoHex},
+                 {" ", kNoHex},
+                 {"-", kNoHex},
+                 {"zz", kNoHex},
+                 {"x1", kNoHex},
+                 {"FF8000", 0xFF8000},
+                 {"ff;", 0xFF},
+                 {" +ff", 0xFF},
+                 {"0X1f", 0x1F},
+                 {"0x", 0},
+                 {"0xg", 0},
+                 {"-1", 0xFFFFFFFF},
+                 {"123456789", 0x23456789},
+                 {"- 1", kNoHex}};
+    for (const auto& c : cases) {
+        u32 value = 77;
+        const i64 got = ScanHex(c.text, value) ? i64{value} : kNoHex;
+        EXPECT_EQ(got, c.value) << "\"" << c.text << "\"";
+        if (c.value == kNoHex) {
+            EXPECT_EQ(value, 77u) << "changed on failure: " << c.text;
+        }
+    }
+}
+
 TEST(TextToolkitTest, ReadsAsTrue) {
     const struct {
         const char* text;
