@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "core/TextToolkit.h"
+
 namespace vosk {
 namespace {
 
@@ -78,12 +80,10 @@ bool ParseHexRow(const std::string& text, ArchiveKeys::KeyRow& row) {
     ArchiveKeys::KeyRow parsed{};
     if (text.size() != 2 * parsed.size()) return false;
     for (size_t i = 0; i < parsed.size(); ++i) {
-        const std::string pair = text.substr(2 * i, 2);
-        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
-            !std::isxdigit(static_cast<unsigned char>(pair[1]))) {
-            return false;
-        }
-        parsed[i] = static_cast<u8>(std::stoul(pair, nullptr, 16));
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        parsed[i] = static_cast<u8>(high * 16 + low);
     }
     row = parsed;
     return true;

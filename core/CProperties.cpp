@@ -5,12 +5,12 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "core/FileReplacement.h"
 #include "core/MemBlock.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
@@ -29,49 +29,6 @@ bool IsBlank(const std::string& text) {
         if (!IsSpace(c)) return false;
     }
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// atoi without its undefined overflow: out-of-range values saturate like strtol on a 32-bit long.
-int ParseDecimal(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    i64 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > i64(INT_MAX) + 1) value = i64(INT_MAX) + 1;
-    }
-    if (negative) return value >= i64(INT_MAX) + 1 ? INT_MIN : int(-value);
-    return value > INT_MAX ? INT_MAX : int(value);
-}
-
-// "%x" as the runtime scans it: blanks, an optional sign, an optional "0x", hexadecimal digits
-// (wrapping at 32 bits). False when no digit matched.
-bool ParseHex(const std::string& text, u32* out) {
-    size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    bool matched = false;
-    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        matched = true;  // the "0" itself is a digit even when no digit follows the x
-        i += 2;
-    }
-    u32 value = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
-        value = (value << 4) | u32(HexDigit(text[i]));
-        matched = true;
-    }
-    *out = negative ? 0u - value : value;
-    return matched;
 }
 
 bool ReadWholeFile(const std::string& name, std::vector<u8>* data) {
@@ -221,14 +178,15 @@ bool CProperties::GetInt(const std::string& key, int* out) {
         *out = 0;
         return false;
     }
-    *out = ParseDecimal(text);
+    // atoi's reading without its undefined overflow: out-of-range values saturate.
+    *out = ScanDecimalOr(text, 0);
     return true;
 }
 
 bool CProperties::GetHex(const std::string& key, int* out) {
     std::string text;
     u32 value = 0;
-    if (!Get(key, &text) || (!IsBlank(text) && !ParseHex(text, &value))) {
+    if (!Get(key, &text) || (!IsBlank(text) && !ScanHex(text, value))) {
         *out = 0;
         return false;
     }
@@ -397,7 +355,7 @@ std::vector<u8> CProperties::HexTextToBytes(const std::string& text) {
     std::vector<u8> bytes;
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
         u32 value = 0;
-        ParseHex(text.substr(i, 2), &value);
+        (void)ScanHex(std::string_view(text).substr(i, 2), value);
         bytes.push_back(u8(value));
     }
     return bytes;

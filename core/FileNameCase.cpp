@@ -5,23 +5,13 @@
 
 #include <memory>
 
+#include "core/TextToolkit.h"
+
 namespace vosk {
 namespace {
 
 bool Exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
-}
-
-char FoldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return i == a.size() && !b[i];
 }
 
 struct DirCloser {
@@ -34,7 +24,7 @@ std::string MatchInFolder(const std::string& folder, const std::string& name) {
     if (!dir) return {};
     std::string best;
     while (const dirent* entry = readdir(dir.get())) {
-        if (!EqualIgnoringAsciiCase(name, entry->d_name)) continue;
+        if (!EqualsIgnoringAsciiCase(name, entry->d_name)) continue;
         // Directory order is the file system's whim; byte order makes the choice the same on
         // every machine.
         if (best.empty() || best.compare(entry->d_name) > 0) best = entry->d_name;

@@ -1,5 +1,7 @@
 #include "core/FileReader.h"
 
+#include "core/TextToolkit.h"
+
 namespace vosk {
 
 size_t FilterPrefixLength(const std::string& name) {
@@ -14,20 +16,7 @@ std::string StripFilterPrefix(const std::string& name) {
 }
 
 std::string FoldArchiveName(const std::string& name) {
-    std::string out;
-    out.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
-        if (lead) {
-            if (i + 1 >= name.size()) break;
-            out += name[i];
-            out += name[++i];
-        } else {
-            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : name[i];
-        }
-    }
-    return out;
+    return ToLowerSjisDroppingHalfCharacter(name);
 }
 
 }  // namespace vosk

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/TextToolkit.h"
 #include "core/Types.h"
 
 namespace vosk {
@@ -23,23 +24,14 @@ inline std::string DoubleToHex(double value) {
     return text;
 }
 
-namespace hexdouble_detail {
-inline int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-}  // namespace hexdouble_detail
-
 // Reads the first 16 characters back; a shorter text or a pair that is not two hexadecimal
 // digits gives `defaultValue`. Characters after the sixteenth are ignored.
 inline double HexToDouble(std::string_view text, double defaultValue = 0.0) {
     if (text.size() < 16) return defaultValue;
     u64 bits = 0;
     for (int i = 0; i < 8; ++i) {
-        const int high = hexdouble_detail::HexDigitValue(text[2 * i]);
-        const int low = hexdouble_detail::HexDigitValue(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0) return defaultValue;
         bits |= static_cast<u64>(high * 16 + low) << (8 * i);
     }

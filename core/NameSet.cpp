@@ -1,7 +1,7 @@
 #include "core/NameSet.h"
 
 #include "core/FileReplacement.h"
-#include "core/SjisText.h"
+#include "core/TextToolkit.h"
 #include "core/ZlibStreams.h"
 
 namespace vosk {

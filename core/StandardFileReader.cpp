@@ -1,18 +1,14 @@
 #include "core/StandardFileReader.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "core/FileNameCase.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
-
-bool EndsWithPngIgnoringCase(const std::string& name) {
-    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
-}
 
 // Names use "\" between folders as the game data writes them; the disk wants "/".
 std::string ToDiskPath(const std::string& folder, const std::string& name) {
@@ -58,7 +54,7 @@ bool StandardFileReader::CloseSources() {
 bool StandardFileReader::OpenEntry(const char* name) {
     (void)CloseEntry();
     name_ = name ? name : "";
-    if (EndsWithPngIgnoringCase(name_) && name_.find(']') != std::string::npos) {
+    if (EndsWithIgnoringAsciiCase(name_, ".png") && name_.find(']') != std::string::npos) {
         name_ = StripFilterPrefix(name_);
     }
     for (int n = 9; n >= 0; --n) {

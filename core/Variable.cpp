@@ -1,14 +1,12 @@
 #include "core/Variable.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "core/FileHandle.h"
 #include "core/FileReplacement.h"
 #include "core/HexDouble.h"
 #include "core/Rc4.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 
@@ -41,16 +39,6 @@ constexpr char kEndBlock[] = "<end variables>";
 
 void StartCipher(Rc4State& state, const std::string& key) {
     Rc4Init(&state, reinterpret_cast<const u8*>(key.data()), static_cast<i32>(key.size()));
-}
-
-// atoi's reading (leading blanks, a sign, digits up to the first other byte, 0 without digits),
-// saturated instead of undefined when the number does not fit.
-i32 ParseInt(const std::string& text) {
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<i32>(value);
 }
 
 bool ReadWholeFile(FReader& file, std::vector<u8>& bytes) {
@@ -98,7 +86,8 @@ int Variable::Get(const std::string& name, std::string& value) const {
 
 int Variable::GetInt(const std::string& name, i32& value) const {
     const auto it = vars_.find(name);
-    value = it == vars_.end() ? 0 : ParseInt(it->second);
+    // atoi's reading, saturated instead of undefined when the number does not fit.
+    value = it == vars_.end() ? 0 : ScanDecimalOr(it->second, 0);
     return it == vars_.end() ? -1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "graphics/pictures/PngWriter.h"
 #include "platform/EventPump.h"
@@ -28,13 +29,6 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 bool ParseNumber(const std::string& text, u64* value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -44,22 +38,13 @@ bool ParseNumber(const std::string& text, u64* value) {
     return true;
 }
 
-bool ParseInt(const std::string& text, int* value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (!end || *end != '\0') return false;
-    *value = static_cast<int>(v);
-    return true;
-}
-
 // A key's name: letters, digits, f1 to f12 and a few named keys.
 int KeyOfName(const std::string& name) {
     if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return kVkA + (name[0] - 'a');
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return kVk0 + (name[0] - '0');
     if (name.size() >= 2 && name[0] == 'f') {
         int n = 0;
-        if (ParseInt(name.substr(1), &n) && n >= 1 && n <= 12) return kVkF1 + n - 1;
+        if (ParseWholeDecimal(name.substr(1), n) && n >= 1 && n <= 12) return kVkF1 + n - 1;
     }
     static const struct {
         const char* name;
@@ -79,7 +64,7 @@ int KeyOfName(const std::string& name) {
 // "ctrl+shift+alt+y": the key and the modifiers held with it.
 bool ParseKey(const std::string& keyName, int* vk, u32* modifiers) {
     *modifiers = 0;
-    std::string rest = Lower(keyName);
+    std::string rest = LowerAscii(keyName);
     for (;;) {
         const size_t plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 >= rest.size()) break;
@@ -100,7 +85,7 @@ bool ParseKey(const std::string& keyName, int* vk, u32* modifiers) {
 }
 
 bool ParseAnswer(const std::string& word, int* answer) {
-    const std::string w = Lower(word);
+    const std::string w = LowerAscii(word);
     if (w == "yes")
         *answer = kIdYes;
     else if (w == "no")
@@ -268,7 +253,7 @@ void Automation::Step(PlatformWindow* window, const ImageSurface* screen) {
 bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* screen) {
     const auto arg = [&c](size_t i) { return i < c.args.size() ? c.args[i] : std::string(); };
     const auto point = [&](int* x, int* y) {
-        if (!ParseInt(arg(0), x) || !ParseInt(arg(1), y)) return false;
+        if (!ParseWholeDecimal(arg(0), *x) || !ParseWholeDecimal(arg(1), *y)) return false;
         GameToClient(x, y);
         return true;
     };
@@ -345,7 +330,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
     } else if (c.verb == "close") {
         InjectWindowClose(*window);
     } else if (c.verb == "wheel") {
-        InjectMouseWheel(*window, std::atoi(arg(0).c_str()));
+        InjectMouseWheel(*window, ScanDecimalOr(arg(0), 0));
     } else if (c.verb == "key") {
         int vk = 0;
         u32 modifiers = 0;

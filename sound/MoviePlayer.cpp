@@ -1,9 +1,9 @@
 #include "sound/MoviePlayer.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/FileReader.h"
+#include "core/TextToolkit.h"
 #include "core/Variable.h"
 #include "platform/VirtualKeys.h"
 #include "sound/MovieGraph.h"
@@ -18,12 +18,6 @@ constexpr i32 kScreenHeight = 640;
 // Key messages carry "the key was already down" (an auto-repeat) in bit 30.
 constexpr i64 kKeyRepeatBit = i64{1} << 30;
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 MoviePlayer::MoviePlayer(MoviePlayerEnvironment environment)
@@ -36,7 +30,7 @@ MoviePlayer::~MoviePlayer() {
 bool MoviePlayer::HasMovieSuffix(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    const std::string suffix = Lower(name.substr(dot));
+    const std::string suffix = LowerAscii(name.substr(dot));
     return suffix == ".mpg" || suffix == ".mpeg" || suffix == ".avi";
 }
 

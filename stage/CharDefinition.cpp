@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Saturate.h"
+#include "core/TextToolkit.h"
 #include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/ImageFXParam.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -15,12 +16,6 @@
 
 namespace vosk {
 namespace {
-
-i32 ReadNumber(const std::string& text) {
-    if (text.empty() || text[0] == '@') return 0;
-    int value = 0;
-    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
 
 UniFrameItem ParseFrameItem(const std::string& item) {
     UniFrameItem result;
@@ -37,7 +32,7 @@ UniFrameItem ParseFrameItem(const std::string& item) {
     const size_t colon = item.find(':');
     if (colon == std::string::npos) return result;
     const std::string head = item.substr(0, colon);
-    result.ticks = ReadNumber(item.substr(colon + 1));
+    result.ticks = ScanDecimalOr(item.substr(colon + 1), 0);
     const size_t open = head.find('('), comma = head.find(','), close = head.find(')');
     if (head == "*") {
         result.kind = UniFrameItem::kBlank;
@@ -45,8 +40,8 @@ UniFrameItem ParseFrameItem(const std::string& item) {
                close != std::string::npos && open < comma && comma < close) {
         result.kind = UniFrameItem::kPlaced;
         result.text = head.substr(0, open);
-        result.a = ReadNumber(head.substr(open + 1, comma - open - 1));
-        result.b = ReadNumber(head.substr(comma + 1, close - comma - 1));
+        result.a = ScanDecimalOr(head.substr(open + 1, comma - open - 1), 0);
+        result.b = ScanDecimalOr(head.substr(comma + 1, close - comma - 1), 0);
     } else {
         result.kind = UniFrameItem::kFrame;
         result.text = head;

@@ -1,7 +1,8 @@
 #include "stage/EyeAnimater.h"
 
-#include <cstdio>
+#include <string_view>
 
+#include "core/TextToolkit.h"
 #include "stage/AnimaterNames.h"
 
 namespace vosk {
@@ -111,9 +112,7 @@ void EyeAnimater::AddSequence(const std::string& name, std::unique_ptr<ImageSurf
     std::string frameName = name;
     if (blank != std::string::npos) {
         frameName = name.substr(0, blank);
-        int index = -1;
-        if (std::sscanf(name.c_str() + blank + 1, "%d", &index) != 1) index = -1;
-        ChooseTable(index);
+        ChooseTable(ScanDecimalOr(std::string_view(name).substr(blank + 1), -1));
     }
     Animater::AddSequence(frameName, std::move(surface), placement);
 }

@@ -1,9 +1,9 @@
 // Loading the stage's pictures: the stage text's layers, the stage picture and the stands.
 #include <algorithm>
-#include <cstdio>
 
 #include "core/DebugLog.h"
 #include "core/Saturate.h"
+#include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageAdjust.h"
@@ -18,19 +18,13 @@
 namespace vosk {
 namespace {
 
-i32 ReadNumber(const std::string& text) {
-    if (text.empty() || text[0] == '@') return 0;
-    int value = 0;
-    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
-
 // "hue,saturation,brightness"; missing numbers are 0.
 StageColour ParseColour(const std::string& text) {
     i32 values[3] = {0, 0, 0};
     size_t start = 0;
     for (i32& value : values) {
         const size_t comma = text.find(',', start);
-        value = ReadNumber(text.substr(start, comma - start));
+        value = ScanDecimalOr(text.substr(start, comma - start), 0);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

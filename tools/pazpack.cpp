@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "tools/paz/PazWriter.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
         if (arg == "--kind") {
             kind = KindByName(next());
         } else if (arg == "--patch") {
-            patch = std::atoi(next().c_str());
+            patch = ScanDecimalOr(next(), 0);
         } else if (arg == "--compress") {
             compress = true;
         } else if (arg == "--volume-size") {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/TextToolkit.h"
 #include "script/engine/ScriptArgs.h"
-#include "shell/StringUtil.h"
 #include "ui/MsgSubCmdLayers.h"
 
 namespace vosk {
@@ -24,15 +24,11 @@ constexpr Syntax kSyntax[] = {
 
 // "%d" with a default for an absent token, an empty one, "@..." or one without digits.
 i32 ReadInt(const std::vector<std::string>& tokens, size_t index, i32 defaultValue) {
-    if (index >= tokens.size()) return defaultValue;
-    i32 value = 0;
-    return ScanDecimal(tokens[index], value) ? value : defaultValue;
+    return index < tokens.size() ? ScanDecimalOr(tokens[index], defaultValue) : defaultValue;
 }
 
 bool ReadFlag(const std::string& token) {
-    if (token.empty()) return false;
-    const char c = token[0];
-    return (c >= '1' && c <= '9') || c == 't' || c == 'T';
+    return ReadsAsTrue(token);
 }
 
 i32 Absolute(i32 value) {

@@ -1,8 +1,8 @@
 #include "graphics/layers/LayerEntry.h"
 
 #include <array>
-#include <cctype>
 
+#include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
 
 namespace vosk {
@@ -10,16 +10,8 @@ namespace vosk {
 i32 BlendModeFromName(const std::string& name) {
     static constexpr std::array<const char*, 4> kSuffixes = {"_sc.png", "_ov.png", "_ml.png",
                                                              "_ad.png"};
-    constexpr size_t kLength = 7;
-    if (name.size() < kLength) return kBlendNormal;
-    const size_t start = name.size() - kLength;
     for (size_t mode = 0; mode < kSuffixes.size(); ++mode) {
-        bool same = true;
-        for (size_t i = 0; i < kLength && same; ++i) {
-            const unsigned char c = static_cast<unsigned char>(name[start + i]);
-            same = std::tolower(c) == kSuffixes[mode][i];
-        }
-        if (same) return static_cast<i32>(mode) + 1;
+        if (EndsWithIgnoringAsciiCase(name, kSuffixes[mode])) return static_cast<i32>(mode) + 1;
     }
     return kBlendNormal;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/TextToolkit.h"
 #include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
@@ -27,20 +28,6 @@ std::vector<std::string> SplitWords(const std::string& keyword) {
     }
     if (!word.empty()) words.push_back(std::move(word));
     return words;
-}
-
-// ASCII capitals folded; a cp932 lead byte keeps its trail byte unchanged.
-std::string LowerAscii(const std::string& text) {
-    std::string out = text;
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + ('a' - 'A'));
-        }
-    }
-    return out;
 }
 
 // Walks every pixel of the shown buffer; `colourBytes` is how many leading bytes of a pixel are
@@ -175,6 +162,7 @@ void ApplyImageFilters(ImageSurface& surface) {
     for (const std::string& keyword : filters.Keywords()) {
         const auto words = SplitWords(keyword);
         if (words.empty()) continue;
+        // Filter names are ASCII, so a cp932 trail byte folded with the rest cannot make a match.
         const std::string filter = LowerAscii(words[0]);
         if (filter == "gamma") {
             ApplyGamma(walk, words);

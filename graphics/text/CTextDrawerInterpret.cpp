@@ -1,6 +1,7 @@
 // The interpreting half of CTextDrawer: escapes, line breaking and glyph drawing.
 #include <algorithm>
 
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "graphics/pixels/MaskBlend.h"
 #include "graphics/text/CTextDrawer.h"
@@ -15,13 +16,6 @@ constexpr u32 kRightSingleQuote = 0x92;
 
 bool IsAsciiLetter(u32 c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-i32 HexValue(u8 c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // "#0"-"#9" are icons 0-9, "#A"-"#Z" icons 10-35; 0 for any other byte.
@@ -126,7 +120,7 @@ CTextDrawer::Step CTextDrawer::ColourEscape(bool apply) {
     for (int digit = 0; digit < 6; ++digit) {
         const u8 c = At(position_);
         if (c == 0) return Step::End;
-        const i32 hex = HexValue(c);
+        const i32 hex = HexDigitValue(static_cast<char>(c));
         if (hex < 0) return Step::Counted;
         value = value << 4 | static_cast<u32>(hex);
         ++position_;

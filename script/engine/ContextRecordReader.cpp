@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "core/HexDouble.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
@@ -163,13 +163,10 @@ void ReadRecordText(std::string_view text, ScriptEngineContext& target) {
 i32 IndexAfterPrefix(std::string_view tag, std::string_view prefix) {
     if (tag.size() <= prefix.size() || tag.substr(0, prefix.size()) != prefix) return -1;
     const std::string_view digits = tag.substr(prefix.size());
-    if (digits.size() > 10 || (digits.size() > 1 && digits[0] == '0')) return -1;
-    i64 value = 0;
-    for (const char d : digits) {
-        if (d < '0' || d > '9') return -1;
-        value = value * 10 + (d - '0');
-    }
-    return value > std::numeric_limits<i32>::max() ? -1 : static_cast<i32>(value);
+    // Only the plain digits the writer puts there: no blank, no sign, no leading zero.
+    if (digits[0] < '0' || digits[0] > '9' || (digits.size() > 1 && digits[0] == '0')) return -1;
+    i32 value = -1;
+    return ParseWholeDecimal(digits, value) ? value : -1;
 }
 
 void ContextRecordReader::Begin(ScriptEngineContext& target) {

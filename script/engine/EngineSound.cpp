@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "script/engine/ScriptEngineContext.h"
 #include "script/engine/SoundSpec.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr i32 kMusicRate = 44100;
 constexpr i32 kEffectRate = 22050;
-
-// The file part of a voice name: what follows the last folder separator.
-std::string FilePart(const std::string& name) {
-    const size_t slash = name.find_last_of("\\/");
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 // "ab-001" speaks for "ab", "abc-001" for "abc": the speaker code whose voice switch applies.
 std::string SpeakerCode(const std::string& filePart) {
@@ -185,7 +180,7 @@ void EngineSound::ReportUnplayable(const char* what, const std::string& name, in
 
 bool EngineSound::PlayVoice(const std::string& fileName) {
     StopVoice();
-    const std::string file = FilePart(fileName);
+    const std::string file = FileNamePart(fileName);
     if (file.empty()) return false;
     const std::string speaker = SpeakerCode(file);
     if (!speaker.empty() && parameters_ && !parameters_->GetFlagByName(speaker)) return false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -35,7 +36,7 @@ constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "b
 bool ReadsAsInt(const Variable& store, const char* name, int& value) {
     std::string text;
     if (store.Get(name, text) != 0 || text.empty()) return false;
-    return std::sscanf(text.c_str(), "%d", &value) == 1;
+    return ScanDecimal(text, value);
 }
 
 }  // namespace
@@ -231,7 +232,7 @@ void SceneGame::OnVariableValue(Variable& store, const std::string& name, int va
 
 void SceneGame::OnVariableChanged(Variable& store, const std::string& name,
                                   const std::string& text) {
-    OnVariableValue(store, name, std::atoi(text.c_str()));
+    OnVariableValue(store, name, ScanDecimalOr(text, 0));
 }
 
 // ---- input and commands ----

@@ -1,30 +1,8 @@
 #include "script/engine/ScriptArgs.h"
 
-#include <limits>
-
 #include "script/engine/ScriptPool.h"
 
 namespace vosk {
-
-bool ScanDecimal(std::string_view text, i32& value) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const size_t firstDigit = i;
-    i64 magnitude = 0;
-    constexpr i64 kLimit = i64{std::numeric_limits<i32>::max()} + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (magnitude <= kLimit) magnitude = magnitude * 10 + (text[i] - '0');
-    }
-    if (i == firstDigit) return false;
-    if (magnitude > kLimit) magnitude = kLimit;
-    i64 signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > std::numeric_limits<i32>::max())
-        signedValue = std::numeric_limits<i32>::max();
-    value = static_cast<i32>(signedValue);
-    return true;
-}
 
 i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue) {
     if (token.empty()) return defaultValue;
@@ -32,8 +10,7 @@ i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue) {
         i32 slot = 0;
         return pool && pool->FindDefine(token, slot) ? slot : defaultValue;
     }
-    i32 value = 0;
-    return ScanDecimal(token, value) ? value : defaultValue;
+    return ScanDecimalOr(token, defaultValue);
 }
 
 }  // namespace vosk

@@ -3,16 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/TextToolkit.h"  // ScanDecimal, which the argument readers build on
 #include "core/Types.h"
 
 namespace vosk {
 
 class ScriptPool;
-
-// Reads a decimal integer the way "%d" does: leading blanks skipped, an optional sign, then the
-// digits up to the first other character. False when there are no digits. Values beyond the
-// 32-bit range are clamped to it.
-bool ScanDecimal(std::string_view text, i32& value);
 
 // An empty word gives the default; a word beginning with "@" gives the slot of that "@define"
 // name in the pool's macro table (the default without a pool or when the name is not defined);

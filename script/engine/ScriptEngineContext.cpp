@@ -45,9 +45,7 @@ void WriteRotation(RecordWriter& out, const char* angleTag, const char* prefix, 
 }  // namespace
 
 i32 ReadContextNumber(std::string_view text) {
-    if (text.empty() || text[0] == '@') return 0;
-    i32 value = 0;
-    return ScanDecimal(text, value) ? value : 0;
+    return ScanDecimalOr(text, 0);
 }
 
 void ScriptEngineContext::SetStage(const std::string& fgName, const std::string& bgName, i32 bgX,

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -252,8 +253,8 @@ void ScriptEngine::OnButton(const std::string& name) {
         return;
     }
     if (name.compare(0, 6, "SELECT") == 0) {
-        int index = -1;
-        if (std::sscanf(name.c_str() + 6, "%d", &index) == 1) selectedIndex_ = index;
+        i32 index = -1;
+        if (ScanDecimal(std::string_view(name).substr(6), index)) selectedIndex_ = index;
     }
 }
 

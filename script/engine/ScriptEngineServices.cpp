@@ -1,8 +1,8 @@
 // What statements call on the engine: wait states, the panel mode, arguments and variables, the
 // stage and the screen effect; and the text drawer's escapes.
-#include <cstdio>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -66,22 +66,19 @@ i32 ScriptEngine::ParseIntArg(const std::string& token, ScriptPool* pool, i32 de
         if (pool && pool->FindDefine(token.substr(1), value)) return value;
         return defaultValue;
     }
-    int value = 0;
-    return std::sscanf(token.c_str(), "%d", &value) == 1 ? value : defaultValue;
+    return ScanDecimalOr(token, defaultValue);
 }
 
 bool ScriptEngine::ParseBoolArg(const std::string& token, bool defaultValue) {
-    if (token.empty()) return defaultValue;
-    const char c = token[0];
-    if ((c >= '1' && c <= '9') || c == 't' || c == 'T') return true;
-    if (c == '0' || c == 'f' || c == 'F') return false;
+    if (ReadsAsTrue(token)) return true;
+    if (!token.empty() && (token[0] == '0' || token[0] == 'f' || token[0] == 'F')) return false;
     return defaultValue;
 }
 
 u32 ScriptEngine::ParseColorArg(const std::string& token) {
     if (token.empty()) return 0xFFFFFF;
-    unsigned value = 0;
-    return std::sscanf(token.c_str(), "%X", &value) == 1 ? value : 0xFFFFFF;
+    u32 value = 0;
+    return ScanHex(token, value) ? value : 0xFFFFFF;
 }
 
 bool ScriptEngine::ResolveValue(const std::string& token, const Variable* store, std::string& out) {

@@ -1,17 +1,10 @@
 #include "script/engine/SoundSpec.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "core/TextToolkit.h"
 
 namespace vosk {
-namespace {
-
-i32 ReadInt(const std::string& text, i32 fallback) {
-    int value = 0;
-    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : fallback;
-}
-
-}  // namespace
 
 SoundSpec SplitSoundSpec(const std::string& request, i32 baseVolume) {
     SoundSpec out;
@@ -25,8 +18,8 @@ SoundSpec SplitSoundSpec(const std::string& request, i32 baseVolume) {
     const size_t comma = inner.rfind(',');
     const std::string volumeText = inner.substr(0, comma);
     const std::string panText = comma == std::string::npos ? "" : inner.substr(comma + 1);
-    const i64 volume = std::clamp(ReadInt(volumeText, 100), 0, 100);
-    out.pan = std::clamp(ReadInt(panText, 0), -100, 100);
+    const i64 volume = std::clamp(ScanDecimalOr(volumeText, 100), 0, 100);
+    out.pan = std::clamp(ScanDecimalOr(panText, 0), -100, 100);
     out.volume = static_cast<i32>(volume * baseVolume / 100);
     return out;
 }

@@ -1,5 +1,6 @@
 #include "script/statements/CommandAnimation.h"
 
+#include "core/TextToolkit.h"
 #include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
 #include "stage/CCharLayerManager.h"
@@ -7,12 +8,6 @@
 namespace vosk {
 
 namespace {
-
-std::string Lower(std::string word) {
-    for (char& c : word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return word;
-}
 
 i32 Int(const TokenList& t, size_t i, i32 fallback) {
     return i < t.size() ? ParseIntArg(t[i], nullptr, fallback) : fallback;
@@ -23,7 +18,7 @@ i32 Int(const TokenList& t, size_t i, i32 fallback) {
 bool CommandAnimation::Parse(const TokenList& t) {
     CommandBase::Parse(t);
     if (t.empty()) return true;
-    const std::string sub = Lower(t[0]);
+    const std::string sub = LowerAscii(t[0]);
     const size_t n = t.size();
     auto need = [&](size_t minimum, i32 k) { return n >= minimum ? (kind = k, true) : false; };
     if (sub == "load" && need(3, kLoad)) {

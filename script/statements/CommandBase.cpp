@@ -43,15 +43,11 @@ std::string CommandBase::Where() const {
 }
 
 i32 CommandBase::ParseIntToken(const std::string& token, i32 defaultValue) {
-    if (!token.empty() && token[0] == '@') return defaultValue;
-    i32 value = 0;
-    return ScanDecimal(token, value) ? value : defaultValue;
+    return ScanDecimalOr(token, defaultValue);
 }
 
 bool CommandBase::ParseFlagToken(const std::string& token) {
-    if (token.empty()) return false;
-    const char c = token[0];
-    return (c >= '1' && c <= '9') || c == 't' || c == 'T';
+    return ReadsAsTrue(token);
 }
 
 }  // namespace vosk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
@@ -11,14 +12,8 @@ namespace vosk {
 
 namespace {
 
-std::string Lower(std::string word) {
-    for (char& c : word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return word;
-}
-
 i32 EasingOf(const std::string& word) {
-    const std::string lower = Lower(word);
+    const std::string lower = LowerAscii(word);
     return lower == "add" ? kEaseAccelerate : lower == "sub" ? kEaseDecelerate : kEaseLinear;
 }
 
@@ -43,7 +38,7 @@ void CommandChar::ParseMove(const TokenList& t, bool offset) {
     move.x = Int(t, 2, 0), move.y = Int(t, 3, 0);
     move.easingX = EasingOf(t[4]), move.easingY = EasingOf(t[5]);
     move.duration = static_cast<u32>(std::max(0, Int(t, 6, 0)));
-    moveWait = t.size() >= 8 && Lower(t[7]) == "on";
+    moveWait = t.size() >= 8 && LowerAscii(t[7]) == "on";
     move.blocking = moveWait;
     move.alpha = t.size() >= 9 ? std::clamp(Int(t, 8, 100), 0, 256) : -1;
     move.relative = offset;
@@ -52,7 +47,7 @@ void CommandChar::ParseMove(const TokenList& t, bool offset) {
 bool CommandChar::Parse(const TokenList& t) {
     CommandBase::Parse(t);
     if (t.empty()) return true;
-    const std::string sub = Lower(t[0]);
+    const std::string sub = LowerAscii(t[0]);
     const size_t n = t.size();
     auto need = [&](size_t minimum, i32 k) { return n >= minimum ? (kind = k, true) : false; };
     if (sub == "load" && need(3, kLoad)) {
@@ -68,7 +63,7 @@ bool CommandChar::Parse(const TokenList& t) {
     } else if (sub == "blendrate" && need(3, kBlendRate)) {
         target = Id(t[1]), blend = std::clamp(Int(t, 2, 0), 0, 256);
     } else if (sub == "visible" && need(3, kVisible)) {
-        target = Id(t[1]), visible = Lower(t[2]) != "off";
+        target = Id(t[1]), visible = LowerAscii(t[2]) != "off";
     } else if (sub == "available" && need(2, kAvailable)) {
         target = Id(t[1]);
     } else if (sub == "clear" || sub == "keep") {

@@ -1,13 +1,13 @@
 #include "script/statements/CommandEndScroll.h"
 
+#include "core/TextToolkit.h"
 #include "script/engine/ScriptEngine.h"
 
 namespace vosk {
 
 bool CommandEndScroll::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    const char first = tokens.empty() || tokens[0].empty() ? '\0' : tokens[0][0];
-    immediate_ = (first >= '1' && first <= '9') || first == 't' || first == 'T';
+    immediate_ = !tokens.empty() && ReadsAsTrue(tokens[0]);
     return true;
 }
 

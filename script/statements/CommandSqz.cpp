@@ -1,21 +1,14 @@
 #include "script/statements/CommandSqz.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/SqzPlayer.h"
 #include "script/engine/ScriptEngine.h"
 
 namespace vosk {
 namespace {
-
-std::string LowerAscii(std::string word) {
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) {
-        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-    });
-    return word;
-}
 
 }  // namespace
 

@@ -18,9 +18,7 @@ std::string LookUpVariableText(const ScriptEngine& engine, const std::string& na
 }
 
 i32 ReadScriptInt(const std::string& text) {
-    if (text.empty() || text[0] == '@') return 0;
-    i32 value = 0;
-    return ScanDecimal(text, value) ? value : 0;
+    return ScanDecimalOr(text, 0);
 }
 
 }  // namespace vosk

@@ -1,8 +1,6 @@
 #include "stage/chars/CharStateLine.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "core/TextToolkit.h"
 
 namespace vosk {
 
@@ -29,30 +27,16 @@ std::string FormatCharStateLine(const CharState& s) {
 }
 
 std::vector<std::string> SplitCharFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (const char c : text) {
-        if (c == '\t' || c == ' ')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
+    return SplitByBlanks(text);
 }
 
 i32 CharFieldInt(const std::string& token, i32 fallback) {
-    if (token.empty() || token[0] == '@') return fallback;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(token.c_str(), &end, 10);
-    if (end == token.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-        return fallback;
-    return static_cast<i32>(value);
+    i32 value = fallback;
+    return ScanDecimalInRange(token, value) ? value : fallback;
 }
 
 bool CharFieldBool(const std::string& token) {
-    if (token.empty()) return false;
-    const char c = token[0];
-    return (c >= '1' && c <= '9') || c == 't' || c == 'T';
+    return ReadsAsTrue(token);
 }
 
 bool ParseCharStateFields(const std::string& fields, CharState& state) {

@@ -29,7 +29,8 @@ std::string FormatCharStateLine(const CharState& state);
 [[nodiscard]] bool ParseCharStateFields(const std::string& fields, CharState& state);
 // Splits at every tab and space; empty fields count.
 std::vector<std::string> SplitCharFields(const std::string& text);
-// A decimal integer, or the fallback for an empty, "@..." or non-numeric token.
+// A decimal integer read as "%d" reads it, or the fallback for an empty, "@..." or non-numeric
+// token and for one beyond the 32-bit range.
 i32 CharFieldInt(const std::string& token, i32 fallback);
 // '1'-'9', 't', 'T' at the start mean true.
 bool CharFieldBool(const std::string& token);

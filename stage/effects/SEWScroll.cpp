@@ -1,10 +1,10 @@
 #include "stage/effects/SEWScroll.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
+#include "core/TextToolkit.h"
 #include "graphics/pixels/AlphaBlit.h"
 
 namespace vosk {
@@ -20,12 +20,7 @@ SEWScroll::SEWScroll(const EffectServices& services, const std::string& text, i3
     : ScreenEffect(services), period_(period), speed_(speed) {
     const size_t colon = text.find(':');
     const std::string name = text.substr(0, colon);
-    i32 start = 0;
-    if (colon != std::string::npos) {
-        const std::string offset = text.substr(colon + 1);
-        if (!offset.empty() && offset[0] != '@' && std::sscanf(offset.c_str(), "%d", &start) != 1)
-            start = 0;
-    }
+    const i32 start = colon == std::string::npos ? 0 : ScanDecimalOr(text.substr(colon + 1), 0);
     LoadPicture(name);
     amplitude_ = std::abs((picture_.GetHeight() - kH) / 2);
     startX_ = start >= 0 && start < picture_.GetWidth() ? start : 0;

@@ -1,9 +1,9 @@
 #include "stage/effects/SEWScroll2.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
+#include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "stage/effects/EffectStage.h"
@@ -13,16 +13,6 @@ namespace vosk {
 namespace {
 
 constexpr i32 kH = kEffectScreenHeight;
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (size_t comma = text.find(','); comma != std::string::npos;
-         start = comma + 1, comma = text.find(',', start))
-        items.push_back(text.substr(start, comma - start));
-    items.push_back(text.substr(start));
-    return items;
-}
 
 }  // namespace
 
@@ -45,11 +35,10 @@ SEWScroll2::~SEWScroll2() {
 void SEWScroll2::ReadCharList(const std::string& list) {
     hasCharList_ = true;
     if (list.empty()) return;
-    for (const std::string& item : SplitAtCommas(list)) {
+    for (const std::string& item : SplitByComma(list)) {
         CharRecord record;
-        int id = 0;
-        if (!item.empty() && item[0] != '@' && std::sscanf(item.c_str(), "%d", &id) == 1 &&
-            id >= 0) {
+        i32 id = 0;
+        if (ScanDecimal(item, id) && id >= 0) {
             record.id = id;
             i32 height = 0;
             if (Stage() && Stage()->FindCharLayer(id, &record.position, &height))
@@ -62,9 +51,7 @@ void SEWScroll2::ReadCharList(const std::string& list) {
 i32 SEWScroll2::ReadRatio() const {
     std::string text;
     if (!Stage()->Variable("wscroll2Ratio", &text)) return kFixedRatio;
-    int ratio = 0;
-    if (text.empty() || text[0] == '@' || std::sscanf(text.c_str(), "%d", &ratio) != 1) return 0;
-    return ratio;
+    return ScanDecimalOr(text, 0);
 }
 
 bool SEWScroll2::BeforeUpdate(u32 now) {

@@ -1,12 +1,12 @@
 #include "stage/effects/WideScroll.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
+#include "core/TextToolkit.h"
 #include "graphics/pixels/AlphaBlit.h"
 #include "stage/effects/EffectStage.h"
 
@@ -100,10 +100,7 @@ double WideScroll::Swing(i64 counter, i32 period) {
 }
 
 bool WideScroll::StandsStill(const ImageSurface& picture) {
-    static constexpr char kSuffix[] = "_fixed.png";
-    constexpr size_t kLength = sizeof(kSuffix) - 1;
-    const std::string& name = picture.GetName();
-    return name.size() >= kLength && strcasecmp(name.c_str() + name.size() - kLength, kSuffix) == 0;
+    return EndsWithIgnoringAsciiCase(picture.GetName(), "_fixed.png");
 }
 
 bool WideScroll::TakeFarPicture() {

@@ -10,7 +10,6 @@
 #include "../support/ScopedEnv.h"
 #include "../support/TempDir.h"
 #include "core/MessageBox.h"
-#include "core/SjisText.h"
 #include "core/StringTable.h"
 
 namespace vosk {
@@ -112,31 +111,6 @@ TEST(OsUtilitiesTest, StringTableQuestionTakesTheDefaultWithoutADisplay) {
     EXPECT_EQ(seen.caption, LoadStringText(kStrTitle));
     EXPECT_EQ(seen.text, "Are you sure you want to return to the main menu?");
     EXPECT_EQ(seen.flags, 0x124u);
-}
-
-TEST(OsUtilitiesTest, ToLowerSjis) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"ABC.Png", "abc.png"},
-        {"", ""},
-        {"\x83\x41"
-         "A",
-         "\x83\x41"
-         "a"},  // trail byte 'A' stays
-        {"\xE0\x5A"
-         "Z",
-         "\xE0\x5A"
-         "z"},  // lead byte range 0xE0-0xEF
-        {"\xF0"
-         "A",
-         "\xF0"
-         "a"},               // 0xF0 is not a lead byte here
-        {"X\x81", "x\x81"},  // a lead byte at the end is kept alone
-        {"[]{}@^_`", "[]{}@^_`"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ToLowerSjis(c.in), c.out);
 }
 
 }  // namespace

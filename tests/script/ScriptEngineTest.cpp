@@ -285,7 +285,8 @@ struct ArgCase {
 TEST(ScriptEngineArgs, IntegerFlagAndColourArguments) {
     const ArgCase cases[] = {{"", 7, false},    {"12abc", 12, true}, {"@nothing", 7, false},
                              {"True", 7, true}, {"yes", 7, false},   {"0", 0, false},
-                             {"-3", -3, false}};
+                             {"-3", -3, false}, {"99999999999", INT32_MAX, true},
+                             {"-99999999999", INT32_MIN, false}};
     for (const ArgCase& c : cases) {
         EXPECT_EQ(ScriptEngine::ParseIntArg(c.token, nullptr, 7), c.intValue) << c.token;
         EXPECT_EQ(ScriptEngine::ParseBoolArg(c.token, false), c.boolValue) << c.token;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ArchiveSet.h"
+#include "core/TextToolkit.h"
 #include "tools/demo/DemoAppendMenu.h"
 #include "tools/demo/DemoChars.h"
 #include "tools/demo/DemoEffects.h"
@@ -44,11 +45,6 @@ std::vector<u8> ToCarriageReturns(const std::vector<u8>& text) {
         out.push_back(text[i] == '\n' ? '\r' : text[i]);
     }
     return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool MakeOutputFolder(const std::string& outputFolder, std::string* error) {
@@ -159,7 +155,7 @@ bool WriteArchives(const std::map<int, ArchiveContents>& contents, const Archive
             options.dataKey = paz::DataKeyForEntry(kind, name, keys);
             // Wrapped entries stay stored: the wrapped-entry reader deciphers only those, and
             // pictures and sounds are compressed already.
-            options.compress = !options.dataKey && !EndsWith(name, ".png");
+            options.compress = !options.dataKey && !EndsWith(name.c_str(), ".png", false);
             writer.Add(name, data, options);
         }
         const std::string base = (fs::path(outputFolder) / ArchiveKindName(kind)).string();
