@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 namespace vosk {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "stage/effects/EffectStage.h"
 
 namespace vosk {

@@ -7,11 +7,11 @@
 #include <climits>
 #include <filesystem>
 
-#include "../support/ScopedEnv.h"
-#include "../support/TempDir.h"
 #include "core/MessageBox.h"
 #include "core/SjisText.h"
 #include "core/StringTable.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {
