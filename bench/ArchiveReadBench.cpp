@@ -9,7 +9,7 @@
 #include "bench/BenchRatio.h"
 #include "core/ArchiveSet.h"
 #include "core/ZArchiveFileReader3.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk {

@@ -20,11 +20,11 @@
 
 #include "bench/BenchRatio.h"
 #include "bench/Premultiplied.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pixels/CpuFeatures.h"
 #include "graphics/pixels/PixelRoutines.h"
-#include "graphics/pixels/ScaledCopy.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>

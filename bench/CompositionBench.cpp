@@ -32,8 +32,8 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
 #include "stage/CCharLayerManager.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/TempDir.h"
+#include "support/MemoryReader.h"
+#include "support/TempDir.h"
 
 #if defined(VOSK_HAVE_PIXMAN)
 #include <pixman.h>

@@ -17,7 +17,7 @@
 #include "sound/MoviePlayer.h"
 #include "sound/MovieScreen.h"
 #include "sound/ReaderMovieInput.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
 #include "tools/demo/DemoMovie.h"
 
 namespace vosk {

@@ -6,7 +6,7 @@
 
 #include "bench/BenchRatio.h"
 #include "core/ZlibStreams.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -15,7 +15,7 @@
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/CBacklog.h"
 
 namespace vosk {

@@ -19,8 +19,8 @@
 #include "sound/CVorbisPlayer.h"
 #include "sound/OggMemorySource.h"
 #include "sound/ovmem.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/SoundFiles.h"
+#include "support/MemoryReader.h"
+#include "support/SoundFiles.h"
 
 namespace vosk {
 namespace {

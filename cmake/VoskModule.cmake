@@ -1,10 +1,11 @@
-# vosk_module(<name> [RECURSE] [DEPENDS <targets>...] [PRIVATE <targets>...])
+# vosk_module(<name> [RECURSE] [ROOMS <room>...] [DEPENDS <targets>...] [PRIVATE <targets>...])
 # Builds the static library vosk_<name> from every .cpp in the calling folder (and below it with
 # RECURSE). A folder without sources yields an interface library so dependents link all the same.
 # DEPENDS are passed on to dependents (their headers are ours to include); PRIVATE ones are used
-# inside the library only, so their headers compile nowhere else.
+# inside the library only, so their headers compile nowhere else. ROOMS names sub-folders of a
+# RECURSE library from the lowest up (see vosk_own_folder).
 function(vosk_module name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS;PRIVATE;ROOMS" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   else()
@@ -20,6 +21,25 @@ function(vosk_module name)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
   endif()
+  if(ARG_RECURSE)
+    vosk_own_folder(${target} . RECURSE ROOMS ${ARG_ROOMS})
+  else()
+    vosk_own_folder(${target} .)
+  endif()
+endfunction()
+
+# vosk_own_folder(<target> <folder> [RECURSE] [ROOMS <room>...])
+# Tells vosk_check_acyclic which sources and headers are the target's: those in <folder> (taken
+# from the calling folder), and below it with RECURSE. ROOMS orders sub-folders of a RECURSE
+# folder from the lowest up: a file in a room may include its own room, the rooms below it and
+# the files outside every room, which form the floor and include no room at all.
+function(vosk_own_folder target folder)
+  cmake_parse_arguments(ARG "RECURSE" "" "ROOMS" ${ARGN})
+  get_filename_component(path "${folder}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+  set_target_properties(${target} PROPERTIES VOSK_FOLDER "${relative}"
+                                             VOSK_RECURSE "${ARG_RECURSE}"
+                                             VOSK_ROOMS "${ARG_ROOMS}")
 endfunction()
 
 # vosk_test(<label> DEPENDS <targets>...)
@@ -42,23 +62,21 @@ function(vosk_test label)
 endfunction()
 
 # vosk_check_acyclic(<targets>... [KNOWN_UPWARD <from> <to>...])
-# Stops the configuration when the link graph among the given targets has a cycle: a lower
-# library must never need a higher one. Leaves are taken away until none is left; what remains
-# when no leaf can be found is the cycle. KNOWN_UPWARD names links that still point up and are
-# to be removed; they are left out of the graph, so no other cycle can join them.
+# Stops the configuration when the graph of the given targets is not the one their links declare
+# or is not acyclic: a lower library must never need a higher one.
+# - The link graph has no cycle. Leaves are taken away until none is left; what remains when no
+#   leaf can be found is the cycle. KNOWN_UPWARD names links that still point up and are to be
+#   removed; they are left out of the graph, so no other cycle can join them.
+# - Every "folder/..." include in a target's own sources and headers (its folder, see
+#   vosk_own_folder) names a file of the target itself, or of a target it links directly: its own
+#   DEPENDS or PRIVATE, a known upward link included. Reaching a library only through another one
+#   does not count, so an include can never hide an edge the link check does not see. Inside a
+#   library with rooms the rooms keep their order.
 function(vosk_check_acyclic)
   cmake_parse_arguments(ARG "" "" "KNOWN_UPWARD" ${ARGN})
   set(left ${ARG_UNPARSED_ARGUMENTS})
   foreach(target IN LISTS left)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
-    else()
-      get_target_property(links ${target} LINK_LIBRARIES)
-    endif()
-    if(NOT links)
-      set(links "")
-    endif()
+    _vosk_direct_links(${target} links)
     list(FILTER links INCLUDE REGEX "^vosk_")
     set(upward ${ARG_KNOWN_UPWARD})
     while(upward)
@@ -89,4 +107,121 @@ function(vosk_check_acyclic)
     endif()
     list(REMOVE_ITEM left ${leaves})
   endwhile()
+  _vosk_check_includes(${ARG_UNPARSED_ARGUMENTS})
+endfunction()
+
+# What the target itself links, public and private, without what those link in turn.
+function(_vosk_direct_links target out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  if(NOT links)
+    set(links "")
+  endif()
+  set(${out} "${links}" PARENT_SCOPE)
+endfunction()
+
+# Where a folder given relative to the project lies: the checked target whose folder holds it
+# (the nearest one above it for RECURSE folders; empty when none does) and its level among that
+# target's rooms (0 outside every room, the floor; else the room's place counted from 1). Reads
+# the vosk_flat_<folder> and vosk_deep_<folder> variables of _vosk_check_includes.
+function(_vosk_find_place dir holder_out level_out)
+  set(holder "")
+  set(level 0)
+  if(DEFINED vosk_flat_${dir})
+    set(holder ${vosk_flat_${dir}})
+  else()
+    set(above "${dir}")
+    while(NOT above STREQUAL "")
+      if(DEFINED vosk_deep_${above})
+        set(holder ${vosk_deep_${above}})
+        break()
+      endif()
+      get_filename_component(above "${above}" DIRECTORY)
+    endwhile()
+    if(holder)
+      get_target_property(rooms ${holder} VOSK_ROOMS)
+      string(LENGTH "${above}/" skip)
+      string(SUBSTRING "${dir}/" ${skip} -1 inside)
+      if(rooms AND inside MATCHES "^([^/]+)/")
+        list(FIND rooms "${CMAKE_MATCH_1}" index)
+        math(EXPR level "${index} + 1")
+      endif()
+    endif()
+  endif()
+  set(${holder_out} "${holder}" PARENT_SCOPE)
+  set(${level_out} ${level} PARENT_SCOPE)
+endfunction()
+
+# _vosk_find_place of the folder of <path>, kept per folder: most files include from a few.
+macro(_vosk_place_of path holder_out level_out)
+  get_filename_component(_vosk_dir "${path}" DIRECTORY)
+  if(NOT DEFINED vosk_holder_in_${_vosk_dir})
+    _vosk_find_place("${_vosk_dir}" vosk_holder_in_${_vosk_dir} vosk_level_in_${_vosk_dir})
+  endif()
+  set(${holder_out} "${vosk_holder_in_${_vosk_dir}}")
+  set(${level_out} "${vosk_level_in_${_vosk_dir}}")
+endmacro()
+
+function(_vosk_check_includes)
+  foreach(target IN LISTS ARGN)
+    get_target_property(folder ${target} VOSK_FOLDER)
+    if(NOT folder)
+      message(FATAL_ERROR "${target} has no folder of its own (vosk_module or vosk_own_folder)")
+    endif()
+    get_target_property(recurse ${target} VOSK_RECURSE)
+    if(recurse)
+      set(vosk_deep_${folder} ${target})
+    else()
+      set(vosk_flat_${folder} ${target})
+    endif()
+  endforeach()
+  set(faults)
+  foreach(target IN LISTS ARGN)
+    get_target_property(folder ${target} VOSK_FOLDER)
+    get_target_property(recurse ${target} VOSK_RECURSE)
+    get_target_property(rooms ${target} VOSK_ROOMS)
+    list(JOIN rooms ", " room_order)
+    _vosk_direct_links(${target} links)
+    set(patterns "${PROJECT_SOURCE_DIR}/${folder}/*.h" "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    if(recurse)
+      file(GLOB_RECURSE files RELATIVE "${PROJECT_SOURCE_DIR}" ${patterns})
+    else()
+      file(GLOB files RELATIVE "${PROJECT_SOURCE_DIR}" ${patterns})
+    endif()
+    foreach(file IN LISTS files)
+      _vosk_place_of("${file}" holder level)
+      if(NOT holder STREQUAL target)
+        continue()
+      endif()
+      file(STRINGS "${PROJECT_SOURCE_DIR}/${file}" lines
+           REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/")
+      foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/[^\"]*)\"")
+          continue()
+        endif()
+        set(included "${CMAKE_MATCH_1}")
+        _vosk_place_of("${included}" owner included_level)
+        if(owner STREQUAL target)
+          if(included_level GREATER level)
+            list(APPEND faults "${file} includes ${included} from a room above its own (the rooms of ${target}, lowest first: ${room_order})")
+          endif()
+        elseif(owner STREQUAL "")
+          string(REGEX MATCH "^[^/]+" top "${included}")
+          if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${top}")
+            list(APPEND faults "${file} includes ${included}, which no checked library holds")
+          endif()
+        elseif(NOT owner IN_LIST links)
+          list(APPEND faults "${file} includes ${included}, but ${target} does not link ${owner}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " listed)
+    message(FATAL_ERROR "Includes that the links do not declare:\n  ${listed}")
+  endif()
 endfunction()

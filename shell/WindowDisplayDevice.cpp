@@ -1,7 +1,7 @@
 #include "shell/WindowDisplayDevice.h"
 
 #include "core/DebugLog.h"
-#include "graphics/device/DisplayDevice.h"
+#include "graphics/layers/DisplayDevice.h"
 #include "platform/PlatformWindow.h"
 #include "platform/VideoOutput.h"
 #include "shell/AppGlobals.h"

@@ -1,7 +1,7 @@
 #include "stage/Animater.h"
 
 #include "core/Saturate.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 namespace vosk {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/DebugLog.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pixels/PixelRoutines.h"
-#include "graphics/pixels/ScaledCopy.h"
 #include "stage/TransitionTiles.h"
 
 namespace vosk {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pictures/SqzPlayer.h"
-#include "graphics/pixels/AlphaBlit.h"
-#include "graphics/pixels/ScaledCopy.h"
 #include "stage/StageRecord.h"
 
 namespace vosk {

@@ -2,9 +2,9 @@
 
 #include "core/DebugLog.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "stage/AnimaterNames.h"
 #include "stage/DefinitionEntries.h"
 #include "stage/VoiceLevel.h"

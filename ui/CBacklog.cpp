@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "ui/BacklogEntryReader.h"
 
 namespace vosk {

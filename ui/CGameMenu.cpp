@@ -5,7 +5,7 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 
 namespace vosk {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 
 namespace vosk {
 

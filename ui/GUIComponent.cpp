@@ -4,8 +4,8 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "ui/GUIManager.h"
 
 namespace vosk {

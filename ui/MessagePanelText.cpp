@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "shell/AppGlobals.h"
 #include "shell/SpeakerNames.h"
 #include "ui/MessagePanel.h"

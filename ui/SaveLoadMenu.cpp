@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/Variable.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "platform/VirtualKeys.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"

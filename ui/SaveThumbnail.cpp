@@ -3,7 +3,7 @@
 #include "core/FileReplacement.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PngWriter.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 
 namespace vosk {
 namespace {

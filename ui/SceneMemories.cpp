@@ -1,7 +1,7 @@
 #include "ui/SceneMemories.h"
 
 #include "core/Variable.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "ui/SceneReminiscences.h"
 
 namespace vosk {

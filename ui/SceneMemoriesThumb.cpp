@@ -4,10 +4,10 @@
 #include <charconv>
 
 #include "core/NameSet.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "ui/PictureLists.h"
 #include "ui/SceneCGView.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "platform/VirtualKeys.h"
 #include "ui/MusicTrackTable.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "platform/VirtualKeys.h"
 #include "shell/Parameters.h"
 #include "shell/Scene.h"

@@ -1,9 +1,9 @@
 // Software composition of the layers: the dirty rectangles of a frame, or whole pictures.
-#include "graphics/pixels/AlphaBlit.h"
-#include "graphics/pixels/BlendBlit.h"
 #include "graphics/layers/CLayerManager.h"
-#include "graphics/pictures/ImageSurface.h"
 #include "graphics/layers/SceneHooks.h"
+#include "graphics/pictures/AlphaBlit.h"
+#include "graphics/pictures/BlendBlit.h"
+#include "graphics/pictures/ImageSurface.h"
 
 namespace vosk {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/text/MessageText.h"
 
 namespace vosk {

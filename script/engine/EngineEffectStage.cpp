@@ -1,7 +1,7 @@
 #include "script/engine/EngineEffectStage.h"
 
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "script/engine/ScriptEngine.h"
 #include "stage/CCharLayerManager.h"
 

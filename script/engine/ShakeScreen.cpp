@@ -2,8 +2,8 @@
 
 #include "core/Rect.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pixels/PixelRoutines.h"
-#include "graphics/pixels/ScaledCopy.h"
 
 namespace vosk {
 

@@ -6,7 +6,7 @@
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
 #include "stage/chars/CharEasing.h"

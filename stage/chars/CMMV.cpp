@@ -10,7 +10,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "stage/chars/CharStateLine.h"
 
 namespace vosk {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/MmvFile.h"
 #include "stage/chars/CCharLayer.h"
-#include "stage/chars/MmvFile.h"
 
 namespace vosk {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 namespace vosk {
 

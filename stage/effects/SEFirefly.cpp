@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 namespace vosk {
 

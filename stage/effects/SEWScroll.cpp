@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "core/TextToolkit.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 namespace vosk {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "core/TextToolkit.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "stage/effects/EffectStage.h"
 
 namespace vosk {

@@ -11,8 +11,8 @@
 
 #include "core/Blowfish.h"
 #include "core/MemBlock.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDir.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

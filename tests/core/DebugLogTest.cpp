@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "../support/TempDir.h"
 #include "core/MessageBox.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/FileHandle.h"
 #include "core/StandardFileReader.h"
 #include "core/ZlibStreams.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <optional>
 
-#include "../support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

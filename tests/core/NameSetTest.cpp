@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "../support/TempDir.h"
 #include "core/ZlibStreams.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

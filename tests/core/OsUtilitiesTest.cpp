@@ -7,10 +7,10 @@
 #include <climits>
 #include <filesystem>
 
-#include "../support/ScopedEnv.h"
-#include "../support/TempDir.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveSet.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk {

@@ -9,7 +9,7 @@
 
 #include "core/NameSet.h"
 #include "core/ZlibStreams.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

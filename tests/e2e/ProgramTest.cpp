@@ -16,8 +16,8 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/Application.h"
 #include "shell/Parameters.h"
+#include "support/TempDir.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tests/support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk {

@@ -11,7 +11,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
 
 using namespace vosk;
 

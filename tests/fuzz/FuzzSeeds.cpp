@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "core/CProperties.h"
+#include "core/MmvFile.h"
 #include "core/NameSet.h"
 #include "core/Variable.h"
 #include "script/engine/ContextVariables.h"
 #include "script/engine/ReadFlags.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
-#include "stage/chars/MmvFile.h"
+#include "support/EntryCipher.h"
+#include "support/TempDir.h"
+#include "support/TestMovie.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
-#include "tests/support/EntryCipher.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestMovie.h"
 #include "tools/paz/MmvWriter.h"
 #include "ui/CBacklog.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk::fuzz {
 

@@ -8,9 +8,9 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CCharLayerManager.h"
+#include "support/MemoryReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 

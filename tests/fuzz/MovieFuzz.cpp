@@ -6,7 +6,7 @@
 
 #include "platform/MovieDecoder.h"
 #include "sound/ReaderMovieInput.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
 
 using namespace vosk;
 

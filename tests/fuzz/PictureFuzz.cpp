@@ -13,8 +13,8 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzAnimation.h"
 #include "graphics/pictures/SqzPlayer.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 

@@ -10,9 +10,9 @@
 #include "core/ArchiveKeys.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptTokenizer.h"
+#include "support/EntryCipher.h"
+#include "support/MemoryReader.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/support/EntryCipher.h"
-#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 

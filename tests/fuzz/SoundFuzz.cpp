@@ -9,9 +9,9 @@
 #include "sound/CSoundDevice.h"
 #include "sound/SoundLoopInfo.h"
 #include "sound/ovmem.h"
+#include "support/MemoryReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/sound/SoundTestSupport.h"
-#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 

@@ -5,8 +5,8 @@
 
 #include "shell/AppGlobals.h"
 #include "shell/SpeakerNames.h"
+#include "support/MemoryReader.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/support/MemoryReader.h"
 
 using namespace vosk;
 

@@ -3,9 +3,9 @@
 
 #include <random>
 
-#include "graphics/pixels/AlphaBlit.h"
-#include "graphics/pixels/ClipPlacement.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/ClipPlacement.h"
 #include "graphics/pixels/PixelOps.h"
 #include "tests/graphics/BlitTestSupport.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <random>
 
-#include "graphics/pixels/BlendBlit.h"
-#include "graphics/pixels/BlendTables.h"
+#include "graphics/pictures/BlendBlit.h"
 #include "graphics/pictures/ImageSurface.h"
+#include "graphics/pixels/BlendTables.h"
 #include "graphics/pixels/PixelOps.h"
 #include "tests/graphics/BlitTestSupport.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/DebugLog.h"
-#include "graphics/pictures/SurfaceTexture.h"
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dTextureProvider.h"
-#include "tests/support/TempDir.h"
+#include "graphics/pictures/SurfaceTexture.h"
+#include "support/TempDir.h"
 
 namespace vosk::devicetest {
 

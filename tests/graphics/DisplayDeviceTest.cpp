@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "graphics/ManualGraphicsClock.h"
-#include "graphics/device/DisplayDevice.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DisplayDevice.h"
 #include "graphics/layers/SceneHooks.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pixels/SoftStretch.h"

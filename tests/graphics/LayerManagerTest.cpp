@@ -12,9 +12,9 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzAnimation.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/LayerTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/MemoryReader.h"
 
 namespace vosk {
 namespace {

@@ -9,8 +9,8 @@
 #include "graphics/pictures/SqzAnimation.h"
 #include "graphics/pictures/SqzPlayer.h"
 #include "graphics/pictures/SurfaceCache.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk {

@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <stdexcept>
 
-#include "tests/support/EntryCipher.h"
+#include "support/EntryCipher.h"
 
 namespace vosk::picturetest {
 namespace {

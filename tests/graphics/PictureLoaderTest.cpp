@@ -9,9 +9,9 @@
 
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

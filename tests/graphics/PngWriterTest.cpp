@@ -10,8 +10,8 @@
 
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/TempDir.h"
+#include "support/MemoryReader.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

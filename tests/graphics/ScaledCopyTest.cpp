@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 #include "tests/graphics/BlitTestSupport.h"
 
 namespace vosk {

@@ -9,8 +9,8 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/SqzAnimation.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/FakeTexture.h"
-#include "tests/support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/pictures/ImageSurface.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
 
 namespace vosk {

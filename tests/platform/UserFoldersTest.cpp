@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "../support/ScopedEnv.h"
-#include "../support/TempDir.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/MmvFile.h"
 #include "stage/AnimaterNames.h"
-#include "stage/chars/MmvFile.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/MemoryReader.h"
 #include "tools/paz/CharDefinitionWriter.h"
 #include "tools/paz/MmvWriter.h"
 

@@ -15,10 +15,10 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SavedGameFile.h"
 #include "stage/CCharLayerManager.h"
+#include "support/TempDir.h"
 #include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -13,8 +13,8 @@
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "shell/Parameters.h"
+#include "support/TempDir.h"
 #include "tests/script/ScriptArchive.h"
-#include "tests/support/TempDir.h"
 #include "ui/GUIManager.h"
 
 namespace vosk::test {

@@ -11,10 +11,10 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "script/engine/SavedGameFile.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

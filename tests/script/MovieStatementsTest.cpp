@@ -7,8 +7,8 @@
 #include "script/statements/CommandMovie.h"
 #include "script/statements/CommandMovie2.h"
 #include "sound/MoviePlayer.h"
+#include "support/MemoryReader.h"
 #include "tests/script/EngineFixture.h"
-#include "tests/support/MemoryReader.h"
 
 namespace vosk {
 namespace {

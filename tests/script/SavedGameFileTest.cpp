@@ -8,8 +8,8 @@
 #include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptSave.h"
+#include "support/TempDir.h"
 #include "tests/script/HandMadeSave.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -16,14 +16,14 @@
 #include "sound/MoviePlayer.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/SECutin.h"
+#include "support/MemoryReader.h"
+#include "support/TempDir.h"
+#include "support/TestMovie.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/stage/EffectTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestMovie.h"
 #include "ui/SaveThumbnail.h"
 
 namespace vosk {

@@ -10,7 +10,7 @@
 #include "core/Blowfish.h"
 #include "core/ZArchiveFileReader3.h"
 #include "script/engine/ScriptPool.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::test {

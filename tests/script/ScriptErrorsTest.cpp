@@ -8,9 +8,9 @@
 
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
+#include "support/SoundFiles.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/sound/SoundTestSupport.h"
-#include "tests/support/SoundFiles.h"
 
 namespace vosk::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <deque>
 #include <filesystem>
 
-#include "../support/TempDir.h"
 #include "core/Rc4.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

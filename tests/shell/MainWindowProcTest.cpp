@@ -16,8 +16,8 @@
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
+#include "support/TempDir.h"
 #include "tests/shell/RecordingScene.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

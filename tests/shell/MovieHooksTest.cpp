@@ -5,9 +5,9 @@
 #include "graphics/layers/CLayerManager.h"
 #include "shell/MovieWindowHost.h"
 #include "sound/MoviePlayer.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestMovie.h"
+#include "support/MemoryReader.h"
+#include "support/TempDir.h"
+#include "support/TestMovie.h"
 
 namespace vosk {
 namespace {

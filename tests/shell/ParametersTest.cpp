@@ -11,8 +11,8 @@
 
 #include "core/DebugLog.h"
 #include "core/Variable.h"
-#include "tests/support/FileSizeLimit.h"
-#include "tests/support/TempDir.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "../support/ScopedEnv.h"
-#include "../support/TempDir.h"
 #include "core/Variable.h"
 #include "shell/AppGlobals.h"
 #include "shell/ScriptFlags.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

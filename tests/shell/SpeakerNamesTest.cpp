@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/TempDir.h"
 #include "core/StandardFileReader.h"
 #include "shell/AppGlobals.h"
 #include "shell/SaveFolder.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../support/TempDir.h"
 #include "core/StandardFileReader.h"
+#include "support/TempDir.h"
 
 namespace vosk {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/MovieDecoder.h"
 #include "sound/ReaderMovieInput.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/TestMovie.h"
+#include "support/MemoryReader.h"
+#include "support/TestMovie.h"
 
 namespace vosk {
 namespace {

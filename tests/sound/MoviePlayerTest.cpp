@@ -7,9 +7,9 @@
 #include "platform/VirtualKeys.h"
 #include "sound/MoviePlayer.h"
 #include "sound/MovieScreen.h"
+#include "support/TempDir.h"
+#include "support/TestMovie.h"
 #include "tests/sound/SoundTestSupport.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestMovie.h"
 
 namespace vosk {
 namespace {

@@ -7,9 +7,9 @@
 #include "core/DebugLog.h"
 #include "sound/CSoundClip.h"
 #include "sound/CSoundDevice.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "tests/sound/SoundTestSupport.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempDir.h"
 
 namespace vosk {
 namespace {

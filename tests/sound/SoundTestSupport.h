@@ -14,9 +14,9 @@
 #include "core/Types.h"
 #include "sound/CSoundDevice.h"
 #include "sound/CVorbisPlayer.h"
-#include "tests/support/MemoryReader.h"
-#include "tests/support/SoundFiles.h"
-#include "tests/support/TempDir.h"
+#include "support/MemoryReader.h"
+#include "support/SoundFiles.h"
+#include "support/TempDir.h"
 
 namespace vosk::test {
 

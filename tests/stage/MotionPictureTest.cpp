@@ -2,14 +2,14 @@
 // frames, and playing on a clock moved by hand.
 #include <gtest/gtest.h>
 
+#include "core/MmvFile.h"
 #include "graphics/ManualGraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/chars/CMMV.h"
-#include "stage/chars/MmvFile.h"
+#include "support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
-#include "tests/support/MemoryReader.h"
 #include "tools/paz/MmvWriter.h"
 
 namespace vosk {

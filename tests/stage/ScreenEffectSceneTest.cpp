@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "stage/effects/SEBreath.h"
 #include "stage/effects/SECrossing.h"
 #include "stage/effects/SECutin.h"

@@ -9,7 +9,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "stage/effects/SEFirefly.h"
 #include "stage/effects/SERain.h"
 #include "stage/effects/SESakura.h"

@@ -13,7 +13,7 @@
 
 #include "core/CrtRandom.h"
 #include "graphics/pictures/ImageAdjust.h"
-#include "graphics/pixels/ScaledCopy.h"
+#include "graphics/pictures/ScaledCopy.h"
 
 namespace vosk {
 namespace {

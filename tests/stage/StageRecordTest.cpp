@@ -7,8 +7,8 @@
 
 #include "core/DebugLog.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "graphics/pixels/AlphaBlit.h"
 #include "stage/AnimaterNames.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageText.h"

@@ -9,7 +9,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/StageInfo.h"
-#include "tests/support/MemoryReader.h"
+#include "support/MemoryReader.h"
 
 namespace vosk::stagetest {
 

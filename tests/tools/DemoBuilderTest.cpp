@@ -15,8 +15,8 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageRecord.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/ToolRun.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
 #include "tools/demo/DemoStage.h"
 
 namespace vosk {

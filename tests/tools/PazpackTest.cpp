@@ -6,8 +6,8 @@
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveSet.h"
 #include "core/Rc4.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/ToolRun.h"
+#include "support/TempDir.h"
+#include "support/ToolRun.h"
 
 namespace vosk {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "shell/Parameters.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/ConfigSnapshot.h"
 
 namespace vosk {

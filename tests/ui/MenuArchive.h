@@ -14,7 +14,7 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::uitest {

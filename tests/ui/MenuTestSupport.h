@@ -19,7 +19,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
 #include "shell/Scene.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/paz/PazWriter.h"
 #include "ui/MenuSceneEnvironment.h"

@@ -14,7 +14,7 @@
 #include "shell/Parameters.h"
 #include "shell/Scene.h"
 #include "shell/SystemPanel.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/PanelFade.h"
 #include "ui/SystemMenu.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "script/engine/SavedGameFile.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "ui/SaveSlots.h"
 
 namespace vosk {

@@ -13,7 +13,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
 #include "shell/Parameters.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/paz/PazWriter.h"
 #include "ui/SceneMainMenu.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/support/SoundFiles.h"
+#include "support/SoundFiles.h"
 
 namespace vosk::demo {
 

@@ -1,10 +1,10 @@
 #pragma once
-// Writes ".mmv" motion pictures the way the stage reads them (stage/chars/MmvFile.h gives the
+// Writes ".mmv" motion pictures the way the stage reads them (core/MmvFile.h gives the
 // layout): the demo-game builder and the tests use it.
 #include <vector>
 
+#include "core/MmvFile.h"
 #include "core/Types.h"
-#include "stage/chars/MmvFile.h"
 
 namespace vosk::paz {
 

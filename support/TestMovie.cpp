@@ -1,4 +1,4 @@
-#include "tests/support/TestMovie.h"
+#include "support/TestMovie.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "graphics/pixels/AlphaBlit.h"
+#include "graphics/pictures/AlphaBlit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "graphics/device/DisplayDevice.h"
+#include "graphics/layers/DisplayDevice.h"
 
 #include <algorithm>
 #include <cmath>

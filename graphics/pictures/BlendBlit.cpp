@@ -1,4 +1,4 @@
-#include "graphics/pixels/BlendBlit.h"
+#include "graphics/pictures/BlendBlit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "stage/chars/MmvFile.h"
+#include "core/MmvFile.h"
 
 #include <algorithm>
 #include <cmath>

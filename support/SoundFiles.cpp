@@ -1,4 +1,4 @@
-#include "tests/support/SoundFiles.h"
+#include "support/SoundFiles.h"
 
 #include <vorbis/vorbisenc.h>
 
