@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "script/engine/ScriptArgs.h"
 #include "shell/StringUtil.h"
+#include "storystate/ScriptArgs.h"
 #include "ui/MsgSubCmdLayers.h"
 
 namespace vosk {

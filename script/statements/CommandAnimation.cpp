@@ -1,7 +1,7 @@
 #include "script/statements/CommandAnimation.h"
 
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
 #include "stage/CCharLayerManager.h"
 
 namespace vosk {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "graphics/layers/CLayerManager.h"
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
 #include "stage/CCharLayerManager.h"
 
 namespace vosk {

@@ -1,8 +1,6 @@
-#include "script/engine/ScriptArgs.h"
+#include "storystate/ScriptArgs.h"
 
 #include <limits>
-
-#include "script/engine/ScriptPool.h"
 
 namespace vosk {
 
@@ -24,16 +22,6 @@ bool ScanDecimal(std::string_view text, i32& value) {
         signedValue = std::numeric_limits<i32>::max();
     value = static_cast<i32>(signedValue);
     return true;
-}
-
-i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue) {
-    if (token.empty()) return defaultValue;
-    if (token[0] == '@') {
-        i32 slot = 0;
-        return pool && pool->FindDefine(token, slot) ? slot : defaultValue;
-    }
-    i32 value = 0;
-    return ScanDecimal(token, value) ? value : defaultValue;
 }
 
 }  // namespace vosk

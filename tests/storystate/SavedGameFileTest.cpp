@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "script/engine/SavedGameFile.h"
-#include "script/engine/ScriptLoad.h"
-#include "script/engine/ScriptSave.h"
-#include "tests/script/HandMadeSave.h"
+#include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
+#include "storystate/ScriptSave.h"
+#include "tests/storystate/HandMadeSave.h"
 #include "tests/support/TempDir.h"
 
 namespace vosk {
