@@ -1,7 +1,9 @@
 #include "app/SceneRegistry.h"
 
+#include "script/engine/EngineEnvironment.h"
 #include "script/engine/SceneGame.h"
 #include "shell/SceneFactory.h"
+#include "ui/MenuSceneEnvironment.h"
 #include "ui/MenuSceneFactory.h"
 #include "ui/SaveLoadMenu.h"
 #include "ui/SceneAppendMenu.h"
@@ -38,8 +40,11 @@ void RegisterProgramScenes() {
     RegisterMenuTargetMaker(MenuTarget::Memories, [] { return std::make_unique<SceneMemories>(); });
     RegisterMenuTargetMaker(MenuTarget::Reminiscences,
                             [] { return std::make_unique<SceneReminiscences>(); });
-    RegisterMenuTargetMaker(MenuTarget::Gallery,
-                            [] { return std::make_unique<SceneMemoriesThumb>(0, 0); });
+    // The gallery's viewer cross-fades through the binding the engine's transitions use.
+    RegisterMenuTargetMaker(MenuTarget::Gallery, [] {
+        return std::make_unique<SceneMemoriesThumb>(
+            ProcessMenuEnvironment(), ProcessGalleryServices(BindProcessTransition), 0, 0);
+    });
     // The other menus register here as they join the program; until then their entries have
     // nothing to switch to and stay where they are.
 }

@@ -11,10 +11,10 @@
 
 #include "bench/BenchRatio.h"
 #include "core/Variable.h"
-#include "script/engine/ContextVariables.h"
-#include "script/engine/SavedGameFile.h"
-#include "script/engine/ScriptLoad.h"
-#include "script/engine/ScriptSave.h"
+#include "storystate/ContextVariables.h"
+#include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
+#include "storystate/ScriptSave.h"
 #include "support/TempDir.h"
 #include "ui/CBacklog.h"
 

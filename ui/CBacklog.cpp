@@ -5,7 +5,7 @@
 
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
-#include "ui/BacklogEntryReader.h"
+#include "storystate/BacklogEntryReader.h"
 
 namespace vosk {
 namespace {

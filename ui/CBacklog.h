@@ -1,8 +1,8 @@
 #pragma once
 // The backlog: the messages already shown, oldest first, each entry with the engine's snapshot
-// of that moment (ui/CLog.h). The engine records every message it shows, runs the view over
-// the entries with the gauge's scroll bar, and writes the entries into saved games as a block of
-// "key TAB value" lines between "<<begin backlog>>" and "<<end backlog>>".
+// of that moment (storystate/CLog.h). The engine records every message it shows, runs the view
+// over the entries with the gauge's scroll bar, and writes the entries into saved games as a block
+// of "key TAB value" lines between "<<begin backlog>>" and "<<end backlog>>".
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@
 #include "core/Variable.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
-#include "ui/CLog.h"
+#include "storystate/CLog.h"
 
 namespace vosk {
 

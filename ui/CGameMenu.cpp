@@ -57,6 +57,14 @@ void CGameMenu::ReleaseAll() {
     loaded_ = false;
 }
 
+void CGameMenu::LoadResources(GameMenuHost* engine, CLayerManager* layers) {
+    if (!engine) {
+        ReleaseAll();
+        return;
+    }
+    LoadResources(engine->GameMenuEnvironmentFor(layers));
+}
+
 void CGameMenu::LoadResources(const GameMenuEnvironment& env) {
     ReleaseAll();
     env_ = env;

@@ -18,7 +18,6 @@
 namespace vosk {
 
 class CLayerManager;
-class ScriptEngine;
 
 class CGameMenu {
   public:
@@ -37,8 +36,8 @@ class CGameMenu {
     CGameMenu(const CGameMenu&) = delete;
     CGameMenu& operator=(const CGameMenu&) = delete;
 
-    // Loads the pictures and sounds over the engine's environment.
-    void LoadResources(ScriptEngine* engine, CLayerManager* layers);
+    // Loads the pictures and sounds over the environment the engine binds.
+    void LoadResources(GameMenuHost* engine, CLayerManager* layers);
     // The same over a hand-made environment; without layers or counter the menu stays unloaded
     // and ignores everything.
     void LoadResources(const GameMenuEnvironment& env);

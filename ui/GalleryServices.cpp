@@ -1,9 +1,10 @@
 #include "ui/GalleryServices.h"
 
+#include <utility>
+
 #include "core/NameSet.h"
 #include "core/TickClock.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
-#include "script/engine/EngineEnvironment.h"
 
 namespace vosk {
 
@@ -19,12 +20,12 @@ std::atomic<u32>& GalleryServices::Ticks() const {
     return transitionTicks ? *transitionTicks : GetTickClock().transitionTicks;
 }
 
-GalleryServices ProcessGalleryServices() {
+GalleryServices ProcessGalleryServices(std::function<void(ScreenTransition&)> bindTransition) {
     GalleryServices services;
     services.seenPictures = &GetSeenPictures();
     services.doubleBuffer = &GetLayerDoubleBuffer();
     services.transitionTicks = &GetTickClock().transitionTicks;
-    services.bindTransition = BindProcessTransition;
+    services.bindTransition = std::move(bindTransition);
     return services;
 }
 

@@ -29,7 +29,8 @@ struct GalleryServices {
     std::atomic<u32>& Ticks() const;
 };
 
-// Every field bound to the process.
-GalleryServices ProcessGalleryServices();
+// The process's seen pictures, double buffer and transition clock, with the transition bound
+// by `bindTransition`: the program hands in the binding its script engine's transitions use.
+GalleryServices ProcessGalleryServices(std::function<void(ScreenTransition&)> bindTransition);
 
 }  // namespace vosk

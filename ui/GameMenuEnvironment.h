@@ -1,7 +1,8 @@
 #pragma once
 // What the in-game button menu uses of the rest of the program, gathered so that a test can
-// build one over its own layer manager and counter. GameMenuEnvironmentFor binds it to an
-// engine; in an environment built by hand an empty function does nothing (answering false).
+// build one over its own layer manager and counter. Its owner, the script engine, binds it
+// through GameMenuHost; in an environment built by hand an empty function does nothing
+// (answering false).
 #include <atomic>
 #include <functional>
 #include <string>
@@ -14,7 +15,6 @@ class CLayerManager;
 class CSoundDevice;
 class FileReader;
 class ImageSurface;
-class ScriptEngine;
 
 struct GameMenuEnvironment {
     CLayerManager* layers = nullptr;  // required
@@ -40,8 +40,14 @@ struct GameMenuEnvironment {
     std::function<void()> menuOpening;
 };
 
-// Bound to `engine`'s clock, settings, game variables and commands, the process's sound device
-// and "sys" archive, and `layers`.
-GameMenuEnvironment GameMenuEnvironmentFor(ScriptEngine& engine, CLayerManager* layers);
+// The menu's owner as the menu sees it: the script engine implements it, so the menu never
+// needs the engine's own type.
+class GameMenuHost {
+  public:
+    virtual ~GameMenuHost() = default;
+    // Bound to the owner's clock, settings, game variables and commands, the process's sound
+    // device and "sys" archive, and `layers`.
+    virtual GameMenuEnvironment GameMenuEnvironmentFor(CLayerManager* layers) = 0;
+};
 
 }  // namespace vosk

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/TextToolkit.h"
-#include "script/engine/ScriptArgs.h"
 #include "ui/MsgSubCmdLayers.h"
 
 namespace vosk {

@@ -32,10 +32,6 @@ i32 ClampView(i32 value, i32 pictureSize, i32 screenSize) {
 
 }  // namespace
 
-SceneCGView::SceneCGView(i32 list, i32 page, std::vector<std::string> names)
-    : SceneCGView(ProcessMenuEnvironment(), ProcessGalleryServices(), list, page,
-                  std::move(names)) {}
-
 SceneCGView::SceneCGView(MenuSceneEnvironment env, GalleryServices services, i32 list, i32 page,
                          std::vector<std::string> names)
     : env_(std::move(env)),

@@ -29,8 +29,6 @@ class SceneCGView : public Scene {
     static constexpr i32 kKeyStep = 200;
     static constexpr const char* kEndPicture = "BLACK.png";
 
-    // On the process's own services.
-    SceneCGView(i32 list, i32 page, std::vector<std::string> names);
     SceneCGView(MenuSceneEnvironment env, GalleryServices services, i32 list, i32 page,
                 std::vector<std::string> names);
     // The shown picture is taken off the screen pair.

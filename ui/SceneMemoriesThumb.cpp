@@ -54,9 +54,6 @@ i32 SceneMemoriesThumb::SlotY(i32 slot) {
     return 32 + (slot / 5) * 112;
 }
 
-SceneMemoriesThumb::SceneMemoriesThumb(i32 list, i32 page)
-    : SceneMemoriesThumb(ProcessMenuEnvironment(), ProcessGalleryServices(), list, page) {}
-
 SceneMemoriesThumb::SceneMemoriesThumb(MenuSceneEnvironment env, GalleryServices services, i32 list,
                                        i32 page)
     : MenuScene(std::move(env)), services_(std::move(services)), list_(list), page_(page) {

@@ -22,8 +22,6 @@ class SceneMemoriesThumb : public MenuScene {
     static i32 SlotX(i32 slot);
     static i32 SlotY(i32 slot);
 
-    // On the process's own services.
-    SceneMemoriesThumb(i32 list, i32 page);
     SceneMemoriesThumb(MenuSceneEnvironment env, GalleryServices services, i32 list, i32 page);
     ~SceneMemoriesThumb() override;
 

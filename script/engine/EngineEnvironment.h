@@ -102,7 +102,8 @@ struct EngineEnvironment {
 // the main window's input state and its panels.
 EngineEnvironment ProcessEngineEnvironment();
 // The process's binding of a full-screen transition: the two transition pictures, the screen
-// picture, the transition clock and the render device that presents each step.
+// picture, the transition clock and the render device that presents each step. The program
+// hands it to the gallery's picture viewer too (app/SceneRegistry.cpp).
 void BindProcessTransition(ScreenTransition& transition);
 
 }  // namespace vosk

@@ -5,17 +5,17 @@
 
 #include "core/ArchiveSet.h"
 #include "core/Variable.h"
-#include "script/engine/ContextVariables.h"
 #include "script/engine/SavedContextCheck.h"
-#include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/ScriptLoad.h"
 #include "script/engine/ScriptPool.h"
-#include "script/engine/ScriptSave.h"
 #include "shell/Scene.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
+#include "storystate/ContextVariables.h"
+#include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
+#include "storystate/ScriptSave.h"
 
 namespace vosk {
 namespace {

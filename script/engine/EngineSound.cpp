@@ -5,11 +5,11 @@
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "script/engine/SoundSpec.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundBuffer.h"
 #include "sound/SoundChannelTable.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 namespace {

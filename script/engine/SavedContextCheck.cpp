@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 #include "ui/MessagePanelLayout.h"
 
 namespace vosk {

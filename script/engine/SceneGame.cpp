@@ -11,11 +11,11 @@
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "platform/PopupMenu.h"
-#include "script/engine/SavedGameFile.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/MenuCommands.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
+#include "storystate/SavedGameFile.h"
 #include "ui/SaveSlots.h"
 #include "ui/SaveThumbnail.h"
 

@@ -23,7 +23,6 @@
 #include "script/engine/EngineState.h"
 #include "script/engine/EngineTalkingVoice.h"
 #include "script/engine/FramePicture.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "script/engine/ShakeScreen.h"
 #include "script/engine/StageLayerSet.h"
 #include "script/engine/StageMovement.h"
@@ -32,6 +31,7 @@
 #include "stage/ScreenTransition.h"
 #include "stage/StageInfo.h"
 #include "stage/StageRecord.h"
+#include "storystate/ScriptEngineContext.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
 #include "ui/GUIComponent.h"
@@ -50,7 +50,10 @@ class GUIManager;
 class ScreenEffect;
 class ScriptPool;
 
-class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public StageInfo {
+class ScriptEngine : public MessagePanelHandler,
+                     public MsgSubCmdHost,
+                     public StageInfo,
+                     public GameMenuHost {
   public:
     static constexpr i32 kSelectPriority = 1980000;
     static constexpr i32 kMaxChoices = 4;
@@ -314,6 +317,8 @@ class ScriptEngine : public MessagePanelHandler, public MsgSubCmdHost, public St
     // MsgSubCmdHost: the message sub-commands act on the engine's character layers (made on the
     // first sub-command that needs them).
     MsgSubCmdLayers* CharLayers(bool create) override;
+    // GameMenuHost: the game menu runs on the engine's clock, settings, variables and commands.
+    GameMenuEnvironment GameMenuEnvironmentFor(CLayerManager* layers) override;
 
     // StageInfo: stand placement, the voice the mouths follow, the speaker-name table.
     bool IsOverlayShown() const override { return windMode_; }

@@ -4,6 +4,7 @@
 
 #include "core/ArcFourDummyFileReader.h"
 #include "script/engine/ScriptTokenizer.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 
@@ -220,6 +221,15 @@ void ScriptPool::ReportUnknownKeyword(const std::string& keyword) const {
     std::string where;
     if (sourceFile_) where = *sourceFile_ + " line " + std::to_string(sourceLine_) + ": ";
     setup_.log("Script: " + where + "\"" + keyword + "\" is not a keyword; the line is left out");
+}
+
+i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue) {
+    if (token.empty()) return defaultValue;
+    if (token[0] == '@') {
+        i32 slot = 0;
+        return pool && pool->FindDefine(token, slot) ? slot : defaultValue;
+    }
+    return ScanDecimalOr(token, defaultValue);
 }
 
 }  // namespace vosk

@@ -122,4 +122,9 @@ class ScriptPool {
     i32 sourceLine_ = 0;
 };
 
+// A statement or macro argument: an empty word gives the default; a word beginning with "@"
+// gives the slot of that "@define" name in the pool's macro table (the default without a pool or
+// when the name is not defined); anything else reads as "%d", the default when it holds no number.
+i32 ParseIntArg(const std::string& token, ScriptPool* pool, i32 defaultValue);
+
 }  // namespace vosk

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/engine/ScriptArgs.h"
+#include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptTokenizer.h"
 
 namespace vosk {

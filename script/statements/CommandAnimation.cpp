@@ -1,8 +1,8 @@
 #include "script/statements/CommandAnimation.h"
 
 #include "core/TextToolkit.h"
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
 #include "stage/CCharLayerManager.h"
 
 namespace vosk {

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "platform/MessageBox.h"
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 

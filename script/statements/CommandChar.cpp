@@ -4,8 +4,8 @@
 
 #include "core/TextToolkit.h"
 #include "graphics/layers/CLayerManager.h"
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
 #include "stage/CCharLayerManager.h"
 
 namespace vosk {

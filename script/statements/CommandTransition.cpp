@@ -1,7 +1,7 @@
 #include "script/statements/CommandTransition.h"
 
 #include "script/engine/ScriptEngine.h"
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 

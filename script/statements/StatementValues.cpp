@@ -1,8 +1,8 @@
 #include "script/statements/StatementValues.h"
 
-#include "script/engine/ScriptArgs.h"
-#include "script/engine/ScriptEngine.h"
 #include "core/Variable.h"
+#include "script/engine/ScriptEngine.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 

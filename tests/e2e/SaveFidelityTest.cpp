@@ -9,7 +9,7 @@
 
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "script/engine/ScriptLoad.h"
+#include "storystate/ScriptLoad.h"
 #include "tests/e2e/ProgramRun.h"
 
 namespace vosk {

@@ -9,9 +9,9 @@
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
 #include "script/engine/EngineSound.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
+#include "storystate/ScriptEngineContext.h"
 #include "tests/sound/SoundTestSupport.h"
 
 namespace vosk {

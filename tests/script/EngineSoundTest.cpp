@@ -4,11 +4,11 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "shell/Parameters.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
 #include "sound/VolumeAttenuationTable.h"
+#include "storystate/ScriptEngineContext.h"
 #include "tests/sound/SoundTestSupport.h"
 
 namespace vosk {

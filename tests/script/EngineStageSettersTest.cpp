@@ -10,7 +10,7 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "script/engine/ScriptArgs.h"
 #include "script/engine/ScriptPool.h"
 #include "script/engine/ScriptingHelper.h"
 #include "tests/script/ScriptArchive.h"

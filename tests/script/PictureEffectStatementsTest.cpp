@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/ArchiveSet.h"
-#include "script/engine/ScriptEngineContext.h"
 #include "script/statements/CommandCutin.h"
 #include "script/statements/CommandEffect.h"
 #include "script/statements/CommandFrame.h"
 #include "script/statements/CommandHSV.h"
 #include "script/statements/CommandOverlay.h"
+#include "storystate/ScriptEngineContext.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/stage/StageTestSupport.h"
 #include "ui/CutinImage.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/HexDouble.h"
-#include "script/engine/ContextVariables.h"
 #include "script/engine/SavedContextCheck.h"
-#include "script/engine/SavedGameFile.h"
+#include "storystate/ContextVariables.h"
+#include "storystate/SavedGameFile.h"
 #include "tests/script/EngineFixture.h"
-#include "tests/script/HandMadeSave.h"
+#include "tests/storystate/HandMadeSave.h"
 #include "ui/CBacklog.h"
 #include "ui/MessagePanelLayout.h"
 

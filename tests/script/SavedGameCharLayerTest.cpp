@@ -2,8 +2,8 @@
 // after a load, with its picture, although the script had cleared it since.
 #include <gtest/gtest.h>
 
-#include "script/engine/SavedGameFile.h"
 #include "stage/CCharLayerManager.h"
+#include "storystate/SavedGameFile.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/stage/StageTestSupport.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "script/engine/SavedGameFile.h"
-#include "script/engine/ScriptLoad.h"
 #include "shell/Scene.h"
+#include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
 #include "tests/script/EngineFixture.h"
-#include "tests/script/HandMadeSave.h"
+#include "tests/storystate/HandMadeSave.h"
 #include "ui/SaveSlots.h"
 
 namespace vosk {

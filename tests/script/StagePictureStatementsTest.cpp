@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "script/engine/ScriptEngineContext.h"
 #include "script/statements/CommandScreen.h"
 #include "script/statements/CommandSetForeground.h"
 #include "script/statements/CommandSqz.h"
 #include "script/statements/CommandStage.h"
 #include "script/statements/CommandTransition.h"
+#include "storystate/ScriptEngineContext.h"
 #include "tests/script/EngineFixture.h"
 
 namespace vosk {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "graphics/layers/CLayerManager.h"
-#include "script/engine/ScriptLoad.h"
-#include "tests/script/HandMadeSave.h"
+#include "storystate/ScriptLoad.h"
+#include "tests/storystate/HandMadeSave.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CBacklog.h"
 

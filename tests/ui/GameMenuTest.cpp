@@ -158,5 +158,35 @@ TEST(GameMenuUnloaded, WithoutLayersItIgnoresEverything) {
     EXPECT_EQ(menu.GetState(), CGameMenu::kHidden);
 }
 
+// The menu's owner binds the environment for the layers the menu is given.
+class RecordingHost : public GameMenuHost {
+  public:
+    GameMenuEnvironment GameMenuEnvironmentFor(CLayerManager* layers) override {
+        asked.push_back(layers);
+        GameMenuEnvironment env;
+        env.layers = layers;
+        env.ticks = &ticks;
+        env.loadPicture = [](ImageSurface& surface, const std::string&) {
+            uitest::MakeSolid(surface, 40, 30, 0xFF8080FF);
+            return true;
+        };
+        return env;
+    }
+
+    std::atomic<u32> ticks{0};
+    std::vector<CLayerManager*> asked;
+};
+
+TEST(GameMenuOwner, LoadsOverTheEnvironmentItsOwnerBindsAndUnloadsWithoutOwner) {
+    CLayerManager layers;
+    RecordingHost host;
+    CGameMenu menu;
+    menu.LoadResources(&host, &layers);
+    EXPECT_EQ(host.asked, std::vector<CLayerManager*>{&layers});
+    EXPECT_TRUE(menu.IsLoaded());
+    menu.LoadResources(nullptr, &layers);
+    EXPECT_FALSE(menu.IsLoaded());
+}
+
 }  // namespace
 }  // namespace vosk

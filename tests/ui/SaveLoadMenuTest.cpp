@@ -5,7 +5,7 @@
 
 #include "graphics/pictures/PngWriter.h"
 #include "platform/VirtualKeys.h"
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 #include "tests/ui/PanelTestSupport.h"
 #include "ui/SaveLoadMenu.h"
 

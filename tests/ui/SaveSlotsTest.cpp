@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "ui/SaveSlots.h"
 

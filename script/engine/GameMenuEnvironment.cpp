@@ -1,18 +1,17 @@
-#include "ui/GameMenuEnvironment.h"
+#include "script/engine/ScriptEngine.h"
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-#include "script/engine/ScriptEngine.h"
 #include "core/Variable.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
-#include "ui/CGameMenu.h"
+#include "ui/GameMenuEnvironment.h"
 
 namespace vosk {
 
-GameMenuEnvironment GameMenuEnvironmentFor(ScriptEngine& engine, CLayerManager* layers) {
-    const EngineEnvironment& env = engine.Env();
+GameMenuEnvironment ScriptEngine::GameMenuEnvironmentFor(CLayerManager* layers) {
+    const EngineEnvironment& env = Env();
     GameMenuEnvironment menu;
     menu.layers = layers;
     menu.ticks = env.clock ? &env.clock->gameMenuTicks : nullptr;
@@ -25,18 +24,10 @@ GameMenuEnvironment GameMenuEnvironmentFor(ScriptEngine& engine, CLayerManager* 
     menu.soundVolume = [parameters] { return parameters ? parameters->GetVolumeSE() : 100; };
     Variable* game = env.gameStore;
     menu.saveLoadProhibited = [game] { return game && game->Exists("prohibitSaveLoad"); };
-    menu.runCommand = [&engine](i32 command) { engine.DoGameMenuCommand(command); };
-    menu.menuWanted = [&engine] { engine.OnGameMenuShown(); };
-    menu.menuOpening = [&engine] { engine.OnGameMenuHidden(); };
+    menu.runCommand = [this](i32 command) { DoGameMenuCommand(command); };
+    menu.menuWanted = [this] { OnGameMenuShown(); };
+    menu.menuOpening = [this] { OnGameMenuHidden(); };
     return menu;
-}
-
-void CGameMenu::LoadResources(ScriptEngine* engine, CLayerManager* layers) {
-    if (!engine) {
-        ReleaseAll();
-        return;
-    }
-    LoadResources(GameMenuEnvironmentFor(*engine, layers));
 }
 
 }  // namespace vosk

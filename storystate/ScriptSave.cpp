@@ -1,4 +1,4 @@
-#include "script/engine/ScriptSave.h"
+#include "storystate/ScriptSave.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "script/engine/ContextRecordReader.h"
+#include "storystate/ContextRecordReader.h"
 
 #include <algorithm>
 #include <array>

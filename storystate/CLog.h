@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 

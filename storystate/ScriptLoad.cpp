@@ -1,4 +1,4 @@
-#include "script/engine/ScriptLoad.h"
+#include "storystate/ScriptLoad.h"
 
 #include <cstring>
 

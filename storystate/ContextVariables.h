@@ -2,7 +2,7 @@
 // A saved game carries the engine's context as variables of the game store whose names begin
 // with "!": spread over the store just before it is written, read back into a fresh context and
 // erased when the game is loaded. Numbers are decimal text, angles 16 hexadecimal digits.
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "script/engine/SavedGameFile.h"
-#include "script/engine/ScriptLoad.h"
-#include "script/engine/ScriptSave.h"
+#include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
+#include "storystate/ScriptSave.h"
 #include "support/TempDir.h"
-#include "tests/script/HandMadeSave.h"
+#include "tests/storystate/HandMadeSave.h"
 
 namespace vosk {
 namespace {

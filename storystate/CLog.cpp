@@ -1,6 +1,6 @@
-#include "ui/CLog.h"
+#include "storystate/CLog.h"
 
-#include "script/engine/ContextRecordReader.h"
+#include "storystate/ContextRecordReader.h"
 
 namespace vosk {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Variable.h"
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 
 namespace vosk {
 

@@ -1,8 +1,8 @@
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 #include "core/HexDouble.h"
-#include "script/engine/ContextRecordReader.h"
-#include "script/engine/ScriptArgs.h"
+#include "storystate/ContextRecordReader.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 

@@ -9,7 +9,7 @@
 
 #include "core/FileReplacement.h"
 #include "core/Variable.h"
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 
 namespace vosk {
 

@@ -1,4 +1,4 @@
-#include "script/engine/ContextVariables.h"
+#include "storystate/ContextVariables.h"
 
 #include <string>
 

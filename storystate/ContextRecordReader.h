@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 

@@ -1,4 +1,4 @@
-#include "script/engine/SavedGameFile.h"
+#include "storystate/SavedGameFile.h"
 
 #include <zlib.h>
 

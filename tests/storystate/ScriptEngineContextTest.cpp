@@ -1,9 +1,9 @@
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ScriptEngineContext.h"
 
 #include <gtest/gtest.h>
 
-#include "script/engine/ContextVariables.h"
 #include "core/Variable.h"
+#include "storystate/ContextVariables.h"
 
 namespace vosk {
 namespace {

@@ -1,11 +1,11 @@
-#include "ui/BacklogEntryReader.h"
+#include "storystate/BacklogEntryReader.h"
 
 #include <algorithm>
 
 #include "core/LineScan.h"
 
-#include "script/engine/ContextRecordReader.h"
-#include "script/engine/ScriptEngineContext.h"
+#include "storystate/ContextRecordReader.h"
+#include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
 
