@@ -17,6 +17,7 @@
 // are rounded to nearest: round(a * b / 255).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/Rect.h"
 #include "core/Types.h"
@@ -202,6 +203,11 @@ class d3dDevice {
     bool lost_ = false;
     bool fastPaths_ = true;
     d3dDeviceStats stats_;
+    // Scratch rows of the quad drawing, kept from draw to draw so that drawing allocates only
+    // when a quad is larger than every one before: the texel column and row of each pixel, and
+    // a row of gathered texels.
+    std::vector<i32> columns_, rows_;
+    std::vector<u32> scratchRow_;
 };
 
 }  // namespace vosk
