@@ -10,11 +10,6 @@ namespace vosk {
 
 namespace {
 
-// round(x / 255) for 0 <= x <= 2 * 255 * 255.
-inline u32 Div255Round(u32 x) {
-    return (x + 127) / 255;
-}
-
 bool ColumnsInOrder(const d3dQuadSpan& span) {
     return span.columns[span.width - 1] - span.columns[0] == span.width - 1;
 }
@@ -59,35 +54,41 @@ void DrawOver(const d3dQuadSpan& span, const d3dDrawState& state) {
     }
 }
 
+// The texels are copied first and their alpha set in place: a loop over one row only, which the
+// compiler turns into vector code.
 void DrawCopyDiffuseAlpha(const d3dQuadSpan& span, const d3dDrawState& state) {
+    DrawCopy(span, state);
     const u32 alpha = state.diffuse & 0xFF000000u;
-    const bool inOrder = ColumnsInOrder(span);
     for (i32 y = span.top; y < span.top + span.height; ++y) {
-        const u32* from = TexelRow(span, y, inOrder);
         u32* to = TargetRow(span, y);
-        for (i32 i = 0; i < span.width; ++i) to[i] = (from[i] & 0x00FFFFFFu) | alpha;
+        for (i32 i = 0; i < span.width; ++i) to[i] = (to[i] & 0x00FFFFFFu) | alpha;
     }
 }
 
 // Every colour byte round((s x da + d x (255 - da)) / 255), the alpha min(sa + da, 255), with sa
-// the diffuse alpha and da the pixel's.
+// the diffuse alpha and da the pixel's. Red and blue go through together, a 16-bit lane each:
+// a lane's sum stays below 65536, and for n = sum + 127 <= 65152, (n + 1 + (n >> 8)) >> 8 is
+// floor(n / 255), the rounded quotient.
+void MixRowByDestAlpha(u32* to, const u32* from, i32 count, u32 sourceAlpha) {
+    constexpr u32 kLanes = 0x00FF00FFu;
+    auto divide = [](u32 sums) {
+        const u32 n = sums + 0x007F007Fu;
+        return ((n + 0x00010001u + ((n >> 8) & kLanes)) >> 8) & kLanes;
+    };
+    for (i32 i = 0; i < count; ++i) {
+        const u32 s = from[i], d = to[i];
+        const u32 da = d >> 24, keep = 255 - da;
+        const u32 rb = divide((s & kLanes) * da + (d & kLanes) * keep);
+        const u32 g = divide(((s >> 8) & 0xFF) * da + ((d >> 8) & 0xFF) * keep);
+        to[i] = std::min(sourceAlpha + da, 255u) << 24 | g << 8 | rb;
+    }
+}
+
 void DrawMixByDestAlpha(const d3dQuadSpan& span, const d3dDrawState& state) {
     const u32 sourceAlpha = state.diffuse >> 24;
     const bool inOrder = ColumnsInOrder(span);
-    for (i32 y = span.top; y < span.top + span.height; ++y) {
-        const u32* from = TexelRow(span, y, inOrder);
-        u32* to = TargetRow(span, y);
-        for (i32 i = 0; i < span.width; ++i) {
-            const u32 s = from[i], d = to[i];
-            const u32 da = d >> 24;
-            u32 out = std::min(sourceAlpha + da, 255u) << 24;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const u32 sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-                out |= Div255Round(sc * da + dc * (255 - da)) << shift;
-            }
-            to[i] = out;
-        }
-    }
+    for (i32 y = span.top; y < span.top + span.height; ++y)
+        MixRowByDestAlpha(TargetRow(span, y), TexelRow(span, y, inOrder), span.width, sourceAlpha);
 }
 
 constexpr std::array<d3dQuadRoutine, kD3dQuadPathCount> kRoutines = {
