@@ -184,7 +184,7 @@ void EventPump::Pump() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                Post(kWmQuitSignal, 0, 0);
+                TranslateQuit();
                 break;
             case SDL_WINDOWEVENT:
                 TranslateWindow(e);
@@ -208,12 +208,21 @@ void EventPump::Pump() {
                 break;
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
-                controllerChange_ = true;
+                TranslateControllerChange();
                 break;
             default:
                 break;
         }
     }
+}
+
+void EventPump::TranslateQuit() {
+    Post(kWmQuitSignal, 0, 0);
+}
+
+// Nothing is posted: the joystick code asks for changes when it polls.
+void EventPump::TranslateControllerChange() {
+    controllerChange_ = true;
 }
 
 void EventPump::TranslateWindow(const SDL_Event& e) {

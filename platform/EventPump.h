@@ -36,6 +36,8 @@ class EventPump {
   private:
     // One translation per kind of event: each posts the messages its event means, or none for
     // events of another window.
+    void TranslateQuit();
+    void TranslateControllerChange();
     void TranslateWindow(const SDL_Event& e);
     void TranslateKey(const SDL_Event& e);
     void TranslateText(const SDL_Event& e);

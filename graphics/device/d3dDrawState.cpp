@@ -4,7 +4,7 @@ namespace vosk {
 
 namespace {
 
-d3dStageOps ReadStage(const d3dDevice& device, u32 stage) {
+d3dStageSetup ReadStage(const d3dDevice& device, u32 stage) {
     auto op = [&](d3dStageState s) {
         return static_cast<d3dTextureOp>(device.GetTextureStageState(stage, s));
     };
@@ -57,7 +57,7 @@ bool TextureAndDiffuse(d3dTextureArg a, d3dTextureArg b) {
 
 // The stage's colour is the texel's: the texture modulated by white (a product that rounds back
 // to the texel) or selected.
-bool ColourIsTexel(const d3dStageOps& s, u32 diffuse) {
+bool ColourIsTexel(const d3dStageSetup& s, u32 diffuse) {
     const bool white = (diffuse & 0x00FFFFFFu) == 0x00FFFFFFu;
     switch (s.colorOp) {
         case d3dTextureOp::Modulate:
@@ -71,7 +71,7 @@ bool ColourIsTexel(const d3dStageOps& s, u32 diffuse) {
     }
 }
 
-bool AlphaIsDiffuse(const d3dStageOps& s) {
+bool AlphaIsDiffuse(const d3dStageSetup& s) {
     auto diffuse = [](d3dTextureArg a) {
         return a == d3dTextureArg::Diffuse || a == d3dTextureArg::Current;
     };
@@ -80,7 +80,7 @@ bool AlphaIsDiffuse(const d3dStageOps& s) {
 }
 
 d3dQuadPath ChoosePath(const d3dDrawState& d) {
-    const d3dStageOps& s0 = d.stages[0];
+    const d3dStageSetup& s0 = d.stages[0];
     if (!d.textured || d.stages[1].colorOp != d3dTextureOp::Disable) return d3dQuadPath::General;
     const u32 opacity = d.diffuse >> 24;
     // The texture times a white diffuse colour whose alpha is the opacity: how the compositor

@@ -9,13 +9,6 @@
 
 namespace vosk {
 
-struct d3dStageOps {
-    d3dTextureOp colorOp;
-    d3dTextureArg colorArg1, colorArg2;
-    d3dTextureOp alphaOp;
-    d3dTextureArg alphaArg1, alphaArg2;
-};
-
 struct d3dBlendState {
     bool enabled = false;
     d3dBlend source = d3dBlend::One, destination = d3dBlend::Zero;
@@ -38,7 +31,7 @@ enum class d3dQuadPath : u8 { General, Copy, Over, CopyDiffuseAlpha, MixByDestAl
 inline constexpr int kD3dQuadPathCount = 5;
 
 struct d3dDrawState {
-    std::array<d3dStageOps, d3dDevice::kStages> stages{};
+    std::array<d3dStageSetup, d3dDevice::kStages> stages{};
     bool textured = false;
     u32 diffuse = 0;
     u32 factor = 0;

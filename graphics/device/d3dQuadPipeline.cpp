@@ -125,7 +125,7 @@ void DrawQuadGeneral(const d3dQuadSpan& span, const d3dDrawState& state) {
             const u32 texel = from ? from[span.columns[i]] : kNoTexel;
             u32 current = diffuse;
             for (size_t stage = 0; stage < state.stages.size(); ++stage) {
-                const d3dStageOps& st = state.stages[stage];
+                const d3dStageSetup& st = state.stages[stage];
                 if (st.colorOp == d3dTextureOp::Disable) break;
                 const u32 stageTexel = stage == 0 ? texel : kNoTexel;
                 auto arg = [&](d3dTextureArg a) {
