@@ -1,11 +1,13 @@
 // The render device's quads at 1024x640, in the state combinations the compositor and the texture
 // mixing draw with, beside memcpy of the same bytes and pixman's operator of the same kind, timed
 // in the same run on freshly reset targets (x_memcpy, x_pixman: the reference's time / ours, so
-// above 1 is faster). "General" runs the source-over state through the general per-pixel
-// pipeline, the measure of what the specialised loops buy. pixman has no operator for the
-// cross-fade's second pass; OVER through the same mask stands in as work of the same kind. The
-// texture is a character-like picture (soft-edged shapes on a clear ground) over an opaque
-// background.
+// above 1 is faster). "General" runs the same state through the general per-pixel pipeline, the
+// measure of what the specialised loops buy. The texture is a character-like picture (soft-edged
+// shapes on a clear ground) over an opaque background.
+//
+// pixman has no operator for the cross-fade's second pass; OVER through the same mask stands in
+// as work of the same kind. The device's overlay chooses its branch on the source, pixman's
+// OVERLAY on the destination: similar work, a different result.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ void Load(d3dTexture& t, const std::vector<u32>& pixels) {
 
 // The cross-fade's passes: the texel's colour with the diffuse alpha, then weighed against the
 // target by the target's alpha.
-enum class Kind { Copy, Over, Add, MixFirst, MixSecond };
+enum class Kind { Copy, Over, Add, Overlay, MixFirst, MixSecond };
 
 struct QuadCase {
     const char* name;
@@ -79,7 +81,10 @@ const QuadCase kCases[] = {
     {"OverStretched", Kind::Over, 255, 2, true},
     {"OverGeneral", Kind::Over, 255, 1, false},
     {"Over128General", Kind::Over, 128, 1, false},
-    {"AddGeneral", Kind::Add, 255, 1, true},
+    {"Add", Kind::Add, 255, 1, true},
+    {"AddGeneral", Kind::Add, 255, 1, false},
+    {"Overlay", Kind::Overlay, 255, 1, true},
+    {"OverlayGeneral", Kind::Overlay, 255, 1, false},
     {"MixFirstPass", Kind::MixFirst, 128, 1, true},
     {"MixFirstPassGeneral", Kind::MixFirst, 128, 1, false},
     {"MixSecondPass", Kind::MixSecond, 128, 1, true},
@@ -136,6 +141,11 @@ struct QuadScene {
                      {d3dTextureOp::Modulate, d3dTextureArg::Diffuse, d3dTextureArg::Texture,
                       d3dTextureOp::SelectArg1, d3dTextureArg::Diffuse, d3dTextureArg::Texture});
         }
+        if (c.kind == Kind::Overlay) {
+            SetBlend(device, true, d3dBlend::One, d3dBlend::Zero);
+            device.SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Overlay));
+            device.SetRenderState(d3dRenderState::BlendFactor, 0xC0FFFFFFu);
+        }
         if (c.kind == Kind::MixFirst) SetBlend(device, true, d3dBlend::One, d3dBlend::Zero);
         if (c.kind == Kind::MixSecond) {
             SetBlend(device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
@@ -177,9 +187,10 @@ void QuadBench(benchmark::State& state, const QuadCase& c) {
     };
     std::vector<std::function<void()>> sides{ours, copy};
 #if defined(VOSK_HAVE_PIXMAN)
-    const pixman_op_t op = c.kind == Kind::Copy || c.kind == Kind::MixFirst ? PIXMAN_OP_SRC
-                           : c.kind == Kind::Add                            ? PIXMAN_OP_ADD
-                                                                            : PIXMAN_OP_OVER;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    if (c.kind == Kind::Copy || c.kind == Kind::MixFirst) op = PIXMAN_OP_SRC;
+    if (c.kind == Kind::Add) op = PIXMAN_OP_ADD;
+    if (c.kind == Kind::Overlay) op = PIXMAN_OP_OVERLAY;
     sides.push_back([&] {
         pixman_image_composite32(op, scene.pSrc, c.opacity < 255 ? scene.pMask : nullptr,
                                  scene.pDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);

@@ -79,10 +79,30 @@ bool AlphaIsDiffuse(const d3dStageSetup& s) {
            (s.alphaOp == d3dTextureOp::SelectArg2 && diffuse(s.alphaArg2));
 }
 
+// The stage's alpha is the texel's: selected, or modulated by an opaque diffuse colour.
+bool AlphaIsTexel(const d3dStageSetup& s, u32 diffuse) {
+    switch (s.alphaOp) {
+        case d3dTextureOp::Modulate:
+            return diffuse >> 24 == 255 && TextureAndDiffuse(s.alphaArg1, s.alphaArg2);
+        case d3dTextureOp::SelectArg1:
+            return s.alphaArg1 == d3dTextureArg::Texture;
+        case d3dTextureOp::SelectArg2:
+            return s.alphaArg2 == d3dTextureArg::Texture;
+        default:
+            return false;
+    }
+}
+
 d3dQuadPath ChoosePath(const d3dDrawState& d) {
     const d3dStageSetup& s0 = d.stages[0];
     if (!d.textured || d.stages[1].colorOp != d3dTextureOp::Disable) return d3dQuadPath::General;
     const u32 opacity = d.diffuse >> 24;
+    // The overlay blend takes its weight from the blend factor, the texel as it is.
+    if (d.blend.enabled && d.blend.op == d3dBlendOp::Overlay) {
+        return ColourIsTexel(s0, d.diffuse) && AlphaIsTexel(s0, d.diffuse)
+                   ? d3dQuadPath::OverlayTexel
+                   : d3dQuadPath::General;
+    }
     // The texture times a white diffuse colour whose alpha is the opacity: how the compositor
     // draws its layers.
     const bool modulated = ColourIsTexel(s0, d.diffuse) && s0.colorOp == d3dTextureOp::Modulate &&
@@ -93,6 +113,8 @@ d3dQuadPath ChoosePath(const d3dDrawState& d) {
         if (IsBlend(d.blend, d3dBlend::SrcAlpha, d3dBlend::InvSrcAlpha, d3dBlend::SrcAlpha,
                     d3dBlend::InvSrcAlpha))
             return d3dQuadPath::Over;
+        if (IsBlend(d.blend, d3dBlend::SrcAlpha, d3dBlend::One, d3dBlend::SrcAlpha, d3dBlend::One))
+            return d3dQuadPath::AddScaled;
         return d3dQuadPath::General;
     }
     // The texel's colour with the diffuse alpha: the two passes of the texture mixing.

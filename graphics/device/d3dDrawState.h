@@ -21,14 +21,25 @@ struct d3dBlendState {
 };
 
 // The draws with a loop of their own; every other draw takes the general pipeline. Each name
-// says what becomes of a pixel, the texel t taken one per pixel or stretched:
+// says what becomes of a pixel, the texel t taken one per pixel or stretched, a the diffuse
+// alpha:
 //   Copy: t (the texture modulated by opaque white, no blending);
-//   Over: t over the pixel with its alpha scaled by the diffuse alpha (deviceOver_8888_8888);
-//   CopyDiffuseAlpha: t's colour with the diffuse alpha (the cross-fade's first pass);
+//   Over: t over the pixel with its alpha scaled by a (deviceOver_8888_8888);
+//   AddScaled: t with its alpha scaled by a, added to the pixel in proportion to that alpha;
+//   OverlayTexel: t overlaid on the pixel, weighed by the blend factor's alpha;
+//   CopyDiffuseAlpha: t's colour with alpha a (the cross-fade's first pass);
 //   MixByDestAlpha: t's colour weighed against the pixel's by the pixel's alpha, the alphas
 //     added up to 255 (the cross-fade's second pass).
-enum class d3dQuadPath : u8 { General, Copy, Over, CopyDiffuseAlpha, MixByDestAlpha };
-inline constexpr int kD3dQuadPathCount = 5;
+enum class d3dQuadPath : u8 {
+    General,
+    Copy,
+    Over,
+    AddScaled,
+    OverlayTexel,
+    CopyDiffuseAlpha,
+    MixByDestAlpha
+};
+inline constexpr int kD3dQuadPathCount = 7;
 
 struct d3dDrawState {
     std::array<d3dStageSetup, d3dDevice::kStages> stages{};

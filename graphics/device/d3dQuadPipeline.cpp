@@ -2,29 +2,13 @@
 // It is the reference the specialised loops (d3dQuadFastPaths.cpp) are held to.
 #include <algorithm>
 
+#include "graphics/device/d3dByteMath.h"
 #include "graphics/device/d3dQuadPaths.h"
 
 namespace vosk {
 namespace {
 
 constexpr u32 kNoTexel = 0xFF000000u;  // what a stage without texture samples
-
-inline u32 Ch(u32 pixel, int shift) {
-    return (pixel >> shift) & 0xFF;
-}
-inline u32 AlphaOf(u32 pixel) {
-    return pixel >> 24;
-}
-
-// round(a * b / 255) for bytes.
-inline u32 Mul(u32 a, u32 b) {
-    const u32 x = a * b + 128;
-    return (x + (x >> 8)) >> 8;
-}
-// round(x / 255) for 0 <= x <= 2 * 255 * 255.
-inline u32 Div255Round(u32 x) {
-    return (x + 127) / 255;
-}
 
 u32 Combine(d3dTextureOp op, u32 a1, u32 a2, u32 weight) {
     switch (op) {
@@ -91,23 +75,6 @@ u32 ApplyBlend(d3dBlendOp op, u32 sc, u32 fs, u32 dc, u32 fd) {
             break;
     }
     return sc;
-}
-
-// floor(x / 255) for 0 <= x <= 65535.
-inline u32 Div255Floor(u32 x) {
-    return (x * 0x8081u) >> 23;
-}
-
-u32 OverlayPixel(u32 s, u32 d, u32 weight) {
-    const u32 a = Div255Floor(AlphaOf(s) * weight);
-    if (a == 0) return d;
-    u32 out = d & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const u32 m = Div255Floor(Ch(s, shift) * a), dc = Ch(d, shift);
-        const u32 v = m < 128 ? (dc * m) >> 7 : 255 - (((255 - dc) * (511 - 2 * m)) >> 8);
-        out |= v << shift;
-    }
-    return out;
 }
 
 }  // namespace

@@ -288,6 +288,8 @@ struct PathCase {
     d3dBlend sourceAlpha, destinationAlpha;
     u32 diffuse;
     d3dQuadPath path;
+    d3dBlendOp op = d3dBlendOp::Add;
+    u32 blendFactor = 0xFFFFFFFFu;
 };
 
 constexpr d3dStageSetup kModulate = {d3dTextureOp::Modulate, d3dTextureArg::Texture,
@@ -299,6 +301,9 @@ constexpr d3dStageSetup kMix = {d3dTextureOp::Modulate, d3dTextureArg::Diffuse,
 constexpr d3dStageSetup kTexelDiffuseAlpha = {d3dTextureOp::SelectArg1, d3dTextureArg::Texture,
                                               d3dTextureArg::Diffuse,   d3dTextureOp::SelectArg2,
                                               d3dTextureArg::Texture,   d3dTextureArg::Current};
+constexpr d3dStageSetup kTexelOnly = {d3dTextureOp::SelectArg1, d3dTextureArg::Texture,
+                                      d3dTextureArg::Diffuse,   d3dTextureOp::SelectArg1,
+                                      d3dTextureArg::Texture,   d3dTextureArg::Diffuse};
 constexpr d3dBlend kOne = d3dBlend::One, kZero = d3dBlend::Zero;
 constexpr d3dBlend kSrcA = d3dBlend::SrcAlpha, kInvSrcA = d3dBlend::InvSrcAlpha;
 constexpr d3dBlend kDestA = d3dBlend::DestAlpha, kInvDestA = d3dBlend::InvDestAlpha;
@@ -312,6 +317,16 @@ const PathCase kPathCases[] = {
      d3dQuadPath::Over},
     {"over at 0", kModulate, true, kSrcA, kInvSrcA, false, kOne, kZero, 0x00FFFFFFu,
      d3dQuadPath::Over},
+    {"add at 200", kModulate, true, kSrcA, kOne, false, kOne, kZero, 0xC8FFFFFFu,
+     d3dQuadPath::AddScaled},
+    {"add opaque", kModulate, true, kSrcA, kOne, false, kOne, kZero, 0xFFFFFFFFu,
+     d3dQuadPath::AddScaled},
+    {"overlay", kTexelOnly, true, kOne, kZero, false, kOne, kZero, 0x12345678u,
+     d3dQuadPath::OverlayTexel, d3dBlendOp::Overlay, 0x5AFFFFFFu},
+    {"overlay of a modulated texel", kModulate, true, kOne, kZero, false, kOne, kZero, 0xFFFFFFFFu,
+     d3dQuadPath::OverlayTexel, d3dBlendOp::Overlay, 0xFF000000u},
+    {"overlay of a half-alpha texel", kModulate, true, kOne, kZero, false, kOne, kZero, 0x80FFFFFFu,
+     d3dQuadPath::General, d3dBlendOp::Overlay, 0xC0000000u},
     {"mix, first pass", kMix, true, kOne, kZero, false, kOne, kZero, 0x80FFFFFFu,
      d3dQuadPath::CopyDiffuseAlpha},
     {"texel with a tinted diffuse alpha", kTexelDiffuseAlpha, false, kOne, kZero, false, kOne,
@@ -331,7 +346,8 @@ void ApplyPathCase(d3dDevice& device, const PathCase& c) {
     SetStage(device, 0, c.stage);
     DisableStage(device, 1);
     SetBlend(device, c.blend, c.source, c.destination);
-    device.SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
+    device.SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(c.op));
+    device.SetRenderState(d3dRenderState::BlendFactor, c.blendFactor);
     device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, c.separateAlpha ? 1 : 0);
     device.SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(c.sourceAlpha));
     device.SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(c.destinationAlpha));
