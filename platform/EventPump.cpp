@@ -184,120 +184,146 @@ void EventPump::Pump() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                Post(kWmQuitSignal, 0, 0);
+                TranslateQuit();
                 break;
-            case SDL_WINDOWEVENT: {
-                if (e.window.windowID != window_.Id()) break;
-                int w = 0, h = 0;
-                window_.ClientSize(&w, &h);
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        Post(kWmPaint, 0, 0);
-                        break;
-                    case SDL_WINDOWEVENT_MOVED:
-                        window_.NoteGeometry();
-                        Post(kWmMove, 0, PackPoint(e.window.data1, e.window.data2));
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        window_.NoteGeometry();
-                        Post(kWmSizing, 0, PackPoint(w, h));
-                        Post(kWmSize, window_.IsMaximised() ? kSizeMaximised : kSizeRestored,
-                             PackPoint(w, h));
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        Post(kWmSize, kSizeMinimised, 0);
-                        break;
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        Post(kWmSize, kSizeMaximised, PackPoint(w, h));
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        window_.NoteGeometry();
-                        Post(kWmSize, kSizeRestored, PackPoint(w, h));
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        Post(kWmActivateApp, 1, 0);
-                        Post(kWmActivate, kActivateActive, 0);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        Post(kWmActivate, kActivateInactive, 0);
-                        Post(kWmActivateApp, 0, 0);
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        Post(kWmClose, 0, 0);
-                        break;
-                    default:
-                        break;
-                }
+            case SDL_WINDOWEVENT:
+                TranslateWindow(e);
                 break;
-            }
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.windowID != 0 && e.key.windowID != window_.Id()) break;
-                const int vk = VirtualKeyFromPlatformKey(e.key.keysym.sym);
-                const bool down = e.type == SDL_KEYDOWN;
-                const u32 bit = ModifierOfKey(vk);
-                // The event's own modifier state, so that made-up events count as real ones.
-                modifiers_ = ModifiersOf(e.key.keysym.mod);
-                if (bit) modifiers_ = down ? (modifiers_ | bit) : (modifiers_ & ~bit);
-                if (vk == 0) break;
-                const bool alt = (modifiers_ & kModAlt) != 0 || vk == kVkMenu;
-                const bool system = alt || vk == kVkF1 + 9;  // F10 is a system key too
-                u32 message = down ? kWmKeyDown : kWmKeyUp;
-                if (system) message = down ? kWmSysKeyDown : kWmSysKeyUp;
-                Post(message, static_cast<u64>(vk), KeyData(e.key, alt, !down));
+            case SDL_KEYUP:
+                TranslateKey(e);
                 break;
-            }
             case SDL_TEXTINPUT:
-                if (e.text.windowID != 0 && e.text.windowID != window_.Id()) break;
-                for (const u32 codePoint : Utf8CodePoints(e.text.text)) Post(kWmChar, codePoint, 0);
+                TranslateText(e);
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.windowID != window_.Id()) break;
-                window_.NotePointer(e.motion.x, e.motion.y);
-                Post(kWmMouseMove, buttons_, PackPoint(e.motion.x, e.motion.y));
+                TranslateMouseMove(e);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                if (e.button.windowID != window_.Id()) break;
-                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                const u32 bit = ButtonBit(e.button.button);
-                if (bit == 0) break;
-                buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
-                window_.NotePointer(e.button.x, e.button.y);
-                const i64 point = PackPoint(e.button.x, e.button.y);
-                u32 message = 0;
-                if (e.button.button == SDL_BUTTON_LEFT) {
-                    const bool twice = down && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
-                    message =
-                        twice ? kWmLButtonDoubleClick : (down ? kWmLButtonDown : kWmLButtonUp);
-                } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                    message = down ? kWmRButtonDown : kWmRButtonUp;
-                } else {
-                    message = down ? kWmMButtonDown : kWmMButtonUp;
-                }
-                Post(message, buttons_, point);
+            case SDL_MOUSEBUTTONUP:
+                TranslateMouseButton(e);
                 break;
-            }
-            case SDL_MOUSEWHEEL: {
-                if (e.wheel.windowID != window_.Id()) break;
-                int notches = e.wheel.y;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-                if (notches == 0) break;
-                int x = 0, y = 0;
-                window_.PointerPosition(&x, &y);
-                const u64 delta = static_cast<u16>(static_cast<i16>(notches * 120));
-                Post(kWmMouseWheel, (delta << 16) | buttons_, PackPoint(x, y));
+            case SDL_MOUSEWHEEL:
+                TranslateMouseWheel(e);
                 break;
-            }
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED:
-                controllerChange_ = true;
+                TranslateControllerChange();
                 break;
             default:
                 break;
         }
     }
+}
+
+void EventPump::TranslateQuit() {
+    Post(kWmQuitSignal, 0, 0);
+}
+
+// Nothing is posted: the joystick code asks for changes when it polls.
+void EventPump::TranslateControllerChange() {
+    controllerChange_ = true;
+}
+
+void EventPump::TranslateWindow(const SDL_Event& e) {
+    if (e.window.windowID != window_.Id()) return;
+    int w = 0, h = 0;
+    window_.ClientSize(&w, &h);
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            Post(kWmPaint, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            window_.NoteGeometry();
+            Post(kWmMove, 0, PackPoint(e.window.data1, e.window.data2));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window_.NoteGeometry();
+            Post(kWmSizing, 0, PackPoint(w, h));
+            Post(kWmSize, window_.IsMaximised() ? kSizeMaximised : kSizeRestored, PackPoint(w, h));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Post(kWmSize, kSizeMinimised, 0);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            Post(kWmSize, kSizeMaximised, PackPoint(w, h));
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            window_.NoteGeometry();
+            Post(kWmSize, kSizeRestored, PackPoint(w, h));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Post(kWmActivateApp, 1, 0);
+            Post(kWmActivate, kActivateActive, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Post(kWmActivate, kActivateInactive, 0);
+            Post(kWmActivateApp, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(kWmClose, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void EventPump::TranslateKey(const SDL_Event& e) {
+    if (e.key.windowID != 0 && e.key.windowID != window_.Id()) return;
+    const int vk = VirtualKeyFromPlatformKey(e.key.keysym.sym);
+    const bool down = e.type == SDL_KEYDOWN;
+    const u32 bit = ModifierOfKey(vk);
+    // The event's own modifier state, so that made-up events count as real ones.
+    modifiers_ = ModifiersOf(e.key.keysym.mod);
+    if (bit) modifiers_ = down ? (modifiers_ | bit) : (modifiers_ & ~bit);
+    if (vk == 0) return;
+    const bool alt = (modifiers_ & kModAlt) != 0 || vk == kVkMenu;
+    const bool system = alt || vk == kVkF1 + 9;  // F10 is a system key too
+    u32 message = down ? kWmKeyDown : kWmKeyUp;
+    if (system) message = down ? kWmSysKeyDown : kWmSysKeyUp;
+    Post(message, static_cast<u64>(vk), KeyData(e.key, alt, !down));
+}
+
+void EventPump::TranslateText(const SDL_Event& e) {
+    if (e.text.windowID != 0 && e.text.windowID != window_.Id()) return;
+    for (const u32 codePoint : Utf8CodePoints(e.text.text)) Post(kWmChar, codePoint, 0);
+}
+
+void EventPump::TranslateMouseMove(const SDL_Event& e) {
+    if (e.motion.windowID != window_.Id()) return;
+    window_.NotePointer(e.motion.x, e.motion.y);
+    Post(kWmMouseMove, buttons_, PackPoint(e.motion.x, e.motion.y));
+}
+
+void EventPump::TranslateMouseButton(const SDL_Event& e) {
+    if (e.button.windowID != window_.Id()) return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    const u32 bit = ButtonBit(e.button.button);
+    if (bit == 0) return;
+    buttons_ = down ? (buttons_ | bit) : (buttons_ & ~bit);
+    window_.NotePointer(e.button.x, e.button.y);
+    u32 message = 0;
+    if (e.button.button == SDL_BUTTON_LEFT) {
+        const bool twice = down && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
+        message = twice ? kWmLButtonDoubleClick : (down ? kWmLButtonDown : kWmLButtonUp);
+    } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        message = down ? kWmRButtonDown : kWmRButtonUp;
+    } else {
+        message = down ? kWmMButtonDown : kWmMButtonUp;
+    }
+    Post(message, buttons_, PackPoint(e.button.x, e.button.y));
+}
+
+void EventPump::TranslateMouseWheel(const SDL_Event& e) {
+    if (e.wheel.windowID != window_.Id()) return;
+    int notches = e.wheel.y;
+    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    if (notches == 0) return;
+    int x = 0, y = 0;
+    window_.PointerPosition(&x, &y);
+    const u64 delta = static_cast<u16>(static_cast<i16>(notches * 120));
+    Post(kWmMouseWheel, (delta << 16) | buttons_, PackPoint(x, y));
 }
 
 void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down) {

@@ -10,6 +10,9 @@
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindow.h"
 
+// The platform's event record; only this layer's own source looks inside it.
+union SDL_Event;
+
 namespace vosk {
 
 // Posted when the process is asked to end (SIGINT, SIGTERM): close without asking.
@@ -31,6 +34,16 @@ class EventPump {
     void WaitForEvent(std::chrono::microseconds timeout);
 
   private:
+    // One translation per kind of event: each posts the messages its event means, or none for
+    // events of another window.
+    void TranslateQuit();
+    void TranslateControllerChange();
+    void TranslateWindow(const SDL_Event& e);
+    void TranslateKey(const SDL_Event& e);
+    void TranslateText(const SDL_Event& e);
+    void TranslateMouseMove(const SDL_Event& e);
+    void TranslateMouseButton(const SDL_Event& e);
+    void TranslateMouseWheel(const SDL_Event& e);
     void Post(u32 message, u64 wParam, i64 lParam);
 
     PlatformWindow& window_;

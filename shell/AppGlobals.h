@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"
 #include "shell/ShellState.h"
+#include "shell/WindowSizing.h"
 
 namespace vosk {
 
@@ -35,6 +36,8 @@ struct AppGlobals {
     ScreenLayout screenLayout = MakeScreenLayout(5);
     // The window's texts and the flags of the window and the exit road.
     ShellState shell;
+    // What the main window's resizing remembers from one sizing message to the next.
+    WindowSizing windowSizing;
     // The name of the script the next game scene starts: the title writes "test.sc", the extras
     // and scene-memory menus their replay scripts, and the game scene reads it when it starts.
     std::string startScriptName;

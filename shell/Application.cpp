@@ -34,6 +34,7 @@
 #include "shell/JoystickInput.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowMenu.h"
 #include "shell/MainWindowProc.h"
 #include "shell/MovieWindowHost.h"
 #include "shell/Parameters.h"

@@ -70,4 +70,19 @@ bool IsClientAtNativeSize() {
     return w == 1024 && h == 640;
 }
 
+int CurrentDisplayMode() {
+    const DisplayMode* mode = App().services.displayMode;
+    return mode ? mode->GetDisplayMode() : DisplayMode::kWindow;
+}
+
+bool IsFullScreenNow() {
+    const DisplayMode* mode = App().services.displayMode;
+    return mode && mode->IsFullScreen();
+}
+
+bool SwitchDisplayMode(int mode) {
+    DisplayMode* display = App().services.displayMode;
+    return display && display->SetDisplayMode(mode);
+}
+
 }  // namespace vosk

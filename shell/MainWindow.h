@@ -64,4 +64,10 @@ void GameToClient(int* x, int* y);
 // True when the window's client area is exactly the picture's size.
 bool IsClientAtNativeSize();
 
+// The display mode now (DisplayMode::kWindow before there is one), whether the picture fills
+// the screen, and a change of mode (false before there is one or when it is refused).
+int CurrentDisplayMode();
+bool IsFullScreenNow();
+bool SwitchDisplayMode(int mode);
+
 }  // namespace vosk

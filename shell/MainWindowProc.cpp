@@ -1,22 +1,18 @@
 #include "shell/MainWindowProc.h"
 
-#include <cstdlib>
-
 #include "core/DebugLog.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
 #include "core/TickClock.h"
-#include "core/Variable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "shell/AppGlobals.h"
 #include "shell/DisplayMode.h"
 #include "shell/MainWindow.h"
-#include "shell/MenuCommands.h"
+#include "shell/MainWindowMenu.h"
 #include "shell/Parameters.h"
 #include "shell/PrimaryVolume.h"
-#include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
@@ -36,30 +32,6 @@ SceneMachine& Machine() {
 PictureViewport CurrentViewport() {
     const DisplayMode* mode = App().services.displayMode;
     return mode ? mode->Viewport() : PictureViewport{};
-}
-
-int CurrentDisplayMode() {
-    const DisplayMode* mode = App().services.displayMode;
-    return mode ? mode->GetDisplayMode() : DisplayMode::kWindow;
-}
-
-bool IsFullScreenNow() {
-    const DisplayMode* mode = App().services.displayMode;
-    return mode && mode->IsFullScreen();
-}
-
-bool SetMode(int mode) {
-    DisplayMode* display = App().services.displayMode;
-    return display && display->SetDisplayMode(mode);
-}
-
-void InvalidateWindow() {
-    if (RenderDevice* device = App().services.device) device->PresentFrame();
-}
-
-// A question box; the window goes to window mode first only where the caller asks for it.
-int Ask(u32 id, u32 flags) {
-    return ShowStringTableMessage(id, flags);
 }
 
 void HandleRightButtonUp(int x, int y);
@@ -88,13 +60,15 @@ void OnActivate(const WindowMessage& m) {
         App().shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
     } else if (!App().shell.closing && !App().shell.popupOpen && IsFullScreenNow()) {
         // Another program took the focus: give the display back.
-        SetMode(DisplayMode::kWindow);
+        SwitchDisplayMode(DisplayMode::kWindow);
     }
 }
 
 i64 OnClose(const WindowMessage& m) {
     if (!App().shell.quitRequested) {
-        if (Ask(kStrConfirmExit, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) return 0;
+        if (ShowStringTableMessage(kStrConfirmExit, kMbYesNo | kMbIconQuestion | kMbDefButton2) !=
+            kIdYes)
+            return 0;
         App().shell.closing = true;
         if (IsMoviePlaying()) {
             StopMovie();
@@ -165,22 +139,8 @@ void OnMouseMove(const WindowMessage& m) {
 }
 
 void OnSizing(const WindowMessage& m) {
-    PlatformWindow* window = App().services.window;
-    if (!window || window->IsMaximised() || window->IsFullScreen() || window->IsMinimised()) {
-        return;
-    }
-    const int w = PointX(m.lParam), h = PointY(m.lParam);
-    if (w <= 0 || h <= 0) return;
-    // The platform tells only the new size: whichever side moved more drives the other, as
-    // dragging that edge would.
-    static int lastW = kPictureWidth, lastH = kPictureHeight;
-    const bool heightMoved =
-        std::abs(h - lastH) * kPictureWidth > std::abs(w - lastW) * kPictureHeight;
-    Rect rect{0, 0, w, h};
-    KeepAspectWhileSizing(heightMoved ? kEdgeBottom : kEdgeRight, &rect, WindowFrame{});
-    lastW = rect.Width();
-    lastH = rect.Height();
-    if (rect.Width() != w || rect.Height() != h) window->SetClientSize(rect.Width(), rect.Height());
+    if (PlatformWindow* window = App().services.window)
+        App().windowSizing.OnSizing(*window, PointX(m.lParam), PointY(m.lParam));
 }
 
 void OnRaiseRequest() {
@@ -192,118 +152,6 @@ void OnRaiseRequest() {
     PostMainMessage(kWmPaint);
 }
 
-bool GameVariableExists(const char* name) {
-    return GetGameVariables().Exists(name);
-}
-
-void ReturnToMenu() {
-    if (Ask(kStrConfirmReturnToMenu, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) return;
-    if (Machine().HasPending()) return;
-    std::unique_ptr<Scene> scene;
-    i32 value = 0;
-    if (GetGameVariables().GetInt("exitFromEvent", value) == 0) {
-        if (value == 1) scene = MakeScene(SceneKind::kReminiscences);
-        if (value == 999) scene = MakeScene(SceneKind::kMemories);
-    } else if (GameVariableExists("AppendPlaying")) {
-        scene = MakeScene(SceneKind::kAppendMenu);
-    }
-    if (!scene) scene = MakeScene(SceneKind::kMainMenu);
-    if (!scene) return;
-    Machine().ReplacePendingScene(std::move(scene));
-    Machine().SetStashedScene(nullptr);
-}
-
-void SceneCommand(const char* name) {
-    if (Scene* scene = GetCurrentScene()) scene->Command(name);
-}
-
-void ToggleFullScreen() {
-    if (GetOpenPanel() || IsMoviePlaying()) return;
-    SystemParameters* parameters = App().parameters;
-    if (IsFullScreenNow()) {
-        SetMode(DisplayMode::kWindow);
-        if (parameters) parameters->SetScreenMode(DisplayMode::kWindow);
-    } else if (SetMode(DisplayMode::kFullScreenWindow)) {
-        if (parameters) parameters->SetScreenMode(DisplayMode::kFullScreenWindow);
-        InvalidateWindow();
-    }
-}
-
-void OriginalSize() {
-    if (GetOpenPanel()) return;
-    if (!SetMode(DisplayMode::kWindow)) return;
-    if (PlatformWindow* window = App().services.window) {
-        window->SetClientSize(kPictureWidth, kPictureHeight);
-    }
-    if (SystemParameters* parameters = App().parameters) {
-        parameters->SetScreenMode(DisplayMode::kWindow);
-    }
-    InvalidateWindow();
-}
-
-void ShowAbout() {
-    const RenderDevice* device = App().services.device;
-    const char* mode = device && device->PresentsThroughDevice() ? "Direct3D" : "DirectDraw";
-    ShowMessageBox(std::string("RenderMode: ") + mode + "\n" + App().shell.versionLabel,
-                   App().shell.title, kMbOk);
-}
-
-i64 OnCommand(const WindowMessage& m) {
-    SystemParameters* parameters = App().parameters;
-    const u32 command = LowWord(m.wParam);
-    switch (command) {
-        case kCmdFullScreenToggle:
-        case kCmdFullScreen:
-            ToggleFullScreen();
-            return 0;
-        case kCmdReturnToMenu:
-            ReturnToMenu();
-            return 0;
-        case kCmdLoad:
-        case kCmdSave:
-        case kCmdQuickSave:
-            if (GameVariableExists("prohibitSaveLoad")) return 0;
-            SceneCommand(command == kCmdLoad ? "load" : command == kCmdSave ? "save" : "qsave");
-            return 0;
-        case kCmdConfig:
-            if (!GetOpenPanel()) SceneCommand("config");
-            return 0;
-        case kCmdAutoPlay:
-            SceneCommand("auto");
-            return 0;
-        case kCmdSkip:
-            SceneCommand("skip");
-            return 0;
-        case kCmdHideMessage:
-            SceneCommand("hideMessage");
-            return 0;
-        case kCmdOriginalSize:
-            OriginalSize();
-            return 0;
-        case kCmdStretchAcc:
-            if (parameters) {
-                parameters->SetStretchAcc(!parameters->GetStretchAcc());
-                (void)parameters->Save();
-            }
-            return 0;
-        case kCmdStretchAA:
-            if (parameters) {
-                parameters->SetStretchAA(!parameters->GetStretchAA());
-                (void)parameters->Save();
-            }
-            return 0;
-        case kCmdAbout:
-            ShowAbout();
-            return 0;
-        case kCmdExit:
-            App().shell.closing = true;
-            PostMainMessage(kWmClose);
-            return 0;
-        default:
-            return DefaultWindowProc(m);
-    }
-}
-
 void HandleRightButtonUp(int x, int y) {
     ResetIdleCountdown();
     if (Scene* scene = GetCurrentScene()) {
@@ -312,11 +160,7 @@ void HandleRightButtonUp(int x, int y) {
     if (SystemPanel* panel = GetOpenPanel()) {
         if (panel->OnRightClick()) return;
     }
-    const std::unique_ptr<PopupMenu> menu = BuildPopupMenu();
-    App().shell.popupOpen = true;
-    const u32 command = TrackPopupMenu(*menu, x, y);
-    App().shell.popupOpen = false;
-    if (command != 0) PostMainMessage(kWmCommand, command);
+    TrackMainPopupMenu(x, y);
 }
 
 }  // namespace
@@ -398,7 +242,7 @@ i64 MainWindowProc(const WindowMessage& m) {
         case kWmSysKeyDown:
             return 0;
         case kWmCommand:
-            return OnCommand(m);
+            return RunMenuCommand(m);
         case kWmSysCommand:
             if (m.wParam == kScScreenSave ||
                 (m.wParam == kScMonitorPower && (m.lParam == 1 || m.lParam == 2))) {
@@ -461,7 +305,7 @@ void ShutdownApp() {
     if (!App().shell.exitSaved) {
         App().shell.exitSaved = true;
         int mode = CurrentDisplayMode();
-        SetMode(DisplayMode::kWindow);
+        SwitchDisplayMode(DisplayMode::kWindow);
         Parameters* parameters = App().services.parameters;
         const PlatformWindow* window = App().services.window;
         if (parameters && window && window->IsOpen()) {
@@ -479,98 +323,6 @@ void ShutdownApp() {
     GetSoundChannels().StopAllSoundChannels(true);
     GetSoundChannels().UpdateSoundChannels();
     Machine().DeleteStashedAndCurrent();
-}
-
-std::unique_ptr<PopupMenu> BuildPopupMenu() {
-    auto top = std::make_unique<PopupMenu>();
-    auto help = std::make_unique<PopupMenu>();
-    auto game = std::make_unique<PopupMenu>();
-    help->Append(kCmdAbout, "About this application (&A)");
-    if (Scene* scene = GetCurrentScene()) scene->AppendContextMenu(*top, *game);
-    game->Append(kCmdExit, "Exit Program (&X)");
-    if (!GetOpenPanel()) {
-        const int mode = CurrentDisplayMode();
-        if (mode == DisplayMode::kWindow || mode == DisplayMode::kMaximised) {
-            top->Append(kCmdFullScreen, "Full screen (&O)");
-            const RenderDevice* device = App().services.device;
-            if (device && device->NeedsStretch()) {
-                top->Append(kCmdOriginalSize, "Original screen size (&W)");
-            }
-        } else {
-            top->Append(kCmdOriginalSize, "Original screen size (&W)");
-        }
-        const SystemParameters* parameters = App().parameters;
-        const RenderDevice* device = App().services.device;
-        const bool acc = parameters && parameters->GetStretchAcc();
-        const bool aa = parameters && parameters->GetStretchAA();
-        top->Append(kCmdStretchAcc, "High-Precision screen stretching (&Y)", acc,
-                    device && device->PresentsThroughDevice());
-        top->Append(kCmdStretchAA, "Anti-Alias screen stretching (&A)", aa, !acc);
-        top->AppendSeparator();
-    }
-    top->AppendSubmenu("Help (&H)", std::move(help));
-    top->AppendSubmenu("Game (&G)", std::move(game));
-    return top;
-}
-
-const AcceleratorTable& MainAccelerators() {
-    constexpr u32 kAlt = kModAlt;
-    constexpr u32 kAll = kModControl | kModShift | kModAlt;
-    static const AcceleratorTable table({
-        {kVkAccept, 0, kCmdAbout},
-        {kVkA + ('Y' - 'A'), kAll, kCmdStretchAcc},
-        {kVkA + ('A' - 'A'), kAll, kCmdStretchAA},
-        {kVkF9, 0, kCmdAcceleratorF9},
-        {kVkA + ('A' - 'A'), kAlt, kCmdAutoPlay},
-        {kVkA + ('C' - 'A'), kAlt, kCmdConfig},
-        {kVkA + ('H' - 'A'), kAlt, kCmdHideMessage},
-        {kVkA + ('L' - 'A'), kAlt, kCmdLoad},
-        {kVkA + ('Q' - 'A'), kAlt, kCmdQuickSave},
-        {kVkA + ('S' - 'A'), kAlt, kCmdSave},
-        {kVkA + ('O' - 'A'), kAlt, kCmdOriginalSize},
-        {kVkA + ('K' - 'A'), kAlt, kCmdSkip},
-        {kVkA + ('M' - 'A'), kAll, kCmdReturnToMenu},
-        {kVk0 + 1, kAll, kCmdAccelerator16},
-        {kVk0 + 2, kAll, kCmdAccelerator17},
-        {kVkF1, 0, kCmdHelp},
-        {kVkA + ('W' - 'A'), kAll, kCmdWebSite},
-        {kVkA + ('T' - 'A'), kAll, kCmdAccelerator15},
-        {kVkA + ('R' - 'A'), kAlt, kCmdAcceleratorAltR},
-        {kVkReturn, kAlt, kCmdFullScreenToggle},
-        {kVkReturn, kModShift | kAlt, kCmdFullScreen},
-        {kVkAttn, 0, kCmdExit},
-    });
-    return table;
-}
-
-void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame) {
-    if (edge <= 0) return;
-    const int frameW = frame.left + frame.right;
-    const int frameH = frame.top + frame.bottom;
-    int w = rect->Width() - frameW;
-    int h = rect->Height() - frameH;
-    if (edge == kEdgeLeft || edge == kEdgeRight) {
-        h = kPictureHeight * w / kPictureWidth;
-    } else {
-        w = kPictureWidth * h / kPictureHeight;
-    }
-    w += frameW;
-    h += frameH;
-    switch (edge) {
-        case kEdgeLeft:
-        case kEdgeBottomLeft:
-            rect->bottom = rect->top + h;
-            rect->left = rect->right - w;
-            break;
-        case kEdgeTopLeft:
-            rect->top = rect->bottom - h;
-            rect->left = rect->right - w;
-            break;
-        default:
-            rect->right = rect->left + w;
-            rect->bottom = rect->top + h;
-            break;
-    }
 }
 
 }  // namespace vosk

@@ -1,13 +1,10 @@
 #pragma once
-// The main window's procedure: input to the open system panel and the current scene, the
-// right-click popup menu, the menu and accelerator commands, the window's aspect ratio, muting
-// while minimised, the close question, and the exit routine that stores the window placement.
-#include <memory>
-
+// The main window's procedure: dispatches each message to what handles it. Input goes to the
+// open system panel and the current scene, a right click that neither takes opens the popup menu
+// (shell/MainWindowMenu.h, which also carries out the commands), resizing keeps the picture's
+// shape (shell/WindowSizing.h); it mutes while minimised, asks before closing, and runs the exit
+// routine that stores the window placement.
 #include "core/Types.h"
-#include "platform/AcceleratorTable.h"
-#include "platform/PlatformWindow.h"
-#include "platform/PopupMenu.h"
 #include "platform/WindowMessages.h"
 
 namespace vosk {
@@ -24,29 +21,10 @@ void DispatchMouse(int x, int y, int state, int move);
 // stops the sound channels, deletes the scenes.
 void ShutdownApp();
 
-// The right-click menu as it stands now.
-std::unique_ptr<PopupMenu> BuildPopupMenu();
-// The accelerator keys of the main window.
-const AcceleratorTable& MainAccelerators();
-
 // The pointer was used: the idle countdown starts again and a hidden pointer comes back.
 void ResetIdleCountdown();
 // Hides the pointer after 3 idle seconds in full screen with no panel open; shows it again
 // once it is used.
 void UpdateCursorVisibility();
-
-// Sides of a window being resized, as the sizing message names them.
-enum SizingEdge : int {
-    kEdgeLeft = 1,
-    kEdgeRight = 2,
-    kEdgeTop = 3,
-    kEdgeTopLeft = 4,
-    kEdgeTopRight = 5,
-    kEdgeBottom = 6,
-    kEdgeBottomLeft = 7,
-    kEdgeBottomRight = 8,
-};
-// Keeps a client area of 1024:640 in a window rectangle being resized by `edge`.
-void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame);
 
 }  // namespace vosk

@@ -187,7 +187,7 @@ d3dResult d3dDevice::SetTexture(u32 stage, d3dTexture* texture) {
 
 d3dResult d3dDevice::SetTextureStageState(u32 stage, d3dStageState state, u32 value) {
     if (stage >= kStages) return kD3dErrInvalidCall;
-    Stage& s = stages_[stage];
+    d3dStageSetup& s = stages_[stage];
     const bool isOp = state == d3dStageState::ColorOp || state == d3dStageState::AlphaOp;
     if (isOp && value > static_cast<u32>(d3dTextureOp::BlendCurrentAlpha))
         return kD3dErrInvalidCall;
@@ -219,7 +219,7 @@ d3dResult d3dDevice::SetTextureStageState(u32 stage, d3dStageState state, u32 va
 
 u32 d3dDevice::GetTextureStageState(u32 stage, d3dStageState state) const {
     if (stage >= kStages) return 0;
-    const Stage& s = stages_[stage];
+    const d3dStageSetup& s = stages_[stage];
     switch (state) {
         case d3dStageState::ColorOp:
             return static_cast<u32>(s.colorOp);

@@ -17,6 +17,7 @@
 // are rounded to nearest: round(a * b / 255).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/Rect.h"
 #include "core/Types.h"
@@ -46,6 +47,13 @@ enum class d3dTextureOp : u32 {
 };
 enum class d3dTextureArg : u32 { Diffuse, Current, Texture, TFactor };
 enum class d3dStageState : u32 { ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2 };
+// The operations and arguments of one texture stage.
+struct d3dStageSetup {
+    d3dTextureOp colorOp;
+    d3dTextureArg colorArg1, colorArg2;
+    d3dTextureOp alphaOp;
+    d3dTextureArg alphaArg1, alphaArg2;
+};
 
 enum class d3dBlend : u32 {
     Zero,
@@ -181,12 +189,6 @@ class d3dDevice {
     void Forget(const d3dTexture* texture);
 
   private:
-    struct Stage {
-        d3dTextureOp colorOp;
-        d3dTextureArg colorArg1, colorArg2;
-        d3dTextureOp alphaOp;
-        d3dTextureArg alphaArg1, alphaArg2;
-    };
     struct Quad;
     void ResetStates();
     void DrawQuad(const Quad& quad);
@@ -196,12 +198,17 @@ class d3dDevice {
     std::unique_ptr<d3dTexture> backBuffer_;
     d3dTexture* renderTarget_ = nullptr;
     std::array<d3dTexture*, kStages> textures_{};
-    std::array<Stage, kStages> stages_{};
+    std::array<d3dStageSetup, kStages> stages_{};
     std::array<u32, 10> renderStates_{};
     bool inScene_ = false;
     bool lost_ = false;
     bool fastPaths_ = true;
     d3dDeviceStats stats_;
+    // Scratch rows of the quad drawing, kept from draw to draw so that drawing allocates only
+    // when a quad is larger than every one before: the texel column and row of each pixel, and
+    // a row of gathered texels.
+    std::vector<i32> columns_, rows_;
+    std::vector<u32> scratchRow_;
 };
 
 }  // namespace vosk

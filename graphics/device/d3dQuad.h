@@ -18,12 +18,6 @@ d3dResult DrawTileQuad(d3dDevice& device, i32 x, i32 y, i32 tileWidth, i32 tileH
 d3dResult DrawTexelQuad(d3dDevice& device, i32 x, i32 y, const Rect& source, i32 textureWidth,
                         i32 textureHeight, u32 diffuse);
 
-struct d3dStageSetup {
-    d3dTextureOp colorOp;
-    d3dTextureArg colorArg1, colorArg2;
-    d3dTextureOp alphaOp;
-    d3dTextureArg alphaArg1, alphaArg2;
-};
 void SetStage(d3dDevice& device, u32 stage, const d3dStageSetup& setup);
 void DisableStage(d3dDevice& device, u32 stage);
 void SetBlend(d3dDevice& device, bool enable, d3dBlend source, d3dBlend destination);

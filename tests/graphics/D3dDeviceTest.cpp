@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "graphics/device/d3dDevice.h"
+#include "graphics/device/d3dDrawState.h"
 #include "graphics/device/d3dQuad.h"
 
 namespace vosk {
@@ -272,6 +274,118 @@ TEST_F(QuadTest, FastPathsMatchTheGeneralPipeline) {
                 kD3dOk);
         }
         ASSERT_TRUE(std::equal(fast->Row(0), fast->Row(0) + 64 * 48, slow->Row(0))) << round;
+    }
+}
+
+// A state combination of the compositor or the texture mixing, the loop it must take, and the
+// pixels that loop must give: the general pipeline's for the same state.
+struct PathCase {
+    const char* name;
+    d3dStageSetup stage;
+    bool blend;
+    d3dBlend source, destination;
+    bool separateAlpha;
+    d3dBlend sourceAlpha, destinationAlpha;
+    u32 diffuse;
+    d3dQuadPath path;
+    d3dBlendOp op = d3dBlendOp::Add;
+    u32 blendFactor = 0xFFFFFFFFu;
+};
+
+constexpr d3dStageSetup kModulate = {d3dTextureOp::Modulate, d3dTextureArg::Texture,
+                                     d3dTextureArg::Diffuse, d3dTextureOp::Modulate,
+                                     d3dTextureArg::Diffuse, d3dTextureArg::Texture};
+constexpr d3dStageSetup kMix = {d3dTextureOp::Modulate, d3dTextureArg::Diffuse,
+                                d3dTextureArg::Texture, d3dTextureOp::SelectArg1,
+                                d3dTextureArg::Diffuse, d3dTextureArg::Texture};
+constexpr d3dStageSetup kTexelDiffuseAlpha = {d3dTextureOp::SelectArg1, d3dTextureArg::Texture,
+                                              d3dTextureArg::Diffuse,   d3dTextureOp::SelectArg2,
+                                              d3dTextureArg::Texture,   d3dTextureArg::Current};
+constexpr d3dStageSetup kTexelOnly = {d3dTextureOp::SelectArg1, d3dTextureArg::Texture,
+                                      d3dTextureArg::Diffuse,   d3dTextureOp::SelectArg1,
+                                      d3dTextureArg::Texture,   d3dTextureArg::Diffuse};
+constexpr d3dBlend kOne = d3dBlend::One, kZero = d3dBlend::Zero;
+constexpr d3dBlend kSrcA = d3dBlend::SrcAlpha, kInvSrcA = d3dBlend::InvSrcAlpha;
+constexpr d3dBlend kDestA = d3dBlend::DestAlpha, kInvDestA = d3dBlend::InvDestAlpha;
+
+const PathCase kPathCases[] = {
+    {"copy", kModulate, false, kOne, kZero, false, kOne, kZero, 0xFFFFFFFFu, d3dQuadPath::Copy},
+    {"copy through one-zero", kModulate, true, kOne, kZero, false, kOne, kZero, 0xFFFFFFFFu,
+     d3dQuadPath::Copy},
+    {"over", kModulate, true, kSrcA, kInvSrcA, false, kOne, kZero, 0xFFFFFFFFu, d3dQuadPath::Over},
+    {"over at 77", kModulate, true, kSrcA, kInvSrcA, false, kOne, kZero, 0x4DFFFFFFu,
+     d3dQuadPath::Over},
+    {"over at 0", kModulate, true, kSrcA, kInvSrcA, false, kOne, kZero, 0x00FFFFFFu,
+     d3dQuadPath::Over},
+    {"add at 200", kModulate, true, kSrcA, kOne, false, kOne, kZero, 0xC8FFFFFFu,
+     d3dQuadPath::AddScaled},
+    {"add opaque", kModulate, true, kSrcA, kOne, false, kOne, kZero, 0xFFFFFFFFu,
+     d3dQuadPath::AddScaled},
+    {"overlay", kTexelOnly, true, kOne, kZero, false, kOne, kZero, 0x12345678u,
+     d3dQuadPath::OverlayTexel, d3dBlendOp::Overlay, 0x5AFFFFFFu},
+    {"overlay of a modulated texel", kModulate, true, kOne, kZero, false, kOne, kZero, 0xFFFFFFFFu,
+     d3dQuadPath::OverlayTexel, d3dBlendOp::Overlay, 0xFF000000u},
+    {"overlay of a half-alpha texel", kModulate, true, kOne, kZero, false, kOne, kZero, 0x80FFFFFFu,
+     d3dQuadPath::General, d3dBlendOp::Overlay, 0xC0000000u},
+    {"mix, first pass", kMix, true, kOne, kZero, false, kOne, kZero, 0x80FFFFFFu,
+     d3dQuadPath::CopyDiffuseAlpha},
+    {"texel with a tinted diffuse alpha", kTexelDiffuseAlpha, false, kOne, kZero, false, kOne,
+     kZero, 0x40123456u, d3dQuadPath::CopyDiffuseAlpha},
+    {"mix, second pass", kMix, true, kDestA, kInvDestA, true, kOne, kOne, 0x7FFFFFFFu,
+     d3dQuadPath::MixByDestAlpha},
+    {"tinted over", kModulate, true, kSrcA, kInvSrcA, false, kOne, kZero, 0xFFFF8080u,
+     d3dQuadPath::General},
+    {"over with alphas added", kModulate, true, kSrcA, kInvSrcA, true, kOne, kOne, 0xFFFFFFFFu,
+     d3dQuadPath::General},
+    {"copy at half opacity", kModulate, false, kOne, kZero, false, kOne, kZero, 0x80FFFFFFu,
+     d3dQuadPath::General},
+    {"mix, tinted", kMix, true, kOne, kZero, false, kOne, kZero, 0x80FF00FFu, d3dQuadPath::General},
+};
+
+void ApplyPathCase(d3dDevice& device, const PathCase& c) {
+    SetStage(device, 0, c.stage);
+    DisableStage(device, 1);
+    SetBlend(device, c.blend, c.source, c.destination);
+    device.SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(c.op));
+    device.SetRenderState(d3dRenderState::BlendFactor, c.blendFactor);
+    device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, c.separateAlpha ? 1 : 0);
+    device.SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(c.sourceAlpha));
+    device.SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(c.destinationAlpha));
+    device.SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
+}
+
+// Each case over random pictures, placed partly outside the target, with texels one per pixel,
+// stretched and shrunk.
+TEST_F(QuadTest, EveryPathGivesTheGeneralPipelinesPixels) {
+    std::mt19937 random(7);
+    auto texture = Make(device, 256, 256, 0, d3dPool::Default);
+    auto fast = Target(device, 64, 48);
+    auto slow = Target(device, 64, 48);
+    device.SetTexture(0, texture.get());
+    for (const PathCase& c : kPathCases) {
+        ApplyPathCase(device, c);
+        EXPECT_EQ(DecodeDrawState(device, true, c.diffuse, true).path, c.path) << c.name;
+        EXPECT_EQ(DecodeDrawState(device, true, c.diffuse, false).path, d3dQuadPath::General);
+        for (int round = 0; round < 24; ++round) {
+            FillRandom(*texture, random);
+            FillRandom(*fast, random);
+            std::copy(fast->Row(0), fast->Row(0) + 64 * 48, slow->Row(0));
+            const float x = static_cast<float>(random() % 40) - 10,
+                        y = static_cast<float>(random() % 30) - 8;
+            const float w = static_cast<float>(1 + random() % 70),
+                        h = static_cast<float>(1 + random() % 50);
+            // One texel per pixel, then stretched or shrunk by up to four times.
+            const float scale =
+                round % 3 == 0 ? 1.0f : 0.25f + static_cast<float>(random() % 16) / 4;
+            const float u1 = std::min(w * scale / 256, 1.0f), v1 = std::min(h * scale / 256, 1.0f);
+            for (bool on : {true, false}) {
+                device.SetFastPaths(on);
+                device.SetRenderTarget(0, on ? fast.get() : slow.get());
+                ASSERT_EQ(Draw(x, y, x + w, y + h, c.diffuse, u1, v1), kD3dOk);
+            }
+            ASSERT_TRUE(std::equal(fast->Row(0), fast->Row(0) + 64 * 48, slow->Row(0)))
+                << c.name << ", round " << round;
+        }
     }
 }
 

@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
+#include "core/DebugLog.h"
 #include "core/Variable.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "shell/AppGlobals.h"
 #include "shell/MainWindow.h"
+#include "shell/MainWindowMenu.h"
 #include "shell/MenuCommands.h"
 #include "shell/Parameters.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
+#include "shell/WindowSizing.h"
 #include "support/TempDir.h"
 #include "tests/shell/RecordingScene.h"
 
@@ -74,6 +78,7 @@ class MainWindowProcTest : public ::testing::Test {
         GetMessageQueue().Clear();
         App().shell = ShellState{};
         App().services = ShellServices{};
+        App().windowSizing = WindowSizing{};
     }
     RecordingPanel* OpenPanel() {
         auto panel = std::make_unique<RecordingPanel>(&log);
@@ -232,6 +237,37 @@ TEST_F(MainWindowProcTest, StretchSwitchesFlipAndSave) {
     EXPECT_NE(parameters.GetStretchAcc(), acc);
     Parameters reread(folder.path() + "/", DesktopMetrics{});
     EXPECT_EQ(reread.GetStretchAcc(), !acc);
+}
+
+// A switch whose save fails stays flipped for the run, and the log names it.
+TEST_F(MainWindowProcTest, StretchSwitchesThatCannotBeSavedAreLogged) {
+    const std::pair<u32, const char*> cases[] = {
+        {kCmdStretchAcc, "high-precision stretching switch"},
+        {kCmdStretchAA, "anti-alias stretching switch"},
+    };
+    for (const auto& [command, name] : cases) {
+        std::vector<std::string> lines;
+        SetDebugLogPath(folder.path() + "/log.txt");
+        SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+        {
+            // Its folder does not exist, so no save can be written.
+            Parameters unsaved(folder.path() + "/missing/", DesktopMetrics{});
+            App().parameters = &unsaved;
+            const bool before =
+                command == kCmdStretchAcc ? unsaved.GetStretchAcc() : unsaved.GetStretchAA();
+            MainWindowProc(Msg(kWmCommand, command));
+            EXPECT_NE(command == kCmdStretchAcc ? unsaved.GetStretchAcc() : unsaved.GetStretchAA(),
+                      before);
+            App().parameters = &parameters;
+        }
+        SetDebugOutput(nullptr);
+        SetDebugLogPath("log.txt");
+        const auto named = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(name) != std::string::npos &&
+                   l.find("cannot be written") != std::string::npos;
+        });
+        EXPECT_EQ(named, 1) << name;
+    }
 }
 
 TEST_F(MainWindowProcTest, MouseGoesToThePanelFirstAndOnlyWhileActive) {
