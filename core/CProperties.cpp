@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/DebugLog.h"
 #include "core/FileReplacement.h"
 #include "core/MemBlock.h"
 #include "core/TextToolkit.h"
@@ -119,7 +120,8 @@ bool Inflate(const std::vector<u8>& data, std::vector<u8>* text) {
 CProperties::~CProperties() {
     if (autoSave_) {
         autoSave_ = false;
-        (void)Save();  // a destructor has no one to tell
+        // A destructor has no one to tell but the log.
+        if (!fileName_.empty() && !Save()) WriteDebugLog("vosk: %s cannot be written\n", fileName_.c_str());
     }
 }
 

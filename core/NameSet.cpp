@@ -1,5 +1,6 @@
 #include "core/NameSet.h"
 
+#include "core/DebugLog.h"
 #include "core/FileReplacement.h"
 #include "core/TextToolkit.h"
 #include "core/ZlibStreams.h"
@@ -20,7 +21,9 @@ NameSet::NameSet(const std::string& fileName) {
 }
 
 NameSet::~NameSet() {
-    if (saveOnExit_) (void)Save();  // a destructor has no one to tell
+    // A destructor has no one to tell but the log.
+    if (saveOnExit_ && !fileName_.empty() && !names_.empty() && !Save())
+        WriteDebugLog("vosk: %s cannot be written\n", fileName_.c_str());
 }
 
 std::string NameSet::Key(const std::string& name) const {

@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz/ and runs one of them, or every one in
-# turn ("all"), for the given seconds each on its seeds (scripts/fuzz-seeds.sh) and the corpus
-# kept from earlier runs. Ends with an error at the first crash, leak, hang or failed check.
+# Builds the libFuzzer targets in the sanitizer build (build-sanitize/, shared with
+# scripts/sanitize.sh) and runs one of them, or every one in turn ("all"), for the given seconds
+# each on its seeds (scripts/fuzz-seeds.sh) and the corpus kept from earlier runs. Ends with an
+# error at the first crash, leak, hang or failed check.
 #   scripts/fuzz.sh [target|all] [seconds]     e.g. scripts/fuzz.sh fuzz_archive 300
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target="${1:-fuzz_archive}"
 seconds="${2:-120}"
-build="${VOSK_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+build="${VOSK_FUZZ_BUILD_DIR:-$top/build-sanitize}"
 if [ "$target" = all ]; then
   mapfile -t targets < <(grep -o '^vosk_fuzzer(fuzz_[a-z_]*' "$top/tests/fuzz/CMakeLists.txt" | cut -c13-)
 else
   targets=("$target")
 fi
-CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOSK_FUZZ=ON -DVOSK_BENCH=OFF >/dev/null
+"$top/scripts/configure-sanitize.sh" "$build"
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}" fuzz_seeds pazpack
 # Targets that reach the text drawer ask fontconfig, which keeps its configuration to the end.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$top/scripts/lsan-external.supp:print_suppressions=0}"

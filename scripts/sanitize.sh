@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Builds the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer (leak
-# detection on, the first report ends the program) in build-sanitize/ and runs every test.
+# detection on, the first report ends the program) in build-sanitize/ and runs every test. The
+# fuzz targets are built there too (scripts/configure-sanitize.sh), ready for scripts/fuzz.sh.
 #   scripts/sanitize.sh [ctest arguments...]     e.g. scripts/sanitize.sh -L core
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 build="${VOSK_SANITIZE_BUILD_DIR:-$top/build-sanitize}"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOSK_BENCH=OFF \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+"$top/scripts/configure-sanitize.sh" "$build"
 cmake --build "$build" --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

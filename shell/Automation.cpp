@@ -135,6 +135,17 @@ void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
     }
 }
 
+// Where "waitclick" clicks a typing line whole: the middle of the scene, clear of the menus and
+// the message window's buttons, where the scripts click to read on.
+constexpr int kReadingX = 500;
+constexpr int kReadingY = 300;
+
+void InjectLeftClick(const PlatformWindow& window, int x, int y) {
+    InjectMouseMove(window, x, y);
+    InjectMouseButton(window, 1, x, y, true);
+    InjectMouseButton(window, 1, x, y, false);
+}
+
 }  // namespace
 
 std::unique_ptr<Automation> Automation::FromEnvironment() {
@@ -305,7 +316,16 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         }
         const SceneMachine& machine = GetSceneMachine();
         const Scene* scene = machine.Current();
-        return passes_ >= waitUntil_ && scene && !machine.HasPending() && scene->WaitsForClick();
+        if (passes_ < waitUntil_ || !scene || machine.HasPending()) return false;
+        const Scene::LineState line = scene->ShownLine();
+        if (line == Scene::LineState::kTyping && window) {
+            // A reader clicks the typing away; the line stands whole a pass later.
+            int x = kReadingX, y = kReadingY;
+            GameToClient(&x, &y);
+            InjectLeftClick(*window, x, y);
+            waitUntil_ = passes_ + 1;
+        }
+        return line == Scene::LineState::kWhole;
     }
     if (c.verb == "touch") {
         std::ofstream(arg(0)).flush();
@@ -342,10 +362,11 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
     } else if (point(&x, &y)) {
         if (c.verb == "move") {
             InjectMouseMove(*window, x, y);
-        } else if (c.verb == "down" || c.verb == "click") {
+        } else if (c.verb == "click") {
+            InjectLeftClick(*window, x, y);
+        } else if (c.verb == "down") {
             InjectMouseMove(*window, x, y);
             InjectMouseButton(*window, 1, x, y, true);
-            if (c.verb == "click") InjectMouseButton(*window, 1, x, y, false);
         } else if (c.verb == "up") {
             InjectMouseButton(*window, 1, x, y, false);
         } else if (c.verb == "rclick") {

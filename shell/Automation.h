@@ -16,8 +16,9 @@
 //   waitscene TYPE     wait until the scene of that type name runs, started and with no switch
 //                      pending (after its opening fade)
 //   waitclick          wait until the scene shows a whole line or page and goes on at a click,
-//                      as a reader does: one "waitclick" and one "click" turn exactly one page
-//                      however slowly the program runs
+//                      clicking a line that still types whole, as a reader does: one
+//                      "waitclick" and one "click" turn exactly one page however slowly the
+//                      program runs
 //   touch PATH         create the file (empty)
 //   move X Y           pointer to the game point (X, Y)
 //   down X Y / up X Y  left button pressed / released at the game point

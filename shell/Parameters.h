@@ -135,9 +135,8 @@ class Parameters : public SystemParameters {
     bool SetStretchAA(bool on) override { return stretchAA_ = on; }
     [[nodiscard]] bool Load() override;
     [[nodiscard]] bool Save() override;
-    // Save for callers with nobody to tell (exit, destruction): a failure leaves a line on
-    // standard error and in the log.
-    void SaveOrReport();
+    // As the base's, naming the file.
+    void SaveOrReport() override;
 
     // The window rectangle and mode of the last exit. The display-mode code and the exit
     // routine work on them directly; they reach the file with the next Save.

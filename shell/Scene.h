@@ -112,9 +112,11 @@ class Scene : public GUIHandler {
     virtual void OnVariableRemoved(Variable&, const std::string& /*name*/) {}
 
     virtual bool QueryReady() { return true; }
-    // The story shows a whole line or page and goes on at the next click, with nothing else
-    // waiting for one: what a reader waits for before clicking (runs without a person use it).
-    virtual bool WaitsForClick() const { return false; }
+    // Where the story's line stands for a reader: still typing (a click shows it whole), or whole
+    // with the next click going on and nothing else waiting for one. Runs without a person read
+    // the story by it.
+    enum class LineState { kNone, kTyping, kWhole };
+    virtual LineState ShownLine() const { return LineState::kNone; }
     virtual const char* GetTypeName() const { return "scene"; }
     // The window became active (true) or inactive.
     virtual void OnActivate(bool /*active*/) {}

@@ -3,6 +3,7 @@
 // implementation; tests of other parts can hand in their own.
 #include <string>
 
+#include "core/DebugLog.h"
 #include "core/Types.h"
 
 namespace vosk {
@@ -93,6 +94,11 @@ class SystemParameters {
     [[nodiscard]] virtual bool Load() = 0;
     // Writes every setting to the file; false when the file could not be written.
     [[nodiscard]] virtual bool Save() = 0;
+    // Save for callers with nobody to tell (a panel closing, exit): a failure leaves a line on
+    // standard error and in the log, and the settings stay changed for the run.
+    virtual void SaveOrReport() {
+        if (!Save()) WriteDebugLog("vosk: the settings cannot be written\n");
+    }
 };
 
 }  // namespace vosk

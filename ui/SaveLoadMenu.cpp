@@ -94,7 +94,7 @@ SaveLoadMenu::SaveLoadMenu(SystemPanelEnvironment env, SaveMode mode)
         page = ClampLastSavePage(stored);
         if (page != stored && env_.parameters) {
             env_.parameters->SetLastSavePageNumber(page);
-            (void)env_.parameters->Save();
+            env_.parameters->SaveOrReport();
         }
     }
     nav_ = SaveLoadNavigator(mode, page);

@@ -226,12 +226,12 @@ void SystemMenuConfig::Accept() {
         if (env_.setFullScreen) env_.setFullScreen(fullScreen_);
         if (p) {
             p->SetScreenMode(fullScreen_ ? 1 : 0);
-            (void)p->Save();
+            p->SaveOrReport();
         }
     }
     if (p) {
         p->SetFontName(FontName());
-        (void)p->Save();
+        p->SaveOrReport();
     }
     Scene* scene = env_.currentScene ? env_.currentScene() : nullptr;
     if (scene) {

@@ -87,7 +87,11 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
-    env.saveSeenPictures = [] { (void)GetSeenPictures().Save(); };
+    env.saveSeenPictures = [] {
+        NameSet& seen = GetSeenPictures();
+        if (!seen.Names().empty() && !seen.Save())
+            WriteDebugLog("vosk: %s cannot be written\n", seen.GetFileName().c_str());
+    };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.movies = GetArchiveReader(kArchiveMov);

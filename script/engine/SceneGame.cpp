@@ -345,8 +345,10 @@ bool SceneGame::AllowScreenSaver() {
     return engine_->GetPlayMode() == kPlayNormal && !MoviePlaying();
 }
 
-bool SceneGame::WaitsForClick() const {
-    return engine_ && engine_->WaitsForClick();
+Scene::LineState SceneGame::ShownLine() const {
+    if (!engine_) return LineState::kNone;
+    if (engine_->WaitsForClick()) return LineState::kWhole;
+    return engine_->TypesLine() ? LineState::kTyping : LineState::kNone;
 }
 
 void SceneGame::OnVoiceFinished(int channel) {

@@ -350,6 +350,8 @@ class ScriptEngine : public MessagePanelHandler,
     bool IsClickPending() const { return clickPending_; }
     // A line or page stands whole and the next click goes on; no click is held over.
     bool WaitsForClick() const;
+    // A line types out (or pauses inside its text), and a click would show it whole.
+    bool TypesLine() const;
     bool IsBacklogRequested() const { return backlogRequested_; }
     bool IsInBacklog() const { return inBacklog_; }
     i32 GetMessageId() const { return messageId_; }

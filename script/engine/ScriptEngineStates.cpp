@@ -196,6 +196,11 @@ bool ScriptEngine::WaitsForClick() const {
            !backlogRequested_ && playMode_ == kPlayNormal && !PanelOpen();
 }
 
+bool ScriptEngine::TypesLine() const {
+    return (state_ == kStateTyping || state_ == kStatePause) && !clickPending_ &&
+           playMode_ == kPlayNormal && !PanelOpen();
+}
+
 bool ScriptEngine::ServeClickWait(bool& again) {
     (void)again;
     if (state_ == kStateClick) pagesShown_ = 0;
