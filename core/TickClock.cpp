@@ -5,22 +5,13 @@
 
 namespace vosk {
 
-std::recursive_mutex& GlobalLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 void SaturatingSubtract(std::atomic<u32>& counter, u32 units) {
     u32 current = counter.load();
     while (!counter.compare_exchange_weak(current, current < units ? 0 : current - units)) {
     }
 }
 
-TickClock::TickClock(Drive drive, TickTimerCaps caps) : caps_(caps), drive_(drive) {
-    // Touching the process-wide lock first makes it outlive the process clock at exit, so the
-    // last tick never finds it destroyed.
-    GlobalLock();
-}
+TickClock::TickClock(Drive drive, TickTimerCaps caps) : caps_(caps), drive_(drive) {}
 
 TickClock::~TickClock() {
     Stop();
@@ -65,7 +56,7 @@ void TickClock::StopTimer() {
 }
 
 void TickClock::ResetCounters(u32 period) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     accumulator_ = 0;
     period_ = period;
     lastAdvance_ = std::chrono::steady_clock::now();
@@ -97,7 +88,7 @@ void TickClock::CatchUp() {
     // Time lost while the process stood still (a debugger, a stopped job) is dropped rather than
     // replayed in one burst.
     constexpr auto kMaxBacklog = std::chrono::seconds(1);
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (!active_ || drive_ != Drive::Timer || held_) return;
     const auto now = Clock::now();
     const auto unit = std::chrono::milliseconds(unit_);
@@ -113,7 +104,7 @@ void TickClock::CatchUp() {
 }
 
 void TickClock::OnTick() {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (!active_) return;
     accumulator_ += period_;
     if (accumulator_ < unit_) return;
@@ -122,13 +113,13 @@ void TickClock::OnTick() {
 }
 
 void TickClock::SetHeld(bool held) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (held_ && !held) lastAdvance_ = std::chrono::steady_clock::now();
     held_ = held;
 }
 
 void TickClock::Advance(u32 units) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (active_) AdvanceUnits(units);
 }
 

@@ -9,7 +9,8 @@
 //
 // Readers take no lock: each counter is one atomic 32-bit word. Writers store into them
 // directly; the script timer and the rotation steps hold the clock's own lock around their
-// stores (Lock()). The tick itself runs under the process-wide lock (GlobalLock()).
+// stores (Lock()). The tick itself runs under the clock's tick lock, which guards the timing
+// state and is never held while anything else is locked.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,10 +20,6 @@
 #include "core/Types.h"
 
 namespace vosk {
-
-// The process-wide critical section: taken by the clock's tick, the sound feeder threads, the
-// sound channel table and the music room. Recursive, as the sections it stands for were.
-std::recursive_mutex& GlobalLock();
 
 // The timer device's limits in milliseconds; the clock's period is chosen from them at each
 // start. A steady-clock thread can keep any period, so the defaults leave the choice to the unit.
@@ -129,9 +126,10 @@ class TickClock {
     const TickTimerCaps caps_;
     Drive drive_;
     const u32 unit_ = kUnitMs;
-    u32 accumulator_ = 0;                                // guarded by GlobalLock()
-    u32 period_ = 0;                                     // guarded by GlobalLock()
-    std::chrono::steady_clock::time_point lastAdvance_;  // guarded by GlobalLock()
+    std::mutex tickLock_;
+    u32 accumulator_ = 0;                                // guarded by tickLock_
+    u32 period_ = 0;                                     // guarded by tickLock_
+    std::chrono::steady_clock::time_point lastAdvance_;  // guarded by tickLock_
     std::atomic<bool> active_{false};
     std::atomic<bool> held_{false};
 

@@ -256,11 +256,8 @@ TEST(TickClock, AHeldClockMovesOnlyByAdvanceAndDoesNotCatchUpAfterwards) {
     clock.Stop();
 }
 
-TEST(TickClock, ProcessClockAndLockAreOneEach) {
+TEST(TickClock, ProcessClockIsOne) {
     EXPECT_EQ(&GetTickClock(), &GetTickClock());
-    EXPECT_EQ(&GlobalLock(), &GlobalLock());
-    std::lock_guard<std::recursive_mutex> outer(GlobalLock());
-    std::lock_guard<std::recursive_mutex> inner(GlobalLock());
 }
 
 }  // namespace
