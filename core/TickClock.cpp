@@ -55,6 +55,26 @@ void TickClock::StopTimer() {
     active_ = false;
 }
 
+TickCounterSet::TickCounterSet(TickClock& clock, std::vector<std::atomic<u32>*> up,
+                               std::vector<std::atomic<u32>*> down)
+    : clock_(clock), up_(std::move(up)), down_(std::move(down)) {
+    clock_.Attach(this);
+}
+
+TickCounterSet::~TickCounterSet() {
+    clock_.Detach(this);
+}
+
+void TickClock::Attach(const TickCounterSet* set) {
+    std::lock_guard<std::mutex> guard(tickLock_);
+    sets_.push_back(set);
+}
+
+void TickClock::Detach(const TickCounterSet* set) {
+    std::lock_guard<std::mutex> guard(tickLock_);
+    sets_.erase(std::remove(sets_.begin(), sets_.end(), set), sets_.end());
+}
+
 void TickClock::ResetCounters(u32 period) {
     std::lock_guard<std::mutex> guard(tickLock_);
     accumulator_ = 0;
@@ -62,11 +82,9 @@ void TickClock::ResetCounters(u32 period) {
     lastAdvance_ = std::chrono::steady_clock::now();
     totalTicks = 0;
     totalTicks2 = 0;
-    for (std::atomic<u32>* counter :
-         {&effectTicks, &panelModeTicks, &finderTicks, &rotateBgTicks, &rotateFgTicks,
-          &scriptTimerTicks, &bgmTicks, &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks,
-          &idleCountdown, &messageCountdown, &waitCountdown}) {
-        *counter = 0;
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->up_) *counter = 0;
+        for (std::atomic<u32>* counter : set->down_) *counter = 0;
     }
 }
 
@@ -124,59 +142,21 @@ void TickClock::Advance(u32 units) {
 }
 
 void TickClock::AdvanceUnits(u32 n) {
+    // Every up-counter before any down-counter, as a reader comparing the two kinds expects.
     totalTicks += n;
-    for (std::atomic<u32>* counter : {&gameTicks, &effectTicks, &panelModeTicks, &finderTicks,
-                                      &rotateBgTicks, &rotateFgTicks, &scriptTimerTicks, &bgmTicks,
-                                      &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks}) {
-        counter->fetch_add(n);
+    gameTicks.fetch_add(n);
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->up_) counter->fetch_add(n);
     }
-    SaturatingSubtract(waitCountdown, n);
-    SaturatingSubtract(messageCountdown, n);
-    SaturatingSubtract(idleCountdown, n);
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->down_) SaturatingSubtract(*counter, n);
+    }
     totalTicks2 += n;
-}
-
-void TickClock::SetMessageCountdown(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    messageCountdown = value;
-}
-
-void TickClock::SetWaitCountdown(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    waitCountdown = value;
 }
 
 void TickClock::StoreLocked(std::atomic<u32>& counter, u32 value) {
     std::lock_guard<std::mutex> guard(lock_);
     counter = value;
-}
-
-void TickClock::ResetBgmTicks() {
-    StoreLocked(bgmTicks, 0);
-}
-
-void TickClock::SetScriptTimerTicks(u32 value) {
-    StoreLocked(scriptTimerTicks, value);
-}
-
-void TickClock::SetRotateFgTicks(u32 value) {
-    StoreLocked(rotateFgTicks, value);
-}
-
-void TickClock::SetRotateBgTicks(u32 value) {
-    StoreLocked(rotateBgTicks, value);
-}
-
-void TickClock::SetFinderTicks(u32 value) {
-    StoreLocked(finderTicks, value);
-}
-
-void TickClock::SetPanelModeTicks(u32 value) {
-    StoreLocked(panelModeTicks, value);
-}
-
-void TickClock::SetEffectTicks(u32 value) {
-    StoreLocked(effectTicks, value);
 }
 
 void TickClock::SetTotalTicks(u32 value) {

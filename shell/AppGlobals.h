@@ -4,8 +4,11 @@
 // start-up road fills last) and go in the reverse order at exit. Code reaches them as
 // App().member; the libraries below the shell keep theirs behind one GetX() accessor each.
 // Main thread only.
+#include <atomic>
 #include <map>
 #include <string>
+
+#include "core/TickClock.h"
 
 #include "shell/MainWindow.h"
 #include "shell/ScreenLayout.h"
@@ -31,10 +34,21 @@ struct SpeakerTables {
     std::string header;
 };
 
+// How long the pointer has been left alone: set to kIdleUnits on every move and click, counted
+// down by the process clock; at 0 the full-screen window hides the pointer.
+struct PointerIdle {
+    // 3 s.
+    static constexpr u32 kIdleUnits = 300;
+    std::atomic<u32> countdown{0};
+    // Built with the process clock first, so the clock outlives the listing.
+    TickCounterSet counters{GetTickClock(), {}, {&countdown}};
+};
+
 struct AppGlobals {
     ScreenLayout screenLayout = MakeScreenLayout(5);
     // The window's texts and the flags of the window and the exit road.
     ShellState shell;
+    PointerIdle pointerIdle;
     // The name of the script the next game scene starts: the title writes "test.sc", the extras
     // and scene-memory menus their replay scripts, and the game scene reads it when it starts.
     std::string startScriptName;

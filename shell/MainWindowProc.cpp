@@ -5,7 +5,6 @@
 #include "core/DebugLog.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
-#include "core/TickClock.h"
 #include "core/Variable.h"
 #include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
@@ -157,7 +156,7 @@ void OnMouseButton(const WindowMessage& m, int state) {
 }
 
 void OnMouseMove(const WindowMessage& m) {
-    GetTickClock().idleCountdown = TickClock::kIdleUnits;
+    App().pointerIdle.countdown = PointerIdle::kIdleUnits;
     UpdateCursorVisibility();
     int x = PointX(m.lParam), y = PointY(m.lParam);
     ClientToGame(&x, &y);
@@ -322,12 +321,12 @@ void HandleRightButtonUp(int x, int y) {
 }  // namespace
 
 void ResetIdleCountdown() {
-    GetTickClock().idleCountdown = TickClock::kIdleUnits;
+    App().pointerIdle.countdown = PointerIdle::kIdleUnits;
     UpdateCursorVisibility();
 }
 
 void UpdateCursorVisibility() {
-    const u32 idle = GetTickClock().idleCountdown.load();
+    const u32 idle = App().pointerIdle.countdown.load();
     if (idle != 0 && App().shell.cursorHidden) {
         ShowPointer(true);
         App().shell.cursorHidden = false;

@@ -1,7 +1,7 @@
 #include "ui/GalleryServices.h"
 
 #include "core/NameSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "script/engine/EngineEnvironment.h"
 
@@ -16,14 +16,14 @@ LayerDoubleBuffer& GalleryServices::Buffers() const {
 }
 
 std::atomic<u32>& GalleryServices::Ticks() const {
-    return transitionTicks ? *transitionTicks : GetTickClock().transitionTicks;
+    return transitionTicks ? *transitionTicks : GetEngineTicks().transitionTicks;
 }
 
 GalleryServices ProcessGalleryServices() {
     GalleryServices services;
     services.seenPictures = &GetSeenPictures();
     services.doubleBuffer = &GetLayerDoubleBuffer();
-    services.transitionTicks = &GetTickClock().transitionTicks;
+    services.transitionTicks = &GetEngineTicks().transitionTicks;
     services.bindTransition = BindProcessTransition;
     return services;
 }

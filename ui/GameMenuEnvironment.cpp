@@ -1,7 +1,7 @@
 #include "ui/GameMenuEnvironment.h"
 
 #include "core/ArchiveSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "script/engine/ScriptEngine.h"
 #include "core/Variable.h"
 #include "shell/ArchiveAccess.h"
@@ -15,7 +15,7 @@ GameMenuEnvironment GameMenuEnvironmentFor(ScriptEngine& engine, CLayerManager* 
     const EngineEnvironment& env = engine.Env();
     GameMenuEnvironment menu;
     menu.layers = layers;
-    menu.ticks = env.clock ? &env.clock->gameMenuTicks : nullptr;
+    menu.ticks = env.ticks ? &env.ticks->gameMenuTicks : nullptr;
     menu.pictureSlot = kArchiveSys;
     menu.soundReader = env.sounds;
     menu.soundDevice = env.soundDevice;

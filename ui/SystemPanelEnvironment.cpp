@@ -2,7 +2,7 @@
 
 #include "core/ArchiveSet.h"
 #include "core/MessageBox.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -27,7 +27,7 @@ void ReportSaveLoadFailure(const std::string& text) {
 SystemPanelEnvironment ProcessSystemPanelEnvironment() {
     SystemPanelEnvironment env;
     env.layers = &GetLayerManager();
-    env.ticks = &GetTickClock().panelTicks;
+    env.ticks = &GetEngineTicks().panelTicks;
     env.loadPicture = [](ImageSurface& surface, const std::string& name) {
         return LoadPictureFromArchive(&surface, kArchiveSys, name, true);
     };

@@ -4,7 +4,7 @@
 #include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -33,7 +33,7 @@ namespace vosk {
 void BindProcessTransition(ScreenTransition& transition) {
     transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1), &GetScreenSurface());
     TransitionHost host;
-    host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+    host.ticks = [] { return GetEngineTicks().transitionTicks.load(); };
     host.drawInterval = [] {
         return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
     };
@@ -51,7 +51,7 @@ void BindProcessTransition(ScreenTransition& transition) {
 EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
     env.layers = &GetLayerManager();
-    env.clock = &GetTickClock();
+    env.ticks = &GetEngineTicks();
     env.parameters = App().parameters;
     env.soundChannels = &GetSoundChannels();
     env.systemStore = &GetSystemVariables();
