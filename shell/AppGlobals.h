@@ -8,9 +8,13 @@
 #include <map>
 #include <string>
 
+#include "core/ArchiveSet.h"
 #include "core/TickClock.h"
-
+#include "graphics/layers/LayerEntry.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "platform/MessageQueue.h"
 #include "shell/MainWindow.h"
+#include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 #include "shell/ShellState.h"
 
@@ -44,6 +48,19 @@ struct PointerIdle {
     TickCounterSet counters{GetTickClock(), {}, {&countdown}};
 };
 
+// What start-up builds around the render device (shell/RenderSetup.h) besides the device: empty
+// until then and after the device goes.
+struct RenderPictures {
+    // The screen picture (1024 x 640, 32 bits) composition draws into.
+    ImageSurface screen;
+    // The two work pictures of the screen transitions.
+    ImageSurface transition[2];
+    // A 1 x 1 transparent picture for a missing or hidden frame.
+    ImageSurface blank;
+    // The layer at priority 930000 that the effects draw into; the title menu hides it.
+    LayerEntry effectLayer;
+};
+
 struct AppGlobals {
     ScreenLayout screenLayout = MakeScreenLayout(5);
     // The window's texts and the flags of the window and the exit road.
@@ -65,6 +82,15 @@ struct AppGlobals {
     GUIPointer* pointer = nullptr;
     // The objects of the start-up road, published while they live. Not owned.
     ShellServices services;
+    // The ten archive readers of the run, by kind (core/ArchiveSet.h lists the kinds); start-up
+    // opens them.
+    ArchiveSet archives;
+    // The main window's queue.
+    MessageQueue messages;
+    RenderPictures render;
+    // The running, pending and stashed scenes and the open panel. Last, so that at exit the
+    // scenes go while everything they reach is still there.
+    SceneMachine scenes;
 };
 
 // Built on first use, which the start-up makes the first thing it does.

@@ -15,6 +15,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
+#include "shell/AppGlobals.h"
 #include "shell/CommentPrompt.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneMachine.h"
@@ -305,7 +306,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
     }
     if (c.verb == "waitfile") return FileExists(arg(0));
     if (c.verb == "waitscene") {
-        const SceneMachine& machine = GetSceneMachine();
+        const SceneMachine& machine = App().scenes;
         const Scene* scene = machine.Current();
         return scene && !machine.HasPending() && scene->IsStarted() &&
                arg(0) == scene->GetTypeName();

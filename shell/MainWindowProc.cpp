@@ -29,7 +29,7 @@ constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
 
 SceneMachine& Machine() {
-    return GetSceneMachine();
+    return App().scenes;
 }
 
 PictureViewport CurrentViewport() {
@@ -82,7 +82,7 @@ void OnSize(const WindowMessage& m) {
 
 void OnActivate(const WindowMessage& m) {
     App().shell.active = LowWord(m.wParam) != 0;
-    if (Scene* scene = GetCurrentScene()) scene->OnActivate(App().shell.active);
+    if (Scene* scene = App().scenes.Current()) scene->OnActivate(App().shell.active);
     if (App().shell.active) {
         App().shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
     } else if (!App().shell.closing && !App().shell.popupOpen && IsFullScreenNow()) {
@@ -108,7 +108,7 @@ i64 OnClose(const WindowMessage& m) {
 
 void OnDestroy() {
     if (IsMoviePlaying()) StopMovie();
-    GetMessageQueue().PostQuit(0);
+    App().messages.PostQuit(0);
     Machine().DeleteAll();
     // The single-instance lock stays until the program has written its files at exit.
 }
@@ -117,7 +117,7 @@ void OnKeyDown(const WindowMessage& m) {
     const int vk = static_cast<int>(m.wParam);
     const PlatformWindow* window = App().services.window;
     if (vk == kVkControl && window && window->HasInputFocus()) return;
-    if (Scene* scene = GetCurrentScene()) scene->OnKeyDown(vk, m.lParam);
+    if (Scene* scene = App().scenes.Current()) scene->OnKeyDown(vk, m.lParam);
 }
 
 void OnKeyUp(const WindowMessage& m) {
@@ -128,10 +128,10 @@ void OnKeyUp(const WindowMessage& m) {
         HandleRightButtonUp(x, y);
         return;
     }
-    if (SystemPanel* panel = GetOpenPanel()) {
+    if (SystemPanel* panel = App().scenes.Panel()) {
         if (panel->OnKey(vk, m.lParam)) return;
     }
-    if (Scene* scene = GetCurrentScene()) scene->OnKeyUp(vk, m.lParam);
+    if (Scene* scene = App().scenes.Current()) scene->OnKeyUp(vk, m.lParam);
 }
 
 void OnTimer() {
@@ -149,7 +149,7 @@ void OnTimer() {
 
 void OnMouseButton(const WindowMessage& m, int state) {
     ResetIdleCountdown();
-    if (!GetCurrentScene()) return;
+    if (!App().scenes.Current()) return;
     int x = PointX(m.lParam), y = PointY(m.lParam);
     ClientToGame(&x, &y);
     DispatchMouse(x, y, state, 0);
@@ -213,11 +213,11 @@ void ReturnToMenu() {
 }
 
 void SceneCommand(const char* name) {
-    if (Scene* scene = GetCurrentScene()) scene->Command(name);
+    if (Scene* scene = App().scenes.Current()) scene->Command(name);
 }
 
 void ToggleFullScreen() {
-    if (GetOpenPanel() || IsMoviePlaying()) return;
+    if (App().scenes.Panel() || IsMoviePlaying()) return;
     SystemParameters* parameters = App().parameters;
     if (IsFullScreenNow()) {
         SetMode(DisplayMode::kWindow);
@@ -229,7 +229,7 @@ void ToggleFullScreen() {
 }
 
 void OriginalSize() {
-    if (GetOpenPanel()) return;
+    if (App().scenes.Panel()) return;
     if (!SetMode(DisplayMode::kWindow)) return;
     if (PlatformWindow* window = App().services.window) {
         window->SetClientSize(kPictureWidth, kPictureHeight);
@@ -265,7 +265,7 @@ i64 OnCommand(const WindowMessage& m) {
             SceneCommand(command == kCmdLoad ? "load" : command == kCmdSave ? "save" : "qsave");
             return 0;
         case kCmdConfig:
-            if (!GetOpenPanel()) SceneCommand("config");
+            if (!App().scenes.Panel()) SceneCommand("config");
             return 0;
         case kCmdAutoPlay:
             SceneCommand("auto");
@@ -305,10 +305,10 @@ i64 OnCommand(const WindowMessage& m) {
 
 void HandleRightButtonUp(int x, int y) {
     ResetIdleCountdown();
-    if (Scene* scene = GetCurrentScene()) {
+    if (Scene* scene = App().scenes.Current()) {
         if (scene->OnRightClick()) return;
     }
-    if (SystemPanel* panel = GetOpenPanel()) {
+    if (SystemPanel* panel = App().scenes.Panel()) {
         if (panel->OnRightClick()) return;
     }
     const std::unique_ptr<PopupMenu> menu = BuildPopupMenu();
@@ -330,7 +330,7 @@ void UpdateCursorVisibility() {
     if (idle != 0 && App().shell.cursorHidden) {
         ShowPointer(true);
         App().shell.cursorHidden = false;
-    } else if (idle == 0 && IsFullScreenNow() && !App().shell.cursorHidden && !GetOpenPanel()) {
+    } else if (idle == 0 && IsFullScreenNow() && !App().shell.cursorHidden && !App().scenes.Panel()) {
         ShowPointer(false);
         App().shell.cursorHidden = true;
     }
@@ -341,9 +341,9 @@ void DispatchMouse(int x, int y, int state, int move) {
     const PictureViewport v = CurrentViewport();
     x -= v.offsetX;
     y -= v.offsetY;
-    SystemPanel* panel = GetOpenPanel();
+    SystemPanel* panel = App().scenes.Panel();
     if (!panel || !panel->OnMouse(x, y, state, move)) {
-        if (Scene* scene = GetCurrentScene()) scene->OnMouse(x, y, state, move);
+        if (Scene* scene = App().scenes.Current()) scene->OnMouse(x, y, state, move);
     }
     if (!IsMoviePlaying()) {
         if (RenderDevice* device = App().services.device) device->UpdateScreen();
@@ -401,7 +401,7 @@ i64 MainWindowProc(const WindowMessage& m) {
         case kWmSysCommand:
             if (m.wParam == kScScreenSave ||
                 (m.wParam == kScMonitorPower && (m.lParam == 1 || m.lParam == 2))) {
-                Scene* scene = GetCurrentScene();
+                Scene* scene = App().scenes.Current();
                 if (scene && !scene->AllowScreenSaver()) return 1;
             }
             return DefaultWindowProc(m);
@@ -409,7 +409,7 @@ i64 MainWindowProc(const WindowMessage& m) {
             OnTimer();
             return 0;
         case kWmVScroll:
-            if (Scene* scene = GetCurrentScene()) {
+            if (Scene* scene = App().scenes.Current()) {
                 if (m.wParam == kSbLineUp || m.wParam == kSbPageUp) scene->OnWheel(0, 0, 120);
                 if (m.wParam == kSbLineDown || m.wParam == kSbPageDown) scene->OnWheel(0, 0, -120);
             }
@@ -435,10 +435,10 @@ i64 MainWindowProc(const WindowMessage& m) {
         case kWmMButtonDown:
             return 0;
         case kWmMButtonUp:
-            if (Scene* scene = GetCurrentScene()) scene->OnMiddleClick();
+            if (Scene* scene = App().scenes.Current()) scene->OnMiddleClick();
             return 0;
         case kWmMouseWheel:
-            if (Scene* scene = GetCurrentScene()) {
+            if (Scene* scene = App().scenes.Current()) {
                 scene->OnWheel(PointX(m.lParam), PointY(m.lParam), SignedHighWord(m.wParam));
             }
             return 0;
@@ -485,9 +485,9 @@ std::unique_ptr<PopupMenu> BuildPopupMenu() {
     auto help = std::make_unique<PopupMenu>();
     auto game = std::make_unique<PopupMenu>();
     help->Append(kCmdAbout, "About this application (&A)");
-    if (Scene* scene = GetCurrentScene()) scene->AppendContextMenu(*top, *game);
+    if (Scene* scene = App().scenes.Current()) scene->AppendContextMenu(*top, *game);
     game->Append(kCmdExit, "Exit Program (&X)");
-    if (!GetOpenPanel()) {
+    if (!App().scenes.Panel()) {
         const int mode = CurrentDisplayMode();
         if (mode == DisplayMode::kWindow || mode == DisplayMode::kMaximised) {
             top->Append(kCmdFullScreen, "Full screen (&O)");

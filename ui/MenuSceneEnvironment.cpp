@@ -26,9 +26,9 @@ MenuSceneEnvironment ProcessMenuEnvironment() {
     env.systemVariables = &GetSystemVariables();
     env.parameters = App().parameters;
     env.startScriptName = &App().startScriptName;
-    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.hasPendingScene = [] { return App().scenes.HasPending(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
-        return SetPendingScene(std::move(scene));
+        return App().scenes.SetPendingScene(std::move(scene));
     };
     env.makeScene = [](MenuTarget target) { return MakeMenuTargetScene(target); };
     env.isChannelOccupied = [](int channel) {

@@ -34,7 +34,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
     env.parameters = App().parameters;
     env.gameStore = &GetGameVariables();
     env.saveFolder = App().folders.saveFolder;
-    env.currentScene = [] { return GetCurrentScene(); };
+    env.currentScene = [] { return App().scenes.Current(); };
     env.askComment = [](const std::string& comment) -> std::optional<std::string> {
         const std::optional<std::string> typed = AskComment(Cp932ToUtf8Lossy(comment));
         if (!typed) return std::nullopt;
@@ -44,7 +44,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
         return ShowMessageBox(text, "Save", kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
     };
     env.reportFailure = ReportSaveLoadFailure;
-    env.sounds = GetArchiveReader(kArchiveSys);
+    env.sounds = App().archives.Get(kArchiveSys);
     env.soundDevice = &GetSoundDevice();
     env.fontFamilies = [] {
         const FontFamilyList* fonts = App().services.fonts;

@@ -31,7 +31,7 @@
 namespace vosk {
 
 void BindProcessTransition(ScreenTransition& transition) {
-    transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1), &GetScreenSurface());
+    transition.SetPictures(&App().render.transition[0], &App().render.transition[1], &App().render.screen);
     TransitionHost host;
     host.ticks = [] { return GetEngineTicks().transitionTicks.load(); };
     host.drawInterval = [] {
@@ -56,13 +56,13 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.soundChannels = &GetSoundChannels();
     env.systemStore = &GetSystemVariables();
     env.gameStore = &GetGameVariables();
-    env.scripts = GetArchiveReader(kArchiveScr);
-    env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
+    env.scripts = App().archives.Get(kArchiveScr);
+    env.scriptKey = App().archives.Keys().dataKeys[kScriptDataKey];
     env.saveFolder = App().folders.saveFolder;
-    env.sounds = GetArchiveReader(kArchiveSys);
+    env.sounds = App().archives.Get(kArchiveSys);
     env.soundDevice = &GetSoundDevice();
-    env.currentScene = [] { return GetCurrentScene(); };
-    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.currentScene = [] { return App().scenes.Current(); };
+    env.isPanelOpen = [] { return App().scenes.Panel() != nullptr; };
     env.isForeground = [] { return App().shell.active; };
     env.isKeyDown = [](int vk) {
         return App().services.pump && App().services.pump->IsKeyDown(vk);
@@ -81,16 +81,16 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.showNotice = [](const std::string& picture, i32 durationMs) {
         GetNotifyMessage().AddNoticeText(kArchiveSys, picture.c_str(), durationMs);
     };
-    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.hasPendingScene = [] { return App().scenes.HasPending(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
-        return SetPendingScene(std::move(scene));
+        return App().scenes.SetPendingScene(std::move(scene));
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] { (void)GetSeenPictures().Save(); };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
-    env.movies = GetArchiveReader(kArchiveMov);
+    env.movies = App().archives.Get(kArchiveMov);
     env.playMovie = [](FileReader* reader, const MovieRequest& request) {
         const MovieHooks& hooks = App().movieHooks;
         return hooks.play && hooks.play(reader, request);
@@ -98,7 +98,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.isMoviePlaying = [] { return IsMoviePlaying(); };
     env.stopMovie = [] { StopMovie(); };
     env.effects.layers = env.layers;
-    env.effects.effectLayer = &GetGlobalEffectLayer();
+    env.effects.effectLayer = &App().render.effectLayer;
     env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {
         return LoadPictureFromArchive(surface, kArchiveSys, name, alpha);
     };
