@@ -6,6 +6,7 @@
 // Main thread only.
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/ArchiveSet.h"
@@ -21,6 +22,7 @@
 namespace vosk {
 
 class GUIPointer;
+class RenderDevice;
 class SystemParameters;
 
 // Where the program lives and where it keeps its per-user files; all three end in "/".
@@ -61,6 +63,12 @@ struct RenderPictures {
     LayerEntry effectLayer;
 };
 
+// The sound output's volume kept while the minimised window silences it (shell/PrimaryVolume.h).
+struct MutedVolume {
+    bool muted = false;
+    int saved = 0;
+};
+
 struct AppGlobals {
     ScreenLayout screenLayout = MakeScreenLayout(5);
     // The window's texts and the flags of the window and the exit road.
@@ -82,6 +90,9 @@ struct AppGlobals {
     GUIPointer* pointer = nullptr;
     // The objects of the start-up road, published while they live. Not owned.
     ShellServices services;
+    MutedVolume mutedVolume;
+    // What start-up makes its render device with; null: the window's own (shell/RenderDevice.h).
+    std::unique_ptr<RenderDevice> (*renderDeviceMaker)() = nullptr;
     // The ten archive readers of the run, by kind (core/ArchiveSet.h lists the kinds); start-up
     // opens them.
     ArchiveSet archives;
