@@ -2,7 +2,7 @@
 // The player of one sound channel: decodes an Ogg Vorbis entry from memory on a feeder thread
 // of its own and streams it into a CSoundBuffer, with the loop model (a main file, an optional
 // loop file that loops whole, loop points from ".saf" records), fades driven by the game clock's
-// effect counter, and the level record that lip animation and the music room follow.
+// run counter (gameTicks), and the level record that lip animation and the music room follow.
 //
 // Threads: the feeder decodes, writes and steps fades; the owner (the main thread) starts fades,
 // changes volumes and stops. A stop is cooperative: the feeder is asked, woken and joined, and
