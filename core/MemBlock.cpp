@@ -27,19 +27,31 @@ PrivateHeap& GetPrivateHeap(i32 kind) {
 
 // Releases of kinds 1 to 4 count down to a compaction; the first comes after 16 releases, later
 // ones after 100 (private heaps) or 16 (runtime heap) as the last compaction decided.
-std::atomic<i32> g_releaseCountdown{16};
-std::atomic<u32> g_compactions{0};
+class ReleaseCompactor {
+  public:
+    void CountRelease(i32 kind) {
+        if (kind < kMemHeap1 || kind > kMemMalloc) return;
+        if (--countdown_ >= 1) return;
+        malloc_trim(0);
+        ++compactions_;
+        countdown_ = (kind <= kMemHeap2) ? 100 : 16;
+    }
+    u32 Compactions() const { return compactions_; }
 
-void Compact() {
-    malloc_trim(0);
-    ++g_compactions;
+  private:
+    std::atomic<i32> countdown_{16};
+    std::atomic<u32> compactions_{0};
+};
+
+// The process's, built on first use. Nothing to undo at exit, so blocks released while other
+// statics go still count.
+ReleaseCompactor& Compactor() {
+    static ReleaseCompactor compactor;
+    return compactor;
 }
 
 void CountRelease(i32 kind) {
-    if (kind < kMemHeap1 || kind > kMemMalloc) return;
-    if (--g_releaseCountdown >= 1) return;
-    Compact();
-    g_releaseCountdown = (kind <= kMemHeap2) ? 100 : 16;
+    Compactor().CountRelease(kind);
 }
 
 void* Obtain(i32 kind, u32 size) {
@@ -178,7 +190,7 @@ bool AllocHeapBlock(MemBlock& block, u32 size) {
 }
 
 u32 MemBlockCompactionCount() {
-    return g_compactions;
+    return Compactor().Compactions();
 }
 
 }  // namespace vosk

@@ -5,22 +5,13 @@
 
 namespace vosk {
 
-std::recursive_mutex& GlobalLock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 void SaturatingSubtract(std::atomic<u32>& counter, u32 units) {
     u32 current = counter.load();
     while (!counter.compare_exchange_weak(current, current < units ? 0 : current - units)) {
     }
 }
 
-TickClock::TickClock(Drive drive, TickTimerCaps caps) : caps_(caps), drive_(drive) {
-    // Touching the process-wide lock first makes it outlive the process clock at exit, so the
-    // last tick never finds it destroyed.
-    GlobalLock();
-}
+TickClock::TickClock(Drive drive, TickTimerCaps caps) : caps_(caps), drive_(drive) {}
 
 TickClock::~TickClock() {
     Stop();
@@ -64,18 +55,36 @@ void TickClock::StopTimer() {
     active_ = false;
 }
 
+TickCounterSet::TickCounterSet(TickClock& clock, std::vector<std::atomic<u32>*> up,
+                               std::vector<std::atomic<u32>*> down)
+    : clock_(clock), up_(std::move(up)), down_(std::move(down)) {
+    clock_.Attach(this);
+}
+
+TickCounterSet::~TickCounterSet() {
+    clock_.Detach(this);
+}
+
+void TickClock::Attach(const TickCounterSet* set) {
+    std::lock_guard<std::mutex> guard(tickLock_);
+    sets_.push_back(set);
+}
+
+void TickClock::Detach(const TickCounterSet* set) {
+    std::lock_guard<std::mutex> guard(tickLock_);
+    sets_.erase(std::remove(sets_.begin(), sets_.end(), set), sets_.end());
+}
+
 void TickClock::ResetCounters(u32 period) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     accumulator_ = 0;
     period_ = period;
     lastAdvance_ = std::chrono::steady_clock::now();
     totalTicks = 0;
     totalTicks2 = 0;
-    for (std::atomic<u32>* counter :
-         {&effectTicks, &panelModeTicks, &finderTicks, &rotateBgTicks, &rotateFgTicks,
-          &scriptTimerTicks, &bgmTicks, &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks,
-          &idleCountdown, &messageCountdown, &waitCountdown}) {
-        *counter = 0;
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->up_) *counter = 0;
+        for (std::atomic<u32>* counter : set->down_) *counter = 0;
     }
 }
 
@@ -97,7 +106,7 @@ void TickClock::CatchUp() {
     // Time lost while the process stood still (a debugger, a stopped job) is dropped rather than
     // replayed in one burst.
     constexpr auto kMaxBacklog = std::chrono::seconds(1);
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (!active_ || drive_ != Drive::Timer || held_) return;
     const auto now = Clock::now();
     const auto unit = std::chrono::milliseconds(unit_);
@@ -113,7 +122,7 @@ void TickClock::CatchUp() {
 }
 
 void TickClock::OnTick() {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (!active_) return;
     accumulator_ += period_;
     if (accumulator_ < unit_) return;
@@ -122,70 +131,32 @@ void TickClock::OnTick() {
 }
 
 void TickClock::SetHeld(bool held) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (held_ && !held) lastAdvance_ = std::chrono::steady_clock::now();
     held_ = held;
 }
 
 void TickClock::Advance(u32 units) {
-    std::lock_guard<std::recursive_mutex> guard(GlobalLock());
+    std::lock_guard<std::mutex> guard(tickLock_);
     if (active_) AdvanceUnits(units);
 }
 
 void TickClock::AdvanceUnits(u32 n) {
+    // Every up-counter before any down-counter, as a reader comparing the two kinds expects.
     totalTicks += n;
-    for (std::atomic<u32>* counter : {&gameTicks, &effectTicks, &panelModeTicks, &finderTicks,
-                                      &rotateBgTicks, &rotateFgTicks, &scriptTimerTicks, &bgmTicks,
-                                      &gameMenuTicks, &panelTicks, &textTicks, &transitionTicks}) {
-        counter->fetch_add(n);
+    gameTicks.fetch_add(n);
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->up_) counter->fetch_add(n);
     }
-    SaturatingSubtract(waitCountdown, n);
-    SaturatingSubtract(messageCountdown, n);
-    SaturatingSubtract(idleCountdown, n);
+    for (const TickCounterSet* set : sets_) {
+        for (std::atomic<u32>* counter : set->down_) SaturatingSubtract(*counter, n);
+    }
     totalTicks2 += n;
-}
-
-void TickClock::SetMessageCountdown(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    messageCountdown = value;
-}
-
-void TickClock::SetWaitCountdown(u32 value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    waitCountdown = value;
 }
 
 void TickClock::StoreLocked(std::atomic<u32>& counter, u32 value) {
     std::lock_guard<std::mutex> guard(lock_);
     counter = value;
-}
-
-void TickClock::ResetBgmTicks() {
-    StoreLocked(bgmTicks, 0);
-}
-
-void TickClock::SetScriptTimerTicks(u32 value) {
-    StoreLocked(scriptTimerTicks, value);
-}
-
-void TickClock::SetRotateFgTicks(u32 value) {
-    StoreLocked(rotateFgTicks, value);
-}
-
-void TickClock::SetRotateBgTicks(u32 value) {
-    StoreLocked(rotateBgTicks, value);
-}
-
-void TickClock::SetFinderTicks(u32 value) {
-    StoreLocked(finderTicks, value);
-}
-
-void TickClock::SetPanelModeTicks(u32 value) {
-    StoreLocked(panelModeTicks, value);
-}
-
-void TickClock::SetEffectTicks(u32 value) {
-    StoreLocked(effectTicks, value);
 }
 
 void TickClock::SetTotalTicks(u32 value) {

@@ -1,7 +1,9 @@
 #pragma once
-// The game clock. Every wait, timer, fade and animation reads one of its counters, in units of
+// The game clock. Every wait, timer, fade and animation reads a counter it advances, in units of
 // 10 ms: up-counters that a part resets to 0 to time something from now, and down-counters that
-// a part sets to the number of units to wait and that stop at 0. They advance with the monotonic
+// a part sets to the number of units to wait and that stop at 0. The clock keeps the counters
+// every part shares (the totals and gameTicks); a part that times something of its own keeps the
+// counters itself and lists them with the clock (TickCounterSet). They advance with the monotonic
 // clock: the main loop brings them up to date at the start of every pass (CatchUp), and a timer
 // thread does so a few times a second for the moments the loop stands still (a blocking dialog),
 // so an idle game does not wake a hundred times a second for the clock alone. There is no other
@@ -9,20 +11,20 @@
 //
 // Readers take no lock: each counter is one atomic 32-bit word. Writers store into them
 // directly; the script timer and the rotation steps hold the clock's own lock around their
-// stores (Lock()). The tick itself runs under the process-wide lock (GlobalLock()).
+// stores (Lock(), StoreLocked). The tick itself runs under the clock's tick lock, which guards the timing
+// state and is never held while anything else is locked.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/Types.h"
 
 namespace vosk {
 
-// The process-wide critical section: taken by the clock's tick, the sound feeder threads, the
-// sound channel table and the music room. Recursive, as the sections it stands for were.
-std::recursive_mutex& GlobalLock();
+class TickCounterSet;
 
 // The timer device's limits in milliseconds; the clock's period is chosen from them at each
 // start. A steady-clock thread can keep any period, so the defaults leave the choice to the unit.
@@ -38,8 +40,6 @@ class TickClock {
     enum class Drive { Timer, Manual };
 
     static constexpr u32 kUnitMs = 10;
-    // Set into idleCountdown on every mouse move: 3 s.
-    static constexpr u32 kIdleUnits = 300;
     // How often the timer thread advances the counters on its own, in milliseconds.
     static constexpr u32 kBackstopMs = 100;
 
@@ -49,8 +49,8 @@ class TickClock {
     TickClock(const TickClock&) = delete;
     TickClock& operator=(const TickClock&) = delete;
 
-    // (Re)starts: every counter but gameTicks goes back to 0. A clock whose caps allow no
-    // period stays stopped.
+    // (Re)starts: every counter but gameTicks, the listed ones too, goes back to 0. A clock
+    // whose caps allow no period stays stopped.
     void Start();
     // Stops and joins the timer thread; the counters keep their values.
     void Stop();
@@ -60,7 +60,8 @@ class TickClock {
     void SetDrive(Drive drive);
 
     // One timer period elapsed: the whole units it completes are added to every up-counter and
-    // taken from every down-counter (which stop at 0). Does nothing while the clock is stopped.
+    // taken from every down-counter (which stop at 0), its own and the listed ones alike. Does
+    // nothing while the clock is stopped.
     void OnTick();
     // Timer drive: adds the whole units the monotonic clock completed since the last advance.
     // Called by the main loop before each pass and by the timer thread; nothing in manual drive.
@@ -80,16 +81,8 @@ class TickClock {
     // The clock's own lock.
     std::mutex& Lock() { return lock_; }
 
-    // Setters that hold the clock's own lock around their store.
-    void SetMessageCountdown(u32 value);
-    void SetWaitCountdown(u32 value);
-    void ResetBgmTicks();
-    void SetScriptTimerTicks(u32 value);
-    void SetRotateFgTicks(u32 value);
-    void SetRotateBgTicks(u32 value);
-    void SetFinderTicks(u32 value);
-    void SetPanelModeTicks(u32 value);
-    void SetEffectTicks(u32 value);
+    // A store into a counter (the clock's or a listed one) under the clock's own lock.
+    void StoreLocked(std::atomic<u32>& counter, u32 value);
     void SetTotalTicks(u32 value);
 
     // Units since the last start: the animations' "now" and the animated-picture timing's.
@@ -98,28 +91,13 @@ class TickClock {
     // Milliseconds per unit, for timing that works in milliseconds.
     std::atomic<double> msPerTick{10.0};
 
-    // Up-counters; gameTicks is never reset, not even by a restart.
+    // The up-counter of the whole run: never reset, not even by a restart.
     std::atomic<u32> gameTicks{0};
-    std::atomic<u32> effectTicks{0};
-    std::atomic<u32> panelModeTicks{0};
-    std::atomic<u32> finderTicks{0};
-    std::atomic<u32> rotateBgTicks{0};
-    std::atomic<u32> rotateFgTicks{0};
-    std::atomic<u32> scriptTimerTicks{0};
-    std::atomic<u32> bgmTicks{0};
-    std::atomic<u32> gameMenuTicks{0};
-    std::atomic<u32> panelTicks{0};
-    std::atomic<u32> textTicks{0};
-    std::atomic<u32> transitionTicks{0};
-
-    // Down-counters.
-    std::atomic<u32> waitCountdown{0};
-    std::atomic<u32> messageCountdown{0};
-    std::atomic<u32> idleCountdown{0};
 
   private:
-    // A store into a counter under the clock's own lock.
-    void StoreLocked(std::atomic<u32>& counter, u32 value);
+    friend class TickCounterSet;
+    void Attach(const TickCounterSet* set);
+    void Detach(const TickCounterSet* set);
     void ResetCounters(u32 period);
     void RunTimer();
     // Adds n units to every up-counter and takes them from every down-counter.
@@ -129,9 +107,11 @@ class TickClock {
     const TickTimerCaps caps_;
     Drive drive_;
     const u32 unit_ = kUnitMs;
-    u32 accumulator_ = 0;                                // guarded by GlobalLock()
-    u32 period_ = 0;                                     // guarded by GlobalLock()
-    std::chrono::steady_clock::time_point lastAdvance_;  // guarded by GlobalLock()
+    std::mutex tickLock_;
+    u32 accumulator_ = 0;                                // guarded by tickLock_
+    u32 period_ = 0;                                     // guarded by tickLock_
+    std::chrono::steady_clock::time_point lastAdvance_;  // guarded by tickLock_
+    std::vector<const TickCounterSet*> sets_;            // guarded by tickLock_
     std::atomic<bool> active_{false};
     std::atomic<bool> held_{false};
 
@@ -141,6 +121,26 @@ class TickClock {
     std::mutex timerMutex_;
     std::condition_variable timerWake_;
     bool stopRequested_ = false;  // guarded by timerMutex_
+};
+
+// Counters that a part keeps and lists with a clock, which advances them with its own for as long
+// as this object lives: the up-counters gain every unit, the down-counters lose it and stop at 0,
+// and a (re)start of the clock puts both back to 0. The counters must outlive the set.
+class TickCounterSet {
+  public:
+    TickCounterSet(TickClock& clock, std::vector<std::atomic<u32>*> up,
+                   std::vector<std::atomic<u32>*> down);
+    ~TickCounterSet();
+    TickCounterSet(const TickCounterSet&) = delete;
+    TickCounterSet& operator=(const TickCounterSet&) = delete;
+
+    TickClock& Clock() const { return clock_; }
+
+  private:
+    friend class TickClock;
+    TickClock& clock_;
+    const std::vector<std::atomic<u32>*> up_;
+    const std::vector<std::atomic<u32>*> down_;
 };
 
 // Subtracts `units` from the counter, stopping at 0, without losing a store that another

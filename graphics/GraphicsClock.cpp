@@ -7,8 +7,6 @@
 namespace vosk {
 namespace {
 
-std::atomic<u32> g_screenFrame{0};
-
 // The game clock's animation total and the presenter's frame count.
 class GameGraphicsClock : public GraphicsClock {
   public:
@@ -16,24 +14,34 @@ class GameGraphicsClock : public GraphicsClock {
     double MsPerTick() const override {
         return GetTickClock().msPerTick.load(std::memory_order_relaxed);
     }
-    u32 ScreenFrame() const override { return g_screenFrame.load(std::memory_order_relaxed); }
+    u32 ScreenFrame() const override { return screenFrame.load(std::memory_order_relaxed); }
+
+    std::atomic<u32> screenFrame{0};
 };
 
-GameGraphicsClock g_builtInClock;
-GraphicsClock* g_clock = &g_builtInClock;
+// The built-in clock and the one in use.
+struct GraphicsTime {
+    GameGraphicsClock builtIn;
+    GraphicsClock* installed = &builtIn;
+};
+
+GraphicsTime& Time() {
+    static GraphicsTime time;
+    return time;
+}
 
 }  // namespace
 
 GraphicsClock& GetGraphicsClock() {
-    return *g_clock;
+    return *Time().installed;
 }
 
 void SetGraphicsClock(GraphicsClock* clock) {
-    g_clock = clock ? clock : &g_builtInClock;
+    Time().installed = clock ? clock : &Time().builtIn;
 }
 
 void AdvanceScreenFrame() {
-    g_screenFrame.fetch_add(1, std::memory_order_relaxed);
+    Time().builtIn.screenFrame.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace vosk

@@ -16,10 +16,6 @@ void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
 }
 
-bool g_VideoTried = false;
-bool g_VideoReady = false;
-std::string g_VideoError;
-
 // A headless driver counts only when it was asked for by name.
 bool HasRealDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -31,40 +27,71 @@ bool HasRealDisplay() {
     return chosen && *chosen;
 }
 
-}  // namespace
+// The SDL video, event and game-controller subsystems, which exist once per process: the first
+// Start brings them up (or notes why they did not come), later ones answer from that, and Stop
+// takes them down so that a new Start tries again.
+class VideoSubsystems {
+  public:
+    bool Start(std::string* error) {
+        if (!tried_) {
+            tried_ = true;
+            ready_ = BringUp();
+        }
+        if (!ready_ && error) *error = error_;
+        return ready_;
+    }
 
-bool InitPlatformVideo(std::string* error) {
-    if (!g_VideoTried) {
-        g_VideoTried = true;
+    void Stop() {
+        if (!ready_) return;
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ready_ = false;
+        tried_ = false;
+    }
+
+  private:
+    bool BringUp() {
         // Closing the window is a question for the program, never a quit of its own; a quit
         // event then only comes from a termination signal.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        g_VideoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!g_VideoReady) g_VideoError = SDL_GetError();
-        if (g_VideoReady && !HasRealDisplay()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error_ = SDL_GetError();
+            return false;
+        }
+        if (!HasRealDisplay()) {
             // SDL falls back to an invisible window when no display answers: a player would
             // see nothing while the program runs on. Runs without a display ask for the
             // dummy driver by name.
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-            g_VideoReady = false;
-            g_VideoError =
+            error_ =
                 "no display found: DISPLAY or WAYLAND_DISPLAY names none that answers "
                 "(set SDL_VIDEODRIVER=dummy to run without one)";
+            return false;
         }
         // A game controller is optional.
-        if (g_VideoReady) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        return true;
     }
-    if (!g_VideoReady && error) *error = g_VideoError;
-    return g_VideoReady;
+
+    bool tried_ = false;
+    bool ready_ = false;
+    std::string error_;
+};
+
+VideoSubsystems& Video() {
+    static VideoSubsystems video;
+    return video;
+}
+
+}  // namespace
+
+bool InitPlatformVideo(std::string* error) {
+    return Video().Start(error);
 }
 
 void QuitPlatformVideo() {
-    if (!g_VideoReady) return;
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    g_VideoReady = false;
-    g_VideoTried = false;
+    Video().Stop();
 }
 
 std::vector<Rect> DisplayBounds() {

@@ -66,10 +66,10 @@ class SceneVariableListener : public VariableListener {
   public:
     void OnVariableChanged(Variable& store, const std::string& name,
                            const std::string& value) override {
-        if (Scene* scene = GetCurrentScene()) scene->OnVariableChanged(store, name, value);
+        if (Scene* scene = App().scenes.Current()) scene->OnVariableChanged(store, name, value);
     }
     void OnVariableRemoved(Variable& store, const std::string& name) override {
-        if (Scene* scene = GetCurrentScene()) scene->OnVariableRemoved(store, name);
+        if (Scene* scene = App().scenes.Current()) scene->OnVariableRemoved(store, name);
     }
 };
 
@@ -86,7 +86,7 @@ DesktopMetrics ReadDesktopMetrics() {
 // The objects that live from start-up to exit, in the order they are built; they go in the
 // reverse order. What other parts reach globally is published in ShellServices while it lives.
 struct AppObjects {
-    AppObjects() : pump(window, GetMessageQueue()), timers(GetMessageQueue()) {}
+    AppObjects() : pump(window, App().messages), timers(App().messages) {}
 
     // First in, last out: a new copy cannot start before this one has written its files.
     SingleInstance instance;
@@ -168,18 +168,18 @@ void LoadSystemVariables(const std::string& cipherKey) {
 }
 
 bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
-    if (!GetArchives().Open(folder, keys)) {
+    if (!App().archives.Open(folder, keys)) {
         // The box's text names no file: standard error tells which one and where.
         std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
-                     ArchiveKindName(GetArchives().FailedKind()),
+                     ArchiveKindName(App().archives.FailedKind()),
                      folder.empty() ? "." : folder.c_str());
         return false;
     }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
-        SetPictureArchiveReader(kind, GetArchiveReader(kind));
+        SetPictureArchiveReader(kind, App().archives.Get(kind));
     }
     SetPictureKey(keys.dataKeys[kPictureDataKey]);
-    GetSoundChannels().SetSources(SoundSourcesFromArchives(GetArchives()));
+    GetSoundChannels().SetSources(SoundSourcesFromArchives(App().archives));
     return true;
 }
 
@@ -307,7 +307,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     sound.StartSilentBuffer();
     App().services.sound = &sound;
     GetSoundChannels().SetFinishListener([](int channel) {
-        if (Scene* scene = GetCurrentScene()) scene->OnVoiceFinished(channel);
+        if (Scene* scene = App().scenes.Current()) scene->OnVoiceFinished(channel);
     });
     app.timers.Set(kWindowTimerId, kWindowTimerMs);
     App().services.timers = &app.timers;
@@ -327,7 +327,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     std::optional<InGameDialogs> dialogs;
     if (MessageBoxHasDisplay()) dialogs.emplace();
 
-    if (FileReader* sys = GetArchiveReader(kArchiveSys)) LoadSpeakerIndex(*sys);
+    if (FileReader* sys = App().archives.Get(kArchiveSys)) LoadSpeakerIndex(*sys);
     const bool shiftHeld = IsShiftHeld();
     const int mode = RestoreWindowPlacement(app.window, *app.parameters, shiftHeld);
     app.window.Show();
@@ -338,11 +338,11 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     if (app.parameters->GetJoystickUsage()) {
         // Started now when a controller is connected, else when one arrives.
         // Without a controller the keys and mouse remain.
-        (void)app.joystick.Start(&GetMessageQueue());
+        (void)app.joystick.Start(&App().messages);
         App().services.joystick = &app.joystick;
     }
 
-    GetSceneMachine().ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
+    App().scenes.ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
     App().services.automation = automation;
     App().services.screen = app.render.Screen();
     int exitCode = RunMainLoop(automation, app.render.Screen());
@@ -372,7 +372,7 @@ int RunApplication(const ApplicationOptions& options) {
         AppObjects app;
         exitCode = Run(options, app, automation.get());
         // The scenes go before the objects they draw with.
-        GetSceneMachine().DeleteAll();
+        App().scenes.DeleteAll();
         GetSoundChannels().StopAllSoundChannels(true);
         GetSoundChannels().FreeSoundChannels();
         GetSystemVariables().SaveFile();

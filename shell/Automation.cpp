@@ -16,6 +16,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowTimers.h"
+#include "shell/AppGlobals.h"
 #include "shell/CommentPrompt.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneMachine.h"
@@ -302,7 +303,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
     }
     if (c.verb == "waitfile") return FileExists(arg(0));
     if (c.verb == "waitscene") {
-        const SceneMachine& machine = GetSceneMachine();
+        const SceneMachine& machine = App().scenes;
         const Scene* scene = machine.Current();
         return scene && !machine.HasPending() && scene->IsStarted() &&
                arg(0) == scene->GetTypeName();
@@ -314,7 +315,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
             waiting_ = true;
             waitUntil_ = passes_ + 1;
         }
-        const SceneMachine& machine = GetSceneMachine();
+        const SceneMachine& machine = App().scenes;
         const Scene* scene = machine.Current();
         if (passes_ < waitUntil_ || !scene || machine.HasPending()) return false;
         const Scene::LineState line = scene->ShownLine();

@@ -113,7 +113,7 @@ bool InGameDialogs::Route(OverlayWidget& widget, const WindowMessage& m) {
             return true;
         case kWmQuit:
             // The program is ending: the quit goes back for the main loop to take.
-            GetMessageQueue().PostQuit(static_cast<int>(static_cast<i64>(m.wParam)));
+            App().messages.PostQuit(static_cast<int>(static_cast<i64>(m.wParam)));
             return false;
         case kWmQuitSignal:
             App().shell.quitRequested = true;
@@ -127,7 +127,7 @@ bool InGameDialogs::Route(OverlayWidget& widget, const WindowMessage& m) {
 
 bool InGameDialogs::Run(OverlayWidget& widget) {
     running_ = true;
-    MessageQueue& queue = GetMessageQueue();
+    MessageQueue& queue = App().messages;
     FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
         if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);
     });

@@ -43,7 +43,7 @@ void DispatchWindowMessage(const WindowMessage& m) {
 
 void PumpPlatformEvents() {
     ShellServices& s = App().services;
-    MessageQueue& queue = GetMessageQueue();
+    MessageQueue& queue = App().messages;
     if (s.pump) s.pump->Pump();
     if (s.timers) s.timers->Poll();
     if (s.instance && s.instance->PollRaiseRequests()) queue.Post(kWmRaiseRequest);
@@ -61,7 +61,7 @@ void PumpPlatformEvents() {
 
 bool PumpMessages(int* exitCode) {
     PumpPlatformEvents();
-    MessageQueue& queue = GetMessageQueue();
+    MessageQueue& queue = App().messages;
     WindowMessage m;
     while (queue.Peek(&m, true)) {
         if (m.message == kWmQuit) {
@@ -74,7 +74,7 @@ bool PumpMessages(int* exitCode) {
 }
 
 int RunMainLoop(Automation* automation, const ImageSurface* screen) {
-    SceneMachine& machine = GetSceneMachine();
+    SceneMachine& machine = App().scenes;
     int exitCode = 0;
     FramePacer pacer(FramePacer::Clock::now, [](std::chrono::microseconds timeout) {
         if (EventPump* pump = App().services.pump) pump->WaitForEvent(timeout);

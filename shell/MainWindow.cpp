@@ -8,13 +8,8 @@
 
 namespace vosk {
 
-MessageQueue& GetMessageQueue() {
-    static MessageQueue queue;
-    return queue;
-}
-
 void PostMainMessage(u32 message, u64 wParam, i64 lParam) {
-    GetMessageQueue().Post(message, wParam, lParam);
+    App().messages.Post(message, wParam, lParam);
 }
 
 bool GetCursorClientPos(int* x, int* y) {

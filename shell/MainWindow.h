@@ -43,8 +43,7 @@ struct ShellServices {
     const ImageSurface* screen = nullptr;
 };
 
-// The main window's queue; it exists for the whole run.
-MessageQueue& GetMessageQueue();
+// Posts to the main window's queue (App().messages).
 void PostMainMessage(u32 message, u64 wParam = 0, i64 lParam = 0);
 
 // The pointer in the window's client coordinates; false without a window.

@@ -34,7 +34,7 @@ bool GameVariableExists(const char* name) {
 }
 
 void SceneCommand(const char* name) {
-    if (Scene* scene = GetCurrentScene()) scene->Command(name);
+    if (Scene* scene = App().scenes.Current()) scene->Command(name);
 }
 
 // A setting the player just changed goes to the settings file at once; a save that fails keeps
@@ -47,7 +47,7 @@ void ReturnToMenu() {
     if (ShowStringTableMessage(kStrConfirmReturnToMenu,
                                kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
-    SceneMachine& machine = GetSceneMachine();
+    SceneMachine& machine = App().scenes;
     if (machine.HasPending()) return;
     std::unique_ptr<Scene> scene;
     i32 value = 0;
@@ -64,7 +64,7 @@ void ReturnToMenu() {
 }
 
 void ToggleFullScreen() {
-    if (GetOpenPanel() || IsMoviePlaying()) return;
+    if (App().scenes.Panel() || IsMoviePlaying()) return;
     SystemParameters* parameters = App().parameters;
     if (IsFullScreenNow()) {
         SwitchDisplayMode(DisplayMode::kWindow);
@@ -77,7 +77,7 @@ void ToggleFullScreen() {
 }
 
 void OriginalSize() {
-    if (GetOpenPanel()) return;
+    if (App().scenes.Panel()) return;
     if (!SwitchDisplayMode(DisplayMode::kWindow)) return;
     if (PlatformWindow* window = App().services.window) {
         window->SetClientSize(kPictureWidth, kPictureHeight);
@@ -115,7 +115,7 @@ i64 RunMenuCommand(const WindowMessage& m) {
             SceneCommand(command == kCmdLoad ? "load" : command == kCmdSave ? "save" : "qsave");
             return 0;
         case kCmdConfig:
-            if (!GetOpenPanel()) SceneCommand("config");
+            if (!App().scenes.Panel()) SceneCommand("config");
             return 0;
         case kCmdAutoPlay:
             SceneCommand("auto");
@@ -166,9 +166,9 @@ std::unique_ptr<PopupMenu> BuildPopupMenu() {
     auto help = std::make_unique<PopupMenu>();
     auto game = std::make_unique<PopupMenu>();
     help->Append(kCmdAbout, "About this application (&A)");
-    if (Scene* scene = GetCurrentScene()) scene->AppendContextMenu(*top, *game);
+    if (Scene* scene = App().scenes.Current()) scene->AppendContextMenu(*top, *game);
     game->Append(kCmdExit, "Exit Program (&X)");
-    if (!GetOpenPanel()) {
+    if (!App().scenes.Panel()) {
         const int mode = CurrentDisplayMode();
         if (mode == DisplayMode::kWindow || mode == DisplayMode::kMaximised) {
             top->Append(kCmdFullScreen, "Full screen (&O)");

@@ -26,7 +26,7 @@ constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
 
 SceneMachine& Machine() {
-    return GetSceneMachine();
+    return App().scenes;
 }
 
 PictureViewport CurrentViewport() {
@@ -55,7 +55,7 @@ void OnSize(const WindowMessage& m) {
 
 void OnActivate(const WindowMessage& m) {
     App().shell.active = LowWord(m.wParam) != 0;
-    if (Scene* scene = GetCurrentScene()) scene->OnActivate(App().shell.active);
+    if (Scene* scene = App().scenes.Current()) scene->OnActivate(App().shell.active);
     if (App().shell.active) {
         App().shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
     } else if (!App().shell.closing && !App().shell.popupOpen && IsFullScreenNow()) {
@@ -83,7 +83,7 @@ i64 OnClose(const WindowMessage& m) {
 
 void OnDestroy() {
     if (IsMoviePlaying()) StopMovie();
-    GetMessageQueue().PostQuit(0);
+    App().messages.PostQuit(0);
     Machine().DeleteAll();
     // The single-instance lock stays until the program has written its files at exit.
 }
@@ -92,7 +92,7 @@ void OnKeyDown(const WindowMessage& m) {
     const int vk = static_cast<int>(m.wParam);
     const PlatformWindow* window = App().services.window;
     if (vk == kVkControl && window && window->HasInputFocus()) return;
-    if (Scene* scene = GetCurrentScene()) scene->OnKeyDown(vk, m.lParam);
+    if (Scene* scene = App().scenes.Current()) scene->OnKeyDown(vk, m.lParam);
 }
 
 void OnKeyUp(const WindowMessage& m) {
@@ -103,10 +103,10 @@ void OnKeyUp(const WindowMessage& m) {
         HandleRightButtonUp(x, y);
         return;
     }
-    if (SystemPanel* panel = GetOpenPanel()) {
+    if (SystemPanel* panel = App().scenes.Panel()) {
         if (panel->OnKey(vk, m.lParam)) return;
     }
-    if (Scene* scene = GetCurrentScene()) scene->OnKeyUp(vk, m.lParam);
+    if (Scene* scene = App().scenes.Current()) scene->OnKeyUp(vk, m.lParam);
 }
 
 void OnTimer() {
@@ -124,14 +124,14 @@ void OnTimer() {
 
 void OnMouseButton(const WindowMessage& m, int state) {
     ResetIdleCountdown();
-    if (!GetCurrentScene()) return;
+    if (!App().scenes.Current()) return;
     int x = PointX(m.lParam), y = PointY(m.lParam);
     ClientToGame(&x, &y);
     DispatchMouse(x, y, state, 0);
 }
 
 void OnMouseMove(const WindowMessage& m) {
-    GetTickClock().idleCountdown = TickClock::kIdleUnits;
+    App().pointerIdle.countdown = PointerIdle::kIdleUnits;
     UpdateCursorVisibility();
     int x = PointX(m.lParam), y = PointY(m.lParam);
     ClientToGame(&x, &y);
@@ -154,10 +154,10 @@ void OnRaiseRequest() {
 
 void HandleRightButtonUp(int x, int y) {
     ResetIdleCountdown();
-    if (Scene* scene = GetCurrentScene()) {
+    if (Scene* scene = App().scenes.Current()) {
         if (scene->OnRightClick()) return;
     }
-    if (SystemPanel* panel = GetOpenPanel()) {
+    if (SystemPanel* panel = App().scenes.Panel()) {
         if (panel->OnRightClick()) return;
     }
     TrackMainPopupMenu(x, y);
@@ -166,16 +166,16 @@ void HandleRightButtonUp(int x, int y) {
 }  // namespace
 
 void ResetIdleCountdown() {
-    GetTickClock().idleCountdown = TickClock::kIdleUnits;
+    App().pointerIdle.countdown = PointerIdle::kIdleUnits;
     UpdateCursorVisibility();
 }
 
 void UpdateCursorVisibility() {
-    const u32 idle = GetTickClock().idleCountdown.load();
+    const u32 idle = App().pointerIdle.countdown.load();
     if (idle != 0 && App().shell.cursorHidden) {
         ShowPointer(true);
         App().shell.cursorHidden = false;
-    } else if (idle == 0 && IsFullScreenNow() && !App().shell.cursorHidden && !GetOpenPanel()) {
+    } else if (idle == 0 && IsFullScreenNow() && !App().shell.cursorHidden && !App().scenes.Panel()) {
         ShowPointer(false);
         App().shell.cursorHidden = true;
     }
@@ -186,9 +186,9 @@ void DispatchMouse(int x, int y, int state, int move) {
     const PictureViewport v = CurrentViewport();
     x -= v.offsetX;
     y -= v.offsetY;
-    SystemPanel* panel = GetOpenPanel();
+    SystemPanel* panel = App().scenes.Panel();
     if (!panel || !panel->OnMouse(x, y, state, move)) {
-        if (Scene* scene = GetCurrentScene()) scene->OnMouse(x, y, state, move);
+        if (Scene* scene = App().scenes.Current()) scene->OnMouse(x, y, state, move);
     }
     if (!IsMoviePlaying()) {
         if (RenderDevice* device = App().services.device) device->UpdateScreen();
@@ -246,7 +246,7 @@ i64 MainWindowProc(const WindowMessage& m) {
         case kWmSysCommand:
             if (m.wParam == kScScreenSave ||
                 (m.wParam == kScMonitorPower && (m.lParam == 1 || m.lParam == 2))) {
-                Scene* scene = GetCurrentScene();
+                Scene* scene = App().scenes.Current();
                 if (scene && !scene->AllowScreenSaver()) return 1;
             }
             return DefaultWindowProc(m);
@@ -254,7 +254,7 @@ i64 MainWindowProc(const WindowMessage& m) {
             OnTimer();
             return 0;
         case kWmVScroll:
-            if (Scene* scene = GetCurrentScene()) {
+            if (Scene* scene = App().scenes.Current()) {
                 if (m.wParam == kSbLineUp || m.wParam == kSbPageUp) scene->OnWheel(0, 0, 120);
                 if (m.wParam == kSbLineDown || m.wParam == kSbPageDown) scene->OnWheel(0, 0, -120);
             }
@@ -280,10 +280,10 @@ i64 MainWindowProc(const WindowMessage& m) {
         case kWmMButtonDown:
             return 0;
         case kWmMButtonUp:
-            if (Scene* scene = GetCurrentScene()) scene->OnMiddleClick();
+            if (Scene* scene = App().scenes.Current()) scene->OnMiddleClick();
             return 0;
         case kWmMouseWheel:
-            if (Scene* scene = GetCurrentScene()) {
+            if (Scene* scene = App().scenes.Current()) {
                 scene->OnWheel(PointX(m.lParam), PointY(m.lParam), SignedHighWord(m.wParam));
             }
             return 0;

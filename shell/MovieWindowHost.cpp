@@ -19,7 +19,7 @@ WindowMovieHost::WindowMovieHost()
       }) {}
 
 bool WindowMovieHost::NextMessage(WindowMessage* message) {
-    MessageQueue& queue = GetMessageQueue();
+    MessageQueue& queue = App().messages;
     if (queue.Empty()) PumpPlatformEvents();
     return queue.Peek(message, true);
 }
@@ -29,7 +29,7 @@ void WindowMovieHost::Dispatch(const WindowMessage& message) {
 }
 
 void WindowMovieHost::Post(const WindowMessage& message) {
-    GetMessageQueue().Post(message);
+    App().messages.Post(message);
 }
 
 void WindowMovieHost::Idle() {
@@ -40,7 +40,7 @@ void WindowMovieHost::Idle() {
         if (s.automation->LimitReached()) App().shell.quitRequested = true;
     }
     // The main loop is held while the movie plays: the scene answers for the screen saver here.
-    if (Scene* scene = GetCurrentScene()) AllowScreenSaver(scene->AllowScreenSaver());
+    if (Scene* scene = App().scenes.Current()) AllowScreenSaver(scene->AllowScreenSaver());
     pacer_.WaitForNextFrame();
 }
 

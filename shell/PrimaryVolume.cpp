@@ -1,5 +1,6 @@
 #include "shell/PrimaryVolume.h"
 
+#include "shell/AppGlobals.h"
 #include "sound/CSoundDevice.h"
 
 namespace vosk {
@@ -7,28 +8,26 @@ namespace vosk {
 namespace {
 
 constexpr int kSilence = -10000;  // hundredths of a decibel
-bool g_Muted = false;
-int g_SavedVolume = 0;
 
 }  // namespace
 
 void MutePrimaryVolume() {
-    if (g_Muted) return;
+    if (App().mutedVolume.muted) return;
     CSoundDevice& device = GetSoundDevice();
     if (!device.IsReady()) return;
-    g_SavedVolume = device.GetPrimaryVolume();
+    App().mutedVolume.saved = device.GetPrimaryVolume();
     device.SetPrimaryVolume(kSilence);
-    g_Muted = true;
+    App().mutedVolume.muted = true;
 }
 
 void RestorePrimaryVolume() {
-    if (!g_Muted) return;
-    GetSoundDevice().SetPrimaryVolume(g_SavedVolume);
-    g_Muted = false;
+    if (!App().mutedVolume.muted) return;
+    GetSoundDevice().SetPrimaryVolume(App().mutedVolume.saved);
+    App().mutedVolume.muted = false;
 }
 
 bool IsPrimaryVolumeMuted() {
-    return g_Muted;
+    return App().mutedVolume.muted;
 }
 
 }  // namespace vosk

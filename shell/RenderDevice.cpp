@@ -5,6 +5,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "platform/PlatformWindow.h"
+#include "shell/AppGlobals.h"
 #include "shell/WindowDisplayDevice.h"
 
 namespace vosk {
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
-
-RenderDeviceMaker g_Maker = nullptr;
 
 }  // namespace
 
@@ -70,11 +69,11 @@ bool ComposeOnlyDevice::NeedsStretch() const {
 }
 
 void SetRenderDeviceMaker(RenderDeviceMaker maker) {
-    g_Maker = maker;
+    App().renderDeviceMaker = maker;
 }
 
 std::unique_ptr<RenderDevice> MakeRenderDevice() {
-    if (g_Maker) return g_Maker();
+    if (RenderDeviceMaker maker = App().renderDeviceMaker) return maker();
     return std::make_unique<WindowDisplayDevice>();
 }
 

@@ -15,26 +15,6 @@ constexpr i32 kEffectLayerPriority = 930000;
 
 }  // namespace
 
-ImageSurface& GetScreenSurface() {
-    static ImageSurface surface;
-    return surface;
-}
-
-ImageSurface& GetTransitionSurface(int index) {
-    static ImageSurface surfaces[2];
-    return surfaces[index & 1];
-}
-
-ImageSurface& GetBlankSurface() {
-    static ImageSurface surface;
-    return surface;
-}
-
-LayerEntry& GetGlobalEffectLayer() {
-    static LayerEntry layer;
-    return layer;
-}
-
 bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     Release();
     device_ = MakeRenderDevice();
@@ -46,14 +26,14 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     GetLayerDoubleBuffer().BuildLayerBuffers();
     const i32 w = App().screenLayout.screenWidth;
     const i32 h = App().screenLayout.screenHeight;
-    (void)GetScreenSurface().Create(w, h, 32);
-    (void)GetTransitionSurface(0).Create(w, h, 32);
-    (void)GetTransitionSurface(1).Create(w, h, 32);
-    (void)GetBlankSurface().Create(1, 1, 32);
-    GetBlankSurface().Clear();
+    (void)App().render.screen.Create(w, h, 32);
+    (void)App().render.transition[0].Create(w, h, 32);
+    (void)App().render.transition[1].Create(w, h, 32);
+    (void)App().render.blank.Create(1, 1, 32);
+    App().render.blank.Clear();
 
     CLayerManager& layers = GetLayerManager();
-    LayerEntry& effect = GetGlobalEffectLayer();
+    LayerEntry& effect = App().render.effectLayer;
     effect.Init();
     effect.priority = kEffectLayerPriority;
     effect.visible = true;
@@ -62,8 +42,8 @@ bool RenderSetup::Init(PlatformWindow& window, bool directDrawOnly) {
     effect.scaled = true;
     layers.AddLayer(&effect);
     layers.SetDirtyList(&GetDirtyRectList());
-    layers.SetSceneHooks(&GetSceneMachine());
-    device_->Attach(&layers, &GetScreenSurface());
+    layers.SetSceneHooks(&App().scenes);
+    device_->Attach(&layers, &App().render.screen);
     layers.InvalidateAll();
     CNotifyMessage& notices = GetNotifyMessage();
     notices.SetLayerManager(&layers);
@@ -77,20 +57,20 @@ void RenderSetup::Release() {
     GetNotifyMessage().Clear(false);
     GetNotifyMessage().SetScreenRefresh({});
     CLayerManager& layers = GetLayerManager();
-    layers.RemoveLayer(&GetGlobalEffectLayer());
+    layers.RemoveLayer(&App().render.effectLayer);
     GetLayerDoubleBuffer().DestroyLayerBuffers();
     layers.SetSceneHooks(nullptr);
     device_->Attach(nullptr, nullptr);
     device_->Release();
     device_.reset();
-    GetScreenSurface().Release();
-    GetTransitionSurface(0).Release();
-    GetTransitionSurface(1).Release();
-    GetBlankSurface().Release();
+    App().render.screen.Release();
+    App().render.transition[0].Release();
+    App().render.transition[1].Release();
+    App().render.blank.Release();
 }
 
 ImageSurface* RenderSetup::Screen() const {
-    return device_ ? &GetScreenSurface() : nullptr;
+    return device_ ? &App().render.screen : nullptr;
 }
 
 }  // namespace vosk

@@ -1,7 +1,8 @@
 #pragma once
 // What start-up builds around the render device: the device itself, the screen picture that
 // composition draws into, the two work pictures of the screen transitions, the 1 x 1 blank
-// picture, and the global effect layer, all listed with the one layer manager.
+// picture, and the global effect layer, all listed with the one layer manager. The pictures and
+// the layer are App().render's.
 #include <memory>
 
 #include "graphics/layers/LayerEntry.h"
@@ -29,14 +30,5 @@ class RenderSetup {
   private:
     std::unique_ptr<RenderDevice> device_;
 };
-
-// The screen picture (1024 x 640, 32 bits) composition draws into; not ready before start-up.
-ImageSurface& GetScreenSurface();
-// The two work pictures of the screen transitions (index 0 and 1).
-ImageSurface& GetTransitionSurface(int index);
-// A 1 x 1 transparent picture for a missing or hidden frame.
-ImageSurface& GetBlankSurface();
-// The layer at priority 930000 that the effects draw into; the title menu hides it.
-LayerEntry& GetGlobalEffectLayer();
 
 }  // namespace vosk

@@ -24,7 +24,7 @@ bool Scene::AllowScreenSaver() {
 }
 
 void Scene::NotifyPanel(int value) {
-    if (SystemPanel* panel = GetOpenPanel()) panel->OnNotify(value);
+    if (SystemPanel* panel = App().scenes.Panel()) panel->OnNotify(value);
 }
 
 }  // namespace vosk

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "shell/AppGlobals.h"
 #include "shell/SceneMachine.h"
 
 namespace vosk {
@@ -53,7 +54,7 @@ std::unique_ptr<SystemPanel> MakePanel(PanelKind kind) {
 namespace {
 
 bool OpenPanel(PanelKind kind) {
-    SceneMachine& machine = GetSceneMachine();
+    SceneMachine& machine = App().scenes;
     if (machine.Panel()) return false;
     return machine.OpenPanel(MakePanel(kind));
 }

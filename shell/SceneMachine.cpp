@@ -105,22 +105,4 @@ void SceneMachine::OnPresent() {
     if (current_) current_->OnPresent();
 }
 
-SceneMachine& GetSceneMachine() {
-    static SceneMachine machine;
-    return machine;
-}
-
-Scene* GetCurrentScene() {
-    return GetSceneMachine().Current();
-}
-SystemPanel* GetOpenPanel() {
-    return GetSceneMachine().Panel();
-}
-bool SetPendingScene(std::unique_ptr<Scene> scene) {
-    return GetSceneMachine().SetPendingScene(std::move(scene));
-}
-bool HasPendingScene() {
-    return GetSceneMachine().HasPending();
-}
-
 }  // namespace vosk

@@ -75,12 +75,4 @@ class SceneMachine : public SceneHooks {
     FaultReporter reporter_;
 };
 
-// The scene machine of the run.
-SceneMachine& GetSceneMachine();
-// Shorthands on it.
-Scene* GetCurrentScene();
-SystemPanel* GetOpenPanel();
-bool SetPendingScene(std::unique_ptr<Scene> scene);
-bool HasPendingScene();
-
 }  // namespace vosk

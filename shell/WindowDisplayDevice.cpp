@@ -46,7 +46,7 @@ bool WindowDisplayDevice::Init(PlatformWindow* window, bool directDrawOnly) {
         return false;
     }
     display_.SetSettingsSource(ReadSettings);
-    display_.SetSceneHooks(&GetSceneMachine());
+    display_.SetSceneHooks(&App().scenes);
     if (display_.InitDisplayDevice(output_.get(), true, kPictureWidth, kPictureHeight,
                                    directDrawOnly) != kDisplayOk) {
         Release();

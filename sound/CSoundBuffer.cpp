@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/TickClock.h"
 #include "sound/CSoundDevice.h"
 #include "sound/VolumeAttenuationTable.h"
 
@@ -26,7 +25,7 @@ u32 SumAbsSamples(const u8* bytes, u32 length) {
 
 // Appends the heard bytes to the record's meter ring, wrapping at its end.
 void CopyToMeterRing(VoiceLevelRecord& record, const u8* bytes, u32 length) {
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(record.ringLock);
     if (!record.ring || record.ringSize <= 0) return;
     const u32 size = static_cast<u32>(record.ringSize);
     u32 pos = static_cast<u32>(std::clamp(record.ringWritePos, 0, record.ringSize - 1));
@@ -176,13 +175,13 @@ u32 CSoundBuffer::WriteSegment(const u8* data, u32 length) {
 }
 
 void CSoundBuffer::SetLevelRecord(VoiceLevelRecord* record) {
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(recordMutex_);
     levelRecord_.store(record);
 }
 
 void CSoundBuffer::MeasureHeard(const u8* heard, u32 length) {
     levelSum_ += SumAbsSamples(heard, length);
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(recordMutex_);
     VoiceLevelRecord* record = levelRecord_.load();
     if (record && record->meterEnabled.load()) CopyToMeterRing(*record, heard, length);
 }
@@ -191,7 +190,7 @@ void CSoundBuffer::CompleteSegment() {
     bytesLeftInSegment_ = kSegmentSize;
     bytesInSegment_ = 0;
     {
-        std::lock_guard lock(GlobalLock());
+        std::lock_guard lock(recordMutex_);
         if (VoiceLevelRecord* record = levelRecord_.load()) {
             record->level = levelSum_ / (kSegmentSize / 2);
             record->counter.fetch_add(1);

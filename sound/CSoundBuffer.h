@@ -71,8 +71,8 @@ class CSoundBuffer {
     // While a fade runs: its new target (a lower one while falling takes effect at once).
     void SetFadeTarget(i32 percent);
 
-    // Under GlobalLock(), as every use of the record on the feeder thread: once a detach (null)
-    // has returned, the old record is not touched again and its owner may free it.
+    // Under the buffer's record lock, as every use of the record on the feeder thread: once a
+    // detach (null) has returned, the old record is not touched again and its owner may free it.
     void SetLevelRecord(VoiceLevelRecord* record);
     VoiceLevelRecord* GetLevelRecord() const { return levelRecord_.load(); }
 
@@ -109,6 +109,9 @@ class CSoundBuffer {
     bool muted_ = false;
 
     SoundFade fade_;
+    // Held while the record is attached, detached or used. Lock order: this one first, then the
+    // record's ringLock (the meter copy); nothing takes them the other way round.
+    std::mutex recordMutex_;
     std::atomic<VoiceLevelRecord*> levelRecord_{nullptr};
 
     // Feeder-side state.

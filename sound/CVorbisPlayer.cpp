@@ -199,7 +199,7 @@ void CVorbisPlayer::Drain() {
 
 void CVorbisPlayer::StopSequence() {
     {
-        std::lock_guard lock(GlobalLock());
+        std::lock_guard lock(recordMutex_);
         if (VoiceLevelRecord* record = levelRecord_.load()) {
             record->counter.fetch_add(1);
             record->level = 0;
@@ -308,8 +308,11 @@ void CVorbisPlayer::Stop() {
 }
 
 void CVorbisPlayer::SetLevelRecord(VoiceLevelRecord* record) {
-    std::lock_guard lock(GlobalLock());
-    levelRecord_ = record;
+    {
+        std::lock_guard lock(recordMutex_);
+        levelRecord_ = record;
+    }
+    // The buffer's own lock, taken after the player's is let go: the two never nest.
     if (buffer_) buffer_->SetLevelRecord(record);
 }
 

@@ -2,7 +2,7 @@
 // The player of one sound channel: decodes an Ogg Vorbis entry from memory on a feeder thread
 // of its own and streams it into a CSoundBuffer, with the loop model (a main file, an optional
 // loop file that loops whole, loop points from ".saf" records), fades driven by the game clock's
-// effect counter, and the level record that lip animation and the music room follow.
+// run counter (gameTicks), and the level record that lip animation and the music room follow.
 //
 // Threads: the feeder decodes, writes and steps fades; the owner (the main thread) starts fades,
 // changes volumes and stops. A stop is cooperative: the feeder is asked, woken and joined, and
@@ -89,8 +89,8 @@ class CVorbisPlayer {
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
 
-    // Attaches (or, with null, detaches) the level record of the player and of its buffer, under
-    // GlobalLock() as the feeder uses it: once a detach returns the record may be freed.
+    // Attaches (or, with null, detaches) the level record of the player and of its buffer, each
+    // under its own lock as the feeder uses it: once a detach returns the record may be freed.
     void SetLevelRecord(VoiceLevelRecord* record);
     VoiceLevelRecord* GetLevelRecord() const { return levelRecord_.load(); }
 
@@ -145,6 +145,9 @@ class CVorbisPlayer {
     std::unique_ptr<std::array<u8, kChunkBytes>> decodeBuffer_;
     VorbisStreamInfo streamInfo_;
     std::atomic<i64> bytesWritten_{0};
+    // Held while the record is attached, detached or told of a stop; never together with the
+    // buffer's record lock.
+    std::mutex recordMutex_;
     std::atomic<VoiceLevelRecord*> levelRecord_{nullptr};
     std::atomic<i64> pcmPosition_{0};
     SoundLoopInfo mainLoop_;

@@ -5,7 +5,6 @@
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
-#include "core/TickClock.h"
 #include "sound/CSoundDevice.h"
 
 namespace vosk {
@@ -58,7 +57,7 @@ int SoundChannelTable::FindFreeSoundChannel() {
 }
 
 SoundChannelTable::Channel SoundChannelTable::TakeChannel(int index) {
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(slotsMutex_);
     return std::move(channels_[index]);
 }
 
@@ -103,7 +102,7 @@ int SoundChannelTable::OpenSoundChannel(int kind, const std::string& name, Sound
     if (record) ReadLoopRecord(archive, mainName, record);
     // A loop file that is missing leaves the main file to play alone.
     if (!loopName.empty()) channel.loopReader = LoadEntry(archive, loopName);
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(slotsMutex_);
     channels_[index] = std::move(channel);
     return index;
 }
@@ -120,7 +119,7 @@ int SoundChannelTable::PlaySoundChannel(int kind, const std::string& name, i32 r
                                         channels, loop, volume, pan, &record, environment_);
     player->SetLevelRecord(levelRecord);
     player->SetName(name);
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(slotsMutex_);
     channel.player = std::move(player);
     return index;
 }

@@ -5,11 +5,13 @@
 // main file and starts a CVorbisPlayer; the per-frame update deletes finished channels and
 // reports those that asked for it.
 //
-// All table operations run on the main thread. The slots change under GlobalLock(), so a look-up
-// made under that lock elsewhere sees a whole channel or none.
+// All table operations run on the main thread. The slots change under the table's own lock, so
+// a look-up made under that lock elsewhere sees a whole channel or none; a player is destroyed
+// (its feeder joined) only after the lock is let go, so the lock never nests with a player's.
 #include <array>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/Types.h"
@@ -103,6 +105,7 @@ class SoundChannelTable {
     CVorbisPlayer::Environment environment_;
     SoundSources sources_;
     std::function<void(int)> finishListener_;
+    std::mutex slotsMutex_;
     std::array<Channel, kChannelCount> channels_;
     int cursor_ = 0;
 };

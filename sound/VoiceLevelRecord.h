@@ -3,8 +3,10 @@
 // last completed segment for lip animation, and, for the music room's meter, a ring of the
 // played bytes. The feeder thread writes it while other threads read it: level, counter and
 // fresh are atomics that readers load without a lock (a changed counter means a new level); the
-// ring fields are guarded by GlobalLock() (core/TickClock.h).
+// ring fields are guarded by the record's own ringLock, which the feeder takes last (inside the
+// buffer's record lock, sound/CSoundBuffer.h) and the owner takes alone.
 #include <atomic>
+#include <mutex>
 
 #include "core/Types.h"
 
@@ -16,7 +18,8 @@ struct VoiceLevelRecord {
     std::atomic<u8> fresh{0};     // 1 after a segment completes, 0 after stop
     std::atomic<u8> meterEnabled{0};
 
-    // The meter ring, owned by whoever attaches the record.
+    // The meter ring, owned by whoever attaches the record; the four fields under ringLock.
+    std::mutex ringLock;
     u8* ring = nullptr;
     i32 ringSize = 0;
     i32 ringWritePos = 0;

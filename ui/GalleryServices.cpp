@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/NameSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 
 namespace vosk {
@@ -17,14 +17,14 @@ LayerDoubleBuffer& GalleryServices::Buffers() const {
 }
 
 std::atomic<u32>& GalleryServices::Ticks() const {
-    return transitionTicks ? *transitionTicks : GetTickClock().transitionTicks;
+    return transitionTicks ? *transitionTicks : GetEngineTicks().transitionTicks;
 }
 
 GalleryServices ProcessGalleryServices(std::function<void(ScreenTransition&)> bindTransition) {
     GalleryServices services;
     services.seenPictures = &GetSeenPictures();
     services.doubleBuffer = &GetLayerDoubleBuffer();
-    services.transitionTicks = &GetTickClock().transitionTicks;
+    services.transitionTicks = &GetEngineTicks().transitionTicks;
     services.bindTransition = std::move(bindTransition);
     return services;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/StringTable.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -16,7 +16,7 @@ namespace vosk {
 MenuScene::MenuScene(MenuSceneEnvironment env)
     : env_(std::move(env)),
       layers_(env_.layers ? env_.layers : &GetLayerManager()),
-      fadeTicks_(env_.fadeTicks ? env_.fadeTicks : &GetTickClock().effectTicks) {}
+      fadeTicks_(env_.fadeTicks ? env_.fadeTicks : &GetEngineTicks().effectTicks) {}
 
 MenuScene::~MenuScene() {
     layers_->RemoveLayer(&pictureLayer_);

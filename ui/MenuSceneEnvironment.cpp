@@ -2,7 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "shell/AppGlobals.h"
@@ -22,13 +22,13 @@ void HideEffectLayers(CLayerManager& layers) {
 MenuSceneEnvironment ProcessMenuEnvironment() {
     MenuSceneEnvironment env;
     env.layers = &GetLayerManager();
-    env.fadeTicks = &GetTickClock().effectTicks;
+    env.fadeTicks = &GetEngineTicks().effectTicks;
     env.systemVariables = &GetSystemVariables();
     env.parameters = App().parameters;
     env.startScriptName = &App().startScriptName;
-    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.hasPendingScene = [] { return App().scenes.HasPending(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
-        return SetPendingScene(std::move(scene));
+        return App().scenes.SetPendingScene(std::move(scene));
     };
     env.makeScene = [](MenuTarget target) { return MakeMenuTargetScene(target); };
     env.isChannelOccupied = [](int channel) {

@@ -22,7 +22,7 @@ class Variable;
 struct MenuSceneEnvironment {
     // The compositor the menu's layers are listed in.
     CLayerManager* layers = nullptr;
-    // The up-counter of 10 ms ticks the fades read and reset (the game clock's effect counter).
+    // The up-counter of 10 ms ticks the fades read and reset (the engine's effect counter).
     std::atomic<u32>* fadeTicks = nullptr;
     // The system variable store ("system.dat") that unlocks menu entries.
     const Variable* systemVariables = nullptr;

@@ -7,6 +7,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/AppGlobals.h"
+#include "stage/EngineTicks.h"
 #include "shell/FontFamilyList.h"
 #include "shell/SystemParameters.h"
 #include "ui/GUIManager.h"
@@ -76,8 +77,9 @@ void MessagePanel::InitTextDrawer() {
     mainFontSize_ = CTextDrawer::kDefaultMainSize;
     secondFontSize_ = CTextDrawer::kDefaultRubySize;
     textDrawer_.SetMessagePanel(handler_);
-    nameDrawer_.SetClock(env_.clock);
-    textDrawer_.SetClock(env_.clock);
+    EngineTicks& ticks = env_.ticks ? *env_.ticks : GetEngineTicks();
+    nameDrawer_.SetEscapeCounters(&ticks.textTicks, &ticks.waitCountdown);
+    textDrawer_.SetEscapeCounters(&ticks.textTicks, &ticks.waitCountdown);
     if (LoadPanelPicture(iconPictures_, "gaiji.png")) textDrawer_.SetIconSurface(&iconPictures_);
     // A missing pause mark stays empty: a screen-size stand-in would be erased over the text.
     for (auto [surface, name] : {std::pair{&pauseMark_, "pauseAnime.png"},

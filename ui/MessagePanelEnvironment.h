@@ -11,7 +11,7 @@ namespace vosk {
 
 class CLayerManager;
 class SystemParameters;
-class TickClock;
+class EngineTicks;
 
 struct MessagePanelEnvironment {
     // The compositor of the panel's layers; null: the global one.
@@ -26,8 +26,8 @@ struct MessagePanelEnvironment {
     // The first line of "names.txt": that speaker leaves the lip-sync speaker as it was; null:
     // the one start-up read.
     const std::string* speakerHeader = nullptr;
-    // The clock whose counters the text escapes reset; null: the game clock.
-    TickClock* clock = nullptr;
+    // The counters the text escapes reset; null: the process's (GetEngineTicks).
+    EngineTicks* ticks = nullptr;
 };
 
 }  // namespace vosk

@@ -1,11 +1,11 @@
 #include "ui/MsgSubCmdManager.h"
 
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 
 namespace vosk {
 
 MsgSubCmdManager::MsgSubCmdManager(MsgSubCmdHost* host, const std::atomic<u32>* ticks)
-    : host_(host), ticks_(ticks ? *ticks : GetTickClock().effectTicks) {}
+    : host_(host), ticks_(ticks ? *ticks : GetEngineTicks().effectTicks) {}
 
 MsgSubCmdManager::~MsgSubCmdManager() {
     ExecuteAll(true);

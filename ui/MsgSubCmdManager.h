@@ -18,7 +18,7 @@ class MsgSubCmdHost;
 class MsgSubCmdManager {
   public:
     // `host` owns the character layers (null: none, every command finishes without acting);
-    // `ticks` is the clock the delays count on (null: the game clock's effect counter). Neither
+    // `ticks` is the clock the delays count on (null: the engine's effect counter). Neither
     // is owned.
     explicit MsgSubCmdManager(MsgSubCmdHost* host, const std::atomic<u32>* ticks = nullptr);
     // Runs every command with force first, so that every change lands.

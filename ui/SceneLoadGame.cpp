@@ -1,6 +1,7 @@
 #include "ui/SceneLoadGame.h"
 
 #include "core/Variable.h"
+#include "shell/AppGlobals.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "ui/MenuSceneFactory.h"
@@ -17,15 +18,15 @@ constexpr const char* kAppendPlaying = "AppendPlaying";
 PanelSceneEnvironment ProcessPanelSceneEnvironment() {
     PanelSceneEnvironment env;
     env.gameStore = &GetGameVariables();
-    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.isPanelOpen = [] { return App().scenes.Panel() != nullptr; };
     env.openPanel = [](std::unique_ptr<SystemPanel> panel) {
-        return GetSceneMachine().OpenPanel(std::move(panel));
+        return App().scenes.OpenPanel(std::move(panel));
     };
     env.makeLoadPanel = [] { return MakePanel(PanelKind::kLoad); };
     env.makeConfigPanel = [] { return MakePanel(PanelKind::kConfig); };
-    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.hasPendingScene = [] { return App().scenes.HasPending(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
-        return SetPendingScene(std::move(scene));
+        return App().scenes.SetPendingScene(std::move(scene));
     };
     env.makeGame = [] { return MakeMenuTargetScene(MenuTarget::Game); };
     env.makeMenu = [](bool appendMenu) {

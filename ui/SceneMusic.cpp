@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -71,7 +70,7 @@ SceneMusic::SceneMusic(MenuSceneEnvironment env, std::unique_ptr<MusicPlayback> 
 SceneMusic::~SceneMusic() {
     for (GUIComponent& button : buttons_) Gui().Remove(&button);
     ReleaseChannel();
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(record_.ringLock);
     record_.meterEnabled = 0;
     record_.ring = nullptr;
     record_.ringSize = 0;
@@ -191,7 +190,7 @@ void SceneMusic::ReleaseChannel() {
 }
 
 void SceneMusic::ResetRing() {
-    std::lock_guard lock(GlobalLock());
+    std::lock_guard lock(record_.ringLock);
     std::fill(ring_.begin(), ring_.end(), u8{0});
     record_.ringWritePos = 0;
     record_.ringTotal = 0;
@@ -385,7 +384,7 @@ void SceneMusic::DrawMeter(i32 ticks) {
     if (!playing_) return;
     {
         // A copy under the lock: the feeder thread appends while the scene reads.
-        std::lock_guard lock(GlobalLock());
+        std::lock_guard lock(record_.ringLock);
         if (!record_.ring || record_.ringTotal < kRingBytes) return;
         ringCopy_.assign(ring_.begin(), ring_.end());
     }

@@ -2,7 +2,7 @@
 
 #include "core/ArchiveSet.h"
 #include "core/MessageBox.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -27,14 +27,14 @@ void ReportSaveLoadFailure(const std::string& text) {
 SystemPanelEnvironment ProcessSystemPanelEnvironment() {
     SystemPanelEnvironment env;
     env.layers = &GetLayerManager();
-    env.ticks = &GetTickClock().panelTicks;
+    env.ticks = &GetEngineTicks().panelTicks;
     env.loadPicture = [](ImageSurface& surface, const std::string& name) {
         return LoadPictureFromArchive(&surface, kArchiveSys, name, true);
     };
     env.parameters = App().parameters;
     env.gameStore = &GetGameVariables();
     env.saveFolder = App().folders.saveFolder;
-    env.currentScene = [] { return GetCurrentScene(); };
+    env.currentScene = [] { return App().scenes.Current(); };
     env.askComment = [](const std::string& comment) -> std::optional<std::string> {
         const std::optional<std::string> typed = AskComment(Cp932ToUtf8Lossy(comment));
         if (!typed) return std::nullopt;
@@ -44,7 +44,7 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
         return ShowMessageBox(text, "Save", kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
     };
     env.reportFailure = ReportSaveLoadFailure;
-    env.sounds = GetArchiveReader(kArchiveSys);
+    env.sounds = App().archives.Get(kArchiveSys);
     env.soundDevice = &GetSoundDevice();
     env.fontFamilies = [] {
         const FontFamilyList* fonts = App().services.fonts;

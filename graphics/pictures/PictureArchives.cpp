@@ -5,26 +5,35 @@
 namespace vosk {
 namespace {
 
-std::array<FileReader*, kPictureArchiveSlots> g_readers{};
-std::string g_pictureKey;
+// Where pictures come from: the reader of each slot and the key picture entries are deciphered
+// with. Start-up fills it.
+struct PictureSources {
+    std::array<FileReader*, kPictureArchiveSlots> readers{};
+    std::string key;
+};
+
+PictureSources& Sources() {
+    static PictureSources sources;
+    return sources;
+}
 
 }  // namespace
 
 void SetPictureArchiveReader(int slot, FileReader* reader) {
-    if (slot >= 0 && slot < kPictureArchiveSlots) g_readers[static_cast<size_t>(slot)] = reader;
+    if (slot >= 0 && slot < kPictureArchiveSlots) Sources().readers[static_cast<size_t>(slot)] = reader;
 }
 
 FileReader* GetPictureArchiveReader(int slot) {
     if (slot < 0 || slot >= kPictureArchiveSlots) return nullptr;
-    return g_readers[static_cast<size_t>(slot)];
+    return Sources().readers[static_cast<size_t>(slot)];
 }
 
 void SetPictureKey(const std::string& key) {
-    g_pictureKey = key;
+    Sources().key = key;
 }
 
 const std::string& GetPictureKey() {
-    return g_pictureKey;
+    return Sources().key;
 }
 
 }  // namespace vosk

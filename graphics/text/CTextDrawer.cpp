@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/TickClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/AlphaBlit.h"
@@ -16,10 +15,6 @@ CTextDrawer::CTextDrawer() {
 }
 
 CTextDrawer::~CTextDrawer() = default;
-
-TickClock& CTextDrawer::Clock() const {
-    return clock_ ? *clock_ : GetTickClock();
-}
 
 void CTextDrawer::SetLayer(CLayerManager* manager, LayerEntry* layer, const Rect* clip) {
     Attach(manager, layer, layer ? layer->GetDrawSurface() : nullptr, clip);

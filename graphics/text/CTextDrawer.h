@@ -16,6 +16,7 @@
 // message sub-command; bytes 7, 10 and 11 act as "\a", "\n" and "\v", other control bytes are
 // dropped; "#0"-"#9" and "#A"-"#Z" draw icons 0-35 of the icon strip; "{...}" right after a
 // character is its ruby.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,6 @@ namespace vosk {
 class CLayerManager;
 class LayerEntry;
 class TextEscapeTarget;
-class TickClock;
 
 class CTextDrawer {
   public:
@@ -119,8 +119,12 @@ class CTextDrawer {
     ImageSurface* GetCanvas() const { return canvas_; }
     GlyphFont& MainFont() { return mainFont_; }
     GlyphFont& RubyFont() { return rubyFont_; }
-    // The clock whose counters the page and pause escapes reset; null: the program's clock.
-    void SetClock(TickClock* clock) { clock_ = clock; }
+    // The counters the page escape resets (text) and the pause escape sets (wait), both in
+    // 10 ms units; the engine's, given with the message panel that hears the escapes.
+    void SetEscapeCounters(std::atomic<u32>* text, std::atomic<u32>* wait) {
+        textTicks_ = text;
+        waitCountdown_ = wait;
+    }
 
   private:
     enum class Step { Counted, Free, Stop, End };
@@ -128,7 +132,6 @@ class CTextDrawer {
     u8 At(size_t position) const {
         return position < text_.size() ? static_cast<u8>(text_[position]) : 0;
     }
-    TickClock& Clock() const;
     void Attach(CLayerManager* manager, LayerEntry* layer, ImageSurface* canvas, const Rect* clip);
     i32 LineEnd() const;
     i32 LastStart() const;
@@ -187,7 +190,8 @@ class CTextDrawer {
     bool afterApostrophe_ = false;
     bool wordWrap_ = false;
     bool escapes_ = true;
-    TickClock* clock_ = nullptr;
+    std::atomic<u32>* textTicks_ = nullptr;
+    std::atomic<u32>* waitCountdown_ = nullptr;
     std::vector<u8> iconMask_;
 };
 

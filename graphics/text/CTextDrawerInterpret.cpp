@@ -94,12 +94,12 @@ CTextDrawer::Step CTextDrawer::Escape(u8 letter, bool apply) {
         case 'p':
             if (!toEngine) break;
             engine_->OnPageEscape();
-            Clock().textTicks = 0;
+            if (textTicks_) *textTicks_ = 0;
             return Step::Stop;
         case 'w':
             if (!toEngine) break;
             engine_->OnTimedWaitEscape();
-            Clock().waitCountdown = 10;
+            if (waitCountdown_) *waitCountdown_ = 10;
             break;
         case 'v':
             if (toEngine) engine_->OnVoiceWaitEscape();

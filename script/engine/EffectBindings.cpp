@@ -16,10 +16,10 @@ namespace {
 
 // A sound-effect entry is read whole and deciphered before the clip reads it.
 std::unique_ptr<EffectSound> LoadSoundEffect(const std::string& name) {
-    FileReader* archive = GetArchiveReader(kArchiveSe);
+    FileReader* archive = App().archives.Get(kArchiveSe);
     if (!archive || !archive->OpenEntry(name)) return nullptr;
     ArcFourDummyFileReader deciphered;
-    const std::string& key = GetArchives().Keys().dataKeys[kSoundDataKey];
+    const std::string& key = App().archives.Keys().dataKeys[kSoundDataKey];
     const bool loaded = deciphered.Load(archive, key.empty() ? nullptr : key.c_str());
     (void)archive->CloseEntry();
     if (!loaded) return nullptr;
@@ -31,7 +31,7 @@ std::unique_ptr<EffectSound> LoadSoundEffect(const std::string& name) {
 void BindEffectSoundsAndPictures(EffectServices& effects) {
     effects.loadSound = [](const std::string& name, EffectSoundSource from) {
         if (from == EffectSoundSource::kSoundEffects) return LoadSoundEffect(name);
-        return LoadClipEffectSound(&GetSoundDevice(), GetArchiveReader(kArchiveSys), name);
+        return LoadClipEffectSound(&GetSoundDevice(), App().archives.Get(kArchiveSys), name);
     };
     effects.soundMuted = [] { return App().parameters && App().parameters->GetMuteSE(); };
     effects.soundVolume = [] { return App().parameters ? App().parameters->GetVolumeSE() : 100; };

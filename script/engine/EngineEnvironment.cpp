@@ -4,7 +4,7 @@
 #include "core/CrtRandom.h"
 #include "core/DebugLog.h"
 #include "core/NameSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -31,9 +31,9 @@
 namespace vosk {
 
 void BindProcessTransition(ScreenTransition& transition) {
-    transition.SetPictures(&GetTransitionSurface(0), &GetTransitionSurface(1), &GetScreenSurface());
+    transition.SetPictures(&App().render.transition[0], &App().render.transition[1], &App().render.screen);
     TransitionHost host;
-    host.ticks = [] { return GetTickClock().transitionTicks.load(); };
+    host.ticks = [] { return GetEngineTicks().transitionTicks.load(); };
     host.drawInterval = [] {
         return App().parameters ? App().parameters->GetTransitionDrawInterval() : 0;
     };
@@ -51,18 +51,18 @@ void BindProcessTransition(ScreenTransition& transition) {
 EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
     env.layers = &GetLayerManager();
-    env.clock = &GetTickClock();
+    env.ticks = &GetEngineTicks();
     env.parameters = App().parameters;
     env.soundChannels = &GetSoundChannels();
     env.systemStore = &GetSystemVariables();
     env.gameStore = &GetGameVariables();
-    env.scripts = GetArchiveReader(kArchiveScr);
-    env.scriptKey = GetArchives().Keys().dataKeys[kScriptDataKey];
+    env.scripts = App().archives.Get(kArchiveScr);
+    env.scriptKey = App().archives.Keys().dataKeys[kScriptDataKey];
     env.saveFolder = App().folders.saveFolder;
-    env.sounds = GetArchiveReader(kArchiveSys);
+    env.sounds = App().archives.Get(kArchiveSys);
     env.soundDevice = &GetSoundDevice();
-    env.currentScene = [] { return GetCurrentScene(); };
-    env.isPanelOpen = [] { return GetOpenPanel() != nullptr; };
+    env.currentScene = [] { return App().scenes.Current(); };
+    env.isPanelOpen = [] { return App().scenes.Panel() != nullptr; };
     env.isForeground = [] { return App().shell.active; };
     env.isKeyDown = [](int vk) {
         return App().services.pump && App().services.pump->IsKeyDown(vk);
@@ -81,9 +81,9 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.showNotice = [](const std::string& picture, i32 durationMs) {
         GetNotifyMessage().AddNoticeText(kArchiveSys, picture.c_str(), durationMs);
     };
-    env.hasPendingScene = [] { return HasPendingScene(); };
+    env.hasPendingScene = [] { return App().scenes.HasPending(); };
     env.setPendingScene = [](std::unique_ptr<Scene> scene) {
-        return SetPendingScene(std::move(scene));
+        return App().scenes.SetPendingScene(std::move(scene));
     };
     env.makeMenu = [](SceneKind kind) { return MakeScene(kind); };
     env.startScriptName = &App().startScriptName;
@@ -94,7 +94,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
-    env.movies = GetArchiveReader(kArchiveMov);
+    env.movies = App().archives.Get(kArchiveMov);
     env.playMovie = [](FileReader* reader, const MovieRequest& request) {
         const MovieHooks& hooks = App().movieHooks;
         return hooks.play && hooks.play(reader, request);
@@ -102,7 +102,7 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.isMoviePlaying = [] { return IsMoviePlaying(); };
     env.stopMovie = [] { StopMovie(); };
     env.effects.layers = env.layers;
-    env.effects.effectLayer = &GetGlobalEffectLayer();
+    env.effects.effectLayer = &App().render.effectLayer;
     env.effects.loadPicture = [](ImageSurface* surface, const std::string& name, bool alpha) {
         return LoadPictureFromArchive(surface, kArchiveSys, name, alpha);
     };

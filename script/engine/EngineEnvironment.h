@@ -15,6 +15,7 @@
 namespace vosk {
 
 class CLayerManager;
+class EngineTicks;
 class CSoundDevice;
 class FileReader;
 class GUIManager;
@@ -23,12 +24,11 @@ class Scene;
 class ScreenTransition;
 class SoundChannelTable;
 class SystemParameters;
-class TickClock;
 class Variable;
 
 struct EngineEnvironment {
     CLayerManager* layers = nullptr;  // required
-    TickClock* clock = nullptr;       // required
+    EngineTicks* ticks = nullptr;     // required
     SystemParameters* parameters = nullptr;
     // The sound channels the engine plays through (null: it plays nothing).
     SoundChannelTable* soundChannels = nullptr;

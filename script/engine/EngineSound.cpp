@@ -5,6 +5,8 @@
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
+#include "storystate/ScriptEngineContext.h"
 #include "script/engine/SoundSpec.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundBuffer.h"
@@ -30,8 +32,8 @@ i32 EffectiveMusicVolume(i32 specVolume, i32 setting, i32 volume) {
 }  // namespace
 
 EngineSound::EngineSound(SoundChannelTable* table, const SystemParameters* parameters,
-                         TickClock* clock)
-    : table_(table), parameters_(parameters), clock_(clock) {}
+                         EngineTicks* ticks)
+    : table_(table), parameters_(parameters), ticks_(ticks) {}
 
 EngineSound::~EngineSound() {
     StopAll();
@@ -105,7 +107,7 @@ void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 
     const i32 effective = EffectiveMusicVolume(wanted.volume, setting, volume);
     const bool same = bgmChannel_ >= 0 && !current.name.empty() && current.name == wanted.name;
     if (same && volume == lastBgmVolume_ && current.pan == wanted.pan) {
-        if (!inBacklog && clock_) clock_->ResetBgmTicks();
+        if (!inBacklog && ticks_) ticks_->Store(ticks_->bgmTicks, 0);
         return;
     }
     if (same) {
@@ -135,7 +137,7 @@ void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 
     }
     context_->bgmFilename = name;
     context_->bgmVolume = volume;
-    if (!inBacklog && clock_) clock_->ResetBgmTicks();
+    if (!inBacklog && ticks_) ticks_->Store(ticks_->bgmTicks, 0);
 }
 
 void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn,

@@ -18,14 +18,14 @@ class CVorbisPlayer;
 class ScriptEngineContext;
 class SoundChannelTable;
 class SystemParameters;
-class TickClock;
+class EngineTicks;
 
 class EngineSound {
   public:
     // The first or the second effect channel.
     enum Effect : int { kSe1 = 0, kSe2 = 1 };
 
-    EngineSound(SoundChannelTable* table, const SystemParameters* parameters, TickClock* clock);
+    EngineSound(SoundChannelTable* table, const SystemParameters* parameters, EngineTicks* ticks);
     // Stops all four channels.
     ~EngineSound();
     EngineSound(const EngineSound&) = delete;
@@ -88,7 +88,7 @@ class EngineSound {
 
     SoundChannelTable* table_;
     const SystemParameters* parameters_;
-    TickClock* clock_;
+    EngineTicks* ticks_;
     ScriptEngineContext* context_ = nullptr;
     std::function<void()> onVoiceStop_;
     std::function<void(const std::string&)> log_;

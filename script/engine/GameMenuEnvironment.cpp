@@ -2,6 +2,8 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "script/engine/ScriptEngine.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "shell/ArchiveAccess.h"
 #include "shell/SystemParameters.h"
@@ -14,7 +16,7 @@ GameMenuEnvironment ScriptEngine::GameMenuEnvironmentFor(CLayerManager* layers) 
     const EngineEnvironment& env = Env();
     GameMenuEnvironment menu;
     menu.layers = layers;
-    menu.ticks = env.clock ? &env.clock->gameMenuTicks : nullptr;
+    menu.ticks = env.ticks ? &env.ticks->gameMenuTicks : nullptr;
     menu.pictureSlot = kArchiveSys;
     menu.soundReader = env.sounds;
     menu.soundDevice = env.soundDevice;

@@ -6,6 +6,7 @@
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
@@ -130,7 +131,7 @@ ImageSurface* SceneGame::FindCounterImage() const {
 
 void SceneGame::UpdateCounter() {
     const ScriptEngineContext* past = engine_->GetShownPastState();
-    i32 seconds = std::min<i32>(static_cast<i32>(env_.clock->finderTicks / 100), kCounterLimit);
+    i32 seconds = std::min<i32>(static_cast<i32>(env_.ticks->finderTicks / 100), kCounterLimit);
     // The backlog view shows the counter as the shown message had it; a negative one had none.
     if (past) seconds = past->frameParam;
     if (seconds < 0) {
@@ -221,12 +222,12 @@ void SceneGame::RestoreState(ScriptEngineContext& /*record*/) {
     env_.layers->InvalidateRect(&battery, nullptr);
     env_.layers->InvalidateRect(&digits, nullptr);
     shownSeconds_ = value;
-    env_.clock->finderTicks = static_cast<u32>(value) * 100;
+    env_.ticks->finderTicks = static_cast<u32>(value) * 100;
 }
 
 void SceneGame::OnVariableValue(Variable& store, const std::string& name, int value) {
     if (&store != env_.gameStore || name != "finderCounter") return;
-    env_.clock->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
+    env_.ticks->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
     shownSeconds_ = -1;
 }
 

@@ -1,7 +1,7 @@
 #include "script/engine/ScriptEngine.h"
 
 #include "core/ArchiveSet.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
@@ -22,7 +22,7 @@ MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
     MessagePanelEnvironment panel;
     panel.layers = env.layers;
     panel.parameters = env.parameters;
-    panel.clock = env.clock;
+    panel.ticks = env.ticks;
     return panel;
 }
 
@@ -31,8 +31,8 @@ MessagePanelEnvironment PanelEnvironment(const EngineEnvironment& env) {
 ScriptEngine::ScriptEngine(EngineEnvironment env, GUIManager* gui)
     : env_(std::move(env)),
       messagePanel_(PanelEnvironment(env_)),
-      sound_(std::make_unique<EngineSound>(env_.soundChannels, env_.parameters, env_.clock)),
-      movement_(std::make_unique<StageMovement>(env_.clock)) {
+      sound_(std::make_unique<EngineSound>(env_.soundChannels, env_.parameters, env_.ticks)),
+      movement_(std::make_unique<StageMovement>(env_.ticks)) {
     sound_->SetLog(env_.log);
     movement_->SetRotationListener(
         [this](StageMovement::Layer layer, const RotationTrack& track, double angle) {
@@ -65,7 +65,7 @@ ScriptEngine::~ScriptEngine() {
 
 bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* gui) {
     initialised_ = false;
-    if (!env_.layers || !env_.clock || !systemStore || !gameStore) return false;
+    if (!env_.layers || !env_.ticks || !systemStore || !gameStore) return false;
     env_.layers->InvalidateAll();
     context_ = std::make_unique<ScriptEngineContext>();
     messageSnapshot_.reset();

@@ -1,6 +1,6 @@
 // The engine's side of the screen effects that look at the stage: the window scroll's stage
 // picture and the breath effect's sources.
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "script/engine/ScriptEngine.h"
@@ -33,7 +33,7 @@ void ScriptEngine::CenterBreathEffect(const std::string& name, LayerEntry* part)
     if (at.x + width >= 0 && at.y + height >= 0)
         breath->SetSource(name, at.x + width / 2, at.y + height / 2);
     // Puffs age on the clock the effect is stepped with.
-    breath->SetCenter(name, env_.clock->effectTicks.load());
+    breath->SetCenter(name, env_.ticks->effectTicks.load());
 }
 
 }  // namespace vosk

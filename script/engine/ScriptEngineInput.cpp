@@ -1,5 +1,5 @@
 // Keys, clicks, the wheel and the skip key; finishing the screen transition.
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
 #include "ui/GUIManager.h"

@@ -4,6 +4,7 @@
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
@@ -60,7 +61,7 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
         messagePanel_.SetSpeakerName("", true);
     } else {
         state_ = kStateTyping;
-        env_.clock->messageCountdown = 0;
+        env_.ticks->messageCountdown = 0;
         if (!voice.empty() && voice != "*") PlayVoice(voice);
     }
     gameMenuActive_ = false;
@@ -72,7 +73,7 @@ bool ScriptEngine::DiscardSubCommands() {
         msgSubCommands_->ExecuteAll(true);
         acted = msgSubCommands_->HasActed();
     }
-    msgSubCommands_ = std::make_unique<MsgSubCmdManager>(this, &env_.clock->effectTicks);
+    msgSubCommands_ = std::make_unique<MsgSubCmdManager>(this, &env_.ticks->effectTicks);
     return acted;
 }
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
 

@@ -4,6 +4,7 @@
 #include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -19,7 +20,7 @@ namespace vosk {
 
 void ScriptEngine::Wait(u32 ticks) {
     state_ = kStateWait;
-    env_.clock->waitCountdown = ticks;
+    env_.ticks->waitCountdown = ticks;
 }
 
 void ScriptEngine::WaitTimer(u32 tick) {
@@ -49,7 +50,7 @@ void ScriptEngine::SetPanelMode(i32 mode, i32 fadeRate, const std::string& fileN
     if (state_ != kStateBacklog && state_ != kStateBacklogLeave && state_ != kStateRestored) {
         if (!IsSkipKeyHeld() && !immediate) {
             state_ = kStatePanelFade;
-            env_.clock->panelModeTicks = 0;
+            env_.ticks->panelModeTicks = 0;
         } else {
             state_ = kStatePanelDone;
         }
@@ -180,7 +181,7 @@ void ScriptEngine::StepEffect() {
         effect_.reset();
         return;
     }
-    effect_->Update(env_.clock->effectTicks);
+    effect_->Update(env_.ticks->effectTicks);
     if (effect_->IsFinished()) effect_.reset();
 }
 
@@ -255,7 +256,7 @@ void ScriptEngine::OnPageEscape() {
 void ScriptEngine::OnTimedWaitEscape() {
     noWaitAfterMessage_ = false;
     state_ = kStatePause;
-    env_.clock->waitCountdown = 10;
+    env_.ticks->waitCountdown = 10;
 }
 
 void ScriptEngine::OnVoiceWaitEscape() {

@@ -2,7 +2,7 @@
 // engine's two layer sets, committed by swapping the sets, and updated once a frame.
 #include "core/ArchiveSet.h"
 #include "core/FileReader.h"
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
@@ -52,7 +52,7 @@ void ScriptEngine::SetStage(const std::string& stageText, i32 fgX, i32 fgY,
     if (seenName != "*" && !seenName.empty() && !(gameStore_ && gameStore_->Exists("NOADDCGV")))
         AddSeenPicture(seenName);
     PresentNextStage();
-    env_.clock->effectTicks = 0;
+    env_.ticks->effectTicks = 0;
 }
 
 void ScriptEngine::AddSeenPicture(const std::string& name) const {

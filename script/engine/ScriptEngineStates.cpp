@@ -1,5 +1,5 @@
 // The engine's wait states: what each state waits for and where it goes next.
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
@@ -23,11 +23,11 @@ constexpr u32 kBacklogVoicePause = 50;
 
 void ScriptEngine::SetState(i32 state) {
     state_ = state;
-    if (state == kStatePage || state == kStateClick) env_.clock->textTicks = 0;
+    if (state == kStatePage || state == kStateClick) env_.ticks->textTicks = 0;
 }
 
 bool ScriptEngine::ServeState(bool& again) {
-    TickClock& clock = *env_.clock;
+    EngineTicks& clock = *env_.ticks;
     // "Go on": statements run from here, in this frame.
     auto goOn = [this] {
         state_ = kStateRun;
@@ -142,7 +142,7 @@ i32 ScriptEngine::TypingSpeed() const {
 }
 
 bool ScriptEngine::ServeTyping(bool& again) {
-    TickClock& clock = *env_.clock;
+    EngineTicks& clock = *env_.ticks;
     if (!IsSkipKeyHeld() && !clickPending_ && !backlogRequested_ && !gameMenuActive_) {
         const i32 speed = TypingSpeed();
         if (speed > 0 && clock.messageCountdown != 0) return true;
@@ -188,7 +188,7 @@ bool ScriptEngine::AutoAdvanceDue() const {
     if (IsVoicePlaying()) return false;
     const i64 threshold =
         skipDisabled_ ? 0 : i64{Setting(&SystemParameters::GetMessageSpeedAutoPlay, 0)} * 10;
-    return i64{env_.clock->textTicks.load()} > threshold;
+    return i64{env_.ticks->textTicks.load()} > threshold;
 }
 
 bool ScriptEngine::WaitsForClick() const {
@@ -221,7 +221,7 @@ bool ScriptEngine::ServeClickWait(bool& again) {
         SetState(next);
         return true;
     }
-    if (!skipDisabled_) messagePanel_.MeasureOrDrawText(static_cast<i32>(env_.clock->gameTicks));
+    if (!skipDisabled_) messagePanel_.MeasureOrDrawText(static_cast<i32>(env_.ticks->Clock().gameTicks));
     return true;
 }
 
@@ -302,7 +302,7 @@ void ScriptEngine::ViewBacklogEntry(i32 index, i32 line) {
     backlogLine_ = line < 0 ? last : std::min(line, last);
     if (const ScriptEngineContext* shown = entry->GetContext()) ApplyBacklogContext(*shown);
     ShowBacklogEntry(*entry);
-    env_.clock->waitCountdown = kBacklogVoicePause;
+    env_.ticks->waitCountdown = kBacklogVoicePause;
     backlogVoiceLine_ = 0;
     backlogVoicePlayed_ = false;
 }
@@ -346,7 +346,7 @@ bool ScriptEngine::StepBacklogLines(i32 steps) {
 }
 
 void ScriptEngine::ServeBacklogVoice() {
-    if (backlogVoicePlayed_ || env_.clock->waitCountdown != 0) return;
+    if (backlogVoicePlayed_ || env_.ticks->waitCountdown != 0) return;
     const CLog* entry = backlog_.GetEntry(backlogIndex_);
     if (!entry || !Flag(&SystemParameters::GetBacklogVoicePlayback, true)) {
         backlogVoicePlayed_ = true;

@@ -2,7 +2,7 @@
 // composed into the transition's two pictures, the transition draws on its own layer above the
 // rest, and the frame step (state 14) runs it until it ends, a click or the skip key finishing it
 // at once. The new stage is committed when it ends.
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
@@ -80,7 +80,7 @@ bool ScriptEngine::StartStageTransition() {
     transition_.SetKind(context_->trMethod);
     transition_.SetSpeed(context_->trParam);
     transitionScreen_.Show(*from);
-    env_.clock->transitionTicks = 0;
+    env_.ticks->transitionTicks = 0;
     if (transition_.Start()) return true;
     transitionScreen_.Hide();
     return false;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 
 namespace vosk {
 namespace {
@@ -29,8 +29,8 @@ int Sign(i32 from, i32 to) {
 
 }  // namespace
 
-StageMovement::StageMovement(TickClock* clock, std::function<int()> random)
-    : clock_(clock), random_(random ? std::move(random) : [] { return std::rand(); }) {}
+StageMovement::StageMovement(EngineTicks* ticks, std::function<int()> random)
+    : ticks_(ticks), random_(random ? std::move(random) : [] { return std::rand(); }) {}
 
 void StageMovement::StartMove(i32 kind, Point start, Point target, bool skippable) {
     kind_ = kind;
@@ -40,7 +40,7 @@ void StageMovement::StartMove(i32 kind, Point start, Point target, bool skippabl
     finishRequest_ = false;
     lastStep_ = -1;
     shakeOffset_ = {};
-    clock_->effectTicks = 0;
+    ticks_->effectTicks = 0;
 }
 
 void StageMovement::StartVScroll(const ViewOffsets& view, i32 targetY, i32 speed) {
@@ -108,7 +108,7 @@ void StageMovement::StartShake(const std::string& kindText, i32 amplitude, i32 c
     shakeFrame_ = 0;
     shakeAngle_ = 0.0;
     StartMove(kind, {}, {}, true);
-    clock_->waitCountdown = static_cast<u32>(std::abs(static_cast<i64>(count)));
+    ticks_->waitCountdown = static_cast<u32>(std::abs(static_cast<i64>(count)));
 }
 
 void StageMovement::RequestFinish() {
@@ -127,9 +127,9 @@ void StageMovement::StartRotate(Layer layer, Point destination, Point source, do
     if (track.direction > 0 && sweep < 0) sweep += kFullTurn;
     track.step = track.steps > 0 ? sweep / track.steps : 0.0;
     if (layer == kBackground) {
-        clock_->SetRotateBgTicks(0);
+        ticks_->Store(ticks_->rotateBgTicks, 0);
     } else {
-        clock_->SetRotateFgTicks(0);
+        ticks_->Store(ticks_->rotateFgTicks, 0);
     }
 }
 
@@ -138,9 +138,9 @@ void StageMovement::FinishRotate(Layer layer) {
     if (!track.enabled) return;
     const u32 steps = static_cast<u32>(track.steps);
     if (layer == kBackground) {
-        clock_->SetRotateBgTicks(steps);
+        ticks_->Store(ticks_->rotateBgTicks, steps);
     } else {
-        clock_->SetRotateFgTicks(steps);
+        ticks_->Store(ticks_->rotateFgTicks, steps);
     }
 }
 
@@ -184,7 +184,7 @@ void StageMovement::StepRotations(const MovementInput& input) {
         RotationTrack& track = tracks_[layer];
         if (!track.enabled) continue;
         const u32 counter =
-            layer == kBackground ? clock_->rotateBgTicks.load() : clock_->rotateFgTicks.load();
+            layer == kBackground ? ticks_->rotateBgTicks.load() : ticks_->rotateFgTicks.load();
         if (input.skipKey) {
             FinishRotate(layer);
             continue;
@@ -210,7 +210,7 @@ void StageMovement::Store(Point position, bool foreground, ViewOffsets& view,
 
 void StageMovement::StepAxis(const MovementInput& input, bool clickEnds, ViewOffsets& view,
                              MovementOutcome& out) {
-    const u32 counter = clock_->effectTicks.load();
+    const u32 counter = ticks_->effectTicks.load();
     if (!Due(counter, input.scrollInterval)) return;
     lastStep_ = counter;
     const bool horizontal = kind_ == kHScroll;
@@ -279,7 +279,7 @@ void StageMovement::StepTwoAxes(const MovementInput& input, bool clickEnds, View
     if (finished) {
         out.clickTaken = input.click;
     } else {
-        const u32 counter = clock_->effectTicks.load();
+        const u32 counter = ticks_->effectTicks.load();
         if (!Due(counter, input.scrollInterval)) return;
         lastStep_ = counter;
         pos = kind_ == kScrollAcc ? AcceleratedPosition(counter, finished)
@@ -293,7 +293,7 @@ void StageMovement::StepTwoAxes(const MovementInput& input, bool clickEnds, View
 }
 
 void StageMovement::StepWide(const MovementInput& input, ViewOffsets& view, MovementOutcome& out) {
-    const u32 counter = clock_->effectTicks.load();
+    const u32 counter = ticks_->effectTicks.load();
     if (!Due(counter, input.scrollInterval)) return;
     lastStep_ = counter;
     const i64 period = speed_ == 0 ? 0 : static_cast<i64>(input.backgroundWidth) * 10 / speed_;
@@ -333,7 +333,7 @@ Point StageMovement::ShakeStepOffset() const {
 
 void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) {
     const bool stage = kind_ == kShakeStage;
-    const u32 countdown = clock_->waitCountdown.load();
+    const u32 countdown = ticks_->waitCountdown.load();
     const bool clicked = !stage && input.click;
     if (input.skipKey || finishRequest_ || countdown < 1 || clicked || speed_ == 0) {
         out.clickTaken = clicked;
@@ -348,7 +348,7 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
             return;
         lastStep_ = countdown;
     } else {
-        const u32 counter = clock_->effectTicks.load();
+        const u32 counter = ticks_->effectTicks.load();
         const i32 interval = stage ? input.shakeInterval : input.scrollInterval;
         if (!Due(counter, interval)) return;
         lastStep_ = counter;
@@ -372,7 +372,7 @@ double StageMovement::RandomShakeAngle() const {
 
 bool StageMovement::StepTilt() {
     // 1.25 degrees a tick up to the amplitude.
-    double degrees = static_cast<double>(clock_->effectTicks.load()) * 1000.0 / 800.0;
+    double degrees = static_cast<double>(ticks_->effectTicks.load()) * 1000.0 / 800.0;
     const bool reached = degrees > speed_;
     if (reached) degrees = speed_;
     shakeAngle_ = std::fmod(degrees, 180.0) * kDegree;

@@ -15,7 +15,7 @@
 
 namespace vosk {
 
-class TickClock;
+class EngineTicks;
 
 // Where the stage is drawn from: the background and foreground view offsets.
 struct ViewOffsets {
@@ -73,7 +73,7 @@ class StageMovement {
     enum Layer : int { kBackground = 0, kForeground = 1 };
 
     // `random` draws the shakes' steps (rand() when empty).
-    explicit StageMovement(TickClock* clock, std::function<int()> random = {});
+    explicit StageMovement(EngineTicks* ticks, std::function<int()> random = {});
 
     void StartVScroll(const ViewOffsets& view, i32 targetY, i32 speed);
     void StartHScroll(const ViewOffsets& view, i32 targetX, i32 speed);
@@ -146,7 +146,7 @@ class StageMovement {
     bool StepTilt();
     static void Store(Point position, bool foreground, ViewOffsets& view, MovementOutcome& out);
 
-    TickClock* clock_;
+    EngineTicks* ticks_;
     std::function<int()> random_;
     std::function<void(Layer, const RotationTrack&, double)> onRotate_;
     i32 kind_ = kNone;

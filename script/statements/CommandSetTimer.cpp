@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "script/engine/ScriptEngine.h"
 
 namespace vosk {
@@ -15,10 +15,9 @@ bool CommandSetTimer::Parse(const TokenList& tokens) {
 
 bool CommandSetTimer::Execute() {
     ScriptEngine* engine = GetEngine();
-    TickClock* clock = engine ? engine->Env().clock : nullptr;
-    if (!clock) return true;
-    const std::lock_guard<std::mutex> hold(clock->Lock());
-    clock->scriptTimerTicks = static_cast<u32>(value_);
+    EngineTicks* ticks = engine ? engine->Env().ticks : nullptr;
+    if (!ticks) return true;
+    ticks->Store(ticks->scriptTimerTicks, static_cast<u32>(value_));
     return true;
 }
 

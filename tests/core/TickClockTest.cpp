@@ -1,5 +1,6 @@
 // The game clock, driven by hand: period choice, units from periods, up-counters, saturating
-// down-counters, restarts, and counters shared between threads.
+// down-counters (its own and those a part lists with it), restarts, and counters shared between
+// threads.
 #include "core/TickClock.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,16 @@
 namespace vosk {
 namespace {
 
-std::vector<std::atomic<u32>*> UpCounters(TickClock& c) {
-    return {&c.effectTicks,   &c.panelModeTicks,   &c.finderTicks,    &c.rotateBgTicks,
-            &c.rotateFgTicks, &c.scriptTimerTicks, &c.bgmTicks,       &c.gameMenuTicks,
-            &c.panelTicks,    &c.textTicks,        &c.transitionTicks};
-}
-
-std::vector<std::atomic<u32>*> DownCounters(TickClock& c) {
-    return {&c.waitCountdown, &c.messageCountdown, &c.idleCountdown};
-}
+// Counters a part keeps of its own, listed with a clock.
+struct PartCounters {
+    explicit PartCounters(TickClock& clock)
+        : listing(clock, {&up[0], &up[1], &up[2]}, {&down[0], &down[1], &down[2]}) {}
+    std::vector<std::atomic<u32>*> Up() { return {&up[0], &up[1], &up[2]}; }
+    std::vector<std::atomic<u32>*> Down() { return {&down[0], &down[1], &down[2]}; }
+    std::atomic<u32> up[3] = {};
+    std::atomic<u32> down[3] = {};
+    TickCounterSet listing;
+};
 
 // A manual clock whose every callback is `periodMs` milliseconds.
 std::unique_ptr<TickClock> ManualClock(u32 periodMs) {
@@ -57,52 +59,57 @@ TEST(TickClock, StartsStoppedAndWithoutAPeriodStaysStopped) {
 
 TEST(TickClock, TenMillisecondPeriodAdvancesEveryCounterByOne) {
     auto clock = ManualClock(1);
+    PartCounters part(*clock);
     ASSERT_EQ(clock->GetPeriod(), 10u);
     EXPECT_EQ(clock->msPerTick, 10.0);
-    for (auto* down : DownCounters(*clock)) *down = 5;
+    for (auto* down : part.Down()) *down = 5;
     clock->OnTick();
     clock->OnTick();
     EXPECT_EQ(clock->gameTicks, 2u);
     EXPECT_EQ(clock->totalTicks, 2u);
     EXPECT_EQ(clock->totalTicks2, 2u);
-    for (auto* up : UpCounters(*clock)) EXPECT_EQ(*up, 2u);
-    for (auto* down : DownCounters(*clock)) EXPECT_EQ(*down, 3u);
+    for (auto* up : part.Up()) EXPECT_EQ(*up, 2u);
+    for (auto* down : part.Down()) EXPECT_EQ(*down, 3u);
 }
 
 // A 15 ms period: one unit with 5 ms left over, then two units.
 TEST(TickClock, LeftoverMillisecondsCarryToTheNextCallback) {
     auto clock = ManualClock(15);
+    PartCounters part(*clock);
     ASSERT_EQ(clock->GetPeriod(), 15u);
     clock->OnTick();
     EXPECT_EQ(clock->gameTicks, 1u);
     clock->OnTick();
     EXPECT_EQ(clock->gameTicks, 3u);
-    EXPECT_EQ(clock->textTicks, 3u);
+    EXPECT_EQ(part.up[2], 3u);
 }
 
 TEST(TickClock, DownCountersStopAtZero) {
     auto clock = ManualClock(50);  // five units per callback
-    clock->waitCountdown = 3;
-    clock->messageCountdown = 5;
-    clock->idleCountdown = TickClock::kIdleUnits;
+    PartCounters part(*clock);
+    part.down[0] = 3;
+    part.down[1] = 5;
+    part.down[2] = 300;
     clock->OnTick();
-    EXPECT_EQ(clock->waitCountdown, 0u);
-    EXPECT_EQ(clock->messageCountdown, 0u);
-    EXPECT_EQ(clock->idleCountdown, TickClock::kIdleUnits - 5);
+    EXPECT_EQ(part.down[0], 0u);
+    EXPECT_EQ(part.down[1], 0u);
+    EXPECT_EQ(part.down[2], 295u);
     clock->OnTick();
-    EXPECT_EQ(clock->waitCountdown, 0u);
+    EXPECT_EQ(part.down[0], 0u);
 }
 
 TEST(TickClock, UpCountersWrapAt32Bits) {
     auto clock = ManualClock(20);
-    clock->effectTicks = 0xFFFFFFFFu;
+    PartCounters part(*clock);
+    part.up[0] = 0xFFFFFFFFu;
     clock->OnTick();
-    EXPECT_EQ(clock->effectTicks, 1u);
+    EXPECT_EQ(part.up[0], 1u);
 }
 
 TEST(TickClock, RestartZeroesAllButGameTicks) {
     auto clock = ManualClock(30);
-    clock->idleCountdown = 100;
+    PartCounters part(*clock);
+    part.down[2] = 100;
     clock->OnTick();
     clock->OnTick();
     ASSERT_EQ(clock->gameTicks, 6u);
@@ -110,45 +117,35 @@ TEST(TickClock, RestartZeroesAllButGameTicks) {
     EXPECT_EQ(clock->gameTicks, 6u);
     EXPECT_EQ(clock->totalTicks, 0u);
     EXPECT_EQ(clock->totalTicks2, 0u);
-    for (auto* up : UpCounters(*clock)) EXPECT_EQ(*up, 0u);
-    for (auto* down : DownCounters(*clock)) EXPECT_EQ(*down, 0u);
+    for (auto* up : part.Up()) EXPECT_EQ(*up, 0u);
+    for (auto* down : part.Down()) EXPECT_EQ(*down, 0u);
     clock->OnTick();
     EXPECT_EQ(clock->gameTicks, 9u);
-    EXPECT_EQ(clock->effectTicks, 3u);
+    EXPECT_EQ(part.up[0], 3u);
 }
 
 TEST(TickClock, StoppedClockKeepsItsCounters) {
     auto clock = ManualClock(10);
+    PartCounters part(*clock);
     clock->OnTick();
     clock->Stop();
     EXPECT_FALSE(clock->IsActive());
     clock->OnTick();
     EXPECT_EQ(clock->gameTicks, 1u);
-    EXPECT_EQ(clock->effectTicks, 1u);
+    EXPECT_EQ(part.up[0], 1u);
 }
 
 TEST(TickClock, LockedSettersStoreTheirCounter) {
     auto clock = ManualClock(10);
+    PartCounters part(*clock);
     clock->OnTick();
-    clock->SetMessageCountdown(7);
-    clock->SetWaitCountdown(8);
-    clock->ResetBgmTicks();
-    clock->SetScriptTimerTicks(11);
-    clock->SetRotateFgTicks(12);
-    clock->SetRotateBgTicks(13);
-    clock->SetFinderTicks(14);
-    clock->SetPanelModeTicks(15);
-    clock->SetEffectTicks(16);
+    clock->StoreLocked(part.up[0], 0);
+    clock->StoreLocked(part.up[1], 11);
+    clock->StoreLocked(part.down[0], 8);
     clock->SetTotalTicks(17);
-    EXPECT_EQ(clock->messageCountdown, 7u);
-    EXPECT_EQ(clock->waitCountdown, 8u);
-    EXPECT_EQ(clock->bgmTicks, 0u);
-    EXPECT_EQ(clock->scriptTimerTicks, 11u);
-    EXPECT_EQ(clock->rotateFgTicks, 12u);
-    EXPECT_EQ(clock->rotateBgTicks, 13u);
-    EXPECT_EQ(clock->finderTicks, 14u);
-    EXPECT_EQ(clock->panelModeTicks, 15u);
-    EXPECT_EQ(clock->effectTicks, 16u);
+    EXPECT_EQ(part.up[0], 0u);
+    EXPECT_EQ(part.up[1], 11u);
+    EXPECT_EQ(part.down[0], 8u);
     EXPECT_EQ(clock->totalTicks, 17u);
     // The clock's own lock is free again and can be taken by the script timer's store.
     std::lock_guard<std::mutex> guard(clock->Lock());
@@ -184,7 +181,8 @@ TEST(TickClock, SaturatingSubtractStopsAtZeroUnderContention) {
 
 TEST(TickClock, CallbacksFromManyThreadsAreAllCounted) {
     auto clock = ManualClock(10);
-    clock->waitCountdown = 1000000;
+    PartCounters part(*clock);
+    part.down[0] = 1000000;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
@@ -193,8 +191,8 @@ TEST(TickClock, CallbacksFromManyThreadsAreAllCounted) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(clock->gameTicks, 40000u);
-    EXPECT_EQ(clock->transitionTicks, 40000u);
-    EXPECT_EQ(clock->waitCountdown, 1000000u - 40000u);
+    EXPECT_EQ(part.up[1], 40000u);
+    EXPECT_EQ(part.down[0], 1000000u - 40000u);
 }
 
 TEST(TickClock, TimerThreadStartsAndJoins) {
@@ -256,11 +254,30 @@ TEST(TickClock, AHeldClockMovesOnlyByAdvanceAndDoesNotCatchUpAfterwards) {
     clock.Stop();
 }
 
-TEST(TickClock, ProcessClockAndLockAreOneEach) {
+// A part's counters are advanced only while it keeps them listed; listing and unlisting while
+// the timer thread ticks is safe.
+TEST(TickClock, ListedCountersFollowTheClockOnlyWhileListed) {
+    auto clock = ManualClock(10);
+    std::atomic<u32> kept{0};
+    {
+        TickCounterSet listing(*clock, {&kept}, {});
+        clock->OnTick();
+        EXPECT_EQ(kept, 1u);
+    }
+    clock->OnTick();
+    EXPECT_EQ(kept, 1u) << "unlisted counters stay as they were";
+
+    TickClock timed;
+    timed.Start();
+    for (int i = 0; i < 200; ++i) {
+        PartCounters part(timed);
+        timed.CatchUp();
+    }
+    timed.Stop();
+}
+
+TEST(TickClock, ProcessClockIsOne) {
     EXPECT_EQ(&GetTickClock(), &GetTickClock());
-    EXPECT_EQ(&GlobalLock(), &GlobalLock());
-    std::lock_guard<std::recursive_mutex> outer(GlobalLock());
-    std::lock_guard<std::recursive_mutex> inner(GlobalLock());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/TickClock.h"
+#include <atomic>
+
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
@@ -35,7 +36,7 @@ class TextDrawerTest : public ::testing::Test {
     void Prepare(CTextDrawer& d) {
         d.ResetFonts(kTestFont.c_str(), kTestFont.c_str());
         d.SetMessagePanel(&engine);
-        d.SetClock(&clock);
+        d.SetEscapeCounters(&ticks.textTicks, &ticks.waitCountdown);
     }
 
     // The advance of a text drawn in one go without a canvas.
@@ -66,7 +67,11 @@ class TextDrawerTest : public ::testing::Test {
     ImageSurface canvas;
     CTextDrawer drawer;
     RecordingEngine engine;
-    TickClock clock{TickClock::Drive::Manual};
+    // The engine's text and wait counters, as the message panel hands them over.
+    struct {
+        std::atomic<u32> textTicks{0};
+        std::atomic<u32> waitCountdown{0};
+    } ticks;
 };
 
 struct EscapeCase {
@@ -148,11 +153,11 @@ TEST_F(TextDrawerTest, WithEscapesOffBackslashesAreText) {
 }
 
 TEST_F(TextDrawerTest, PageEndStopsTheWholeTextAndTheNextCallGoesOn) {
-    clock.textTicks = 55;
+    ticks.textTicks = 55;
     i32 advance = 0;
     EXPECT_TRUE(Draw("ab\\pcd", true, true, &advance));
     EXPECT_EQ(engine.log, "p");
-    EXPECT_EQ(clock.textTicks, 0u);
+    EXPECT_EQ(ticks.textTicks, 0u);
     EXPECT_EQ(advance, Width("ab"));
     EXPECT_FALSE(drawer.InterpretText(true, true, &advance, true));
     EXPECT_EQ(advance, Width("cd"));
@@ -161,7 +166,7 @@ TEST_F(TextDrawerTest, PageEndStopsTheWholeTextAndTheNextCallGoesOn) {
 
 TEST_F(TextDrawerTest, TimedWaitSetsTheWaitCountdown) {
     Draw("\\w");
-    EXPECT_EQ(clock.waitCountdown, 10u);
+    EXPECT_EQ(ticks.waitCountdown, 10u);
 }
 
 TEST_F(TextDrawerTest, OneStepPerCallAndFalseAtTheEnd) {

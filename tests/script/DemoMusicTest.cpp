@@ -8,6 +8,7 @@
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "script/engine/EngineSound.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
@@ -29,10 +30,11 @@ TEST(DemoMusicTest, TheStorysMusicIsMixedAndItsTracksCrossFade) {
     CSoundDevice device;
     ASSERT_TRUE(device.InitWithoutOutput());
     TickClock clock{TickClock::Drive::Manual};
+    EngineTicks ticks{clock};
     SoundChannelTable table{{&device, &clock}};
     table.SetSources(SoundSourcesFromArchives(archives));
     ScriptEngineContext context;
-    EngineSound sound{&table, nullptr, &clock};
+    EngineSound sound{&table, nullptr, &ticks};
     sound.SetContext(&context);
 
     sound.PlayBGM("theme.ogg", 0, 0, 100, false);
@@ -47,7 +49,7 @@ TEST(DemoMusicTest, TheStorysMusicIsMixedAndItsTracksCrossFade) {
     EXPECT_EQ(theme->GetState(), CVorbisPlayer::kFadingOut);
     EXPECT_EQ(night->GetState(), CVorbisPlayer::kFadingIn);
     for (u32 tick = 0; tick < 400; tick += 10) {
-        clock.effectTicks += 10;
+        ticks.effectTicks += 10;
         test::PumpInStep(device, *night, 4410);
     }
     EXPECT_GT(Rms(test::PumpInStep(device, *night, 44100)), 300.0);

@@ -83,7 +83,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
             env.bindTransition = [this](ScreenTransition& transition) {
                 transition.SetPictures(&from, &to, &shown);
                 TransitionHost host;
-                host.ticks = [this] { return clock.transitionTicks.load(); };
+                host.ticks = [this] { return ticks.transitionTicks.load(); };
                 host.invalidateAll = [this] { layers.InvalidateAll(); };
                 transition.SetHost(std::move(host));
             };

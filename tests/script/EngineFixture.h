@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
@@ -42,7 +43,7 @@ class EngineFixture : public ::testing::Test {
         const ScriptPoolSetup setup = archive.Setup(reader);
         EngineEnvironment env;
         env.layers = &layers;
-        env.clock = &clock;
+        env.ticks = &ticks;
         env.parameters = &parameters;
         env.systemStore = &system;
         env.gameStore = &game;
@@ -86,6 +87,7 @@ class EngineFixture : public ::testing::Test {
     FileReader* reader = nullptr;
     CLayerManager layers;
     TickClock clock;
+    EngineTicks ticks{clock};
     TempDir settingsFolder;
     // The defaults, from a settings file that does not exist yet.
     Parameters parameters{settingsFolder.path() + "/", DesktopMetrics{}, nullptr};

@@ -4,6 +4,8 @@
 
 #include "core/ArchiveSet.h"
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
+#include "storystate/ScriptEngineContext.h"
 #include "shell/Parameters.h"
 #include "sound/CSoundDevice.h"
 #include "sound/SoundChannelTable.h"
@@ -64,11 +66,12 @@ class EngineSoundTest : public ::testing::Test {
     static std::unique_ptr<test::TestArchives> archives;
     CSoundDevice device;
     TickClock clock{TickClock::Drive::Manual};
+    EngineTicks ticks{clock};
     SoundChannelTable table{{&device, &clock}};
     test::TempDir settings;
     Parameters parameters{settings.path() + "/", DesktopMetrics{}, nullptr};
     ScriptEngineContext context;
-    EngineSound sound{&table, &parameters, &clock};
+    EngineSound sound{&table, &parameters, &ticks};
     std::vector<std::string> log;
 };
 
@@ -106,10 +109,10 @@ TEST_F(EngineSoundTest, TheSameMusicChangesItsLevelWithoutARestart) {
     const int channel = sound.BgmChannel();
     ASSERT_GE(channel, 0);
     CVorbisPlayer* player = Player(channel);
-    clock.bgmTicks = 77;
+    ticks.bgmTicks = 77;
     sound.PlayBGM("bgm01.ogg", 0, 0, 100, false);  // nothing changes but the music clock
     EXPECT_EQ(Player(sound.BgmChannel()), player);
-    EXPECT_EQ(clock.bgmTicks.load(), 0u);
+    EXPECT_EQ(ticks.bgmTicks.load(), 0u);
     sound.PlayBGM("bgm01.ogg[100,30]", 0, 0, 40, false);
     EXPECT_EQ(sound.BgmChannel(), channel);
     EXPECT_EQ(Player(channel), player);

@@ -44,7 +44,7 @@ class EngineTransitionTest : public test::EngineStageFixture {
             env.bindTransition = [this](ScreenTransition& transition) {
                 transition.SetPictures(&from, &to, &screen);
                 TransitionHost host;
-                host.ticks = [this] { return clock.transitionTicks.load(); };
+                host.ticks = [this] { return ticks.transitionTicks.load(); };
                 host.invalidateAll = [this] { layers.InvalidateAll(); };
                 transition.SetHost(std::move(host));
             };

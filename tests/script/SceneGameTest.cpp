@@ -44,7 +44,7 @@ class SceneGameTest : public test::EngineFixture {
         const ScriptPoolSetup setup = archive.Setup(reader);
         EngineEnvironment env;
         env.layers = &layers;
-        env.clock = &clock;
+        env.ticks = &ticks;
         env.parameters = &parameters;
         env.systemStore = &system;
         env.gameStore = &game;
@@ -307,7 +307,7 @@ TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog
     archive.Add("test.sc",
                 ".panel 10\n.frame finder.png\n.message 1 * * One.\n.message 2 * * Two.\n");
     game.SetInt("finderCounter", 0, false);
-    clock.finderTicks = 3725 * 100;  // 1:02:05
+    ticks.finderTicks = 3725 * 100;  // 1:02:05
     auto play = MakeScene("test.sc");
     scene = play.get();
     ASSERT_TRUE(play->Start());
@@ -336,7 +336,7 @@ TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog
     EXPECT_EQ(engine.GetBacklog().GetLast()->GetContext()->frameParam, 3725)
         << "the message keeps its counter";
 
-    clock.finderTicks = 4000 * 100;  // 1:06:40
+    ticks.finderTicks = 4000 * 100;  // 1:06:40
     for (int i = 0; i < 3 && engine.GetMessageText() != "Two."; ++i) {
         play->OnMouse(500, 300, 1, 0);
         play->OnMouse(500, 300, 0, 0);

@@ -54,9 +54,9 @@ TEST_P(EngineStateTable, OneFrameLeadsToTheNextState) {
     const StateCase& c = GetParam();
     archive.Add("s.sc", ".message 1 * * One.\n.message 2 * * Two.\n.message 3 * * Three.\n");
     Start("s.sc");
-    clock.waitCountdown = 0;
-    clock.scriptTimerTicks = 0;
-    clock.bgmTicks = 0;
+    ticks.waitCountdown = 0;
+    ticks.scriptTimerTicks = 0;
+    ticks.bgmTicks = 0;
     engine->SetState(c.state);
     if (c.state == kStateBgm) engine->WaitState25(10);
     if (c.state == kStateTimer) engine->WaitTimer(c.input == Input::kCountdownLeft ? 10 : 0);
@@ -71,14 +71,14 @@ TEST_P(EngineStateTable, OneFrameLeadsToTheNextState) {
             break;
         case Input::kSkipMode:
             engine->SetPlayMode(kPlaySkip);
-            clock.waitCountdown = 50;
+            ticks.waitCountdown = 50;
             break;
         case Input::kBacklogButton:
             engine->GetBacklog().Add("", "", "earlier", 0, 0, nullptr);
             engine->OnButton("button02");
             break;
         case Input::kCountdownLeft:
-            clock.waitCountdown = 50;
+            ticks.waitCountdown = 50;
             break;
         case Input::kNone:
             break;

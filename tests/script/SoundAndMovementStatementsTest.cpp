@@ -103,11 +103,11 @@ TEST_F(MovementStatementsRunTest, AScrollMovesTheViewOnTheClockAndAClickEndsIt) 
     Build();
     Parsed<CommandHScroll>({"300"}, engine.get())->Execute();
     EXPECT_EQ(engine->GetContext()->stageBGX, 300);  // a save made now restores the end
-    clock.effectTicks = 100;
+    ticks.effectTicks = 100;
     engine->StepMovement();
     EXPECT_EQ(engine->GetViewOffsets().bgX, 100);
     Click();
-    clock.effectTicks = 100 + parameters.GetScrollDrawInterval();
+    ticks.effectTicks = 100 + parameters.GetScrollDrawInterval();
     engine->StepMovement();
     EXPECT_EQ(engine->GetViewOffsets().bgX, 300);
     EXPECT_FALSE(engine->GetMovement().IsRunning());
@@ -140,7 +140,7 @@ TEST_F(MovementStatementsRunTest, EndScrollWaitsForTheScrollOrStopsItAtOnce) {
     engine->SetState(kStateRun);
     Parsed<CommandEndScroll>({"1"}, engine.get())->Execute();
     EXPECT_EQ(engine->GetState(), kStateRun);
-    clock.effectTicks = 10 + parameters.GetScrollDrawInterval();
+    ticks.effectTicks = 10 + parameters.GetScrollDrawInterval();
     engine->StepMovement();
     EXPECT_FALSE(engine->GetMovement().IsRunning());
     EXPECT_EQ(engine->GetViewOffsets().bgX, 300);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 
 namespace vosk {
 namespace {
@@ -17,13 +18,14 @@ class StageMovementTest : public ::testing::Test {
   protected:
     // Runs one frame with the effect counter at `tick`.
     MovementOutcome At(u32 tick, MovementInput input = {}) {
-        clock.effectTicks = tick;
+        ticks.effectTicks = tick;
         return movement.Step(input, view);
     }
 
     TickClock clock{TickClock::Drive::Manual};
+    EngineTicks ticks{clock};
     int nextRandom = 0;
-    StageMovement movement{&clock, [this] { return nextRandom; }};
+    StageMovement movement{&ticks, [this] { return nextRandom; }};
     ViewOffsets view;
 };
 
@@ -180,12 +182,12 @@ TEST_F(StageMovementTest, ShakesMoveTheScreenUntilTheirCountRunsOut) {
     movement.StartShake("h", 6, 3);
     std::vector<i32> xs;
     for (u32 left = 3; left > 0; --left) {
-        clock.waitCountdown = left;
+        ticks.waitCountdown = left;
         EXPECT_TRUE(movement.Step({}, view).shakeDrawn);
         xs.push_back(movement.ShakeOffset().x);
     }
     EXPECT_EQ(xs, (std::vector<i32>{-6, 6, -6}));
-    clock.waitCountdown = 0;
+    ticks.waitCountdown = 0;
     movement.Step({}, view);
     EXPECT_FALSE(movement.IsRunning());
     EXPECT_EQ(movement.ShakeOffset(), Point{});
@@ -195,7 +197,7 @@ TEST_F(StageMovementTest, ShakesMoveTheScreenUntilTheirCountRunsOut) {
     nextRandom = 3;
     MovementInput click;
     click.click = true;
-    clock.waitCountdown = 50;
+    ticks.waitCountdown = 50;
     EXPECT_FALSE(movement.Step(click, view).clickTaken);
     EXPECT_EQ(movement.ShakeOffset(), (Point{4, -4}));
     EXPECT_TRUE(movement.IsRunning());
@@ -226,7 +228,7 @@ TEST_F(StageMovementTest, RotationsTurnTheWayTheirDirectionSaysAndEndOnTheirEndA
         angles.clear();
         movement.StartRotate(StageMovement::kBackground, {}, {}, 0.0, kPi / 2, c.direction, 100);
         for (const u32 tick : {50u, 99u, 100u}) {
-            clock.rotateBgTicks = tick;
+            ticks.rotateBgTicks = tick;
             movement.Step({}, view);
         }
         ASSERT_EQ(angles.size(), 3u);
@@ -243,7 +245,7 @@ TEST_F(StageMovementTest, SkipKeyAndEndBringARotationToItsLastStep) {
     MovementInput skip;
     skip.skipKey = true;
     movement.Step(skip, view);
-    EXPECT_EQ(clock.rotateFgTicks.load(), 100u);
+    EXPECT_EQ(ticks.rotateFgTicks.load(), 100u);
     EXPECT_TRUE(movement.IsRotating(StageMovement::kForeground));
     movement.Step({}, view);
     EXPECT_FALSE(movement.IsRotating(StageMovement::kForeground));

@@ -217,7 +217,7 @@ TEST_F(StatementTest, WaitCountsDownThenGoesOn) {
     archive.Add("w.sc", ".wait 30\n.message 1 * * after\n");
     Start("w.sc");
     RunToAWait();
-    EXPECT_EQ(clock.waitCountdown, 30u);
+    EXPECT_EQ(ticks.waitCountdown, 30u);
     Tick(29);
     RunToAWait();
     EXPECT_EQ(engine->GetState(), kStateWait);

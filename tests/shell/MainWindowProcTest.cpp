@@ -60,8 +60,8 @@ class MainWindowProcTest : public ::testing::Test {
         });
         auto scene = std::make_unique<RecordingScene>(&log, "scene");
         current = scene.get();
-        GetSceneMachine().SetPendingScene(std::move(scene));
-        GetSceneMachine().RunFrame();
+        App().scenes.SetPendingScene(std::move(scene));
+        App().scenes.RunFrame();
         log.clear();
     }
     ~MainWindowProcTest() override {
@@ -74,8 +74,8 @@ class MainWindowProcTest : public ::testing::Test {
         GetGameVariables().Clear();
     }
     static void Reset() {
-        GetSceneMachine().DeleteAll();
-        GetMessageQueue().Clear();
+        App().scenes.DeleteAll();
+        App().messages.Clear();
         App().shell = ShellState{};
         App().services = ShellServices{};
         App().windowSizing = WindowSizing{};
@@ -83,13 +83,13 @@ class MainWindowProcTest : public ::testing::Test {
     RecordingPanel* OpenPanel() {
         auto panel = std::make_unique<RecordingPanel>(&log);
         RecordingPanel* raw = panel.get();
-        EXPECT_TRUE(GetSceneMachine().OpenPanel(std::move(panel)));
+        EXPECT_TRUE(App().scenes.OpenPanel(std::move(panel)));
         return raw;
     }
     std::vector<WindowMessage> Queued() {
         std::vector<WindowMessage> out;
         WindowMessage m;
-        while (GetMessageQueue().Peek(&m, true)) out.push_back(m);
+        while (App().messages.Peek(&m, true)) out.push_back(m);
         return out;
     }
 
@@ -142,7 +142,7 @@ TEST_F(MainWindowProcTest, CloseAnsweredNoKeepsRunning) {
     answers = {kIdNo};
     MainWindowProc(Msg(kWmClose));
     EXPECT_FALSE(App().shell.closing);
-    EXPECT_EQ(GetCurrentScene(), current);
+    EXPECT_EQ(App().scenes.Current(), current);
     EXPECT_TRUE(Queued().empty());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Are you sure you want to exit?");
@@ -151,7 +151,7 @@ TEST_F(MainWindowProcTest, CloseAnsweredNoKeepsRunning) {
 TEST_F(MainWindowProcTest, HeadlessCloseTakesTheDefaultNo) {
     MainWindowProc(Msg(kWmClose));
     EXPECT_FALSE(App().shell.closing);
-    EXPECT_EQ(GetCurrentScene(), current);
+    EXPECT_EQ(App().scenes.Current(), current);
 }
 
 TEST_F(MainWindowProcTest, ConfirmedCloseShutsDownInOrder) {
@@ -159,7 +159,7 @@ TEST_F(MainWindowProcTest, ConfirmedCloseShutsDownInOrder) {
     MainWindowProc(Msg(kWmClose));
     EXPECT_TRUE(App().shell.closing);
     EXPECT_TRUE(App().shell.exitSaved);
-    EXPECT_EQ(GetCurrentScene(), nullptr);
+    EXPECT_EQ(App().scenes.Current(), nullptr);
     EXPECT_EQ(log, (CallLog{"scene finish", "scene delete"}));
     const auto queued = Queued();
     ASSERT_EQ(queued.size(), 1u);
@@ -170,7 +170,7 @@ TEST_F(MainWindowProcTest, WaitingCloseGoesThroughWithoutAsking) {
     App().shell.quitRequested = true;
     MainWindowProc(Msg(kWmClose));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(GetCurrentScene(), nullptr);
+    EXPECT_EQ(App().scenes.Current(), nullptr);
 }
 
 TEST_F(MainWindowProcTest, ExitCommandAsksThroughTheClose) {
@@ -225,7 +225,7 @@ TEST_F(MainWindowProcTest, ReturnToMenuChoosesTheSceneByGameVariables) {
     EXPECT_TRUE(made.empty());
     GetGameVariables().SetInt("exitFromEvent", 1, false);
     MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
-    EXPECT_TRUE(HasPendingScene());
+    EXPECT_TRUE(App().scenes.HasPending());
     // Only while no scene is pending.
     MainWindowProc(Msg(kWmCommand, kCmdReturnToMenu));
     EXPECT_EQ(made, (CallLog{"reminiscences"}));

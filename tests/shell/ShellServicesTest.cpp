@@ -12,8 +12,8 @@ namespace vosk {
 namespace {
 
 TEST(ArchiveAccessTest, KindsOutsideTheTableHaveNoReader) {
-    EXPECT_EQ(GetArchiveReader(10), nullptr);
-    EXPECT_EQ(GetArchiveReader(-1), nullptr);
+    EXPECT_EQ(App().archives.Get(10), nullptr);
+    EXPECT_EQ(App().archives.Get(-1), nullptr);
     EXPECT_EQ(GetArchiveKindName(10), nullptr);
     EXPECT_STREQ(GetArchiveKindName(2), "bg");
     EXPECT_STREQ(GetArchiveKindName(8), "se");
@@ -32,7 +32,7 @@ TEST(ScreenLayoutTest, ReducedSizeFollowsTheDivisor) {
 }
 
 TEST(PanelFactoryTest, OnePanelAtATimeAndOnlyWhenItExists) {
-    GetSceneMachine().DeleteAll();
+    App().scenes.DeleteAll();
     test::CallLog log;
     EXPECT_FALSE(OpenConfigPanel());
     RegisterPanelMaker(PanelKind::kConfig,
@@ -41,8 +41,8 @@ TEST(PanelFactoryTest, OnePanelAtATimeAndOnlyWhenItExists) {
                        [&log] { return std::make_unique<test::RecordingPanel>(&log); });
     EXPECT_TRUE(OpenConfigPanel());
     EXPECT_FALSE(OpenLoadPanel());
-    EXPECT_NE(GetOpenPanel(), nullptr);
-    GetSceneMachine().DeleteAll();
+    EXPECT_NE(App().scenes.Panel(), nullptr);
+    App().scenes.DeleteAll();
     EXPECT_EQ(log, (test::CallLog{"panel delete"}));
     RegisterPanelMaker(PanelKind::kConfig, {});
     RegisterPanelMaker(PanelKind::kLoad, {});

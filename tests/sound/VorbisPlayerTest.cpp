@@ -200,9 +200,11 @@ TEST_F(VorbisPlayerTest, MenuFadesLeaveSoundFadesAlone) {
     const SoundFade& fade = player.GetBuffer()->Fade();
     ASSERT_TRUE(test::Eventually([&] { return fade.Current() == 90; }));
     // A menu fade restarts the effect counter and runs it on; the feeder steps meanwhile.
-    clock.SetEffectTicks(0);
+    std::atomic<u32> menuFadeTicks{0};
+    TickCounterSet menuCounters(clock, {&menuFadeTicks}, {});
+    clock.StoreLocked(menuFadeTicks, 0);
     for (int i = 0; i < 20; ++i) {
-        clock.effectTicks += 5;
+        menuFadeTicks += 5;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(fade.Current(), 90);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/TickClock.h"
+#include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
@@ -127,7 +128,7 @@ class MessagePanelTest : public ::testing::Test {
             return it == names.end() ? -1 : it->second;
         };
         env.speakerHeader = &header;
-        env.clock = &clock;
+        env.ticks = &ticks;
         return env;
     }
 
@@ -164,6 +165,7 @@ class MessagePanelTest : public ::testing::Test {
     DirtyRectList dirty;
     Parameters parameters{dir.path(), DesktopMetrics{}, nullptr};
     TickClock clock{TickClock::Drive::Manual};
+    EngineTicks ticks{clock};
     std::map<std::string, int> names;
     std::string header = "speakers";
     FakeEngine engine;
