@@ -114,7 +114,7 @@ constexpr Arity kVerbs[] = {
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
     {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
     {"hold", 1},      {"release", 1},  {"ticks", 1}, {"clock", 1},
-    {"waitclick", 0},
+    {"waitclick", 0}, {"readto", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -308,7 +308,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         return scene && !machine.HasPending() && scene->IsStarted() &&
                arg(0) == scene->GetTypeName();
     }
-    if (c.verb == "waitclick") {
+    if (c.verb == "waitclick" || c.verb == "readto") {
         // Input given earlier in this pass is taken only after it: the scene may not have seen
         // the last click yet.
         if (!waiting_) {
@@ -318,15 +318,22 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         const SceneMachine& machine = App().scenes;
         const Scene* scene = machine.Current();
         if (passes_ < waitUntil_ || !scene || machine.HasPending()) return false;
-        const Scene::LineState line = scene->ShownLine();
-        if (line == Scene::LineState::kTyping && window) {
-            // A reader clicks the typing away; the line stands whole a pass later.
+        const Scene::ShownLineInfo line = scene->ShownLine();
+        const bool reading = c.verb == "readto";
+        int target = -1;
+        const bool arrived = !reading || (ParseWholeDecimal(arg(0), target) && line.id == target);
+        if (line.state == Scene::LineState::kWhole && arrived) return true;
+        // A reader clicks the typing away, and reading on, a whole line that is not yet the one
+        // sought; either stands changed a pass later.
+        const bool click = line.state == Scene::LineState::kTyping ||
+                           (reading && line.state == Scene::LineState::kWhole);
+        if (click && window) {
             int x = kReadingX, y = kReadingY;
             GameToClient(&x, &y);
             InjectLeftClick(*window, x, y);
             waitUntil_ = passes_ + 1;
         }
-        return line == Scene::LineState::kWhole;
+        return false;
     }
     if (c.verb == "touch") {
         std::ofstream(arg(0)).flush();

@@ -19,6 +19,8 @@
 //                      clicking a line that still types whole, as a reader does: one
 //                      "waitclick" and one "click" turn exactly one page however slowly the
 //                      program runs
+//   readto ID          read on, clicking as "waitclick" does, until the line numbered ID stands
+//                      whole
 //   touch PATH         create the file (empty)
 //   move X Y           pointer to the game point (X, Y)
 //   down X Y / up X Y  left button pressed / released at the game point

@@ -116,7 +116,11 @@ class Scene : public GUIHandler {
     // with the next click going on and nothing else waiting for one. Runs without a person read
     // the story by it.
     enum class LineState { kNone, kTyping, kWhole };
-    virtual LineState ShownLine() const { return LineState::kNone; }
+    struct ShownLineInfo {
+        LineState state = LineState::kNone;
+        int id = -1;  // the line's number in its script
+    };
+    virtual ShownLineInfo ShownLine() const { return {}; }
     virtual const char* GetTypeName() const { return "scene"; }
     // The window became active (true) or inactive.
     virtual void OnActivate(bool /*active*/) {}

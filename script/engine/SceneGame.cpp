@@ -346,10 +346,12 @@ bool SceneGame::AllowScreenSaver() {
     return engine_->GetPlayMode() == kPlayNormal && !MoviePlaying();
 }
 
-Scene::LineState SceneGame::ShownLine() const {
-    if (!engine_) return LineState::kNone;
-    if (engine_->WaitsForClick()) return LineState::kWhole;
-    return engine_->TypesLine() ? LineState::kTyping : LineState::kNone;
+Scene::ShownLineInfo SceneGame::ShownLine() const {
+    if (!engine_) return {};
+    const LineState state = engine_->WaitsForClick() ? LineState::kWhole
+                            : engine_->TypesLine()   ? LineState::kTyping
+                                                     : LineState::kNone;
+    return {state, engine_->GetMessageId()};
 }
 
 void SceneGame::OnVoiceFinished(int channel) {

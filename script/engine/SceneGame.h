@@ -54,7 +54,7 @@ class SceneGame : public Scene {
     void OnVariableChanged(Variable& store, const std::string& name,
                            const std::string& text) override;
     bool AllowScreenSaver() override;
-    LineState ShownLine() const override;
+    ShownLineInfo ShownLine() const override;
     void OnVoiceFinished(int channel) override;
     void UpdateStage() override;
     void OnPanelOpened() override;

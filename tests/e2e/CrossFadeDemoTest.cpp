@@ -21,8 +21,13 @@ using test::LoadDemoPicture;
 using test::RunProgram;
 using test::RunResult;
 using test::ShotPath;
-using test::ShotSeries;
+using test::HeldShotSeries;
 
+// A fade takes a step each 4 ticks, drawn when its frame comes: with the clock held and moved on
+// 4 ticks a shot, every shot shows the next step. The layer's fade turns after 8 steps and a
+// ninth that swaps the pictures, so 18 shots see a whole round there and back.
+constexpr int kStepTicks = 4;
+constexpr int kLayerShots = 18;
 constexpr int kShots = 12;
 // Channels whose two pictures differ less than this say little about where a fade stands.
 constexpr int kLeastGap = 24;
@@ -65,10 +70,10 @@ bool AtTheEndOfTheFade(const ImageSurface& shot, const ImageSurface& to, const I
 TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    // The quay's pages, the effects' fourteen and the wide scrolls' five come first.
-    std::string script = test::DemoToTheQuay(120, 11 + 14 + 5) + "wait 60\n";
-    script += ShotSeries(game, "layer", kShots, 3) + test::kDemoPage + "wait 60\n" +
-              ShotSeries(game, "stage", kShots, 5);
+    // Read on from the quay to the harbour's line (216), then to the railing's (217).
+    std::string script = test::DemoToTheQuay(120, 0) + "readto 216\nwait 60\n";
+    script += HeldShotSeries(game, "layer", kLayerShots, kStepTicks) + "readto 217\nwait 60\n" +
+              HeldShotSeries(game, "stage", kShots, kStepTicks);
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "crossfade");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -83,7 +88,7 @@ TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     // Over the effect layer: shots a few frames apart catch the fade on its way and at its end.
     bool middle = false, end = false;
     std::string positions;
-    for (int i = 0; i < kShots; ++i) {
+    for (int i = 0; i < kLayerShots; ++i) {
         ImageSurface shot;
         ASSERT_TRUE(load("layer", i, &shot)) << i;
         const double at = FadePosition(shot, dawn, dusk);

@@ -346,4 +346,11 @@ std::string ShotSeries(const GameFolder& game, const std::string& name, int coun
     return script;
 }
 
+std::string HeldShotSeries(const GameFolder& game, const std::string& name, int count, int ticks) {
+    std::string script = "clock hold\n";
+    for (int i = 0; i < count; ++i)
+        script += "ticks " + std::to_string(ticks) + "\nshot " + ShotPath(game, name, i) + "\n";
+    return script + "clock run\n";
+}
+
 }  // namespace vosk::test

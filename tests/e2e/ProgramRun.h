@@ -105,6 +105,9 @@ inline constexpr int kSceneBottom = 400;
 std::string ShotPath(const GameFolder& game, const std::string& name, int index);
 // A script taking `count` shots of a series, `spacing` ticks of waiting before each.
 std::string ShotSeries(const GameFolder& game, const std::string& name, int count, int spacing);
+// The same with the game clock held and moved on exactly `ticks` between the shots, so that what
+// runs on it shows the same frames however slowly the program runs; the clock runs again after.
+std::string HeldShotSeries(const GameFolder& game, const std::string& name, int count, int ticks);
 
 // Runs to the end, with one command-line argument when not empty.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,

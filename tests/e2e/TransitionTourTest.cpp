@@ -38,10 +38,10 @@ size_t DifferingInScene(const ImageSurface& a, const ImageSurface& b, int slack)
     return differing;
 }
 
-// The quay's ten pages, then the screen effects' pages (effects.sc, widescroll.sc and
-// crossfade.sc): the tour's first line is then on screen.
+// Read on past the screen effects' pages (effects.sc, widescroll.sc and crossfade.sc) to the
+// tour's first line (60), whole on screen.
 std::string ToTheTour() {
-    return test::DemoToTheQuay(90, 11 + 14 + 5 + 2);
+    return test::DemoToTheQuay(90, 0) + "readto 60\n";
 }
 
 // Clicks `kShots` times after the quay's pages, with a shot after each:

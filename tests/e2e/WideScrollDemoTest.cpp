@@ -19,9 +19,9 @@ using test::GameFolder;
 using test::RunProgram;
 using test::RunResult;
 
-// New game to the choice, the quay's pages and the effects' fourteen pages before these.
+// New game to the choice, then read on to the train window's line (213).
 std::string ToTheWideScrolls() {
-    return test::DemoToTheQuay(150, 11 + 14);
+    return test::DemoToTheQuay(150, 0) + "readto 213\n";
 }
 
 // The left edges of the runs of pixels of row y that `mark` picks.
@@ -75,7 +75,7 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
                "\nclock run\n";
     };
     std::string script =
-        ToTheWideScrolls() + shots("train") + test::kDemoPage + shots("express") + test::kDemoPage;
+        ToTheWideScrolls() + shots("train") + "readto 214\n" + shots("express") + "readto 215\n";
     script += "wait 60\nticks 100\nshot " + (game / "portrait.png") + "\n";
     // One click once the portrait's line stands whole: a click on the next page would end its
     // pan. Its shots are taken while its line types, some game ticks apart.
