@@ -245,7 +245,9 @@ TEST_F(MainWindowProcTest, StretchSwitchesThatCannotBeSavedAreLogged) {
         {kCmdStretchAcc, "high-precision stretching switch"},
         {kCmdStretchAA, "anti-alias stretching switch"},
     };
-    for (const auto& [command, name] : cases) {
+    for (const auto& entry : cases) {
+        const u32 command = entry.first;
+        const char* const name = entry.second;
         std::vector<std::string> lines;
         SetDebugLogPath(folder.path() + "/log.txt");
         SetDebugOutput([&](const std::string& line) { lines.push_back(line); });

@@ -60,7 +60,7 @@ class DemoGameTest : public ::testing::Test {
         ArcFourDummyFileReader wrapped;
         const std::string& key = archives_->Keys().dataKeys[keySlot];
         const bool loaded = wrapped.Load(reader, key.c_str());
-        reader->CloseEntry();
+        EXPECT_TRUE(reader->CloseEntry());
         return loaded ? ReadAll(wrapped) : std::vector<u8>{};
     }
 
@@ -187,7 +187,7 @@ TEST_F(DemoGameTest, SpeakerNamesEndTheirLinesWithCarriageReturns) {
     ZArchiveFileReader3* sys = archives_->Get(kArchiveSys);
     ASSERT_TRUE(sys->OpenEntry("names.txt"));
     const std::vector<u8> names = ReadAll(*sys);
-    sys->CloseEntry();
+    EXPECT_TRUE(sys->CloseEntry());
     const std::string text(names.begin(), names.end());
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_NE(text.find("\rMira\r"), std::string::npos);

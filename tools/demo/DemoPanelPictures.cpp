@@ -25,7 +25,6 @@ constexpr i32 kPauseFrames = 8;
 constexpr i32 kIconSide = 22;
 
 const Colour kInk{244, 240, 228, 255};
-const Colour kFrame{255, 255, 255, 255};
 
 // Mode 10 repaints the window in one colour and halves its alpha: only the shape counts. The
 // body is a little less opaque than its edge, so that the edge shows.
