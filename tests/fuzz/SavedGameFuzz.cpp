@@ -16,6 +16,7 @@
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/SavedContextCheck.h"
 #include "script/engine/ScriptEngine.h"
+#include "stage/EngineTicks.h"
 #include "storystate/ContextVariables.h"
 #include "storystate/SavedGameFile.h"
 #include "storystate/ScriptLoad.h"
@@ -40,7 +41,7 @@ struct RestoringEngine {
         const ScriptPoolSetup setup = archive.Setup(reader);
         EngineEnvironment env;
         env.layers = &layers;
-        env.clock = &clock;
+        env.ticks = &ticks;
         env.systemStore = &system;
         env.gameStore = &game;
         env.scripts = reader;
@@ -54,6 +55,7 @@ struct RestoringEngine {
     FileReader* reader = nullptr;
     CLayerManager layers;
     TickClock clock;
+    EngineTicks ticks{clock};
     Variable system;
     Variable game;
     GUIManager gui;

@@ -103,11 +103,15 @@ TEST(KeywordTable, DerivedKeywordClassesMakeTheirOwnClass) {
     const KeywordTable table(nullptr);
     const auto ifStatement = table.Find(".if")->CreateInstance();
     const auto setGlobal = table.Find(".setGlobal")->CreateInstance();
-    EXPECT_EQ(typeid(*ifStatement), typeid(CommandIf));
+    const auto gotoStatement = table.Find(".goto")->CreateInstance();
+    const auto& ifRef = *ifStatement;
+    const auto& setRef = *setGlobal;
+    const auto& gotoRef = *gotoStatement;
+    EXPECT_EQ(typeid(ifRef), typeid(CommandIf));
     EXPECT_NE(dynamic_cast<CommandGoto*>(ifStatement.get()), nullptr);
-    EXPECT_EQ(typeid(*setGlobal), typeid(CommandSetGlobal));
+    EXPECT_EQ(typeid(setRef), typeid(CommandSetGlobal));
     EXPECT_NE(dynamic_cast<CommandSet*>(setGlobal.get()), nullptr);
-    EXPECT_EQ(typeid(*table.Find(".goto")->CreateInstance()), typeid(CommandGoto));
+    EXPECT_EQ(typeid(gotoRef), typeid(CommandGoto));
 }
 
 TEST(KeywordTable, TwoPoolsHoldSeparatePrototypesWithEqualIds) {

@@ -52,7 +52,8 @@ struct MenuTestEnvironment {
     template <typename SceneType>
     void Open(SceneType& scene) {
         ticks = 0;
-        scene.Start();
+        // The first start only begins the fade: whether it is done yet is asked again below.
+        (void)scene.Start();
         ticks = 26;
         ASSERT_TRUE(scene.Start());
     }
