@@ -2,12 +2,12 @@
 # Writes the seed inputs of a fuzz target into a folder. The archive target gets one small
 # archive of each keying written by pazpack (prefixed with the byte that tells the fuzzer which
 # reader keys to use); the others get what the seed writer of the fuzz build makes for them.
-#   scripts/fuzz-seeds.sh <target> <folder> [fuzz build folder]
+#   scripts/fuzz-seeds.sh <target> <folder> [build folder with the fuzz targets]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 target="$1"
 out="$2"
-build="${3:-$top/build-fuzz}"
+build="${3:-$top/build-sanitize}"
 if [ "$target" = fuzz_chardef ]; then
   # A small character definition file (an eye frame, a frame list and an 8-bit frame) after
   # its mode byte.
