@@ -239,9 +239,18 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
             Post(kWmMove, 0, PackPoint(e.window.data1, e.window.data2));
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Any change of size, the program's own too: the sizing message is only for the
+            // window system's (RESIZED below), but the program's size arriving here ends its
+            // settling all the same.
             window_.NoteGeometry();
-            Post(kWmSizing, 0, PackPoint(w, h));
+            (void)window_.IsUserResize(w, h);
             Post(kWmSize, window_.IsMaximised() ? kSizeMaximised : kSizeRestored, PackPoint(w, h));
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+            // The sizing message tells of the user's resizing only, never of the sizes the
+            // window passes through on a switch the program made.
+            if (window_.IsUserResize(e.window.data1, e.window.data2))
+                Post(kWmSizing, 0, PackPoint(e.window.data1, e.window.data2));
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             Post(kWmSize, kSizeMinimised, 0);
@@ -373,6 +382,16 @@ void InjectWindowClose(const PlatformWindow& window) {
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = window.Id();
     e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+}
+
+void InjectWindowResized(const PlatformWindow& window, int width, int height) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window.Id();
+    e.window.event = SDL_WINDOWEVENT_RESIZED;
+    e.window.data1 = width;
+    e.window.data2 = height;
     SDL_PushEvent(&e);
 }
 

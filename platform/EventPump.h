@@ -68,6 +68,8 @@ void InjectMouseMove(const PlatformWindow& window, int x, int y);
 // Positive notches roll away from the user.
 void InjectMouseWheel(const PlatformWindow& window, int notches);
 void InjectWindowClose(const PlatformWindow& window);
+// The window system resized the window to width x height.
+void InjectWindowResized(const PlatformWindow& window, int width, int height);
 void InjectQuitSignal();
 
 }  // namespace vosk

@@ -193,7 +193,9 @@ void PlatformWindow::Raise() {
 }
 
 void PlatformWindow::Restore() {
-    if (window_) SDL_RestoreWindow(window_);
+    if (!window_) return;
+    ExpectProgramSize(0, 0);
+    SDL_RestoreWindow(window_);
 }
 
 void PlatformWindow::Minimise() {
@@ -201,7 +203,9 @@ void PlatformWindow::Minimise() {
 }
 
 void PlatformWindow::Maximise() {
-    if (window_) SDL_MaximizeWindow(window_);
+    if (!window_) return;
+    ExpectProgramSize(0, 0);
+    SDL_MaximizeWindow(window_);
 }
 
 bool PlatformWindow::IsMaximised() const {
@@ -256,7 +260,10 @@ void PlatformWindow::SetOuterRect(const Rect& rect) {
     const WindowFrame f = Frame();
     const int w = rect.Width() - f.left - f.right;
     const int h = rect.Height() - f.top - f.bottom;
-    if (w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
+    if (w > 0 && h > 0) {
+        ExpectProgramSize(w, h);
+        SDL_SetWindowSize(window_, w, h);
+    }
     SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
     ApplySizeHints();
     NoteGeometry();
@@ -279,8 +286,30 @@ void PlatformWindow::ClientSize(int* width, int* height) const {
 }
 
 void PlatformWindow::SetClientSize(int width, int height) {
-    if (window_) SDL_SetWindowSize(window_, width, height);
+    if (!window_) return;
+    ExpectProgramSize(width, height);
+    SDL_SetWindowSize(window_, width, height);
     NoteGeometry();
+}
+
+void PlatformWindow::ExpectProgramSize(int width, int height) {
+    // Long enough for a busy window manager to answer, short enough that the user's own drag
+    // right after a switch is not lost for long.
+    constexpr u64 kSettleMs = 1000;
+    programResize_ = {true, width, height, SDL_GetTicks64() + kSettleMs};
+}
+
+bool PlatformWindow::IsUserResize(int width, int height) {
+    ProgramResize& pending = programResize_;
+    if (!pending.active) return true;
+    if (pending.width > 0 && pending.height > 0 && width == pending.width &&
+        height == pending.height) {
+        pending.active = false;
+        return false;
+    }
+    if (SDL_GetTicks64() < pending.untilMs) return false;
+    pending.active = false;
+    return true;
 }
 
 void PlatformWindow::SetMinimumClientSize(int width, int height) {
@@ -303,6 +332,7 @@ int PlatformWindow::DisplayIndex() const {
 
 bool PlatformWindow::EnterDesktopFullScreen(std::string* error) {
     if (!window_) return false;
+    ExpectProgramSize(0, 0);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         SetError(error, "SDL_SetWindowFullscreen");
         return false;
@@ -312,6 +342,7 @@ bool PlatformWindow::EnterDesktopFullScreen(std::string* error) {
 
 bool PlatformWindow::EnterFullScreenMode(const DisplayModeInfo& mode, std::string* error) {
     if (!window_) return false;
+    ExpectProgramSize(0, 0);
     SDL_DisplayMode m{};
     m.w = mode.width;
     m.h = mode.height;
@@ -330,6 +361,7 @@ bool PlatformWindow::EnterFullScreenMode(const DisplayModeInfo& mode, std::strin
 
 bool PlatformWindow::LeaveFullScreen(std::string* error) {
     if (!window_) return false;
+    ExpectProgramSize(0, 0);
     if (SDL_SetWindowFullscreen(window_, 0) != 0) {
         SetError(error, "SDL_SetWindowFullscreen");
         return false;

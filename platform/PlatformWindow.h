@@ -101,6 +101,13 @@ class PlatformWindow {
     void SetBordered(bool bordered);
     void SetAlwaysOnTop(bool onTop);
 
+    // Whether a size the window system reports is the user's own resizing. After the program
+    // changes the window's size or state itself, the window manager passes through sizes of
+    // its own on the way (the full-screen size after leaving full screen, for one): those are
+    // not the user's until the size the program asked for has been reported, or a moment has
+    // passed.
+    bool IsUserResize(int width, int height);
+
     // The pointer in client coordinates: the last position the window's events reported, or
     // the platform's when no event has yet.
     bool PointerPosition(int* x, int* y) const;
@@ -121,6 +128,9 @@ class PlatformWindow {
     // Gives the window manager the minimum size and the aspect again: moving or resizing the
     // window through SDL replaces the hints it had.
     void ApplySizeHints();
+    // The program itself is changing the window's size: to width x height, or to a size only
+    // the window manager knows when either is 0.
+    void ExpectProgramSize(int width, int height);
 
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
@@ -135,6 +145,12 @@ class PlatformWindow {
     // An outer rectangle asked for before the frame was known: applied once it is.
     bool placementPending_ = false;
     Rect pendingPlacement_;
+    struct ProgramResize {
+        bool active = false;
+        int width = 0;
+        int height = 0;
+        u64 untilMs = 0;
+    } programResize_;
     bool pointerKnown_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;

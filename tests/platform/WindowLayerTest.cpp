@@ -232,6 +232,37 @@ TEST_F(EventPumpTest, CloseButtonAndTerminationSignal) {
     EXPECT_EQ(messages[1].message, kWmQuitSignal);
 }
 
+// Sizing messages tell of the user's resizing: the sizes the window passes through after the
+// program changed it are not passed on, the program's own size arriving ends that.
+TEST_F(EventPumpTest, SizingComesOnlyFromTheUsersResizing) {
+    std::vector<std::pair<int, int>> sized;
+    auto pumpSizing = [&] {
+        pump.Pump();
+        sized.clear();
+        for (const WindowMessage& m : Drain(queue)) {
+            if (m.message == kWmSizing) sized.emplace_back(PointX(m.lParam), PointY(m.lParam));
+        }
+    };
+    InjectWindowResized(window, 1100, 700);
+    pumpSizing();
+    EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1100, 700}})) << "the user's drag";
+
+    window.SetClientSize(1024, 640);
+    InjectWindowResized(window, 1366, 768);  // a size on the way back, say from full screen
+    InjectWindowResized(window, 1024, 640);
+    InjectWindowResized(window, 1200, 750);
+    pumpSizing();
+    EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1200, 750}}))
+        << "after the program's own size, the user's drag counts again";
+
+    std::string error;
+    ASSERT_TRUE(window.EnterDesktopFullScreen(&error)) << error;
+    ASSERT_TRUE(window.LeaveFullScreen(&error)) << error;
+    InjectWindowResized(window, 1366, 768);
+    pumpSizing();
+    EXPECT_TRUE(sized.empty()) << "the full-screen size reported late is the program's switch";
+}
+
 TEST(KeyMappingTest, EveryMappedKeyComesBack) {
     for (int vk : std::initializer_list<int>{
              kVkReturn, kVkEscape, kVkSpace, kVkLeft, kVkUp, kVkRight, kVkDown, kVkF1, kVkF4,
