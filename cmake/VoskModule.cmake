@@ -55,6 +55,9 @@ function(vosk_test label)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' own code needs no speed, the engine they drive keeps the build type's: -O1 spares
+  # a fifth of the compile time of the expanded assertion macros.
+  target_compile_options(${target} PRIVATE -O1)
   gtest_discover_tests(${target}
     PROPERTIES LABELS ${label}
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"

@@ -10,6 +10,9 @@ build="$1"
 if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
+# Line tables give the reports their files and lines at a fraction of full debug information's cost.
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DVOSK_FUZZ=ON -DVOSK_BENCH=OFF -DCMAKE_C_FLAGS=-fno-omit-frame-pointer \
   -DCMAKE_CXX_FLAGS=-fno-omit-frame-pointer >/dev/null

@@ -13,7 +13,8 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan-external.supp:print_suppressions=0"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" -LE desktop "$@"
+# Two tests per core, as in scripts/test.sh: the program runs mostly wait for the game's clock.
+ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" -LE desktop "$@"
 # On a real X display SDL loads the X extension and D-Bus libraries itself and unloads them at
 # exit, so what they keep can no longer be traced to a module; the same program is leak-checked
 # headless by the e2e tests above. The desktop tests keep every other check.

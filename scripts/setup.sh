@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   zlib1g-dev libpng-dev
   libogg-dev libvorbis-dev
   libsdl2-dev
