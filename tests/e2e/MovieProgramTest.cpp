@@ -62,25 +62,33 @@ std::string NewGame() {
 TEST(MovieProgramTest, DemoMoviePlaysAndTheStoryGoesOn) {
     GameFolder game;
     ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
-    const std::string during = game / "during.png";
+    // The movie runs three seconds of real time: shots a third of a second apart on the game
+    // clock (which runs in real time too) over its first two seconds, however few passes of the
+    // main loop a busy machine makes in them. Its line comes only once it has ended.
+    constexpr int kDuringShots = 6;
+    std::string script = NewGame();
+    for (int i = 0; i < kDuringShots; ++i)
+        script += "ticks 33\nshot " + test::ShotPath(game, "during", i) + "\n";
     const std::string after = game / "after.png";
-    // A second into the movie, then well after its three seconds; the line and the end follow.
-    const RunResult run =
-        RunProgram(game,
-                   NewGame() + "wait 60\nshot " + during + "\nwait 300\nshot " + after +
-                       "\nclick 500 300\nwait 20\nclick 500 300\n"
-                       "waitscene SceneMainMenu\nclick 900 255\n",
-                   "movie");
+    script += "waitclick\nshot " + after +
+              "\nclick 500 300\nwait 20\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n";
+    const RunResult run = RunProgram(game, script, "movie");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("movie:"), std::string::npos) << run.errors;
-    ImageSurface duringShot;
+    int showing = -1;
+    for (int i = 0; i < kDuringShots && showing < 0; ++i) {
+        ImageSurface shot;
+        ASSERT_TRUE(LoadPng(&shot, test::ShotPath(game, "during", i))) << i;
+        if (ShowsTheMovie(shot)) {
+            showing = i;
+            // Outside its rectangle the game picture is left as it was.
+            const Rgb outside = At(shot, 40, 300);
+            EXPECT_LT(outside.r + outside.g + outside.b, 60);
+        }
+    }
+    EXPECT_GE(showing, 0) << "no shot in the movie's first two seconds shows it";
     ImageSurface afterShot;
-    ASSERT_TRUE(LoadPng(&duringShot, during));
     ASSERT_TRUE(LoadPng(&afterShot, after));
-    EXPECT_TRUE(ShowsTheMovie(duringShot));
-    // Outside its rectangle the game picture is left as it was.
-    const Rgb outside = At(duringShot, 40, 300);
-    EXPECT_LT(outside.r + outside.g + outside.b, 60);
     EXPECT_FALSE(ShowsTheMovie(afterShot));
 }
 
@@ -89,10 +97,11 @@ TEST(MovieProgramTest, AClickSkipsTheMovie) {
     ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
     const std::string playing = game / "playing.png";
     const std::string skipped = game / "skipped.png";
-    // The click comes half a second in; a tenth of a second later the movie is gone, long
+    // The click comes a second in (on the game clock, which runs in real time like the movie,
+    // however few passes a busy machine makes); a few passes later the movie is gone, long
     // before its three seconds are over.
     const RunResult run = RunProgram(game,
-                                     NewGame() + "wait 30\nshot " + playing +
+                                     NewGame() + "ticks 100\nshot " + playing +
                                          "\nclick 500 300\nwait 6\nshot " + skipped +
                                          "\nwait 20\nclick 500 300\nwait 20\n"
                                          "click 500 300\nwaitscene SceneMainMenu\n"

@@ -24,33 +24,41 @@ std::string ToTheWideScrolls() {
     return test::DemoToTheQuay(150, 0) + "readto 213\n";
 }
 
-// The left edges of the runs of pixels of row y that `mark` picks.
-template <class Mark>
-std::vector<int> RunStarts(const ImageSurface& shot, int y, Mark mark) {
-    std::vector<int> starts;
-    bool inside = false;
-    for (int x = 0; x < shot.GetWidth(); ++x) {
-        const u32 p = shot.GetPixel(x, y);
-        const bool marked = mark(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
-        if (marked && !inside) starts.push_back(x);
-        inside = marked;
+// How far the pixels of row y that `mark` picks moved left between two shots: the shift (below
+// the near poles' spacing) under which the most of them line up and the fewest go unmatched.
+// Pixels that `inFront` picks in either shot are left out: a near pole passing in front of a
+// far tower hides a different part of it in each shot. -1 when no shift lines any up.
+template <class Mark, class InFront>
+int Moved(const ImageSurface& a, const ImageSurface& b, int y, Mark mark, InFront inFront) {
+    const auto picks = [y](const ImageSurface& shot, auto pick) {
+        std::vector<bool> picked(static_cast<size_t>(shot.GetWidth()));
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            const u32 p = shot.GetPixel(x, y);
+            picked[static_cast<size_t>(x)] =
+                pick(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF));
+        }
+        return picked;
+    };
+    const std::vector<bool> before = picks(a, mark), after = picks(b, mark);
+    const std::vector<bool> hiddenBefore = picks(a, inFront), hiddenAfter = picks(b, inFront);
+    constexpr size_t kMostShift = 200;
+    int best = -1;
+    long bestScore = 0;
+    for (size_t shift = 0; shift < kMostShift && shift < before.size(); ++shift) {
+        long score = 0;
+        for (size_t x = shift; x < before.size(); ++x) {
+            if (hiddenBefore[x] || hiddenAfter[x - shift]) continue;
+            if (before[x] && after[x - shift])
+                ++score;
+            else if (before[x] != after[x - shift])
+                --score;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = static_cast<int>(shift);
+        }
     }
-    return starts;
-}
-
-// How far a marked run moved left between two shots: the first run past x 100 in the first
-// and the nearest run at or left of it in the second; -1 when none is found.
-template <class Mark>
-int Moved(const ImageSurface& a, const ImageSurface& b, int y, Mark mark) {
-    const std::vector<int> before = RunStarts(a, y, mark), after = RunStarts(b, y, mark);
-    for (int x : before) {
-        if (x < 100) continue;
-        int best = -1;
-        for (int z : after)
-            if (z <= x && (best < 0 || x - z < best)) best = x - z;
-        return best;
-    }
-    return -1;
+    return best;
 }
 
 // The near poles are brown wood (red above blue), the far towers slate (blue above red).
@@ -59,6 +67,9 @@ bool Wood(int r, int g, int b) {
 }
 bool Slate(int r, int g, int b) {
     return r < 70 && g < 70 && b < 80 && b > r;
+}
+bool Nothing(int, int, int) {
+    return false;
 }
 
 TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
@@ -89,8 +100,8 @@ TEST(WideScrollDemoTest, ScrollsShowParallaxAndThePortraitStands) {
         ASSERT_TRUE(LoadPng(&first, game / (name + "1.png"))) << name;
         ASSERT_TRUE(LoadPng(&second, game / (name + "2.png"))) << name;
         // The poles cross the sky at row 250; the towers stand on the hills at row 420.
-        const int near = Moved(first, second, 250, Wood);
-        const int far = Moved(first, second, 420, Slate);
+        const int near = Moved(first, second, 250, Wood, Nothing);
+        const int far = Moved(first, second, 420, Slate, Wood);
         EXPECT_GT(near, far) << name << ": the near picture moves faster";
         EXPECT_GT(far, 0) << name << ": the far picture moves too";
     }
