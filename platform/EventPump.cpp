@@ -377,22 +377,26 @@ void InjectMouseWheel(const PlatformWindow& window, int notches) {
     SDL_PushEvent(&e);
 }
 
-void InjectWindowClose(const PlatformWindow& window) {
+namespace {
+
+void InjectWindowEvent(const PlatformWindow& window, Uint8 kind, int data1 = 0, int data2 = 0) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = window.Id();
-    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.event = kind;
+    e.window.data1 = data1;
+    e.window.data2 = data2;
     SDL_PushEvent(&e);
 }
 
+}  // namespace
+
+void InjectWindowClose(const PlatformWindow& window) {
+    InjectWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+}
+
 void InjectWindowResized(const PlatformWindow& window, int width, int height) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = window.Id();
-    e.window.event = SDL_WINDOWEVENT_RESIZED;
-    e.window.data1 = width;
-    e.window.data2 = height;
-    SDL_PushEvent(&e);
+    InjectWindowEvent(window, SDL_WINDOWEVENT_RESIZED, width, height);
 }
 
 void InjectQuitSignal() {
