@@ -38,15 +38,21 @@ bool ScriptPool::Open(const std::string& name, bool include) {
 }
 
 bool ScriptPool::OpenFromReader(FileReader* reader, const std::string& name, bool include) {
-    if (!reader || IsBeingLoaded(name) || !reader->OpenEntry(name)) return false;
+    if (!reader || !IncludeLoop(name).empty() || !reader->OpenEntry(name)) return false;
     const bool loaded = LoadScript(reader, include);
     (void)reader->CloseEntry();
     return loaded;
 }
 
-bool ScriptPool::IsBeingLoaded(const std::string& name) const {
+std::vector<std::string> ScriptPool::IncludeLoop(const std::string& name) const {
     const std::string folded = FoldArchiveName(name);
-    return std::find(loading_.begin(), loading_.end(), folded) != loading_.end();
+    const auto first = std::find_if(loading_.begin(), loading_.end(), [&](const std::string& s) {
+        return FoldArchiveName(s) == folded;
+    });
+    if (first == loading_.end()) return {};
+    std::vector<std::string> loop(first, loading_.end());
+    loop.push_back(name);
+    return loop;
 }
 
 bool ScriptPool::LoadScript(FileReader* reader, bool include) {
@@ -77,7 +83,7 @@ bool ScriptPool::LoadScript(FileReader* reader, bool include) {
     const std::shared_ptr<const std::string> outerFile = std::move(sourceFile_);
     const i32 outerLine = sourceLine_;
     sourceFile_ = std::make_shared<const std::string>(entryName);
-    loading_.push_back(FoldArchiveName(entryName));
+    loading_.push_back(entryName);
     ParseText(text);
     loading_.pop_back();
     sourceFile_ = outerFile;
@@ -211,8 +217,12 @@ bool ScriptPool::VerifyAll() const {
 }
 
 void ScriptPool::ReportStatementError(const std::string& text) const {
-    if (setup_.log) setup_.log("Script error: " + text);
+    LogStatementError(text);
     if (setup_.errorBox) setup_.errorBox(text);
+}
+
+void ScriptPool::LogStatementError(const std::string& text) const {
+    if (setup_.log) setup_.log("Script error: " + text);
 }
 
 void ScriptPool::ReportUnknownKeyword(const std::string& keyword) const {

@@ -91,14 +91,21 @@ class ScriptPool {
     i32 GetStageKindId() const { return stageKindId_; }
     i32 GetMessageKindId() const { return messageKindId_; }
 
-    // Where statements send their error texts (already led by the statement's place).
+    // Where statements send their error texts (already led by the statement's place): the log,
+    // and the error box the setup gives.
     void ReportStatementError(const std::string& text) const;
+    // The same error to the log alone.
+    void LogStatementError(const std::string& text) const;
+
+    // The scripts an include of `name` would load again, from the one `name` names (case
+    // ignored) to the one now loading, followed by `name`; empty when `name` is not being
+    // loaded.
+    std::vector<std::string> IncludeLoop(const std::string& name) const;
 
     // Saves the read flags and deletes the statements (the destructor's work).
     void Clear();
 
   private:
-    bool IsBeingLoaded(const std::string& name) const;
     void ParseText(std::string_view text);
     void ReportUnknownKeyword(const std::string& keyword) const;
     void ParseRawLine(std::string_view line);
@@ -115,7 +122,7 @@ class ScriptPool {
     i32 stageKindId_ = -1;
     i32 messageKindId_ = -1;
     i32 lastStageIndex_ = -1;
-    // Folded names of the scripts whose loading is under way, outermost first.
+    // Entry names of the scripts whose loading is under way, outermost first.
     std::vector<std::string> loading_;
     // The file and line of the line being parsed; no file outside LoadScript.
     std::shared_ptr<const std::string> sourceFile_;

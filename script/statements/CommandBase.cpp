@@ -19,17 +19,30 @@ bool CommandBase::Parse(const TokenList& tokens) {
 }
 
 void CommandBase::ReportError(const char* format, ...) {
-    // The box holds 255 characters; a longer text (script words can make it any length) is cut.
-    char text[kErrorTextSize];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
+    std::string located = Locate(format, args);
     va_end(args);
-    if (length < 0) text[0] = 0;
-    // The place leads, so a text cut to the box still tells where to look.
-    std::string located = Where() + ": " + text;
+    // The box holds 255 characters; the place leads, so a text cut to the box still tells
+    // where to look.
     if (located.size() >= kErrorTextSize) located.resize(kErrorTextSize - 1);
     if (pool_) pool_->ReportStatementError(located);
+}
+
+void CommandBase::ReportIgnoredLine(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string located = Locate(format, args);
+    va_end(args);
+    if (pool_) pool_->LogStatementError(located + "; the line does nothing");
+}
+
+std::string CommandBase::Locate(const char* format, va_list args) const {
+    // Script words can make the text any length; the box's buffer is the most it can show.
+    char text[kErrorTextSize];
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length < 0) text[0] = 0;
+    return Where() + ": " + text;
 }
 
 void CommandBase::ReportRunError(const std::string& text) const {

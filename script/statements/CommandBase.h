@@ -62,6 +62,9 @@ class CommandBase {
     // Formats an error about the statement's arguments and hands it, led by Where(), to the
     // pool (its log, and its error box while the engine runs no script yet). Parsing goes on.
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Words the statement can make nothing of: the statement does nothing when it runs, and the
+    // author finds the line in the log. No box stops the player for a line that does nothing.
+    void ReportIgnoredLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // An error found while the statement runs, led by Where(), to the engine's log.
     void ReportRunError(const std::string& text) const;
 
@@ -98,6 +101,10 @@ class CommandBase {
     void SetTokens(const TokenList& tokens) { tokens_ = tokens; }
 
   private:
+    // Where() + ": " + the formatted text, the text cut to the box's buffer.
+    std::string Locate(const char* format, va_list args) const
+        __attribute__((format(printf, 2, 0)));
+
     std::string keyword_;
     TokenList tokens_;
     std::shared_ptr<const std::string> sourceFile_;

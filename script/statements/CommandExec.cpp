@@ -8,7 +8,7 @@ namespace vosk {
 bool CommandExec::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
     if (tokens.empty()) {
-        ReportError(".exec needs a name");
+        ReportIgnoredLine(".exec needs a name");
         return true;
     }
     name_ = tokens[0];
@@ -21,7 +21,7 @@ bool CommandExec::Parse(const TokenList& tokens) {
 
 bool CommandExec::Execute() {
     ScriptEngine* engine = GetEngine();
-    if (!engine) return true;
+    if (!engine || GetTokens().empty()) return true;
     // What the scene is asked to do may change pictures on disk: none is kept from before.
     engine->EmptyImageCaches();
     if (!engine->Env().currentScene) return true;

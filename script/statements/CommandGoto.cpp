@@ -7,13 +7,13 @@ namespace vosk {
 
 bool CommandGoto::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) ReportError("%s needs a label", GetKeyword().c_str());
+    if (tokens.empty()) ReportIgnoredLine("%s needs a label", GetKeyword().c_str());
     if (!tokens.empty()) SetLabel(tokens[0]);
     return true;
 }
 
 bool CommandGoto::Execute() {
-    JumpToLabel(label_);
+    if (!GetTokens().empty()) JumpToLabel(label_);
     return true;
 }
 

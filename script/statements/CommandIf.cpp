@@ -8,9 +8,10 @@ namespace vosk {
 bool CommandIf::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
     if (tokens.size() != 4) {
-        ReportError(".if takes 4 words (left op right label), not %zu", tokens.size());
+        ReportIgnoredLine(".if takes 4 words (left op right label), not %zu", tokens.size());
         return true;
     }
+    compares_ = true;
     variableName_ = tokens[0];
     operator_ = tokens[1];
     value_ = tokens[2];
@@ -19,7 +20,7 @@ bool CommandIf::Parse(const TokenList& tokens) {
 }
 
 bool CommandIf::Execute() {
-    if (GetEngine() && Holds(operator_, SideText(variableName_), SideText(value_))) {
+    if (compares_ && GetEngine() && Holds(operator_, SideText(variableName_), SideText(value_))) {
         JumpToLabel(label_);
     }
     return true;

@@ -32,6 +32,8 @@ class CommandIf : public Command<CommandIf, CommandGoto> {
     std::string operator_;
     std::string value_;
     std::string label_;
+    // The words were four: a line of any other count never compares.
+    bool compares_ = false;
 };
 
 }  // namespace vosk

@@ -1,5 +1,8 @@
 #include "script/statements/CommandInclude.h"
 
+#include <string>
+#include <vector>
+
 #include "script/engine/ScriptPool.h"
 
 namespace vosk {
@@ -12,6 +15,15 @@ bool CommandInclude::Parse(const TokenList& tokens) {
 
 bool CommandInclude::OnLoad(ScriptPool* pool) {
     if (!pool) return false;
+    // Loading a script inside its own loading would never end: the author is shown the ring.
+    const std::vector<std::string> loop = pool->IncludeLoop(fileName_);
+    if (!loop.empty()) {
+        std::string ring;
+        for (const std::string& name : loop) ring += (ring.empty() ? "" : " -> ") + name;
+        ReportError("#include %s: include loop %s; not included again", fileName_.c_str(),
+                    ring.c_str());
+        return false;
+    }
     if (pool->Open(fileName_, true)) return true;
     ReportError("#include %s: the script cannot be opened", fileName_.c_str());
     return false;

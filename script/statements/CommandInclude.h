@@ -10,7 +10,8 @@ class CommandInclude : public Command<CommandInclude> {
     using Command::Command;
 
     bool Parse(const TokenList& tokens) override;
-    // False without a pool, or when the script cannot be opened or is already being loaded.
+    // False without a pool, or when the script cannot be opened or is already being loaded (an
+    // include loop, named in the error).
     bool OnLoad(ScriptPool* pool) override;
 
     const std::string& GetFileName() const { return fileName_; }

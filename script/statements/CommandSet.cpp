@@ -41,10 +41,11 @@ i32 ApplyScriptOperator(const std::string& op, i32 a, i32 b, bool& failed) {
 bool CommandSet::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
     if (tokens.size() != 3 && tokens.size() != 5) {
-        ReportError("%s takes 3 or 5 words (name = value, name = a op b), not %zu",
-                    GetKeyword().c_str(), tokens.size());
+        ReportIgnoredLine("%s takes 3 or 5 words (name = value, name = a op b), not %zu",
+                          GetKeyword().c_str(), tokens.size());
         return true;
     }
+    assigns_ = true;
     name_ = tokens[0];
     first_ = tokens[2];
     if (tokens.size() == 5) {
@@ -62,7 +63,7 @@ bool CommandSet::Execute() {
 
 void CommandSet::ApplyVariableAssignment(Variable* store) {
     ScriptEngine* engine = GetEngine();
-    if (!store || !engine) return;
+    if (!store || !engine || !assigns_) return;
     if (!computes_) {
         store->Set(name_, first_, true);
         return;

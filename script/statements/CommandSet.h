@@ -14,7 +14,8 @@ class CommandSet : public Command<CommandSet> {
   public:
     using Command::Command;
 
-    // Three words (name = value) or five (name = a op b); any other count stores nothing.
+    // Three words (name = value) or five (name = a op b); any other count stores nothing and
+    // the statement leaves every variable as it is.
     bool Parse(const TokenList& tokens) override;
     bool Execute() override;
 
@@ -32,6 +33,8 @@ class CommandSet : public Command<CommandSet> {
     std::string first_;
     std::string operator_;
     std::string second_;
+    // The words fit one of the two forms.
+    bool assigns_ = false;
     // The five-word form. Its operator can be empty: the line parser turns a lone "*" into an
     // empty word, and that is how a multiplication arrives.
     bool computes_ = false;

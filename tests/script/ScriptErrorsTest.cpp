@@ -1,5 +1,6 @@
 // What an author is told about mistakes in a script: the file, the line and the statement's
-// keyword, in the error box and in the log, for errors found while loading and while running.
+// keyword, in the log (and in the error box for what a player would miss), for errors found
+// while loading and while running.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,28 +66,39 @@ TEST_P(ScriptErrorPlaces, NameFileLineAndKeyword) {
 INSTANTIATE_TEST_SUITE_P(
     ScriptErrorsTest, ScriptErrorPlaces,
     ::testing::Values(
-        ErrorCase{"ArgumentsWhileLoading", ".message 1 * * One.\n.if 1 2\n.end\n", "",
-                  "a.sc line 2 (.if): .if takes 4 words (left op right label), not 2",
-                  "Script error: a.sc line 2 (.if): .if takes 4 words (left op right label), "
-                  "not 2"},
-        ErrorCase{"CrLfAndEmptyLinesCount", "; first\r\n\r\n.message 1 * * One.\r\n.goto\r\n", "",
-                  "a.sc line 4 (.goto): .goto needs a label",
-                  "Script error: a.sc line 4 (.goto): .goto needs a label"},
+        ErrorCase{"ArgumentsWhileLoading", ".message 1 * * One.\n.chain\n.end\n", "",
+                  "a.sc line 2 (.chain): .chain needs a script name",
+                  "Script error: a.sc line 2 (.chain): .chain needs a script name"},
+        ErrorCase{"CrLfAndEmptyLinesCount", "; first\r\n\r\n.message 1 * * One.\r\n.chain\r\n", "",
+                  "a.sc line 4 (.chain): .chain needs a script name",
+                  "Script error: a.sc line 4 (.chain): .chain needs a script name"},
         ErrorCase{"ALabelMissingAtRunTime", ".message 1 * * One.\n\n.goto nolabel\n.end\n", "", "",
                   "Script error: a.sc line 3 (.goto): label \"nolabel\" is not in the script; "
                   "going on"},
         ErrorCase{"AMisspeltKeywordIsLeftOutWithALogLine",
                   ".message 1 * * One.\n.mesage 2 * * Two.\n", "", "",
                   "Script: a.sc line 2: \".mesage\" is not a keyword; the line is left out"},
-        ErrorCase{"AnIncludedFileNamesItself", "#include b.sc\n.message 1 * * One.\n.if 1\n",
-                  ".set x\n\n.wait 1\n.deleteVar\n",
-                  "b.sc line 4 (.deleteVar): .deleteVar needs a variable name",
-                  "Script error: b.sc line 4 (.deleteVar): .deleteVar needs a variable name"},
+        ErrorCase{"AnIncludedFileNamesItself", "#include b.sc\n.message 1 * * One.\n.chain\n",
+                  ".set x\n\n.wait 1\n#include nowhere.sc\n",
+                  "b.sc line 4 (#include): #include nowhere.sc: the script cannot be opened",
+                  "Script error: b.sc line 4 (#include): #include nowhere.sc: the script cannot "
+                  "be opened"},
         ErrorCase{"TheIncludingFileCountsOnAfterTheInclude",
-                  "#include b.sc\n.message 1 * * One.\n.if 1\n", ".wait 1\n",
-                  "a.sc line 3 (.if): .if takes 4 words (left op right label), not 1",
-                  "Script error: a.sc line 3 (.if): .if takes 4 words (left op right label), "
-                  "not 1"}),
+                  "#include b.sc\n.message 1 * * One.\n.chain\n", ".wait 1\n",
+                  "a.sc line 3 (.chain): .chain needs a script name",
+                  "Script error: a.sc line 3 (.chain): .chain needs a script name"},
+        ErrorCase{"AScriptIncludingItselfIsAnIncludeLoop",
+                  ".message 1 * * One.\n#include A.SC\n.end\n", "",
+                  "a.sc line 2 (#include): #include A.SC: include loop a.sc -> A.SC; not "
+                  "included again",
+                  "Script error: a.sc line 2 (#include): #include A.SC: include loop a.sc -> "
+                  "A.SC; not included again"},
+        ErrorCase{"TwoScriptsIncludingEachOtherAreAnIncludeLoop",
+                  ".message 1 * * One.\n#include b.sc\n.end\n", "; b\n\n#include a.sc\n",
+                  "b.sc line 3 (#include): #include a.sc: include loop a.sc -> b.sc -> a.sc; "
+                  "not included again",
+                  "Script error: b.sc line 3 (#include): #include a.sc: include loop a.sc -> "
+                  "b.sc -> a.sc; not included again"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptErrorsTest, ALongErrorKeepsItsPlaceInTheBox) {
@@ -100,14 +112,70 @@ TEST_F(ScriptErrorsTest, ALongErrorKeepsItsPlaceInTheBox) {
 
 TEST_F(ScriptErrorsTest, AChainedScriptsErrorsGoToTheLogWithoutABox) {
     archive.Add("a.sc", ".message 1 * * One.\n.chain b.sc\n");
-    archive.Add("b.sc", ".message 2 * * Two.\n.if\n.message 3 * * Three.\n");
+    archive.Add("b.sc", ".message 2 * * Two.\n#include c.sc\n.message 3 * * Three.\n");
     Start("a.sc");
     RunToTheEnd();
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(
-        Logged("Script error: b.sc line 2 (.if): .if takes 4 words (left op right label), "
-               "not 0"));
+        Logged("Script error: b.sc line 2 (#include): #include c.sc: the script cannot be opened"));
 }
+
+// A line whose words fit no form of its statement: it changes nothing, the script goes on with
+// the next line, and only the log names the file and the line; no box stops the player.
+struct IgnoredLineCase {
+    const char* name;
+    const char* line;  // line 2 of "a.sc"
+    const char* logLine;
+};
+
+class IgnoredLines : public ScriptErrorsTest, public ::testing::WithParamInterface<IgnoredLineCase> {
+};
+
+TEST_P(IgnoredLines, ChangeNothingAndOnlyTheLogSaysWhere) {
+    const IgnoredLineCase& c = GetParam();
+    archive.Add("a.sc", std::string("; set-up\n") + c.line +
+                            "\n.message 1 * * next\n.label yes\n.message 2 * * jumped\n");
+    game.Set("x", "7", false);
+    system.Set("g", "5", false);
+    game.SetFilePath(settingsFolder.path(), "game.dat");
+    system.SetFilePath(settingsFolder.path(), "system.dat");
+    Start("a.sc");
+    ASSERT_GE(game.SaveFile(), 0);
+    ASSERT_GE(system.SaveFile(), 0);
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    EXPECT_EQ(engine->GetMessageText(), "next");
+    EXPECT_EQ(game.Entries(), (Variable::Map{{"x", "7"}}));
+    EXPECT_EQ(system.Entries(), (Variable::Map{{"g", "5"}}));
+    EXPECT_FALSE(game.IsDirty());
+    EXPECT_FALSE(system.IsDirty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Logged(c.logLine)) << (logged.empty() ? "nothing logged" : logged.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptErrorsTest, IgnoredLines,
+    ::testing::Values(
+        IgnoredLineCase{"SetOfFourWords", ".set x = 1 +",
+                        "Script error: a.sc line 2 (.set): .set takes 3 or 5 words (name = value, "
+                        "name = a op b), not 4; the line does nothing"},
+        IgnoredLineCase{"SetGlobalOfFourWords", ".setGlobal g = x +",
+                        "Script error: a.sc line 2 (.setGlobal): .setGlobal takes 3 or 5 words "
+                        "(name = value, name = a op b), not 4; the line does nothing"},
+        IgnoredLineCase{"IfOfFiveWords", ".if x == 7 yes now",
+                        "Script error: a.sc line 2 (.if): .if takes 4 words (left op right "
+                        "label), not 5; the line does nothing"},
+        IgnoredLineCase{"GotoWithoutALabel", ".goto",
+                        "Script error: a.sc line 2 (.goto): .goto needs a label; the line does "
+                        "nothing"},
+        IgnoredLineCase{"DeleteVarWithoutAName", ".deleteVar",
+                        "Script error: a.sc line 2 (.deleteVar): .deleteVar needs a variable "
+                        "name; the line does nothing"},
+        IgnoredLineCase{"ExecWithoutAName", ".exec",
+                        "Script error: a.sc line 2 (.exec): .exec needs a name; the line does "
+                        "nothing"}),
+    [](const ::testing::TestParamInfo<IgnoredLineCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // Sound files an author named that are there but cannot be played.
 class ScriptSoundErrorsTest : public ScriptErrorsTest {

@@ -321,13 +321,13 @@ TEST_F(StatementTest, ChainToAMissingScriptEndsWithALogLine) {
     EXPECT_FALSE(system.Exists("NEXT"));
 }
 
-TEST_F(StatementTest, BadLinesAreReportedWhileTheFirstScriptLoads) {
+// A missing include leaves statements out, which the author must see; a ".set" or ".if" whose
+// words fit no form only does nothing, which the log tells.
+TEST_F(StatementTest, AMissingIncludeIsShownWhileTheFirstScriptLoads) {
     archive.Add("a.sc", ".set a\n.if a b\n#include missing.sc\n.message 1 * * still here\n");
     Start("a.sc");
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_NE(errors[0].find(".set takes 3 or 5 words"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find(".if takes 4 words"), std::string::npos) << errors[1];
-    EXPECT_NE(errors[2].find("missing.sc"), std::string::npos) << errors[2];
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("missing.sc"), std::string::npos) << errors[0];
     RunToAWait();
     EXPECT_EQ(engine->GetMessageText(), "still here");
 }
