@@ -18,7 +18,7 @@ u64 MonotonicMicroseconds() {
 
 struct DebugState {
     std::mutex mutex;
-    std::string logPath = "log.txt";
+    std::string logPath = kDebugLogName;
     bool firstLogLine = true;
     std::function<void(const std::string&)> sink;
     std::function<u64()> counter;

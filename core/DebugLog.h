@@ -9,6 +9,9 @@
 
 namespace vosk {
 
+// The log file's name; it lies beside the program.
+inline constexpr char kDebugLogName[] = "log.txt";
+
 // Every formatted text is cut at this many bytes.
 inline constexpr size_t kDebugTextLimit = 1024;
 
@@ -33,8 +36,8 @@ void EndTimingBox(const char* label);
 // Shows the system's text for an error number in a box titled "WINDOWS ERROR"; nothing for 0.
 void ShowWindowsError(int error);
 
-// Where "log.txt" is written; the default is "log.txt" in the current folder (the program's
-// folder). Setting it starts a fresh file at the next line.
+// Where "log.txt" is written; the default is "log.txt" in the current folder. The program sets
+// the path beside itself as it starts. Setting it starts a fresh file at the next line.
 void SetDebugLogPath(const std::string& path);
 
 // Receives the debug output; an empty sink goes back to standard error.

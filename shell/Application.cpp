@@ -265,8 +265,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
         options.gameFolder.empty() ? App().folders.programFolder : options.gameFolder;
     std::string videoError;
     const bool video = InitPlatformVideo(&videoError);
-    // In the program's folder before the settings load, so that what loading reports goes to
-    // the "log.txt" there.
+    // In the program's folder before the settings load: a file named without a folder is one
+    // of the program's own.
     if (chdir(App().folders.programFolder.c_str()) != 0)
         WriteDebugLog("chdir %s failed\n", App().folders.programFolder.c_str());
     app.parameters = std::make_unique<Parameters>(App().folders.saveFolder, ReadDesktopMetrics());
@@ -364,6 +364,10 @@ ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
 int RunApplication(const ApplicationOptions& options) {
     // The process-wide state is built first and reset for the run.
     App().shell = ShellState{};
+    // The log lies beside the program whatever folder the player started it from: lines written
+    // before the program moves to its own folder must not land in another one.
+    FindProgramFolder();
+    SetDebugLogPath(App().folders.programFolder + kDebugLogName);
     SetSystemMessageBox(ShowSystemMessageBox);
     std::unique_ptr<Automation> automation = Automation::FromEnvironment();
     if (automation) automation->Install();

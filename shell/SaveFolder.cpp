@@ -62,11 +62,15 @@ bool TestSaveFolderWritable(const std::string& folder) {
     return written && removed;
 }
 
-bool InitSaveFolder() {
+void FindProgramFolder() {
     App().folders.programPath = ProgramFilePath();
     const auto slash = App().folders.programPath.find_last_of('/');
     App().folders.programFolder =
         slash == std::string::npos ? "./" : App().folders.programPath.substr(0, slash + 1);
+}
+
+bool InitSaveFolder() {
+    FindProgramFolder();
     std::string documents;
     GetDocumentsFolder(documents);
     App().folders.saveFolder = ChooseSaveFolder(App().folders.programFolder, documents);

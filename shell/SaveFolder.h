@@ -27,6 +27,10 @@ bool MakeSureFolderExists(const std::string& path);
 // Writes and deletes "test.tst" in the folder; true when both worked.
 bool TestSaveFolderWritable(const std::string& folder);
 
+// Fills the program's path and folder from the running program (/proc/self/exe): the folder is
+// "./" when the system does not say.
+void FindProgramFolder();
+
 // Fills the three paths from the running program and the user's folders, creates the save
 // folder and write-tests it; true when the save folder exists and can be written.
 [[nodiscard]] bool InitSaveFolder();

@@ -169,7 +169,7 @@ std::vector<u32> GameFolder::TitlePixels() {
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const std::string& display, const std::string& argument)
     : ProgramRun(folder, script, tag,
-                 RunOptions{display, argument, "", std::chrono::seconds(60), ""}) {}
+                 RunOptions{display, argument, "", std::chrono::seconds(60), "", ""}) {}
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const RunOptions& options)
@@ -203,6 +203,7 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
         }
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
+        if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(124);
         const std::string program = folder / "vosk";
         if (argument.empty())
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

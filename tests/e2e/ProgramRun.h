@@ -61,6 +61,8 @@ struct RunOptions {
     std::chrono::seconds safetyLimit{60};
     // The runtime folder ($XDG_RUNTIME_DIR) when not empty; else the game folder's "runtime".
     std::string runtimeFolder;
+    // The folder the program is started in when not empty; else the test's own.
+    std::string workingFolder;
 };
 
 class ProgramRun {

@@ -170,6 +170,28 @@ TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
     EXPECT_FALSE(game.Exists("save"));
 }
 
+// "log.txt" lies beside the program whatever folder it was started from, and the first line of
+// a run replaces the file the last run left. A save folder that cannot be made gives a line
+// before the program has moved to its own folder.
+TEST_F(ProgramTest, TheLogLiesBesideTheProgramAndEachRunStartsItAfresh) {
+    std::filesystem::create_directories(game / "home/Documents");
+    std::ofstream(game / "home/Documents/orvane") << "in the way";
+    std::filesystem::create_directories(game / "elsewhere");
+    std::ofstream(game / "log.txt") << "a line of an earlier run\n";
+    test::RunOptions options;
+    options.workingFolder = game / "elsewhere";
+    const std::string line = "the save folder cannot be written";
+    for (const char* tag : {"first", "second"}) {
+        const RunResult run = RunProgram(game, "timeout 50\n", tag, options);
+        EXPECT_EQ(run.exitCode, 0) << tag << "\n" << run.errors;
+        EXPECT_EQ(Count(run.errors, line), 1u) << tag << "\n" << run.errors;
+        const std::string log = game.ReadText("log.txt");
+        EXPECT_EQ(Count(log, line), 1u) << tag << "\n" << log;
+        EXPECT_EQ(log.find("earlier run"), std::string::npos) << tag << "\n" << log;
+        EXPECT_FALSE(game.Exists("elsewhere/log.txt")) << tag;
+    }
+}
+
 TEST_F(ProgramTest, SaveFolderInTheDocumentsFolderIsMadeAndUsed) {
     std::filesystem::create_directories(game / "home/Documents");
     const RunResult run =
@@ -396,7 +418,7 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
     paz::EntryOptions options;
     options.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys);
     const std::string text =
-        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.end\n";
+        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.set x = 1 +\n.end\n";
     scripts.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
     ASSERT_TRUE(scripts.Write(game / "scr"));
     const RunResult run =
@@ -409,10 +431,15 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
     for (const std::string line :
          {"Script error: test.sc line 2 (.if): .if takes 4 words (left op right label), not 2",
           "Script: test.sc line 3: \".mesage\" is not a keyword; the line is left out",
-          "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script"}) {
+          "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script",
+          "Script error: test.sc line 5 (.set): .set takes 3 or 5 words (name = value, name = a "
+          "op b), not 4; the line does nothing"}) {
         EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
         EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
     }
+    // Lines that only do nothing show no box (a box would write its text once more).
+    for (const char* place : {"test.sc line 2 (.if)", "test.sc line 5 (.set)"})
+        EXPECT_EQ(Count(run.errors, place), 1u) << place << "\n" << run.errors;
 }
 
 // The clicks of the demo story from New game to the choice menu: each line takes a click that
