@@ -512,6 +512,9 @@ class ScriptEngine : public MessagePanelHandler,
     i32 resumeState_ = kStateRun;
     bool clickPending_ = false;
     bool noWaitAfterMessage_ = false;
+    // The message id of a restored line that a choice follows: that line stands whole at once
+    // and its choice comes without a click, as when the game was saved. -1: none.
+    i32 choiceAfterLine_ = -1;
     bool messageRead_ = false;
     i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     u32 stateParam_ = 0;
