@@ -177,6 +177,10 @@ struct LeaveCase {
     bool rightClick;  // else Esc
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EngineBacklogColourTest : public EngineBacklogViewTest,
                                 public ::testing::WithParamInterface<LeaveCase> {
   protected:

@@ -306,6 +306,10 @@ TEST_F(SavedChoiceTest, AGameSavedWhileItsChoiceStandsLoadsWithItsChoice) {
     Start("a.sc");
     ASSERT_TRUE(RunUntil(kStateClick));
     Click();
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Where to?");
+    Click();  // the question waits for its click before the choice stands
     ASSERT_TRUE(RunUntil(kStateSelect));
     ASSERT_TRUE(BarsShown(2));
     engine->DoGameMenuCommand(1);  // quick save while the choice stands
