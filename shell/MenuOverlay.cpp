@@ -209,14 +209,29 @@ void MenuOverlay::OnKey(int vk) {
         default:
             break;
     }
+    ChooseByAccessKey(vk);
+}
+
+void MenuOverlay::ChooseByAccessKey(int vk) {
+    const size_t deepest = levels_.size() - 1;
     const auto& items = levels_.back().menu->Items();
+    std::vector<int> matches;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].separator && MenuAccessKey(items[i].text) == vk) {
-            Highlight(deepest, static_cast<int>(i));
-            Activate(deepest, static_cast<int>(i), true);
-            return;
-        }
+        if (MenuAccessKey(items[i].text) == vk && IsUsable(items[i]))
+            matches.push_back(static_cast<int>(i));
     }
+    // Greyed items do not count: their letter chooses nothing, and does not keep another item
+    // with the same letter from being chosen at once.
+    if (matches.empty()) return;
+    if (matches.size() == 1) {
+        Highlight(deepest, matches.front());
+        Activate(deepest, matches.front(), true);
+        return;
+    }
+    // A letter several items share moves the highlight to the next of them; Enter chooses.
+    const int highlighted = levels_.back().highlighted;
+    const auto next = std::upper_bound(matches.begin(), matches.end(), highlighted);
+    Highlight(deepest, next == matches.end() ? matches.front() : *next);
 }
 
 void MenuOverlay::Draw(ImageSurface& target) {

@@ -3,7 +3,8 @@
 // picture), submenus opening beside their row, check marks, greyed items that cannot be chosen,
 // separators. Mouse: hovering highlights and opens submenus, a click chooses, a click outside
 // cancels. Keys: Up/Down move, Right/Enter open a submenu, Left/Escape close one (Escape on the
-// first box cancels), Enter chooses, an item's access key ("(&O)") chooses it.
+// first box cancels), Enter chooses, an item's access key ("(&O)") chooses it; a key several
+// items share moves the highlight from one to the next of them, and Enter chooses.
 #include <vector>
 
 #include "core/Rect.h"
@@ -45,6 +46,9 @@ class MenuOverlay : public OverlayWidget {
     // Chooses the item, opens its submenu, or does nothing for a greyed item or a separator.
     void Activate(size_t level, int index, bool highlightFirst);
     void MoveHighlight(int step);
+    // A letter only one item of the deepest box answers to chooses it (or opens its submenu);
+    // a letter several share moves the highlight among them.
+    void ChooseByAccessKey(int vk);
     void CloseDeepest();
     void Finish(u32 command);
 

@@ -107,6 +107,13 @@ class MessagePanel : public GUIHandler {
     void SetNameColour(u32 colorRef);
     void SetTextColour(u32 colorRef);
     void SetColours(u32 nameColour, u32 textColour);
+    // The name's and the text's colour together (COLORREF values).
+    struct Colours {
+        u32 name;
+        u32 text;
+    };
+    Colours GetColours() const { return {nameColour_, textColour_}; }
+    void SetColours(const Colours& colours) { SetColours(colours.name, colours.text); }
     // The name's style (SpeakerLabel::Style); tells the handler of a new lip-sync speaker.
     i32 SetSpeakerName(const std::string& speaker, bool lipFlag);
     // The "fontname" setting for both drawers; the "shadow" setting for the text.

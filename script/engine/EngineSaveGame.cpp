@@ -151,6 +151,9 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
         Log("Loading " + fileName + ": message " + std::to_string(game.context.scriptId) +
             " is not in " + scriptPool_->GetScriptName() + "; the script starts from its top");
     const i32 at = std::max(found, 0);
+    // A game saved while its choice stood holds the question's line; the choice follows it.
+    const bool choiceFollows = found >= 0 && scriptPool_->IsSelectAt(found + 1);
+    choiceAfterLine_ = choiceFollows ? game.context.scriptId : -1;
     scriptPosition_ = at - 1;
     state_ = kStateRestored;
     inBacklog_ = true;

@@ -2,8 +2,8 @@
 // The keywords a script line can start with, each mapped to a prototype of the statement class
 // that handles it. A statement is made by asking the prototype for a fresh instance. Each
 // prototype carries its keyword's kind id: the keyword's rank in byte order of all 49 keywords
-// ("#include" 0, ".HSVfilter" 1, ... ";" 48), by which ".stage" and ".message" statements are
-// recognised without looking at their class.
+// ("#include" 0, ".HSVfilter" 1, ... ";" 48), by which ".stage", ".message" and ".select"
+// statements are recognised without looking at their class.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@ namespace vosk {
 inline constexpr char kCommentKeyword[] = ";";
 inline constexpr char kStageKeyword[] = ".stage";
 inline constexpr char kMessageKeyword[] = ".message";
+inline constexpr char kSelectKeyword[] = ".select";
 inline constexpr int kKeywordCount = 49;
 
 class KeywordTable {

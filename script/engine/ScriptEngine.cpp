@@ -79,6 +79,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     SetScriptPool(MakePool());
     bgX_ = bgY_ = fgX_ = fgY_ = 0;
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
+    choiceAfterLine_ = -1;
     backlog_.Clear();
     backlog_.SetParam(this);
     backlogScroll_ = backlogDrag_ = 0;

@@ -391,6 +391,11 @@ class ScriptEngine : public MessagePanelHandler,
     bool ServeBacklogEnter(bool& again);
     bool ServeBacklog(bool& again);
     bool ServeBacklogLeave(bool& again);
+    // The entry in the panel: the viewed line in `viewed`, the other lines of a multi-line
+    // entry in `others`.
+    void ShowBacklogEntry(const CLog& entry, const MessagePanel::Colours& viewed,
+                          const MessagePanel::Colours& others);
+    // The entry in the view's own colours.
     void ShowBacklogEntry(const CLog& entry);
     // Shows entry `index` at `line` (-1: its last line) with its screen, and starts the pause
     // before its voice replays.
@@ -484,6 +489,8 @@ class ScriptEngine : public MessagePanelHandler,
     i32 backlogIndex_ = -1;
     // The viewed line of a multi-line entry.
     i32 backlogLine_ = 0;
+    // The panel's name and text colours while the view is not shown; leaving gives them back.
+    MessagePanel::Colours storyColours_{0xFFFFFF, 0xFFFFFF};
     // The voice replay of the viewed entry: the next line to play, and whether it is done.
     i32 backlogVoiceLine_ = 0;
     bool backlogVoicePlayed_ = true;
@@ -505,6 +512,9 @@ class ScriptEngine : public MessagePanelHandler,
     i32 resumeState_ = kStateRun;
     bool clickPending_ = false;
     bool noWaitAfterMessage_ = false;
+    // The message id of a restored line that a choice follows: that line stands whole at once
+    // and its choice comes without a click, as when the game was saved. -1: none.
+    i32 choiceAfterLine_ = -1;
     bool messageRead_ = false;
     i32 bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     u32 stateParam_ = 0;

@@ -35,6 +35,8 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
         if (c == '~') c = ' ';
     }
     noWaitAfterMessage_ = false;
+    const bool restoredChoice = id == choiceAfterLine_;
+    choiceAfterLine_ = -1;
     const bool changed = id != messageId_;
     if (changed && messageId_ >= 0 && scriptPool_) scriptPool_->MarkRead(messageId_);
     messageText_ = text;
@@ -65,6 +67,11 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
         if (!voice.empty() && voice != "*") PlayVoice(voice);
     }
     gameMenuActive_ = false;
+    if (restoredChoice && state_ == kStateTyping) {
+        // The text stands whole in the next frame and the choice follows it at once.
+        clickPending_ = true;
+        noWaitAfterMessage_ = true;
+    }
 }
 
 bool ScriptEngine::DiscardSubCommands() {

@@ -268,19 +268,19 @@ bool ScriptEngine::ServeTransition() {
 
 // ---- the backlog view ----
 
-// A multi-line entry shows every line at its page place, the viewed one bright and the others
-// dimmed; a single entry shows its text bright.
-void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
+// A multi-line entry shows every line at its page place, the viewed one in `viewed` and the
+// others in `others`; a single entry shows its text in `viewed`.
+void ScriptEngine::ShowBacklogEntry(const CLog& entry, const MessagePanel::Colours& viewed,
+                                    const MessagePanel::Colours& others) {
     messagePanel_.ClearText();
     if (!entry.IsMultiLine()) {
-        messagePanel_.SetColours(kBacklogColour, kBacklogColour);
+        messagePanel_.SetColours(viewed);
         messagePanel_.SetMessage(entry.GetText2Ref(), entry.GetText3Ref(), true, false, false);
         while (messagePanel_.AddText(true, false)) {
         }
     } else {
         for (i32 line = 0; line < entry.GetLineCount(); ++line) {
-            const u32 colour = line == backlogLine_ ? kBacklogColour : kBacklogOtherLineColour;
-            messagePanel_.SetColours(colour, colour);
+            messagePanel_.SetColours(line == backlogLine_ ? viewed : others);
             messagePanel_.SetMessage(entry.GetText2(line), entry.GetText3(line), line == 0, false,
                                      false);
             messagePanel_.SetPage(entry.GetLineValue(line));
@@ -290,6 +290,11 @@ void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
     }
     backlogContext_ = entry.GetContext();
     if (inBacklog_) backlog_.SetScrollKnob(&gaugeLayer_, backlogIndex_);
+}
+
+void ScriptEngine::ShowBacklogEntry(const CLog& entry) {
+    ShowBacklogEntry(entry, {kBacklogColour, kBacklogColour},
+                     {kBacklogOtherLineColour, kBacklogOtherLineColour});
 }
 
 // A newly viewed entry: its screen comes back, its text is drawn, and its voice replays by
@@ -367,6 +372,8 @@ void ScriptEngine::ServeBacklogVoice() {
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {
+    // The view draws in its own colours; the story's come back when it is left.
+    storyColours_ = messagePanel_.GetColours();
     inBacklog_ = true;
     StopVoice();
     playMode_ = kPlayNormal;
@@ -428,10 +435,12 @@ bool ScriptEngine::ServeBacklogLeave(bool& again) {
     inBacklog_ = false;
     StopVoice();
     backlogSnapshot_.reset();
+    // The line of the story's moment is drawn again as it was, and so is every line after it.
     if (const CLog* newest = backlog_.GetLast()) {
         backlogLine_ = newest->IsMultiLine() ? newest->GetLineCount() - 1 : 0;
-        ShowBacklogEntry(*newest);
+        ShowBacklogEntry(*newest, storyColours_, storyColours_);
     }
+    messagePanel_.SetColours(storyColours_);
     backlogContext_ = nullptr;
     if (returnState_ == kStateSelect && selectBuilt_) env_.layers->SetVisible(&selectLayer_, true);
     SetState(returnState_);

@@ -21,6 +21,7 @@ std::string ReadFlagsName(const std::string& entryName) {
 ScriptPool::ScriptPool(ScriptPoolSetup setup) : setup_(std::move(setup)), keywords_(setup_.engine) {
     stageKindId_ = keywords_.KindIdOf(kStageKeyword);
     messageKindId_ = keywords_.KindIdOf(kMessageKeyword);
+    selectKindId_ = keywords_.KindIdOf(kSelectKeyword);
 }
 
 ScriptPool::~ScriptPool() {
@@ -184,6 +185,11 @@ bool ScriptPool::EraseLabel(const std::string& name) {
 
 bool ScriptPool::IsMessageStatement(const CommandBase* statement) const {
     return statement && statement->GetKindId() == messageKindId_;
+}
+
+bool ScriptPool::IsSelectAt(i32 index) const {
+    const CommandBase* statement = GetStatement(index);
+    return statement && statement->GetKindId() == selectKindId_;
 }
 
 i32 ScriptPool::FindNextMessageId(i32 start) const {

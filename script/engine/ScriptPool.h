@@ -65,6 +65,8 @@ class ScriptPool {
     const std::map<std::string, i32>& Labels() const { return labels_; }
 
     bool IsMessageStatement(const CommandBase* statement) const;
+    // Whether the statement at the index is a ".select" (false past the end).
+    bool IsSelectAt(i32 index) const;
     // The message id of the first ".message" statement from `start` on, or -1.
     i32 FindNextMessageId(i32 start) const;
     // The index of the first statement carrying the message id, or -1.
@@ -121,6 +123,7 @@ class ScriptPool {
     std::string scriptName_;
     i32 stageKindId_ = -1;
     i32 messageKindId_ = -1;
+    i32 selectKindId_ = -1;
     i32 lastStageIndex_ = -1;
     // Entry names of the scripts whose loading is under way, outermost first.
     std::vector<std::string> loading_;

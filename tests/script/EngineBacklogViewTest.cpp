@@ -11,6 +11,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "tests/graphics/PictureFixtures.h"
+#include "tests/graphics/TextFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
@@ -148,6 +149,94 @@ TEST_F(EngineBacklogViewTest, MultiLineEntriesMoveLineByLine) {
     Frames(2);
     EXPECT_EQ(engine->GetState(), kStateClick) << "past the newest line the view is left";
 }
+
+// How the message text looks in a frame: the bright pixels counted by colour, white against the
+// backlog view's yellow.
+struct TextInk {
+    int white = 0;
+    int yellow = 0;
+};
+
+TextInk CountTextInk(const ImageSurface& frame) {
+    TextInk ink;
+    for (i32 y = 0; y < frame.GetHeight(); ++y) {
+        for (i32 x = 0; x < frame.GetWidth(); ++x) {
+            const u32 p = frame.GetPixel(x, y);
+            const u32 r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+            if (r < 200 || g < 200) continue;
+            if (b >= 200) ++ink.white;
+            if (b <= 130) ++ink.yellow;
+        }
+    }
+    return ink;
+}
+
+struct LeaveCase {
+    const char* name;
+    i32 panelMode;
+    bool rightClick;  // else Esc
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EngineBacklogColourTest : public EngineBacklogViewTest,
+                                public ::testing::WithParamInterface<LeaveCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(texttest::TestFontInstalled());
+        parameters.SetFontName(texttest::kTestFont);
+    }
+    ::testing::AssertionResult ShowsWhiteText(const char* when) {
+        const TextInk ink = CountTextInk(Compose());
+        if (ink.white > 0 && ink.yellow == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << when << ": " << ink.white << " white and " << ink.yellow << " yellow text pixels";
+    }
+};
+
+// The view draws its lines in yellow; leaving it gives the story's line and every line after it
+// the panel's own white again.
+TEST_P(EngineBacklogColourTest, LeavingTheViewGivesTheTextItsColoursBack) {
+    const LeaveCase& c = GetParam();
+    archive.Add("test.sc", ".panel " + std::to_string(c.panelMode) +
+                               "\n.message 1 * * One.\n.message 2 * * Two.\n"
+                               ".message 3 * * Three.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    NextMessage();
+    ASSERT_TRUE(ShowsWhiteText("before the view"));
+
+    engine->OnWheel(120);
+    ASSERT_TRUE(RunUntil(kStateBacklog));
+    engine->OnWheel(120);  // one line back
+    Frames(2);
+    ASSERT_EQ(engine->GetBacklogIndex(), 0);
+    const TextInk viewed = CountTextInk(Compose());
+    EXPECT_GT(viewed.yellow, 0) << "the view's own colour";
+
+    if (c.rightClick) {
+        engine->OnRightClick();
+    } else {
+        engine->OnKey(kKeyEscape);
+    }
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Two.");
+    EXPECT_TRUE(ShowsWhiteText("the story's line once the view is left"));
+    NextMessage();
+    ASSERT_EQ(engine->GetMessageText(), "Three.");
+    EXPECT_TRUE(ShowsWhiteText("the next line typed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, EngineBacklogColourTest,
+                         ::testing::Values(LeaveCase{"WindowModeEsc", 10, false},
+                                           LeaveCase{"WindowModeRightClick", 10, true},
+                                           LeaveCase{"PageModeEsc", 2, false},
+                                           LeaveCase{"PageModeRightClick", 2, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace vosk

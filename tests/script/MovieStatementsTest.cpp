@@ -135,5 +135,33 @@ TEST_F(MovieStatementsTest, AMovieThatCannotPlayIsLoggedAndTheScriptGoesOn) {
     EXPECT_NE(log[0].find("gone.mpg"), std::string::npos);
 }
 
+// Auto play goes on by itself only after each line stood whole for the auto-play time, unread
+// lines as much as read ones, and a movie on the way is handed to the player, which plays it
+// to its end or to the player's own click.
+TEST_F(MovieStatementsTest, AutoPlayLetsEveryLineStandItsTimeAndPlaysTheMovie) {
+    archive.Add("test.sc",
+                ".message 1 * * One.\n.message 2 * * Two.\n.movie 0 ferry.mpg 640 400 1\n"
+                ".message 3 * * Three.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    engine->SetPlayMode(kPlayAuto);
+    const int standTicks = parameters.GetMessageSpeedAutoPlay() * 10;
+    ASSERT_GT(standTicks, 0);
+    for (const std::string line : {"One.", "Two."}) {
+        int stood = 0;
+        for (int frame = 0; frame < 2000 && engine->GetMessageText() == line; ++frame) {
+            if (engine->GetState() == kStateClick) ++stood;
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+        EXPECT_GE(stood, standTicks) << line;
+        EXPECT_EQ(engine->GetPlayMode(), kPlayAuto);
+    }
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Three.");
+    ASSERT_EQ(requests.size(), 1u) << "the movie is not passed over";
+    EXPECT_TRUE(requests[0].interruptible);
+}
+
 }  // namespace
 }  // namespace vosk

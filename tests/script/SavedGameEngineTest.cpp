@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ArchiveSet.h"
 #include "shell/Scene.h"
 #include "storystate/SavedGameFile.h"
 #include "storystate/ScriptLoad.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
+#include "tests/script/EngineStageFixture.h"
+#include "tests/stage/StageTestSupport.h"
 #include "tests/storystate/HandMadeSave.h"
 #include "ui/SaveSlots.h"
 
@@ -267,6 +271,78 @@ TEST_F(SavedGameEngineTest, QuickSavesCycleAndOnlyASuccessCounts) {
     ASSERT_TRUE(RunUntil(kStateClick));
     engine->DoGameMenuCommand(1);
     EXPECT_TRUE(std::filesystem::exists(Path("vosk2.sav")));
+}
+
+// The choice bars are pictures of the "sys" archive; a colour no other layer shows tells them.
+constexpr u32 kBarColour = 0xFF20C040;
+constexpr i32 kBarWidth = 400;
+constexpr i32 kBarHeight = 40;
+
+class SavedChoiceTest : public test::EngineStageFixture {
+  protected:
+    SavedChoiceTest() {
+        const std::vector<u8> bar =
+            picturetest::EncodeRgbaPng(kBarWidth, kBarHeight, [](u32, u32) { return kBarColour; });
+        for (const char* name : {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"})
+            sys.reader.Put(name, bar);
+        scene = &saving;
+    }
+    // Whether the frame shows the first of `count` choice bars, centred above the message window.
+    bool BarsShown(i32 count) {
+        const i32 x = (ScriptEngine::kScreenWidth - kBarWidth) / 2 + 4;
+        const i32 y = (450 - kBarHeight * count) / 2 + 4;
+        return test::PixelNear(Compose().GetPixel(x, y), kBarColour);
+    }
+
+    stagetest::ScopedArchiveSlot sys{kArchiveSys};
+    test::TempDir folder;
+    SlotScene saving{folder.path(), engine};
+};
+
+TEST_F(SavedChoiceTest, AGameSavedWhileItsChoiceStandsLoadsWithItsChoice) {
+    archive.Add("a.sc",
+                ".message 1 * * Before.\n.message 2 * * Where to?\n.select Left:l Right:r\n"
+                ".label l\n.message 3 * * Left.\n.label r\n.message 4 * * Right.\n");
+    Start("a.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    Click();
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Where to?");
+    Click();  // the question waits for its click before the choice stands
+    ASSERT_TRUE(RunUntil(kStateSelect));
+    ASSERT_TRUE(BarsShown(2));
+    engine->DoGameMenuCommand(1);  // quick save while the choice stands
+    const std::string saved = folder / "vosk1.sav";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    engine->OnButton("SELECT0");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Left.");
+
+    ASSERT_TRUE(engine->RestoreFromSave(saved, kSaveTag)) << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateSelect, 3)) << "no click is needed";
+    EXPECT_EQ(engine->GetMessageText(), "Where to?");
+    EXPECT_TRUE(BarsShown(2));
+    engine->OnButton("SELECT1");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "Right.") << "the loaded choice answers";
+}
+
+// A line that no choice follows still waits for its click after a load.
+TEST_F(SavedChoiceTest, ALineWithoutAChoiceStillWaitsAfterALoad) {
+    archive.Add("a.sc", ".message 1 * * One.\n.message 2 * * Two.\n");
+    Start("a.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    engine->DoGameMenuCommand(1);
+    Click();
+    ASSERT_TRUE(RunUntil(kStateTyping));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_TRUE(engine->RestoreFromSave(folder / "vosk1.sav", kSaveTag));
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "One.");
+    Frames(20);
+    EXPECT_EQ(engine->GetState(), kStateClick);
+    EXPECT_EQ(engine->GetMessageText(), "One.");
 }
 
 }  // namespace

@@ -149,6 +149,53 @@ TEST_F(OverlayTest, EveryItemIsReachedWithTheKeys) {
     }
 }
 
+// The game's popup in small: "H" and "A" each start two items, "K" one.
+constexpr u32 kHide = 10, kAuto = 11, kSkip = 12, kAntiAlias = 13, kHelpAbout = 14;
+
+std::unique_ptr<PopupMenu> SharedLetterMenu(bool antiAliasGreyed) {
+    auto menu = std::make_unique<PopupMenu>();
+    menu->Append(kHide, "Hide message panel (&H)");
+    menu->Append(kAuto, "Play automatically (&A)");
+    menu->Append(kSkip, "Skip messages (&K)");
+    menu->AppendSeparator();
+    menu->Append(kAntiAlias, "Anti-Alias screen stretching (&A)", false, antiAliasGreyed);
+    menu->AppendSeparator();
+    auto help = std::make_unique<PopupMenu>();
+    help->Append(kHelpAbout, "About this application (&A)");
+    menu->AppendSubmenu("Help (&H)", std::move(help));
+    return menu;
+}
+
+TEST_F(OverlayTest, ASharedLetterMovesAmongItsItemsAndAUniqueOneChooses) {
+    struct Case {
+        const char* what;
+        bool antiAliasGreyed;
+        std::vector<int> keys;
+        int highlighted;  // row of the first box after the keys
+        u32 chosen;
+        bool done;
+    };
+    const Case cases[] = {
+        {"a unique letter chooses at once", false, {'K'}, 2, kSkip, true},
+        {"a shared letter only moves to its first item", false, {'A'}, 1, 0, false},
+        {"Enter chooses the item it moved to", false, {'A', kVkReturn}, 1, kAuto, true},
+        {"the letter again moves to the next item", false, {'A', 'A'}, 4, 0, false},
+        {"and Enter chooses that one", false, {'A', 'A', kVkReturn}, 4, kAntiAlias, true},
+        {"past the last it comes round to the first", false, {'A', 'A', 'A'}, 1, 0, false},
+        {"from the arrows' item to the next", false, {kVkDown, kVkDown, 'A'}, 4, 0, false},
+        {"a shared letter opens a submenu", false, {'H', 'H', kVkReturn, 'A'}, 6, kHelpAbout, true},
+        {"a greyed item does not share its letter", true, {'A'}, 1, kAuto, true},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<PopupMenu> shared = SharedLetterMenu(c.antiAliasGreyed);
+        MenuOverlay overlay(*shared, 200, 100, painter);
+        for (int vk : c.keys) overlay.OnKey(vk);
+        EXPECT_EQ(overlay.Levels()[0].highlighted, c.highlighted) << c.what;
+        EXPECT_EQ(overlay.Chosen(), c.chosen) << c.what;
+        EXPECT_EQ(overlay.IsDone(), c.done) << c.what;
+    }
+}
+
 TEST_F(OverlayTest, TheMenuDrawsCheckMarksAndGreyedText) {
     MenuOverlay overlay(*menu, 0, 0, painter);
     ImageSurface target;
