@@ -29,8 +29,6 @@ constexpr std::array<ButtonSpec, 6> kButtons = {{
     {"Exit", {850, 242, 1024, 268}, "Leave the game."},
 }};
 
-constexpr i32 kTipWidth = 360;
-
 bool IsSet(const Variable* store, const char* name) {
     i32 value = 0;
     if (store) store->GetInt(name, value);
@@ -51,6 +49,10 @@ SceneMainMenu::~SceneMainMenu() {
 
 size_t SceneMainMenu::ButtonIndex(Choice choice) {
     return static_cast<size_t>(choice == kNone ? 0 : choice - 1);
+}
+
+const char* SceneMainMenu::EntryTip(Choice choice) {
+    return kButtons[ButtonIndex(choice)].tip;
 }
 
 void SceneMainMenu::Build() {
@@ -79,7 +81,6 @@ void SceneMainMenu::Build() {
     Button(kMemories).SetEnabled(ending);
     Button(kLumbra).SetEnabled(ending);
     tips_.Create(&Layers());
-    // Tips of a few short lines beside the entries rather than one line across the picture.
     tips_.SetMaxTipWidth(kTipWidth);
     for (size_t i = 0; i < kButtons.size(); ++i)
         tips_.SetTool(static_cast<u32>(i) + 1, kButtons[i].tip, &kButtons[i].area);
