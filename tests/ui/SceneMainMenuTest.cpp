@@ -363,9 +363,8 @@ size_t UncutInk(const std::vector<std::string>& lines) {
     constexpr i32 kWide = 2000;
     const i32 pad = ToolTipWindow::kPadding;
     ImageSurface canvas;
-    EXPECT_TRUE(canvas.Create(kWide, static_cast<i32>(lines.size()) * ToolTipWindow::kLinePitch +
-                                         2 * pad,
-                              32));
+    EXPECT_TRUE(canvas.Create(
+        kWide, static_cast<i32>(lines.size()) * ToolTipWindow::kLinePitch + 2 * pad, 32));
     canvas.Fill(nullptr, ToolTipWindow::kBackgroundColorRef, 255);
     CTextDrawer text;
     text.SetFont(ToolTipWindow::kFontSize, ToolTipWindow::kRubyBand);
