@@ -202,4 +202,9 @@ std::string VideoOutput::RendererName() const {
     return info.name;
 }
 
+std::string VideoOutput::VideoDriverName() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
 }  // namespace vosk

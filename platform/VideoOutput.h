@@ -68,6 +68,8 @@ class VideoOutput {
     const VideoStats& Stats() const;
     // The name of the renderer in use ("software", "opengl" ...).
     std::string RendererName() const;
+    // The name of the video driver the window runs on ("x11", "wayland", "dummy" ...).
+    static std::string VideoDriverName();
 
   private:
     struct Impl;

@@ -90,8 +90,8 @@ void OriginalSize() {
 
 void ShowAbout() {
     const RenderDevice* device = App().services.device;
-    const char* mode = device && device->PresentsThroughDevice() ? "Direct3D" : "DirectDraw";
-    ShowMessageBox(std::string("RenderMode: ") + mode + "\n" + App().shell.versionLabel,
+    const std::string presentation = device ? device->PresentationName() : "none";
+    ShowMessageBox("Presentation: " + presentation + "\n" + App().shell.versionLabel,
                    App().shell.title, kMbOk);
 }
 

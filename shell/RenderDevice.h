@@ -3,6 +3,7 @@
 // device of the graphics code stands behind it (WindowDisplayDevice); ComposeOnlyDevice composes
 // without presenting, for tests and tools that only need the composed picture.
 #include <memory>
+#include <string>
 
 #include "core/Types.h"
 
@@ -53,6 +54,9 @@ class RenderDevice {
     // A picture of the screen's size shown over the game on every present (menus and questions
     // drawn in the game picture); null takes it away. Copied, not kept.
     virtual void SetOverlay(const ImageSurface* /*overlay*/) {}
+    // How the picture reaches the screen, in words for the About box: what composes it and what
+    // shows it, as found while the program runs.
+    virtual std::string PresentationName() const = 0;
 };
 
 // Composes into the screen picture and shows nothing.
@@ -70,6 +74,7 @@ class ComposeOnlyDevice : public RenderDevice {
     bool NeedsStretch() const override;
     PictureViewport Viewport() const override { return viewport_; }
     void ClearTarget() override {}
+    std::string PresentationName() const override { return "composed only, shown nowhere"; }
 
   private:
     PlatformWindow* window_ = nullptr;

@@ -71,6 +71,15 @@ bool WindowDisplayDevice::IsReady() const {
     return output_ && display_.IsReady();
 }
 
+std::string WindowDisplayDevice::PresentationName() const {
+    const char* composition = PresentsThroughDevice() ? "whole frames composed in software"
+                                                      : "changed areas composed in software (-dd)";
+    const std::string renderer = output_ ? output_->RendererName() : std::string();
+    if (renderer.empty()) return std::string("no window output; ") + composition;
+    return "SDL on " + VideoOutput::VideoDriverName() + " with the \"" + renderer +
+           "\" renderer; " + composition;
+}
+
 bool WindowDisplayDevice::PresentsThroughDevice() const {
     return display_.GetPresentMode() == 1;
 }

@@ -51,6 +51,10 @@ size_t SceneMainMenu::ButtonIndex(Choice choice) {
     return static_cast<size_t>(choice == kNone ? 0 : choice - 1);
 }
 
+const char* SceneMainMenu::EntryTip(Choice choice) {
+    return kButtons[ButtonIndex(choice)].tip;
+}
+
 void SceneMainMenu::Build() {
     const Variable* variables =
         Env().systemVariables ? Env().systemVariables : &GetSystemVariables();
@@ -77,6 +81,7 @@ void SceneMainMenu::Build() {
     Button(kMemories).SetEnabled(ending);
     Button(kLumbra).SetEnabled(ending);
     tips_.Create(&Layers());
+    tips_.SetMaxTipWidth(kTipWidth);
     for (size_t i = 0; i < kButtons.size(); ++i)
         tips_.SetTool(static_cast<u32>(i) + 1, kButtons[i].tip, &kButtons[i].area);
     chosen_ = kNone;

@@ -24,6 +24,9 @@ class SceneMainMenu : public MenuScene {
         kExit = 6,
     };
     static constexpr const char* kStartScript = "test.sc";
+    // The entries' tips wrap into a few short lines beside them rather than one across the
+    // picture.
+    static constexpr i32 kTipWidth = 360;
 
     // On the process's own services.
     SceneMainMenu();
@@ -44,6 +47,8 @@ class SceneMainMenu : public MenuScene {
     // The picture's digit: 0, 1 or 2.
     int GetPictureDigit() const { return digit_; }
     GUIComponent& Button(Choice choice) { return buttons_[ButtonIndex(choice)]; }
+    // The tip of an entry (kNewGame to kExit).
+    static const char* EntryTip(Choice choice);
     // Each entry's tip, under its Choice as tool id.
     const ToolTipControl& Tips() const { return tips_; }
 

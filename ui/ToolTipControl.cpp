@@ -41,6 +41,7 @@ ToolTipControl::~ToolTipControl() {
 void ToolTipControl::Create(CLayerManager* layers) {
     Destroy();
     window_ = std::make_unique<ToolTipWindow>(layers);
+    maxTipWidth_ = kMaxTipWidth;
 }
 
 void ToolTipControl::Destroy() {
@@ -76,7 +77,7 @@ void ToolTipControl::Update(u32 now) {
     if (!window_ || !overTool_ || done_ || now - since_ < kShowDelayTicks) return;
     done_ = true;
     if (const Tool* tool = Find(toolId_))
-        window_->Show(tool->text, pointerX_, pointerY_, kMaxTipWidth);
+        window_->Show(tool->text, pointerX_, pointerY_, maxTipWidth_);
 }
 
 void ToolTipControl::HideTip() {

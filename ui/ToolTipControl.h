@@ -56,6 +56,10 @@ class ToolTipControl {
     bool IsTipShown() const;
     const ToolTipWindow* Window() const { return window_.get(); }
 
+    // The width tips are wrapped at (kMaxTipWidth from Create on; the screen's width at most).
+    void SetMaxTipWidth(i32 width) { maxTipWidth_ = width; }
+    i32 MaxTipWidth() const { return maxTipWidth_; }
+
     // No rectangle gives false. A known id is replaced whole (text and rectangle).
     bool SetTool(u32 id, const std::string& text, const Rect* area);
     // False for an id that is not known.
@@ -96,6 +100,7 @@ class ToolTipControl {
     // Its tip was shown (or hidden by HideTip) and does not come again until the pointer moves
     // to another tool.
     bool done_ = false;
+    i32 maxTipWidth_ = kMaxTipWidth;
 };
 
 }  // namespace vosk

@@ -8,7 +8,7 @@
 namespace vosk {
 
 ToolTipWindow::ToolTipWindow(CLayerManager* layers) : layers_(layers) {
-    text_.SetFont(kFontSize, 4);
+    text_.SetFont(kFontSize, kRubyBand);
     text_.SetLinePitch(kLinePitch);
     text_.SetEscapes(false);
     text_.SetShadow(false);
@@ -19,12 +19,6 @@ ToolTipWindow::~ToolTipWindow() {
     if (!layers_ || !layers_->HasLayer(&layer_)) return;
     layers_->SetVisible(&layer_, false);
     layers_->RemoveLayer(&layer_);
-}
-
-i32 ToolTipWindow::TextWidth(const std::string& text) {
-    i32 width = 0;
-    for (const char c : text) width += text_.MainFont().GetCharWidth(static_cast<u8>(c));
-    return width;
 }
 
 void ToolTipWindow::Draw(i32 width, i32 height) {
@@ -44,12 +38,13 @@ void ToolTipWindow::Draw(i32 width, i32 height) {
 void ToolTipWindow::Show(const std::string& text, i32 x, i32 y, i32 maxWidth) {
     if (!layers_) return;
     Hide();
-    lines_ = ToolTipControl::WrapText(
-        text, [this](const std::string& piece) { return TextWidth(piece); }, maxWidth);
+    // Measured as the drawer draws, so that the box holds every glyph it draws.
+    const auto measure = [this](const std::string& piece) { return text_.MeasureText(piece); };
+    const i32 wrapWidth = std::min(maxWidth, kScreenWidth - 2 * kPadding);
+    lines_ = ToolTipControl::WrapText(text, measure, wrapWidth);
     i32 textWidth = 0;
-    for (const std::string& line : lines_) textWidth = std::max(textWidth, TextWidth(line));
-    // A few pixels more than the advances: the last glyph may reach past its advance.
-    const i32 width = textWidth + 2 * kPadding + 4;
+    for (const std::string& line : lines_) textWidth = std::max(textWidth, measure(line));
+    const i32 width = textWidth + 2 * kPadding;
     const i32 height = static_cast<i32>(lines_.size()) * kLinePitch + 2 * kPadding;
     if (!picture_.Create(width, height, 32)) return;
     Draw(width, height);
@@ -61,14 +56,18 @@ void ToolTipWindow::Show(const std::string& text, i32 x, i32 y, i32 maxWidth) {
     layers_->SetSurface(&layer_, &picture_);
     // The tip is opaque: copied, not blended.
     layers_->SetScaledFlag(&layer_, false);
-    // Below and right of the pointer; above it, or moved left, where the screen ends.
+    Place(x, y, width, height);
+    layers_->SetVisible(&layer_, true);
+    layers_->InvalidateLayer(&layer_, nullptr);
+    shown_ = true;
+}
+
+// Below and right of the pointer; above it, or moved left, where the screen ends.
+void ToolTipWindow::Place(i32 x, i32 y, i32 width, i32 height) {
     Point at{x + kOffsetX, y + kOffsetY};
     if (at.x + width > kScreenWidth) at.x = std::max(0, kScreenWidth - width);
     if (at.y + height > kScreenHeight) at.y = std::max(0, y - height - 4);
     layers_->SetPosition(&layer_, &at, true);
-    layers_->SetVisible(&layer_, true);
-    layers_->InvalidateLayer(&layer_, nullptr);
-    shown_ = true;
 }
 
 void ToolTipWindow::Hide() {

@@ -21,6 +21,8 @@ class ToolTipWindow {
     // Above the panels and the notices.
     static constexpr i32 kPriority = 2100000;
     static constexpr i32 kFontSize = 16;
+    // The band the text drawer keeps above every line for ruby, which tips never have.
+    static constexpr i32 kRubyBand = 4;
     static constexpr i32 kPadding = 5;
     static constexpr i32 kLinePitch = 20;
     // Where the box goes from the pointer.
@@ -42,7 +44,8 @@ class ToolTipWindow {
     ToolTipWindow(const ToolTipWindow&) = delete;
     ToolTipWindow& operator=(const ToolTipWindow&) = delete;
 
-    // Draws the text, wrapped at `maxWidth`, and shows it near the pointer at (x, y).
+    // Draws the text, wrapped at `maxWidth` (at most what the screen holds), and shows it near
+    // the pointer at (x, y), inside the screen.
     void Show(const std::string& text, i32 x, i32 y, i32 maxWidth);
     void Hide();
     bool IsShown() const { return shown_; }
@@ -52,8 +55,8 @@ class ToolTipWindow {
     const std::vector<std::string>& Lines() const { return lines_; }
 
   private:
-    i32 TextWidth(const std::string& text);
     void Draw(i32 width, i32 height);
+    void Place(i32 x, i32 y, i32 width, i32 height);
 
     CLayerManager* layers_;
     ImageSurface picture_;

@@ -23,7 +23,7 @@
 ; The breath comes in slowly: a quiet page first, so the air is cold before Mira speaks.
 .effect Breath
 .message 209 * Osk The wind drops, and the air over the water turns cold.
-.message 218 v0001.ogg Mira It is cold enough to see our breath.
+.message 218 tav-0001.ogg Mira It is cold enough to see our breath.
 .effect Crossing
 .message 210 * Osk The level crossing by the warehouses rings for the goods train.
 ; The banner comes in from the right, holds four seconds and slides on.

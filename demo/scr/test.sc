@@ -12,7 +12,7 @@
 .pragma skip_enable
 ; The music plays for at least half a second before the next line.
 .waitBGM 50
-.message 2 v0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
+.message 2 tav-0001.ogg Mira Welcome aboard. This short story only has to show that the engine runs.
 #include bell.sc
 .shakeScreen H 6 40
 .message 4 * Mira Where shall we go before it sails?

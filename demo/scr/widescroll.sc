@@ -10,7 +10,7 @@
 .effect WScroll3 * 600 600 60
 .message 214 * Osk Now the express. Hold on to your hat.
 ; Mira as a portrait of her own, blinking and speaking her line, centred on the screen's foot.
-.effect TalkingPicture miratalk.png:v0001.ogg
+.effect TalkingPicture miratalk.png:tav-0001.ogg
 .message 215 * Mira And here I am again, talking all by myself.
 .effect
 ; Through the carriage's window frame the view itself pans round the landscape, two pixels a

@@ -104,6 +104,69 @@ void CTextDrawer::SkipPages(i32 count) {
     position_ = SkipPageEscapes(text_, position_, count);
 }
 
+i32 CTextDrawer::MeasureText(const std::string& text) {
+    const LayoutState kept = SaveLayout();
+    // No canvas, layer or engine: the interpretation draws nothing and tells nobody. The wait
+    // mark stays where it is on the kept canvas.
+    manager_ = nullptr;
+    layer_ = nullptr;
+    canvas_ = nullptr;
+    engine_ = nullptr;
+    waitShown_ = false;
+    clip_ = Rect{};
+    ResetCursor();
+    SetText(text);
+    inkRight_ = 0;
+    i32 advance = 0;
+    (void)InterpretText(true, false, &advance, false);
+    const i32 width = std::max(advance, inkRight_);
+    RestoreLayout(kept);
+    return width;
+}
+
+CTextDrawer::LayoutState CTextDrawer::SaveLayout() const {
+    LayoutState state;
+    state.text = text_;
+    state.position = position_;
+    state.prepared = prepared_;
+    state.manager = manager_;
+    state.layer = layer_;
+    state.canvas = canvas_;
+    state.engine = engine_;
+    state.clip = clip_;
+    state.cursorX = cursorX_;
+    state.cursorY = cursorY_;
+    state.drawnCount = drawnCount_;
+    state.linePitch = linePitch_;
+    state.mainSize = mainFont_.GetHeight();
+    state.rubySize = rubyFont_.GetHeight();
+    state.afterApostrophe = afterApostrophe_;
+    state.wordWrap = wordWrap_;
+    state.waitShown = waitShown_;
+    return state;
+}
+
+void CTextDrawer::RestoreLayout(const LayoutState& state) {
+    text_ = state.text;
+    position_ = state.position;
+    prepared_ = state.prepared;
+    manager_ = state.manager;
+    layer_ = state.layer;
+    canvas_ = state.canvas;
+    engine_ = state.engine;
+    clip_ = state.clip;
+    cursorX_ = state.cursorX;
+    cursorY_ = state.cursorY;
+    drawnCount_ = state.drawnCount;
+    // Only a size escape in the measured text changed the fonts; setting them drops them.
+    if (mainFont_.GetHeight() != state.mainSize || rubyFont_.GetHeight() != state.rubySize)
+        SetFont(state.mainSize, state.rubySize);
+    linePitch_ = state.linePitch;
+    afterApostrophe_ = state.afterApostrophe;
+    wordWrap_ = state.wordWrap;
+    waitShown_ = state.waitShown;
+}
+
 void CTextDrawer::Reset(bool whole) {
     if (waitShown_) EraseWaitMarkNow();
     ResetCursor();

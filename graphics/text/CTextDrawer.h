@@ -83,6 +83,12 @@ class CTextDrawer {
     // text); true when it stopped before (after one step, or at a page end). `advanceOut`
     // receives the sum of the advances of the characters drawn in this call.
     bool InterpretText(bool toEnd, bool lineRules, i32* advanceOut, bool apply);
+    // The width `text` takes when drawn on one line from the left of the text area with the
+    // fonts, spacing, shadow and escapes set now: the advances of its characters, or the right
+    // edge of the ink where a glyph reaches past them. It is interpreted as drawing interprets
+    // it, only without a canvas, so a box made this wide holds what is drawn into it. Nothing
+    // the drawer holds or shows changes, and no engine hears an escape.
+    i32 MeasureText(const std::string& text);
     // Moves the read position past `count` page escapes (or to the end).
     void SkipPages(i32 count);
     // Erases the wait mark, resets the cursor and the font sizes (22, 10), clears the text area
@@ -128,6 +134,28 @@ class CTextDrawer {
 
   private:
     enum class Step { Counted, Free, Stop, End };
+    // What interpreting moves or changes, kept aside while text is measured.
+    struct LayoutState {
+        std::string text;
+        size_t position = 0;
+        bool prepared = false;
+        CLayerManager* manager = nullptr;
+        LayerEntry* layer = nullptr;
+        ImageSurface* canvas = nullptr;
+        TextEscapeTarget* engine = nullptr;
+        Rect clip;
+        i32 cursorX = 0;
+        i32 cursorY = 0;
+        i32 drawnCount = 0;
+        i32 linePitch = 0;
+        i32 mainSize = 0;
+        i32 rubySize = 0;
+        bool afterApostrophe = false;
+        bool wordWrap = false;
+        bool waitShown = false;
+    };
+    LayoutState SaveLayout() const;
+    void RestoreLayout(const LayoutState& state);
 
     u8 At(size_t position) const {
         return position < text_.size() ? static_cast<u8>(text_[position]) : 0;
@@ -193,6 +221,8 @@ class CTextDrawer {
     std::atomic<u32>* textTicks_ = nullptr;
     std::atomic<u32>* waitCountdown_ = nullptr;
     std::vector<u8> iconMask_;
+    // The right edge of the ink drawn (or measured) since the last measure began.
+    i32 inkRight_ = 0;
 };
 
 }  // namespace vosk

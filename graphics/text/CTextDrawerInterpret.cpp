@@ -218,6 +218,7 @@ i32 CTextDrawer::DrawCharacter(u32 code, i32& advance) {
     const i32 y =
         cursorY_ + rubyFont_.GetHeight() + mainFont_.GetTextMetrics().ascent - glyph.originY;
     CompositeMask(mask, static_cast<i32>(glyph.blackBoxX), static_cast<i32>(glyph.blackBoxY), x, y);
+    inkRight_ = std::max(inkRight_, x + static_cast<i32>(glyph.blackBoxX) + (shadow_ ? 2 : 0));
     // Every outline glyph is followed by a 2-pixel gap and counts twice.
     cursorX_ += glyph.cellIncX + charSpacing_;
     cursorX_ += 2 + charSpacing_;
@@ -241,6 +242,7 @@ bool CTextDrawer::DrawIcon(u32 index, i32& advance) {
                 static_cast<u8>(iconStrip_->GetPixel(left + x, y) >> 24);
     }
     CompositeMask(iconMask_.data(), size, size, cursorX_, cursorY_ + rubyFont_.GetHeight());
+    inkRight_ = std::max(inkRight_, cursorX_ + size + (shadow_ ? 2 : 0));
     ++drawnCount_;
     cursorX_ += size + charSpacing_;
     advance += size + charSpacing_;

@@ -43,12 +43,22 @@ size_t Differing(const ImageSurface& a, const ImageSurface& b, const Rect& area,
     return differing;
 }
 
-bool AllOf(const ImageSurface& shot, const Rect& area, u32 rgb) {
+size_t CountOf(const ImageSurface& shot, const Rect& area, u32 rgb) {
+    size_t count = 0;
     for (i32 y = area.top; y < area.bottom; ++y)
         for (i32 x = area.left; x < area.right; ++x)
-            if ((shot.GetPixel(x, y) & 0xFFFFFF) != rgb) return false;
-    return true;
+            if ((shot.GetPixel(x, y) & 0xFFFFFF) == rgb) ++count;
+    return count;
 }
+
+bool AllOf(const ImageSurface& shot, const Rect& area, u32 rgb) {
+    return CountOf(shot, area, rgb) == static_cast<size_t>(area.Width()) * area.Height();
+}
+
+// The title's entry names as the demo draws them: enabled, and lit under the pointer (a disabled
+// entry's grey is blended into the picture and has neither).
+constexpr u32 kEntryInk = 0xE6E8F0;
+constexpr u32 kLitEntryInk = 0xFFE296;
 
 class ExtrasTest : public ::testing::Test {
   protected:
@@ -148,13 +158,15 @@ TEST_F(ExtrasTest, OpeningLeadsToTheSceneMemoriesWhoseReplayComesBack) {
               0u);
 }
 
-// The added edition opens from the title once the story has ended: its menu, Tavel's episode,
-// back to its menu when the episode ends, and its "Return" to the title.
+// The added edition opens from the title once the story has ended: its entry "Lumbra" looks
+// enabled and lights under the pointer; its menu, Tavel's episode, back to its menu when the
+// episode ends, and its "Return" to the title.
 TEST_F(ExtrasTest, TitleAddedEditionEpisodeAndBack) {
     const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
     const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
     std::string script = "timeout 80\nwaitscene SceneMainMenu\n";
-    // Resting on the entry shows its tip (after half a second; 80 frames are more).
+    script += "move 500 400\nwait 5\n" + shot("normal.png");
+    // Resting on the entry lights it and shows its tip (after half a second; 80 frames are more).
     script += "move 900 228\nwait 80\n" + shot("tip.png");
     script += "click 900 228\nwaitscene SceneAppendMenu\nwait 5\n" + shot("edition.png");
     script += "click 760 100\nwaitscene SceneGame\nwait 100\n" + shot("episode.png");
@@ -164,8 +176,16 @@ TEST_F(ExtrasTest, TitleAddedEditionEpisodeAndBack) {
     const RunResult run = RunProgram(game, script, "edition");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
-    // The tip's pale box with its text, below the pointer, moved left to stay on the screen.
+    // The entry is drawn enabled: its name in the entries' light ink, and lit under the pointer.
+    const std::unique_ptr<ImageSurface> normal = Shot("normal.png");
     const std::unique_ptr<ImageSurface> tip = Shot("tip.png");
+    const Rect lumbra{850, 214, 1024, 242};
+    EXPECT_GT(CountOf(*normal, lumbra, kEntryInk), 50u) << "the normal look";
+    EXPECT_EQ(CountOf(*normal, lumbra, kLitEntryInk), 0u);
+    EXPECT_GT(CountOf(*tip, lumbra, kLitEntryInk), 50u) << "the hover look under the pointer";
+    EXPECT_EQ(CountOf(*tip, {850, 186, 1024, 214}, kLitEntryInk), 0u) << "only that entry lit";
+
+    // The tip's pale box with its text, below the pointer, moved left to stay on the screen.
     const Rect belowPointer{0, 228 + 20, 1024, 228 + 20 + 30};
     size_t tipPixels = 0;
     for (i32 y = belowPointer.top; y < belowPointer.bottom; ++y)

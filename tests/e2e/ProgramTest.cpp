@@ -234,6 +234,29 @@ TEST_F(ProgramTest, CloseButtonAndPopupMenuExitAskFirst) {
     EXPECT_EQ(Count(run.errors, kExitQuestion), 1u) << run.errors;
 }
 
+// "About" names how the picture reaches the screen as the program finds it running: SDL on its
+// video driver with the renderer it made, and the composition of the mode it was started in.
+TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
+    struct Case {
+        const char* argument;
+        const char* composition;
+    };
+    for (const Case& c : {Case{"", "whole frames composed in software"},
+                          Case{"-dd", "changed areas composed in software (-dd)"}}) {
+        SCOPED_TRACE(c.argument);
+        const RunResult run = RunProgram(game,
+                                         "timeout 50\nwaitscene SceneMainMenu\nmenu 0x801c\n"
+                                         "answer ok\nrclick 300 300\nwait 5\n" +
+                                             std::string(kClickExit),
+                                         "about", c.argument);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string expected = std::string("Presentation: SDL on dummy with the \"") +
+                                     "software\" renderer; " + c.composition;
+        EXPECT_EQ(Count(run.errors, expected), 1u) << run.errors;
+        EXPECT_EQ(run.errors.find("Direct"), std::string::npos) << run.errors;
+    }
+}
+
 TEST_F(ProgramTest, TerminationSignalEndsInOrderWithoutAsking) {
     const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nsignal\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors;

@@ -164,6 +164,58 @@ TEST_F(TextDrawerTest, PageEndStopsTheWholeTextAndTheNextCallGoesOn) {
     EXPECT_EQ(drawer.GetStartX(), Width("abcd"));
 }
 
+// A box as wide as the measure holds every pixel drawn and the cursor's whole advance, with and
+// without the shadow and across a size escape.
+TEST_F(TextDrawerTest, MeasuredTextHoldsEveryPixelItDraws) {
+    struct Case {
+        const char* text;
+        bool shadow;
+    };
+    constexpr i32 kLeft = 10;
+    const Rect clip{kLeft, 0, 400, 200};
+    for (const Case& c : {Case{"Start the story", false}, Case{"its first line.", true},
+                          Case{"fly! ff", false}, Case{"a\\+W\\+W", true}}) {
+        SCOPED_TRACE(c.text);
+        canvas.Clear();
+        drawer.SetShadow(c.shadow);
+        drawer.SetFont(CTextDrawer::kDefaultMainSize, CTextDrawer::kDefaultRubySize);
+        drawer.SetCanvas(&canvas, &clip);
+        const i32 measured = drawer.MeasureText(c.text);
+        i32 advance = 0;
+        EXPECT_FALSE(Draw(c.text, false, true, &advance));
+        ASSERT_EQ(Line(), 0) << "one line";
+        EXPECT_GE(measured, advance);
+        EXPECT_EQ(advance, drawer.GetStartX() - kLeft);
+        EXPECT_LE(texttest::InkBox(canvas).right, kLeft + measured);
+    }
+}
+
+// Measuring in the middle of typing changes nothing of what is drawn next, and no engine hears
+// the measured text's escapes.
+TEST_F(TextDrawerTest, MeasuringLeavesTheTypingWhereItWas) {
+    ImageSurface reference;
+    ASSERT_TRUE(reference.Create(400, 200, 32));
+    reference.Clear();
+    CTextDrawer plain;
+    Prepare(plain);
+    plain.SetCanvas(&reference);
+    plain.SetText("Say\\nhello");
+    plain.InterpretText(true, true, nullptr, true);
+
+    drawer.SetText("Say\\nhello");
+    for (int step = 0; step < 4; ++step) drawer.InterpretText(false, true, nullptr, true);
+    const i32 x = drawer.GetStartX(), y = drawer.GetStartY();
+    EXPECT_GT(drawer.MeasureText("\\+\\x{cmd}big\\p\\cmore"), 0);
+    EXPECT_EQ(engine.log, "");
+    EXPECT_EQ(drawer.GetStartX(), x);
+    EXPECT_EQ(drawer.GetStartY(), y);
+    EXPECT_EQ(drawer.MainFont().GetHeight(), CTextDrawer::kDefaultMainSize);
+    drawer.InterpretText(true, true, nullptr, true);
+    for (i32 row = 0; row < 200; ++row)
+        for (i32 col = 0; col < 400; ++col)
+            ASSERT_EQ(canvas.GetPixel(col, row), reference.GetPixel(col, row)) << col << "," << row;
+}
+
 TEST_F(TextDrawerTest, TimedWaitSetsTheWaitCountdown) {
     Draw("\\w");
     EXPECT_EQ(ticks.waitCountdown, 10u);

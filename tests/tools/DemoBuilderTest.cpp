@@ -7,17 +7,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "shell/Parameters.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageRecord.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
 #include "tools/demo/DemoStage.h"
+#include "tools/demo/DemoSystemPanels.h"
+#include "tools/demo/PatternFont.h"
 
 namespace vosk {
 namespace {
@@ -194,6 +198,71 @@ TEST_F(DemoGameTest, SpeakerNamesEndTheirLinesWithCarriageReturns) {
     EXPECT_EQ(text.back(), '\r');
 }
 
+// Whether the picture shows `text` in the demo's dot pattern at (x, y), `scale` pixels a dot, in
+// the colour `ink`: every dot of it, and nothing of that colour between the dots.
+bool ShowsText(const ImageSurface& picture, i32 x, i32 y, const std::string& text, i32 scale,
+               u32 ink) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto rows = demo::PatternFor(text[i]);
+        const i32 left = x + static_cast<i32>(i) * demo::kPatternAdvance * scale;
+        for (i32 r = 0; r < demo::kPatternHeight; ++r) {
+            for (i32 col = 0; col < demo::kPatternWidth; ++col) {
+                const bool dot = rows[r] & (1 << (demo::kPatternWidth - 1 - col));
+                const u32 pixel = picture.GetPixel(left + col * scale, y + r * scale);
+                if (((pixel & 0xFFFFFF) == ink) != dot) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The configuration panel's voice switches are named after the demo's cast, not after speakers
+// the story never shows.
+TEST_F(DemoGameTest, TheConfigurationPanelNamesTheDemosSpeakers) {
+    ImageSurface panel;
+    ASSERT_TRUE(LoadPictureFromArchive(&panel, kArchiveSys, "configBase.png", true));
+    constexpr u32 kInk = 0xEBE8DC;
+    for (const demo::VoiceSwitch& v : demo::kVoiceSwitches) {
+        EXPECT_TRUE(ShowsText(panel, v.x, v.y, v.speaker, 2, kInk)) << v.speaker;
+        EXPECT_FALSE(ShowsText(panel, v.x, v.y, v.key, 2, kInk)) << v.key;
+    }
+    // The engine's keys in the engine's order: the panel's switches toggle them by place.
+    static_assert(demo::kVoiceSwitches.size() == Parameters::kVoiceSwitchNames.size());
+    for (size_t i = 0; i < demo::kVoiceSwitches.size(); ++i)
+        EXPECT_STREQ(demo::kVoiceSwitches[i].key, Parameters::kVoiceSwitchNames[i]);
+}
+
+// Every speaker of the story has a switch of its own, and each voice a line plays begins with the
+// key of its speaker's switch, so that switch silences it; the voice is in the voice archive.
+TEST_F(DemoGameTest, EveryVoiceBeginsWithItsSpeakersSwitch) {
+    size_t voices = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(DEMO_SOURCE_DIR) + "/scr")) {
+        std::ifstream in(file.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string keyword, number, voice, speaker;
+            if (!(words >> keyword >> number >> voice >> speaker) || keyword != ".message")
+                continue;
+            if (speaker == "*") continue;
+            SCOPED_TRACE(file.path().filename().string() + ": " + line);
+            std::string upper = speaker;
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const auto own =
+                std::find_if(demo::kVoiceSwitches.begin(), demo::kVoiceSwitches.end(),
+                             [&](const demo::VoiceSwitch& v) { return upper == v.speaker; });
+            ASSERT_NE(own, demo::kVoiceSwitches.end()) << "a switch for " << speaker;
+            if (voice == "*") continue;
+            ++voices;
+            EXPECT_EQ(voice.substr(0, 4), std::string(own->key) + "-");
+            EXPECT_TRUE(archives_->Get(kArchiveVoice)->OpenEntry(voice));
+        }
+    }
+    EXPECT_GT(voices, 0u);
+}
+
 // Vorbis over a buffer in memory.
 struct MemoryFile {
     const std::vector<u8>* data;
@@ -217,7 +286,8 @@ TEST_F(DemoGameTest, SoundsDecodeAsTheChannelTableReadsThem) {
     };
     for (const Case& c :
          {Case{kArchiveBgm, "theme.ogg", 44100, 2}, Case{kArchiveBgm, "night.ogg", 44100, 2},
-          Case{kArchiveVoice, "v0001.ogg", 22050, 1}, Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
+          Case{kArchiveVoice, demo::kMiraVoice, 22050, 1},
+          Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
         const std::vector<u8> data = Unwrapped(c.kind, c.name, kSoundDataKey);
         ASSERT_FALSE(data.empty()) << c.name;
         MemoryFile file{&data};

@@ -12,6 +12,7 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PngWriter.h"
+#include "graphics/text/CTextDrawer.h"
 #include "shell/Parameters.h"
 #include "support/TempDir.h"
 #include "tests/ui/UiTestSupport.h"
@@ -346,6 +347,68 @@ TEST_F(TitleTest, EntriesShowTheirTipsWhenThePointerRestsOnThem) {
     ASSERT_NE(pending, nullptr);
     EXPECT_FALSE(title->Finish());
     EXPECT_FALSE(title->Tips().IsCreated());
+}
+
+// The pixels of a tip's picture inside its frame that are not its background: the ink of its text.
+size_t TipInk(const ImageSurface& picture, const Rect& area) {
+    size_t ink = 0;
+    for (i32 y = area.top; y < area.bottom; ++y)
+        for (i32 x = area.left; x < area.right; ++x)
+            if ((picture.GetPixel(x, y) | 0xFF000000) != ToolTipWindow::kBackground) ++ink;
+    return ink;
+}
+
+// The ink of the lines drawn with nothing to cut them: on a canvas far wider than any tip.
+size_t UncutInk(const std::vector<std::string>& lines) {
+    constexpr i32 kWide = 2000;
+    const i32 pad = ToolTipWindow::kPadding;
+    ImageSurface canvas;
+    EXPECT_TRUE(canvas.Create(
+        kWide, static_cast<i32>(lines.size()) * ToolTipWindow::kLinePitch + 2 * pad, 32));
+    canvas.Fill(nullptr, ToolTipWindow::kBackgroundColorRef, 255);
+    CTextDrawer text;
+    text.SetFont(ToolTipWindow::kFontSize, ToolTipWindow::kRubyBand);
+    text.SetLinePitch(ToolTipWindow::kLinePitch);
+    text.SetEscapes(false);
+    text.SetShadow(false);
+    text.SetColor(ToolTipWindow::kInkColorRef);
+    const Rect clip{pad, pad, kWide - pad, canvas.GetHeight() - pad};
+    text.SetCanvas(&canvas, &clip);
+    for (const std::string& line : lines) {
+        text.SetText(line);
+        text.InterpretText(true, false, nullptr, true);
+        text.NewLine();
+    }
+    return TipInk(canvas, {0, 0, canvas.GetWidth(), canvas.GetHeight()});
+}
+
+// Resting on any entry at the right edge shows a tip of a few lines that lies inside the picture
+// and holds its whole text: as much ink as the same lines drawn with room to spare, none of it on
+// the frame.
+TEST_F(TitleTest, EveryEntrysTipFitsThePictureAndShowsItsWholeText) {
+    WriteArchive();
+    auto title = Build();
+    Open(*title);
+    for (const Button& entry : {kNewGame, kLoadGame, kSystem, kMemories, kLumbra, kExit}) {
+        SCOPED_TRACE(entry.choice);
+        title->OnMouse(900, entry.y, 0, 1);
+        ticks = ticks + ToolTipControl::kShowDelayTicks;
+        EXPECT_TRUE(title->Update());
+        ASSERT_TRUE(title->Tips().IsTipShown());
+        const ToolTipWindow& tip = *title->Tips().Window();
+        const ImageSurface& picture = tip.Picture();
+        const Point at = tip.Layer().position;
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + picture.GetWidth(), ImageSurface::kScreenWidth);
+        EXPECT_LE(at.y + picture.GetHeight(), ImageSurface::kScreenHeight);
+        EXPECT_LE(picture.GetWidth(), 400) << "wrapped into a few lines beside the entries";
+        const Rect inside{1, 1, picture.GetWidth() - 1, picture.GetHeight() - 1};
+        const size_t ink = TipInk(picture, inside);
+        EXPECT_GT(ink, 100u);
+        EXPECT_EQ(ink, UncutInk(tip.Lines())) << "no glyph is cut";
+        title->OnMouse(10, 10, 0, 1);  // off the entries: the next one's wait starts afresh
+    }
 }
 
 TEST_F(TitleTest, DisabledEntriesCannotBeChosenAndKeysDoNothing) {

@@ -97,7 +97,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     // Each Vorbis stream has a serial of its own.
     contents[kArchiveBgm]["theme.ogg"] = EncodeVorbis(ThemeMusic(), kVorbisQuality, 0x564F0001);
     contents[kArchiveBgm]["night.ogg"] = EncodeVorbis(NightMusic(), kVorbisQuality, 0x564F0005);
-    contents[kArchiveVoice]["v0001.ogg"] = EncodeVorbis(HummedVoice(), kVorbisQuality, 0x564F0002);
+    contents[kArchiveVoice][kMiraVoice] = EncodeVorbis(HummedVoice(), kVorbisQuality, 0x564F0002);
     contents[kArchiveSe]["chime.ogg"] = EncodeVorbis(Chime(), kVorbisQuality, 0x564F0003);
     contents[kArchiveSe]["click.wav"] = EncodeWav16(Click());
     // The game menu's sounds come from "sys".

@@ -51,7 +51,7 @@ constexpr std::array<ButtonLabel, 6> kButtons = {{
     {128, 157, "CONTINUE"},
     {157, 186, "SETTINGS"},
     {186, 214, "EXTRAS"},
-    {214, 242, "APPENDIX"},
+    {214, 242, "LUMBRA"},
     {242, 268, "EXIT"},
 }};
 constexpr i32 kButtonLeft = 850;
@@ -106,8 +106,8 @@ void DrawButtons(DemoCanvas& canvas, int digit, bool hover) {
                     {8, 10, 24, 120});
     for (size_t i = 0; i < kButtons.size(); ++i) {
         const ButtonLabel& b = kButtons[i];
-        // "EXTRAS" opens once the story has ended; "APPENDIX" never in this build.
-        const bool enabled = (i != 3 || digit == 2) && i != 4;
+        // "EXTRAS" and the added edition's "LUMBRA" open once the story has ended.
+        const bool enabled = (i != 3 && i != 4) || digit == 2;
         const bool lit = hover && enabled;
         if (lit) {
             canvas.FillRect(kButtonLeft, b.top + 1, kWidth, b.bottom - 1, {255, 240, 200, 70});

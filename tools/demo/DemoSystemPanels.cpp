@@ -126,10 +126,7 @@ constexpr Label kNames[] = {
     {447, 120, "WINDOW"},       {447, 205, "SKIP ALL TEXT"}, {447, 248, "SCREEN EFFECTS"},
     {447, 292, "TEXT SHADOW"},  {447, 332, "ANIMATION"},     {447, 421, "REPLAY VOICE"},
     {447, 476, "STOP AT NEXT"}, {447, 569, "RUN BEHIND"},    {669, 76, "MUSIC"},
-    {669, 152, "VOICE"},        {669, 224, "SOUNDS"},        {703, 382, "TAV"},
-    {824, 382, "KES"},          {703, 419, "YRS"},           {824, 419, "MOR"},
-    {703, 456, "QUE"},          {824, 456, "SUV"},           {703, 493, "HAR"},
-    {824, 493, "ETC"},
+    {669, 152, "VOICE"},        {669, 224, "SOUNDS"},
 };
 // Top-left corners of the check marks (radio buttons, switches and mute boxes).
 constexpr Label kBoxes[] = {
@@ -154,6 +151,7 @@ std::vector<u8> ConfigBase() {
     }
     for (const Label& l : kTitles) canvas.Text(l.x, l.y, l.text, 2, kGold);
     for (const Label& l : kNames) canvas.Text(l.x, l.y, l.text, 2, kInk);
+    for (const VoiceSwitch& v : kVoiceSwitches) canvas.Text(v.x, v.y, v.speaker, 2, kInk);
     for (const Label& b : kBoxes) {
         canvas.FillRect(b.x, b.y, b.x + kMarkSize, b.y + kMarkSize, kWell);
         Outline(canvas, b.x, b.y, b.x + kMarkSize, b.y + kMarkSize, 1, kDim);
