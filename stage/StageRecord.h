@@ -102,7 +102,8 @@ class StageRecord {
     // copied into `out`; false when it cannot be read.
     [[nodiscard]] bool BuildStandPicture(const std::string& name, ImageSurface* out);
 
-    // Copies of the stage picture into the target, the window clamped into the picture.
+    // Copies of the stage picture into the target, the window clamped into the picture; each
+    // draws the stands over it again (see DrawStands).
     void RenderToSurface(i32 x, i32 y);
     void RenderQuake(i32 x, i32 y);
     // The picture's top-left corner lands at (x + dx, y + dy); false when it misses the screen.
@@ -177,6 +178,19 @@ class StageRecord {
     };
     // `cutTop` rows are cut off the top of the picture.
     [[nodiscard]] bool PrepareStand(const std::string& name, i32 cutTop, PreparedStand& out);
+    // A stand as it was drawn, kept to be drawn again: its picture and its top-left corner in
+    // the stage picture.
+    struct PlacedStand {
+        std::unique_ptr<ImageSurface> picture;
+        Point place;
+    };
+    // Keeps the prepared picture (a cached one is copied: the cache may drop it).
+    PlacedStand& KeepStand(PreparedStand& stand, Point place);
+    // The stands stand on the stage picture: every copy of it into the target draws them again
+    // over it, shifted with the window as their parts are (SetAnimaterBase), so a scroll, a
+    // rotation or a cross fade leaves no eyes or mouths floating without their faces.
+    void DrawStands(Point window);
+    void DrawStand(const PlacedStand& stand, Point window);
 
     template <class F>
     void ForEachAnimater(F&& visit);
@@ -229,6 +243,10 @@ class StageRecord {
     std::unique_ptr<ImageSurface> thirdPicture_;
     std::unique_ptr<ImageSurface> secondPicture_;
     Point scroll_;
+    // The window of the stage picture last drawn into the target; the stands' parts take it as
+    // their base position.
+    Point window_;
+    std::vector<PlacedStand> placedStands_;
     i32 lastVoiceCounter_ = 0;
     bool originTopLeft_ = false;
     bool absolutePlacement_ = false;

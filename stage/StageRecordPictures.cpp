@@ -303,23 +303,35 @@ bool StageRecord::BuildStandPicture(const std::string& name, ImageSurface* out) 
     return out && PrepareStand(name, 0, stand) && out->CopyFrom(stand.picture);
 }
 
+StageRecord::PlacedStand& StageRecord::KeepStand(PreparedStand& stand, Point place) {
+    PlacedStand placed{std::move(stand.owned), place};
+    if (placed.picture.get() != stand.picture) {
+        placed.picture = std::make_unique<ImageSurface>();
+        if (!placed.picture->CopyFrom(stand.picture)) placed.picture.reset();
+    }
+    return placedStands_.emplace_back(std::move(placed));
+}
+
 void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noDefinition) {
     standNames_.push_back(name);
     PreparedStand stand;
     if (!PrepareStand(name, y, stand)) return;
-    ImageSurface* picture = stand.picture;
+    const ImageSurface* prepared = stand.picture;
 
-    // The position comes from the script or a saved game: any 32-bit value.
-    Point at{SaturatingAdd(x, -(picture->GetWidth() / 2)),
-             ImageSurface::kScreenHeight - picture->GetHeight()};
+    // The position comes from the script or a saved game: any 32-bit value. It is a place on
+    // the stage picture, seen through the window the picture is drawn with.
+    Point at{SaturatingAdd(x, -(prepared->GetWidth() / 2)),
+             ImageSurface::kScreenHeight - prepared->GetHeight()};
     if (originTopLeft_) at.x = x;
     if (absolutePlacement_) at = {x, y};
-    if (target_) AlphaBlitIfAny(target_, picture, &at);
+    const PlacedStand& placed = KeepStand(stand, at);
+    if (!placed.picture) return;
+    DrawStand(placed, window_);
     if (noDefinition) return;
     CharDefinitionRequest request;
     request.pictureName = stand.pictureName;
     request.slot = kStandSlot;
-    request.target = picture;
+    request.target = placed.picture.get();
     request.position = at;
     request.invertedTone = stand.inverted;
     request.tone = tones_.stand;
@@ -328,6 +340,8 @@ void StageRecord::LoadStandImage(const std::string& name, i32 x, i32 y, bool noD
     request.brightness = stand.colour.brightness;
     request.partPriority = kStagePartPriority;
     (void)LoadCharDefinition(*this, request);
+    // The new parts stand in the same window as the picture they belong to.
+    SetAnimaterBase(window_.x, window_.y);
 }
 
 }  // namespace vosk

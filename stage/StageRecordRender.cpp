@@ -2,6 +2,7 @@
 // quakes, offsets and rotations.
 #include <algorithm>
 
+#include "core/Saturate.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ScaledCopy.h"
@@ -47,9 +48,22 @@ void StageRecord::CopyWindowWrapped(ImageSurface* destination, const ImageSurfac
     Blit(destination, &source, &rest, shown, 0);
 }
 
+void StageRecord::DrawStand(const PlacedStand& stand, Point window) {
+    if (!target_ || !stand.picture) return;
+    const Point at{SaturatingAdd(stand.place.x, -i64{window.x}),
+                   SaturatingAdd(stand.place.y, -i64{window.y})};
+    AlphaBlitIfAny(target_, stand.picture.get(), &at);
+}
+
+void StageRecord::DrawStands(Point window) {
+    for (const PlacedStand& stand : placedStands_) DrawStand(stand, window);
+}
+
 void StageRecord::RenderToSurface(i32 x, i32 y) {
     if (!target_ || !ClampWindow(stagePicture_, &x, &y)) return;
     CopyWindow(target_, stagePicture_, x, y);
+    window_ = {x, y};
+    DrawStands(window_);
     SetAnimaterBase(x, y);
 }
 
@@ -59,6 +73,8 @@ void StageRecord::RenderQuake(i32 x, i32 y) {
     i32 unused = 0;
     ClampWindow(stagePicture_, &unused, &y);
     CopyWindowWrapped(target_, stagePicture_, x, y);
+    window_ = {x, y};
+    DrawStands(window_);
     SetAnimaterBase(x, y);
 }
 
@@ -76,6 +92,7 @@ bool StageRecord::CopyStageImages(i32 x, i32 y, i32 dx, i32 dy) {
     const Rect covered{std::max(0, -left), std::max(0, -top), stagePicture_.GetWidth(),
                        stagePicture_.GetHeight()};
     Blit(target_, &stagePicture_, &covered, std::max(0, left), std::max(0, top));
+    DrawStands({-left, -top});
     return true;
 }
 
@@ -131,6 +148,8 @@ bool StageRecord::RotateLayer(Point destPivot, Point sourcePivot, double angle) 
 bool StageRecord::RotateLayer2(Point destPivot, Point sourcePivot, double angle) {
     if (!target_) return false;
     RotateBlit(target_, &stagePicture_, destPivot, sourcePivot, kOpaqueBlack, angle);
+    // The stands stay upright, as their parts do.
+    DrawStands(window_);
     if (services_.layers) services_.layers->InvalidateAll();
     return true;
 }

@@ -34,4 +34,9 @@
 .message 212 * Osk From the ferry the quay slides past.
 #include widescroll.sc
 .effect
+; On foot again: the quay (the stage picture, wider than the screen) slides past under the view,
+; and Mira and Osk, standing on it, slide with it, blinking as they go.
+.stage stagesky.png 0 0 quay.png 0 0 mira.png 600 osk.png 960
+.hscroll 376 20
+.message 220 * Osk Back on foot, the quay slides past as we walk along it.
 #include crossfade.sc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/chars/CharStateLine.h"
 #include "storystate/ScriptEngineContext.h"
 #include "ui/MessagePanelLayout.h"
 
@@ -46,6 +47,7 @@ bool CheckSavedContext(ScriptEngineContext& c, std::string& reason) {
     for (i32& offset : c.standOffsets) ClampPosition(offset);
     for (ContextPoint* point : {&c.rotBGDest, &c.rotBGSource, &c.rotFGDest, &c.rotFGSource})
         ClampPoint(*point);
+    for (auto& [key, line] : c.charLayerLines) AdjustSavedCharPosition(line, ClampPosition);
     ClampColourFilter(c.bgH, c.bgS, c.bgV);
     ClampColourFilter(c.stH, c.stS, c.stV);
     c.bgmVolume = std::clamp(c.bgmVolume, 0, kMaxVolume);

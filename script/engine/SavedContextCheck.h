@@ -10,8 +10,9 @@ namespace vosk {
 
 class ScriptEngineContext;
 
-// The farthest a saved stage or stand position may lie from the screen's origin. Far beyond any
-// picture, and small enough that adding a picture's size to it never overflows.
+// The farthest a saved stage, stand or character layer position may lie from the screen's
+// origin. Far beyond any picture, and small enough that adding a picture's size to it never
+// overflows.
 inline constexpr int kSavedPositionLimit = 1 << 20;
 
 // Clamps `context` in place; false, with the reason in words for the player, when the save must

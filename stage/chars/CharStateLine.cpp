@@ -10,6 +10,11 @@ char Flag(bool value) {
     return value ? 't' : 'f';
 }
 
+// Where x lies among the fields after a saved line's tag and its separator; y follows it.
+constexpr size_t kLayerXField = 3;   // image, overlay, third, x
+constexpr size_t kMotionXField = 4;  // file, id, slot, loop, x
+constexpr size_t kTagLength = 2;
+
 }  // namespace
 
 std::string FormatCharStateLine(const CharState& s) {
@@ -53,6 +58,26 @@ bool ParseCharStateFields(const std::string& fields, CharState& state) {
     state.extra = CharFieldInt(t[12], 1);
     state.keep = CharFieldBool(t[13]);
     return true;
+}
+
+void AdjustSavedCharPosition(std::string& line, const std::function<void(i32&)>& adjust) {
+    if (line.size() < kTagLength || (line[0] != 'C' && line[0] != 'M')) return;
+    const size_t xField = line[0] == 'C' ? kLayerXField : kMotionXField;
+    std::vector<std::string> fields = SplitCharFields(line.substr(kTagLength));
+    if (fields.size() <= xField + 1) return;
+    bool changed = false;
+    for (size_t i = xField; i <= xField + 1; ++i) {
+        i32 value = 0;
+        if (!ScanDecimalInRange(fields[i], value)) continue;
+        const i32 read = value;
+        adjust(value);
+        if (value == read) continue;
+        fields[i] = std::to_string(value);
+        changed = true;
+    }
+    if (!changed) return;
+    line.resize(kTagLength);
+    for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
 }
 
 }  // namespace vosk

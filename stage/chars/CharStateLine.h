@@ -2,6 +2,7 @@
 // The one-line text a character layer is saved as (in saved games and backlog snapshots): a
 // tag, then tab-separated fields. Reading it back trusts nothing: every number falls back to a
 // default when it is empty, begins with "@" or does not parse.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,10 @@ std::vector<std::string> SplitCharFields(const std::string& text);
 i32 CharFieldInt(const std::string& token, i32 fallback);
 // '1'-'9', 't', 'T' at the start mean true.
 bool CharFieldBool(const std::string& token);
+
+// A saved line whose x and y ("C" layers and "M" motion pictures keep them in different
+// fields) read as numbers has each handed to `adjust` and written back, its fields then joined
+// by tabs (read back the same). Other lines, and fields that do not read, are left as they are.
+void AdjustSavedCharPosition(std::string& line, const std::function<void(i32&)>& adjust);
 
 }  // namespace vosk

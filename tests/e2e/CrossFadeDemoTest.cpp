@@ -1,6 +1,6 @@
 // The demo story's cross fades, between the effects' other pages and the transition tour: the
 // harbour dissolves from dawn to dusk and back over the whole screen, then inside the stage
-// picture behind the railing, which stays as it is.
+// picture behind the railing and Mira and Osk, who stay as they are.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,12 +16,12 @@ namespace vosk {
 namespace {
 
 using test::GameFolder;
+using test::HeldShotSeries;
 using test::kSceneBottom;
 using test::LoadDemoPicture;
 using test::RunProgram;
 using test::RunResult;
 using test::ShotPath;
-using test::HeldShotSeries;
 
 // A fade takes a step each 4 ticks, drawn when its frame comes: with the clock held and moved on
 // 4 ticks a shot, every shot shows the next step. The layer's fade turns after 8 steps and a
@@ -102,15 +102,21 @@ TEST(CrossFadeDemoTest, HarbourDissolvesBetweenDawnAndDuskAndTheRailingStays) {
     // Inside the stage picture: the sky changes, the railing's posts in front do not.
     ImageSurface first;
     ASSERT_TRUE(load("stage", 0, &first));
-    size_t skyChanged = 0, postsChanged = 0;
+    // Mira's fringe: her picture's (134, 104) to (266, 138), drawn centred on x 330 at the foot.
+    const Rect fringe{270, 146, 390, 176};
+    EXPECT_TRUE(test::SameColour(first.GetPixel(330, 160), 0xFF46281Eu))
+        << std::hex << first.GetPixel(330, 160) << ": Mira stands in front";
+    size_t skyChanged = 0, postsChanged = 0, miraChanged = 0;
     for (int i = 1; i < kShots; ++i) {
         ImageSurface shot;
         ASSERT_TRUE(load("stage", i, &shot)) << i;
         skyChanged = std::max(skyChanged, test::DifferingIn(first, shot, Rect{0, 0, 1024, 300}));
         postsChanged += test::DifferingIn(first, shot, Rect{10, 592, 16, 624});
+        miraChanged += test::DifferingIn(first, shot, fringe);
     }
     EXPECT_GT(skyChanged, 100000u) << "the stage picture fades";
     EXPECT_EQ(postsChanged, 0u) << "the railing stays in front";
+    EXPECT_EQ(miraChanged, 0u) << "Mira stays in front of the fading picture";
 }
 
 }  // namespace

@@ -293,11 +293,11 @@ bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
     return loaded;
 }
 
-bool SameColour(u32 a, u32 b) {
+bool SameColour(u32 a, u32 b, int steps) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int ca = static_cast<int>((a >> shift) & 0xFF);
         const int cb = static_cast<int>((b >> shift) & 0xFF);
-        if (ca - cb > 1 || cb - ca > 1) return false;
+        if (ca - cb > steps || cb - ca > steps) return false;
     }
     return true;
 }

@@ -94,8 +94,9 @@ class ProgramRun {
     RunResult result_;
 };
 
-// Equal up to the rounding of a blend at full opacity, which may take one step off a channel.
-bool SameColour(u32 a, u32 b);
+// Equal up to the rounding of a blend at full opacity, which may take one step off a channel;
+// `steps` more for a pixel that went through several blends.
+bool SameColour(u32 a, u32 b, int steps = 1);
 // Pixels of the area that differ between two shots (same size, the area inside both).
 size_t DifferingIn(const ImageSurface& a, const ImageSurface& b, const Rect& area);
 // Pixels of the message window's area that differ between two shots.

@@ -1,6 +1,7 @@
 // Writes the seed inputs of a fuzz target into a folder: small valid inputs of each kind, made
 // with the engine's own writers where it has them, each prefixed with the fuzzer's mode byte.
 //   fuzz_seeds <target> <folder>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -13,7 +14,7 @@
 #include "core/NameSet.h"
 #include "core/Variable.h"
 #include "script/engine/ReadFlags.h"
-#include "core/MmvFile.h"
+#include "stage/chars/CharStateLine.h"
 #include "storystate/ContextVariables.h"
 #include "storystate/ScriptLoad.h"
 #include "storystate/ScriptSave.h"
@@ -150,7 +151,17 @@ void SavedGameSeeds(SeedFolder& out) {
     context.standFilenames = {"st.png"};
     context.standPositions = {300};
     context.standOffsets = {0};
-    context.charLayerLines[3] = "3\tfigure.png\t300\t0";
+    // Character layers as the engine saves them: a shown layer, one whose place lies at the
+    // ends of the 32-bit range, and a motion picture.
+    CharState layer;
+    layer.image = "figure.png";
+    layer.x = 300;
+    layer.visible = true;
+    context.charLayerLines[3] = FormatCharStateLine(layer);
+    layer.x = INT32_MAX;
+    layer.y = INT32_MIN;
+    context.charLayerLines[-4] = FormatCharStateLine(layer);
+    context.charLayerLines[5] = "M\tgulls\\gulls.mmv\t5\t3\t1\t-2147483648\t40\t1\t3";
     StoreContextVariables(context, &store);
     CBacklog backlog;
     backlog.Add("", "Mira", "One.", 1, 0, &context);

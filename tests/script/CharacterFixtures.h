@@ -17,6 +17,16 @@ inline std::vector<u8> SolidPng(u32 width, u32 height, u32 argb) {
     return picturetest::EncodeRgbaPng(width, height, [=](u32, u32) { return argb; });
 }
 
+// The colours of two pixels within the steps that layers blended over each other lose: one or
+// two a blend.
+inline bool Near(u32 a, u32 b, int steps = 2) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        if (d < -steps || d > steps) return false;
+    }
+    return true;
+}
+
 // One part of a definition: `width` x `height` of one colour at (x, y) of its picture.
 inline paz::DefinitionEntry Part(const std::string& name, u16 x, u16 y, u16 width, u16 height,
                                  u32 argb) {

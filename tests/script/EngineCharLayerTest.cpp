@@ -23,6 +23,7 @@
 namespace vosk {
 namespace {
 
+using chartest::Near;
 using chartest::Part;
 using chartest::SolidPng;
 
@@ -41,14 +42,6 @@ constexpr u32 kMouthOpen = 0xFFFF00FFu;
 // above the screen's bottom, which keeps it clear of the message window.
 constexpr i32 kFeet = 300;
 constexpr i32 kCharTop = kH - kFeet - 60;
-
-bool Near(u32 a, u32 b) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
-        if (d < -2 || d > 2) return false;
-    }
-    return true;
-}
 
 // The picture code's clock (moves, motion pictures) follows the test's game clock.
 class GameGraphicsClock : public GraphicsClock {

@@ -53,12 +53,6 @@ ScriptEngineContext FullContext() {
     return c;
 }
 
-std::string VariablesBody(const Variable::Map& vars) {
-    std::string body = "<begin variables>\n";
-    for (const auto& [name, value] : vars) body += name + '\t' + value + '\n';
-    return body + "<end variables>\n";
-}
-
 class SavedGameBadInputTest : public EngineFixture {
   protected:
     void SetUp() override {
@@ -112,7 +106,8 @@ TEST_F(SavedGameBadInputTest, EveryFieldWithEveryBadValue) {
             else
                 vars.erase(name);
             const std::string what = name + " = " + value.value_or("(missing)");
-            folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, VariablesBody(vars)));
+            folder.Write("bad.sav",
+                         test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(vars)));
             const Variable::Map before = game.Entries();
             const i32 state = engine->GetState();
             const i32 position = engine->GetScriptPosition();
@@ -151,7 +146,7 @@ TEST_F(SavedGameBadInputTest, RefusedValuesAndTheirReasons) {
     for (const Case& c : cases) {
         Variable::Map vars = good;
         vars[c.name] = c.value;
-        folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, VariablesBody(vars)));
+        folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(vars)));
         EXPECT_FALSE(engine->RestoreFromSave(Path(), kSaveTag)) << c.name << " " << c.value;
         EXPECT_NE(engine->GetSaveError().find(c.reason), std::string::npos)
             << c.name << ": " << engine->GetSaveError();
@@ -176,13 +171,13 @@ TEST_F(SavedGameBadInputTest, ClampedValuesLoad) {
     for (const Case& c : cases) {
         Variable::Map vars = good;
         vars[c.name] = c.value;
-        folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, VariablesBody(vars)));
+        folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(vars)));
         ASSERT_TRUE(engine->RestoreFromSave(Path(), kSaveTag)) << engine->GetSaveError();
         EXPECT_EQ(engine->GetContext()->*c.field, c.expected) << c.name;
     }
     Variable::Map vars = good;
     vars["!stage_StandPos0"] = "2147483647";
-    folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, VariablesBody(vars)));
+    folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(vars)));
     ASSERT_TRUE(engine->RestoreFromSave(Path(), kSaveTag));
     ASSERT_EQ(engine->GetContext()->standPositions.size(), 1u);
     EXPECT_EQ(engine->GetContext()->standPositions[0], kSavedPositionLimit);
@@ -222,7 +217,7 @@ TEST_F(SavedGameBadInputTest, AnUnknownMessageIdIsLoggedAndStartsAtTheTop) {
     std::vector<std::string> logged;
     Variable::Map vars = good;
     vars["!script_ID"] = "99";
-    folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, VariablesBody(vars)));
+    folder.Write("bad.sav", test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(vars)));
     engine.reset();
     adjustEnvironment = [&](EngineEnvironment& env) {
         env.log = [&](const std::string& line) { logged.push_back(line); };
@@ -232,7 +227,8 @@ TEST_F(SavedGameBadInputTest, AnUnknownMessageIdIsLoggedAndStartsAtTheTop) {
     ASSERT_TRUE(RunUntil(kStateClick));
     EXPECT_EQ(engine->GetMessageText(), "One.");
     bool told = false;
-    for (const std::string& line : logged) told = told || line.find("message 99") != std::string::npos;
+    for (const std::string& line : logged)
+        told = told || line.find("message 99") != std::string::npos;
     EXPECT_TRUE(told);
 }
 

@@ -3,6 +3,7 @@
 // body), independent of the writer under test.
 #include <zlib.h>
 
+#include <map>
 #include <string>
 
 #include "core/Types.h"
@@ -21,6 +22,13 @@ inline std::string HandMadeSave(const std::string& tag, const std::string& comme
               reinterpret_cast<const Bytef*>(body.data()), body.size(), Z_DEFAULT_COMPRESSION);
     packed.resize(size);
     return file + packed;
+}
+
+// The variables block of a saved game's body, one "name<tab>value" line each.
+inline std::string HandMadeVariables(const std::map<std::string, std::string>& vars) {
+    std::string body = "<begin variables>\n";
+    for (const auto& [name, value] : vars) body += name + '\t' + value + '\n';
+    return body + "<end variables>\n";
 }
 
 }  // namespace vosk::test
