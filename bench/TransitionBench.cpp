@@ -1,6 +1,7 @@
 // One drawn step of each screen transition kind at 1024x640 (argument: the kind), stepping
 // through the whole transition in about fifty steps and starting it again at its end, beside
-// memcpy of one frame timed in the same run. x_reference = step time / memcpy time.
+// memcpy of one frame timed in the same run. x_reference = step time / memcpy time. The cross
+// fade is timed again with its pictures on the device, as Direct3D presentation keeps them.
 //
 // The pictures are varied opaque noise and the rule image a smooth gradient with noise, so that
 // the fades blend every pixel and the rule wipe takes a band of them on each step.
@@ -13,6 +14,7 @@
 #include "bench/BenchRatio.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/ScreenTransition.h"
+#include "tests/graphics/DeviceTestSupport.h"
 
 namespace vosk {
 namespace {
@@ -94,6 +96,21 @@ void BM_TransitionStep(benchmark::State& state) {
 BENCHMARK(BM_TransitionStep)
     ->DenseRange(0, ScreenTransition::kKindCount - 1)
     ->MinTime(bench::kMinTime);
+
+// The cross fade in Direct3D presentation mode: the three pictures live on the device and each
+// step is mixed there.
+void BM_CrossFadeStepOnDevice(benchmark::State& state) {
+    devicetest::ScopedDeviceSurfaces devices;
+    TransitionRun run(0);
+    std::vector<u8> source(static_cast<size_t>(kW) * kH * 4, 1), target(source.size());
+    bench::RunWithRatio(
+        state, [&] { run.Step(); },
+        [&] {
+            std::memcpy(target.data(), source.data(), source.size());
+            benchmark::DoNotOptimize(target.data());
+        });
+}
+BENCHMARK(BM_CrossFadeStepOnDevice)->MinTime(bench::kMinTime);
 
 }  // namespace
 }  // namespace vosk

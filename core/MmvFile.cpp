@@ -126,14 +126,4 @@ double MmvTrackFraction(const MmvTrack& track, u32 frame) {
     return std::clamp(t, 0.0, 1.0);
 }
 
-i32 MmvInterpolate(i32 from, i32 to, double t) {
-    if (from == to) return from;
-    const double v = std::trunc(from + (static_cast<double>(to) - from) * t);
-    return static_cast<i32>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-double MmvInterpolate(double from, double to, double t) {
-    return from == to ? from : from + (to - from) * t;
-}
-
 }  // namespace vosk

@@ -56,9 +56,6 @@ struct MmvFile {
 // Where a track stands at frame f of its span: t runs from 1/length at the first frame to 1.0
 // at the last.
 double MmvTrackFraction(const MmvTrack& track, u32 frame);
-// from when both ends agree, else trunc(from + (to - from) * t).
-i32 MmvInterpolate(i32 from, i32 to, double t);
-double MmvInterpolate(double from, double to, double t);
 // The stored opacity or alpha byte as shown.
 inline i32 MmvDecodeAlpha(i32 stored) {
     return static_cast<i32>((static_cast<u32>(stored) - 1u) & 255u);

@@ -15,6 +15,7 @@
 #include "shell/RenderDevice.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
+#include "shell/ScriptFlags.h"
 #include "shell/SystemParameters.h"
 
 namespace vosk {
@@ -50,8 +51,8 @@ void ReturnToMenu() {
     SceneMachine& machine = App().scenes;
     if (machine.HasPending()) return;
     std::unique_ptr<Scene> scene;
-    i32 value = 0;
-    if (GetGameVariables().GetInt("exitFromEvent", value) == 0) {
+    if (ExitFromEventExists()) {
+        const int value = GetExitFromEvent();
         if (value == 1) scene = MakeScene(SceneKind::kReminiscences);
         if (value == 999) scene = MakeScene(SceneKind::kMemories);
     } else if (GameVariableExists("AppendPlaying")) {
@@ -111,7 +112,7 @@ i64 RunMenuCommand(const WindowMessage& m) {
         case kCmdLoad:
         case kCmdSave:
         case kCmdQuickSave:
-            if (GameVariableExists("prohibitSaveLoad")) return 0;
+            if (ProhibitSaveLoadExists()) return 0;
             SceneCommand(command == kCmdLoad ? "load" : command == kCmdSave ? "save" : "qsave");
             return 0;
         case kCmdConfig:

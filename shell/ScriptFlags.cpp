@@ -4,17 +4,29 @@
 
 namespace vosk {
 
+bool ExitFromEventExists(const Variable& game) {
+    return game.Exists("exitFromEvent");
+}
+
 bool ExitFromEventExists() {
-    return GetGameVariables().Exists("exitFromEvent");
+    return ExitFromEventExists(GetGameVariables());
+}
+
+bool ProhibitSaveLoadExists(const Variable& game) {
+    return game.Exists("prohibitSaveLoad");
 }
 
 bool ProhibitSaveLoadExists() {
-    return GetGameVariables().Exists("prohibitSaveLoad");
+    return ProhibitSaveLoadExists(GetGameVariables());
+}
+
+int GetExitFromEvent(const Variable& game) {
+    i32 value = 0;
+    return game.GetInt("exitFromEvent", value) == 0 ? value : -1;
 }
 
 int GetExitFromEvent() {
-    i32 value = 0;
-    return GetGameVariables().GetInt("exitFromEvent", value) == 0 ? value : -1;
+    return GetExitFromEvent(GetGameVariables());
 }
 
 }  // namespace vosk

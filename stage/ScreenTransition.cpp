@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/DebugLog.h"
+#include "graphics/device/d3dSurface.h"
 #include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pixels/PixelRoutines.h"
 #include "stage/TransitionTiles.h"
@@ -157,6 +158,8 @@ void ScreenTransition::CopyTo(const ImageSurface& source, Rect area) {
 
 bool ScreenTransition::CrossFade() {
     if (progress_ >= 256) return FinishKind();
+    // Pictures kept on the device are mixed there, without a trip through their CPU copies.
+    if (MixSurfaces(*output_, *from_, *to_, static_cast<i32>(progress_))) return true;
     const auto fade = ActivePixelRoutines().fade_8888_8888_8888;
     const i32 width = std::min(from_->GetWidth(), to_->GetWidth());
     const i32 height = std::min(from_->GetHeight(), to_->GetHeight());

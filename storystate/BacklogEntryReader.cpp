@@ -5,6 +5,7 @@
 #include "core/LineScan.h"
 
 #include "storystate/ContextRecordReader.h"
+#include "storystate/SavedGameFile.h"
 #include "storystate/ScriptEngineContext.h"
 
 namespace vosk {
@@ -63,10 +64,8 @@ void BacklogEntryReader::NoteWholeEntry(std::string_view entry) {
 
 // A line of the entry's own: a key that begins with "L", a TAB, its value.
 bool BacklogEntryReader::TakeOwnLine(std::string_view line) {
-    // Keys are short: a plain walk finds the TAB sooner than a library search.
-    size_t tab = 1;
-    while (tab < line.size() && line[tab] != '\t') ++tab;
-    return tab < line.size() && TakeOwn(line.substr(0, tab), line.substr(tab + 1));
+    std::string_view key, value;
+    return SplitAtTab(line, key, value) && TakeOwn(key, value);
 }
 
 void BacklogEntryReader::TakePair(std::string_view key, std::string_view value) {

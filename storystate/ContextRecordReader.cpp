@@ -5,6 +5,7 @@
 
 #include "core/HexDouble.h"
 #include "core/TextToolkit.h"
+#include "storystate/SavedGameFile.h"
 
 namespace vosk {
 namespace {
@@ -272,11 +273,9 @@ void ContextRecordReader::FinishCharLayers() {
         if (line.kind != IndexedLine::kCharLayer) continue;
         if (line.index != next) break;
         ++next;
-        const size_t tab = line.value.find('\t');
-        if (tab == std::string::npos) continue;
-        const std::string_view value = line.value;
-        target_->charLayerLines.emplace(ReadContextNumber(value.substr(0, tab)),
-                                        value.substr(tab + 1));
+        std::string_view key, value;
+        if (!SplitAtTab(line.value, key, value)) continue;
+        target_->charLayerLines.emplace(ReadContextNumber(key), value);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Variable.h"
+#include "storystate/SavedGameFile.h"
 
 namespace vosk {
 
@@ -178,10 +179,10 @@ void RestoreContextVariables(ScriptEngineContext& c, const Variable* store) {
     for (i32 n = 0;; ++n) {
         const std::string name = "!chL_" + std::to_string(n);
         if (!in.Has(name)) break;
-        const std::string value = in.Text(name);
-        const size_t tab = value.find('\t');
-        if (tab == std::string::npos) continue;
-        c.charLayerLines[ReadContextNumber(value.substr(0, tab))] = value.substr(tab + 1);
+        const std::string line = in.Text(name);
+        std::string_view key, value;
+        if (!SplitAtTab(line, key, value)) continue;
+        c.charLayerLines[ReadContextNumber(key)] = value;
     }
 }
 

@@ -115,16 +115,13 @@ bool InflateSaveBody(std::span<const u8> compressed, std::string& body) {
     }
 }
 
-bool SplitAtTab(const std::string& line, std::string& key, std::string& value) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) {
-        key = line;
-        value.clear();
-        return false;
-    }
+bool SplitAtTab(std::string_view line, std::string_view& key, std::string_view& value) {
+    // Keys are short: a plain walk finds the TAB sooner than a library search.
+    size_t tab = 0;
+    while (tab < line.size() && line[tab] != '\t') ++tab;
     key = line.substr(0, tab);
-    value = line.substr(tab + 1);
-    return true;
+    value = tab < line.size() ? line.substr(tab + 1) : std::string_view();
+    return tab < line.size();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 
@@ -35,9 +36,9 @@ bool DeflateSaveBody(const std::string& body, std::string& compressed);
 // its end, or larger than kMaxSaveBodyBytes.
 [[nodiscard]] bool InflateSaveBody(std::span<const u8> compressed, std::string& body);
 
-// Key before the first TAB, value after it; without a TAB the key is the whole line and the
-// result false.
-bool SplitAtTab(const std::string& line, std::string& key, std::string& value);
+// Key before the first TAB, value after it; without a TAB the key is the whole line, the value
+// empty and the result false. Both views point into `line`.
+bool SplitAtTab(std::string_view line, std::string_view& key, std::string_view& value);
 
 // Reads a whole file; false when it cannot be read or exceeds `limit` bytes.
 [[nodiscard]] bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit);

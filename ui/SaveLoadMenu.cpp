@@ -69,12 +69,6 @@ std::optional<PanelKey> PanelKeyOf(int vk) {
     }
 }
 
-std::string LocalDateText(std::time_t when) {
-    std::tm local{};
-    if (!localtime_r(&when, &local)) return {};
-    return SaveDateText(local);
-}
-
 }  // namespace
 
 Rect SaveLoadMenu::SlotRect(int slot) {
@@ -177,7 +171,7 @@ void SaveLoadMenu::DrawSlot(int slot) {
     const bool newest = number == newest_.onPage0.number || number == newest_.onOtherPages.number;
     text_.SetColor(newest ? kRedColorRef : 0);
     text_.ResetCursor();
-    text_.SetText(LocalDateText(*info.written));
+    text_.SetText(info.dateText);
     text_.InterpretText(true, true, nullptr, true);
     if (comment.empty()) return;
     text_.NewLine();

@@ -1,13 +1,12 @@
 #include "ui/SaveSlots.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "core/FileHandle.h"
 #include "core/Variable.h"
 #include "storystate/SavedGameFile.h"
 
@@ -33,10 +32,17 @@ bool FileReadable(const std::string& path) {
     return std::ifstream(path, std::ios::binary).good();
 }
 
-std::optional<std::time_t> LastWriteTime(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return info.st_mtime;
+// When the save was last written, and that time as the panel prints it.
+void ReadWriteTime(const std::string& path, SaveSlotInfo& slot) {
+    FReader file;
+    if (!file.Open(path)) return;
+    timespec written{};
+    u32 year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    if (!file.GetFileTimes(nullptr, nullptr, &written) ||
+        !file.GetFileTime(&year, &month, &day, nullptr, &hour, &minute, nullptr))
+        return;
+    slot.written = written.tv_sec;
+    slot.dateText = SaveDateText(year, month, day, hour, minute);
 }
 
 bool ReadSaveHeader(const std::string& path, SavedGameHeader& header) {
@@ -113,10 +119,9 @@ int MoveSelection(int selected, SlotMove move) {
     return selected;
 }
 
-std::string SaveDateText(const std::tm& local) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u/%02u/%02u %02u:%02u", year, month, day, hour, minute);
     return text;
 }
 
@@ -145,7 +150,7 @@ SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumb
     SaveSlotInfo slot;
     slot.saveExists = FileReadable(savePath);
     if (!slot.saveExists) return slot;
-    slot.written = LastWriteTime(savePath);
+    ReadWriteTime(savePath, slot);
     SavedGameHeader header;
     if (!ReadSaveHeader(savePath, header)) return slot;
     slot.comment = header.comment;

@@ -55,8 +55,8 @@ int NextPage(int page);
 // `selected` -1 means no selection.
 int MoveSelection(int selected, SlotMove move);
 
-// "YYYY/MM/DD hh:mm" of a local time.
-std::string SaveDateText(const std::tm& local);
+// "YYYY/MM/DD hh:mm".
+std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute);
 
 // The comment as it is stored: at most `limit` bytes, a cp932 double-byte character (lead byte
 // 0x81-0x9F or 0xE0-0xFC) copied whole or not at all, "\" and "#" made full-width (they mean
@@ -68,6 +68,7 @@ struct SaveSlotInfo {
     bool saveExists = false;  // the ".sav" file is there, whatever its state
     bool used = false;        // ".sav" and ".png" open and the header is sound
     std::optional<std::time_t> written;
+    std::string dateText;  // the local time it was written, as the panel prints it
     std::string comment;
 };
 SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath);

@@ -14,6 +14,7 @@
 #include "graphics/device/d3dDevice.h"
 #include "graphics/device/d3dRes.h"
 #include "graphics/device/d3dTexture.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/SurfaceTexture.h"
 
 namespace vosk {
@@ -45,6 +46,8 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     void Unlock() override;
     bool IsLocked() const override { return locked_; }
     void Fill(const Rect& rect, u32 pixel) override;
+    // BlendTexture from another d3dSurface of the same device.
+    bool BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y, i32 opacity) override;
 
     // The lock record (null on failure). Reads a render target that is newer back first unless
     // discarding; any lock but a read-only one makes the system copy newer.
@@ -98,5 +101,9 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
 // Cross-fades A and B into the destination's whole asked size: A x (1 - ratio/255) +
 // B x ratio/255, opaque; ratios above 255 act as 255. Both copies of the destination hold it.
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio);
+// MixTextures of three pictures of one size kept on one device; false (nothing drawn) when they
+// are not.
+[[nodiscard]] bool MixSurfaces(ImageSurface& destination, const ImageSurface& a,
+                               const ImageSurface& b, i32 ratio);
 
 }  // namespace vosk

@@ -92,6 +92,13 @@ void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 at
     syncState_ = kTargetNewer;
 }
 
+bool d3dSurface::BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y, i32 opacity) {
+    auto* from = dynamic_cast<d3dSurface*>(&source);
+    if (!from || !Device() || from->Device() != Device()) return false;
+    BlendTexture(*from, part, x, y, opacity);
+    return true;
+}
+
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio) {
     d3dDevice* device = destination.Device();
     if (!device) return;
@@ -146,6 +153,21 @@ void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 rati
     device->SetRenderTarget(0, saved);
     destination.SetSyncState(d3dSurface::kTargetNewer);
     destination.Sync();
+}
+
+bool MixSurfaces(ImageSurface& destination, const ImageSurface& a, const ImageSurface& b,
+                 i32 ratio) {
+    auto* out = dynamic_cast<d3dSurface*>(destination.CurrentTexture());
+    auto* from = dynamic_cast<d3dSurface*>(a.CurrentTexture());
+    auto* to = dynamic_cast<d3dSurface*>(b.CurrentTexture());
+    if (!out || !from || !to || !out->Device()) return false;
+    for (const d3dSurface* s : {from, to}) {
+        if (s->Device() != out->Device() || s->AskedWidth() != out->AskedWidth() ||
+            s->AskedHeight() != out->AskedHeight())
+            return false;
+    }
+    MixTextures(*out, *from, *to, ratio);
+    return true;
 }
 
 }  // namespace vosk

@@ -108,6 +108,9 @@ class CLayerManager {
     // Every qualifying layer drawn whole with the normal-mode choice; the destination must be a
     // ready 32-bit surface of the screen size.
     void RenderLayersTo(ImageSurface* destination, bool includeOverlay, bool includeExcluded);
+    // The screen's `area` as the layers below `priority` show it, drawn at the destination's
+    // (0, 0) over what it holds; overlay layers are left out.
+    void RenderBelowTo(ImageSurface* destination, const Rect& area, i32 priority) const;
     // Only the layers of one overlay class (second: 941110, else 15), composited and visible.
     void RenderOverlayTo(ImageSurface* destination, bool secondPriority, bool includeExcluded);
     // The whole picture through the device layer; false (with a debug line) when refused.

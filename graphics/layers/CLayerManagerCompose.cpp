@@ -1,5 +1,8 @@
 // Software composition of the layers: the dirty rectangles of a frame, or whole pictures.
 #include "graphics/layers/CLayerManager.h"
+
+#include <algorithm>
+
 #include "graphics/layers/SceneHooks.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/BlendBlit.h"
@@ -126,6 +129,25 @@ void CLayerManager::RenderOverlayTo(ImageSurface* destination, bool secondPriori
         const ImageSurface* source = QualifiedSurface(*layer, true, includeExcluded, true);
         if (source)
             DrawLayerNormal(destination, source, layer->sourceRect, layer->position, *layer);
+    }
+}
+
+void CLayerManager::RenderBelowTo(ImageSurface* destination, const Rect& area,
+                                  i32 priority) const {
+    for (const LayerEntry* layer : layers_) {
+        if (layer->priority >= priority) break;
+        const ImageSurface* source = QualifiedSurface(*layer, false, false, true);
+        if (!source) continue;
+        const Rect onScreen = ScreenRect(*layer);
+        const Rect shown{std::max(onScreen.left, area.left), std::max(onScreen.top, area.top),
+                         std::min(onScreen.right, area.right), std::min(onScreen.bottom, area.bottom)};
+        if (shown.IsEmpty()) continue;
+        const Point skip{shown.left - onScreen.left, shown.top - onScreen.top};
+        const Rect src{layer->sourceRect.left + skip.x, layer->sourceRect.top + skip.y,
+                       layer->sourceRect.left + skip.x + shown.Width(),
+                       layer->sourceRect.top + skip.y + shown.Height()};
+        DrawLayerBlended(destination, source, src, {shown.left - area.left, shown.top - area.top},
+                         *layer);
     }
 }
 

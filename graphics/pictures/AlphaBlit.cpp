@@ -18,13 +18,26 @@ Rect WholeOf(const ImageSurface& s) {
     return {0, 0, s.GetWidth(), s.GetHeight()};
 }
 
+// A destination kept on the device whose owner asked for device drawing (directFill clear)
+// takes the blend there, from the source's texture: true when it did.
+bool BlendOnDevice(ImageSurface* dst, const ImageSurface* src, const Placement& p, int opacity) {
+    if (dst->GetDirectFill() || !dst->UsesTextures()) return false;
+    SurfaceTexture* to = dst->CurrentTexture();
+    SurfaceTexture* from = src->CurrentTexture();
+    const Rect part{p.source.x, p.source.y, p.source.x + p.width, p.source.y + p.height};
+    return to && from && to->BlendFrom(*from, part, p.target.x, p.target.y, opacity);
+}
+
+enum class DevicePath { kNo, kBlend };
+
 // Clips and runs one of the routines; returns the clipped point.
 Point Draw(BinaryPixelRoutine PixelRoutines::*routine, ImageSurface* dst, const ImageSurface* src,
-           const Rect* rect, Point at, int opacity = 255) {
+           const Rect* rect, Point at, int opacity = 255, DevicePath device = DevicePath::kNo) {
     if (!Drawable32(dst) || !Drawable32(src)) return at;
     const Placement p = ClipPlacement(rect ? *rect : WholeOf(*src), at, dst->GetWidth(),
                                       dst->GetHeight(), src->GetWidth(), src->GetHeight());
     if (p.empty) return p.target;
+    if (device == DevicePath::kBlend && BlendOnDevice(dst, src, p, opacity)) return p.target;
     u8* d = dst->PixelAddress(p.target.x, p.target.y);
     const u8* s = src->PixelAddress(p.source.x, p.source.y);
     if (d && s) {
@@ -60,12 +73,14 @@ void AlphaBlitOnto(ImageSurface* dst, const Rect& area, const ImageSurface* unde
 }
 
 void AlphaBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, const Point* at) {
-    Draw(&PixelRoutines::alphaOver_8888_8888, dst, src, rect, at ? *at : Point{});
+    Draw(&PixelRoutines::alphaOver_8888_8888, dst, src, rect, at ? *at : Point{}, 255,
+         DevicePath::kBlend);
 }
 
 void AlphaBlitKeepAlpha(ImageSurface* dst, const ImageSurface* src, const Rect* rect,
                         const Point* at) {
-    Draw(&PixelRoutines::alphaOverKeepAlpha_8888_8888, dst, src, rect, at ? *at : Point{});
+    Draw(&PixelRoutines::alphaOverKeepAlpha_8888_8888, dst, src, rect, at ? *at : Point{}, 255,
+         DevicePath::kBlend);
 }
 
 void AlphaBlitIfAny(ImageSurface* dst, const ImageSurface* src, const Point* at) {
@@ -88,7 +103,8 @@ void BlitLayerScaled(ImageSurface* dst, const ImageSurface* src, const Rect* rec
         return;
     }
     if (opacity < 1) return;
-    Draw(&PixelRoutines::alphaOverScaled_8888_8888, dst, src, rect, at ? *at : Point{}, opacity);
+    Draw(&PixelRoutines::alphaOverScaled_8888_8888, dst, src, rect, at ? *at : Point{}, opacity,
+         DevicePath::kBlend);
 }
 
 void AlphaTestBlit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, Point& at) {

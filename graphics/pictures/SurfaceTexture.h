@@ -23,6 +23,9 @@ class SurfaceTexture {
     virtual bool IsLocked() const = 0;
     // Fills the rectangle (already clipped) with alpha << 24 | pixel-order colour on the device.
     virtual void Fill(const Rect& rect, u32 pixel) = 0;
+    // Draws `part` of `source` (already clipped) at (x, y) on the device, weighted by the source
+    // alpha times opacity / 255. False (nothing drawn) when the two cannot meet there.
+    virtual bool BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y, i32 opacity) = 0;
 };
 
 class SurfaceTextureProvider {

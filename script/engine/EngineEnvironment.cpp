@@ -7,6 +7,7 @@
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/text/CNotifyMessage.h"
 #include "platform/EventPump.h"
@@ -51,6 +52,7 @@ void BindProcessTransition(ScreenTransition& transition) {
 EngineEnvironment ProcessEngineEnvironment() {
     EngineEnvironment env;
     env.layers = &GetLayerManager();
+    env.doubleBuffer = &GetLayerDoubleBuffer();
     env.ticks = &GetEngineTicks();
     env.parameters = App().parameters;
     env.soundChannels = &GetSoundChannels();

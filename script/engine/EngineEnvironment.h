@@ -15,6 +15,7 @@
 namespace vosk {
 
 class CLayerManager;
+class LayerDoubleBuffer;
 class EngineTicks;
 class CSoundDevice;
 class FileReader;
@@ -28,6 +29,9 @@ class Variable;
 
 struct EngineEnvironment {
     CLayerManager* layers = nullptr;  // required
+    // The pairs of layers the picture viewer leaves its pictures in; the game scene empties
+    // them when it stops (null: none).
+    LayerDoubleBuffer* doubleBuffer = nullptr;
     EngineTicks* ticks = nullptr;     // required
     SystemParameters* parameters = nullptr;
     // The sound channels the engine plays through (null: it plays nothing).

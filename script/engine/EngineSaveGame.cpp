@@ -9,6 +9,7 @@
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "shell/Scene.h"
+#include "shell/ScriptFlags.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/effects/ScreenEffect.h"
@@ -84,8 +85,8 @@ bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
 }
 
 void ScriptEngine::AutoSave() {
-    if (!gameStore_ || gameStore_->Exists("exitFromEvent") ||
-        gameStore_->Exists("prohibitSaveLoad") || gameStore_->Exists("prohibitAutoSave"))
+    if (!gameStore_ || ExitFromEventExists(*gameStore_) || ProhibitSaveLoadExists(*gameStore_) ||
+        gameStore_->Exists("prohibitAutoSave"))
         return;
     Scene* scene = CurrentScene();
     if (!scene) return;

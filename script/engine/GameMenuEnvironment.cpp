@@ -6,6 +6,7 @@
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "shell/ArchiveAccess.h"
+#include "shell/ScriptFlags.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
 #include "ui/GameMenuEnvironment.h"
@@ -25,7 +26,7 @@ GameMenuEnvironment ScriptEngine::GameMenuEnvironmentFor(CLayerManager* layers) 
     menu.soundMuted = [parameters] { return parameters && parameters->GetMuteSE(); };
     menu.soundVolume = [parameters] { return parameters ? parameters->GetVolumeSE() : 100; };
     Variable* game = env.gameStore;
-    menu.saveLoadProhibited = [game] { return game && game->Exists("prohibitSaveLoad"); };
+    menu.saveLoadProhibited = [game] { return game && ProhibitSaveLoadExists(*game); };
     menu.runCommand = [this](i32 command) { DoGameMenuCommand(command); };
     menu.menuWanted = [this] { OnGameMenuShown(); };
     menu.menuOpening = [this] { OnGameMenuHidden(); };

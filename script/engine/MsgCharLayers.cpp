@@ -68,8 +68,7 @@ i32 MsgCharLayers::LoadChar(i32 id, const std::string& picture) {
 }
 
 void MsgCharLayers::SetUsingOverride(i32 serial, bool on) {
-    // The composed copy is rebuilt whenever parts change; the request only refreshes it.
-    if (CCharLayer* layer = Layer(serial); layer && on) layer->RefreshOverride();
+    if (CCharLayer* layer = Layer(serial)) layer->SetUsingOverride(on);
 }
 
 void MsgCharLayers::ChangeId(i32 serial, i32 id) {

@@ -9,11 +9,13 @@
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "platform/PopupMenu.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/MenuCommands.h"
+#include "shell/ScriptFlags.h"
 #include "shell/SystemParameters.h"
 #include "stage/effects/ScreenEffect.h"
 #include "storystate/SavedGameFile.h"
@@ -86,6 +88,8 @@ bool SceneGame::Start() {
 void SceneGame::Stop() {
     engine_.reset();
     if (env_.gameStore) env_.gameStore->Clear();
+    // The next scene starts from empty pictures in the first layer of every pair.
+    if (env_.doubleBuffer) env_.doubleBuffer->ResetLayerBuffers();
     started_ = false;
 }
 
@@ -108,11 +112,10 @@ void SceneGame::ReturnToMenu() {
         if (std::unique_ptr<Scene> scene = env_.makeMenu(kind))
             env_.setPendingScene(std::move(scene));
     };
+    const int exitTo = env_.gameStore ? GetExitFromEvent(*env_.gameStore) : -1;
+    if (exitTo == 1) request(SceneKind::kReminiscences);
+    if (exitTo == 999) request(SceneKind::kMemories);
     int value = 0;
-    if (env_.gameStore && ReadsAsInt(*env_.gameStore, "exitFromEvent", value)) {
-        if (value == 1) request(SceneKind::kReminiscences);
-        if (value == 999) request(SceneKind::kMemories);
-    }
     if (env_.gameStore && !pending() && ReadsAsInt(*env_.gameStore, "AppendPlaying", value) &&
         value == 1)
         request(SceneKind::kAppendMenu);
@@ -322,13 +325,13 @@ void SceneGame::DoCommand(const std::string& name) {
 }
 
 void SceneGame::AppendContextMenu(PopupMenu& top, PopupMenu& game) {
-    const bool fromMenu = env_.gameStore && (env_.gameStore->Exists("exitFromEvent") ||
+    const bool fromMenu = env_.gameStore && (ExitFromEventExists(*env_.gameStore) ||
                                              env_.gameStore->Exists("AppendPlaying"));
     game.Append(kCmdReturnToMenu, fromMenu ? "Return to menu (&M)" : "Return to top menu (&M)");
     const bool panelOpen = env_.isPanelOpen && env_.isPanelOpen();
     const bool shown = !engine_ || engine_->GetMessagePanel().IsVisible();
     const i32 mode = engine_ ? engine_->GetPlayMode() : kPlayNormal;
-    const bool noSaves = env_.gameStore && env_.gameStore->Exists("prohibitSaveLoad");
+    const bool noSaves = env_.gameStore && ProhibitSaveLoadExists(*env_.gameStore);
     top.Append(kCmdHideMessage, shown ? "Hide message panel (&H)" : "Show message panel (&H)",
                false, panelOpen || !engine_ || !engine_->GetContext());
     top.Append(kCmdAutoPlay, "Play automatically (&A)", mode == kPlayAuto, panelOpen);

@@ -5,8 +5,10 @@
 
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/ScaledCopy.h"
+#include "stage/CCharLayerManager.h"
 #include "stage/CharDefinition.h"
 #include "stage/StageRecord.h"
 #include "stage/chars/CharEasing.h"
@@ -95,6 +97,7 @@ bool CCharLayer::LoadImages(const std::string& image, const std::string& overlay
         AttachPicture(overlay_, overlaySurface_);
     parts_.clear();
     main_.SetOwnedSurface(nullptr);
+    partsDirty_ = usingOverride_;
     LoadDefinition();
     return true;
 }
@@ -133,6 +136,9 @@ void CCharLayer::Place(i32 x, i32 y) {
     };
     const Point at{saturate(x - w / 2), saturate(ImageSurface::kScreenHeight - h - y)};
     if (StageRecord* stage = Stage()) stage->SetLayerPosition(serial_, at);
+    // Moved, the layer stands over another part of the stage.
+    if (usingOverride_ && (main_.position.x != at.x || main_.position.y != at.y))
+        partsDirty_ = true;
     PlaceRecord(main_, at);
     PlaceRecord(overlay_, at);
 }
@@ -339,11 +345,43 @@ void CCharLayer::SetPartImage(LayerEntry* part, ImageSurface* surface) {
     partsDirty_ = true;
 }
 
+void CCharLayer::SetUsingOverride(bool on) {
+    usingOverride_ = on;
+    partsDirty_ = true;
+    ComposeParts();
+}
+
+bool CCharLayer::ComposeBase(ImageSurface& composed) const {
+    if (!usingOverride_) return composed.CopyFrom(&base_);
+    const i32 w = base_.GetWidth(), h = base_.GetHeight();
+    if (!composed.Create(w, h, 32)) return false;
+    composed.Clear();
+    // The stage as the screen shows it here, without any character: the one this layer
+    // replaces must not shine through it.
+    const Rect area{main_.position.x, main_.position.y, main_.position.x + w,
+                    main_.position.y + h};
+    layers_.RenderBelowTo(&composed, area,
+                          std::min(main_.priority, CCharLayerManager::MainPriority(0)));
+    // Where nothing lies behind, the screen is still something the picture covers: the copy is
+    // opaque as a whole and keeps that alpha under the picture.
+    composed.MakeOpaque(nullptr);
+    AlphaBlitKeepAlpha(&composed, &base_, nullptr, nullptr);
+    return true;
+}
+
 void CCharLayer::ComposeParts() {
-    if (!partsDirty_ || parts_.empty() || !base_.GetWidth()) return;
+    if (!partsDirty_ || !base_.GetWidth()) return;
     partsDirty_ = false;
+    if (parts_.empty() && !usingOverride_) {
+        // Nothing drawn over the picture: it is shown as it is.
+        if (main_.GetOwnedSurface()) {
+            main_.SetOwnedSurface(nullptr);
+            Invalidate(main_);
+        }
+        return;
+    }
     auto composed = std::make_unique<ImageSurface>();
-    if (!composed->CopyFrom(&base_)) return;
+    if (!ComposeBase(*composed)) return;
     for (const auto& [part, surface] : parts_) {
         if (!surface || !part->visible) continue;
         const Point at{part->position.x - main_.position.x, part->position.y - main_.position.y};

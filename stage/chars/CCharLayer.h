@@ -113,8 +113,13 @@ class CCharLayer : public CharacterPartHost {
     // The fields after the tag; false (nothing changed) when too short or the picture is missing.
     [[nodiscard]] bool RestoreState(const std::string& fields, bool reload);
 
-    // Draws the animated parts over a copy of the picture.
+    // Draws the animated parts over a copy of the picture (with the override in use, over the
+    // stage behind it).
     void ComposeParts();
+    // In use, the layer shows its picture composed over the stage behind it, opaque as a whole:
+    // fading it in then fades out whatever else stands there (a character replaced by another).
+    void SetUsingOverride(bool on);
+    bool IsUsingOverride() const { return usingOverride_; }
     void RefreshOverride() override;
     void SetPartImage(LayerEntry* part, ImageSurface* surface) override;
     const LayerEntry* MainRecord() const override { return &main_; }
@@ -130,6 +135,8 @@ class CCharLayer : public CharacterPartHost {
     CharState State() const;
     StageRecord* Stage() const;
     void LoadDefinition();
+    // The picture the parts are drawn over; false when it cannot be made.
+    bool ComposeBase(ImageSurface& composed) const;
 
     i32 id_;
     u32 serial_;
@@ -147,6 +154,7 @@ class CCharLayer : public CharacterPartHost {
     LayerEntry main_, overlay_;
     FrameSequence sequence_;
     bool partsDirty_ = false;
+    bool usingOverride_ = false;
     std::map<LayerEntry*, ImageSurface*> parts_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/OsUtilities.h"
 #include "graphics/GraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureArchives.h"
@@ -110,11 +111,12 @@ void MMVMotion::Evaluate(u32 frame, Point origin) {
     }
     if ((track_.kind != kMmvImage && track_.kind != kMmvBox) || !Attach()) return;
     const double t = MmvTrackFraction(track_, frame);
+    // LerpInt (to, from, t) runs from `from` at t = 0 to `to` at t = 1, the sum cut toward zero.
     const Point at{
-        Saturated(static_cast<i64>(MmvInterpolate(track_.xFrom, track_.xTo, t)) + origin.x),
-        Saturated(static_cast<i64>(MmvInterpolate(track_.yFrom, track_.yTo, t)) + origin.y)};
+        Saturated(static_cast<i64>(LerpInt(track_.xTo, track_.xFrom, t)) + origin.x),
+        Saturated(static_cast<i64>(LerpInt(track_.yTo, track_.yFrom, t)) + origin.y)};
     trackOpacity_ =
-        MmvInterpolate(MmvDecodeAlpha(track_.opacityFrom), MmvDecodeAlpha(track_.opacityTo), t);
+        LerpInt(MmvDecodeAlpha(track_.opacityTo), MmvDecodeAlpha(track_.opacityFrom), t);
     if (track_.kind == kMmvImage)
         ShowImage(t, at);
     else
@@ -126,8 +128,8 @@ void MMVMotion::ShowImage(double t, Point at) {
     CLayerManager& layers = owner_.Compositor();
     layers.InvalidateLayer(record_.get(), nullptr);
     const i32 w = image->GetWidth(), h = image->GetHeight();
-    const double sx = MmvInterpolate(track_.scaleXFrom, track_.scaleXTo, t);
-    const double sy = MmvInterpolate(track_.scaleYFrom, track_.scaleYTo, t);
+    const double sx = LerpDouble(track_.scaleXFrom, track_.scaleXTo, t);
+    const double sy = LerpDouble(track_.scaleYFrom, track_.scaleYTo, t);
     i32 sw = w, sh = h;
     if (sx != 1.0 || sy != 1.0) {
         sw = std::max(1, static_cast<i32>(w * sx));
@@ -155,15 +157,14 @@ void MMVMotion::ShowImage(double t, Point at) {
 void MMVMotion::ShowBox(double t, Point at) {
     if (!record_->surface) return;
     auto channel = [&](int index) {
-        return MmvInterpolate(ColourByte(track_.colourFrom, index),
-                              ColourByte(track_.colourTo, index), t);
+        return LerpInt(ColourByte(track_.colourTo, index), ColourByte(track_.colourFrom, index), t);
     };
     const u32 red = static_cast<u32>(channel(0) & 0xFF),
               green = static_cast<u32>(channel(1) & 0xFF);
     const u32 blue = static_cast<u32>(channel(2) & 0xFF);
     const u32 alpha = static_cast<u32>(MmvDecodeAlpha(channel(3)));
-    const Rect area{0, 0, MmvInterpolate(track_.rightFrom, track_.rightTo, t),
-                    MmvInterpolate(track_.bottomFrom, track_.bottomTo, t)};
+    const Rect area{0, 0, LerpInt(track_.rightTo, track_.rightFrom, t),
+                    LerpInt(track_.bottomTo, track_.bottomFrom, t)};
     CLayerManager& layers = owner_.Compositor();
     layers.InvalidateLayer(record_.get(), nullptr);
     box_->Clear();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "graphics/device/d3dSurface.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/LayerTestSupport.h"
@@ -155,6 +157,52 @@ TEST_F(D3dMixTest, OpacityAbove255DrawsAs255) {
     l.opacity = 255;
     ASSERT_TRUE(manager.d3dMix(&screen, true, false, true));
     EXPECT_EQ(layertest::Pixels(screen), unscaled);
+}
+
+// A destination whose owner cleared directFill takes the alpha blitters on the device, to the
+// software picture within the device's rounding; with directFill set the rows run on the CPU.
+TEST_F(D3dMixTest, AlphaBlittersDrawOnTheDeviceWhenTheDestinationAsks) {
+    std::mt19937 random(11);
+    auto source = layertest::RandomSurface(300, 90, random, false);
+    struct Case {
+        const char* label;
+        std::function<void(ImageSurface*, const ImageSurface*)> blit;
+    };
+    const Rect part{20, 10, 290, 80};
+    const Point at{-5, 7};
+    const Case cases[] = {
+        {"alpha", [&](ImageSurface* d, const ImageSurface* s) { AlphaBlit(d, s, &part, &at); }},
+        {"keep alpha",
+         [&](ImageSurface* d, const ImageSurface* s) { AlphaBlitKeepAlpha(d, s, &part, &at); }},
+        {"scaled",
+         [&](ImageSurface* d, const ImageSurface* s) { BlitLayerScaled(d, s, &part, &at, 140); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool onDevice : {true, false}) {
+            auto device = layertest::MakeSurface(256, 128, [&](i32 x, i32 y) {
+                return background->GetPixel(x, y);
+            });
+            device->SetDirectFill(!onDevice);
+            SetSurfaceTextureProvider(nullptr);
+            auto memory = layertest::MakeSurface(256, 128, [&](i32 x, i32 y) {
+                return background->GetPixel(x, y);
+            });
+            auto memorySource = std::make_unique<ImageSurface>();
+            ASSERT_TRUE(memorySource->CopyFrom(source.get()));
+            SetSurfaceTextureProvider(&devices.provider);
+            const u64 draws = devices.device.Stats().draws;
+            c.blit(device.get(), source.get());
+            c.blit(memory.get(), memorySource.get());
+            EXPECT_EQ(devices.device.Stats().draws > draws, onDevice) << c.label;
+            for (i32 y = 0; y < 128; y += 3)
+                for (i32 x = 0; x < 256; x += 5)
+                    for (int shift = 0; shift < 24; shift += 8)
+                        ASSERT_LE(std::abs(static_cast<int>(device->GetPixel(x, y) >> shift & 0xFF) -
+                                           static_cast<int>(memory->GetPixel(x, y) >> shift & 0xFF)),
+                                  kColourTolerance)
+                            << c.label << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST_F(D3dMixTest, AnEmptySourceRectangleDrawsNothing) {

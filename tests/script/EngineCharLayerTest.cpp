@@ -14,6 +14,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CCharLayerManager.h"
+#include "stage/chars/CMMV.h"
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "tests/script/CharacterFixtures.h"
@@ -295,6 +296,31 @@ TEST_F(EngineCharLayerTest, AMotionPictureThatEndedIsSavedAsEnded) {
     EXPECT_FALSE(engine->GetCharLayerManager()->IsMotionPlaying(1)) << "the gull flies again";
 }
 
+// A motion picture's image moves between its key positions: at frame f of a 30-frame track
+// from x 0 to x 100 it stands at 100 (f + 1) / 30, the fraction cut off.
+TEST_F(EngineCharLayerTest, AMotionPicturesImageStandsBetweenItsKeyPositions) {
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.animation load 1 gull\n.animation loop 1 0\n"
+                ".animation play 1\n.message 1 * * Flying.\n");
+    Start("test.sc");
+    ReachMessage("Flying.");
+    const CMMV* gull = engine->GetCharLayerManager()->FindMotion(1);
+    ASSERT_NE(gull, nullptr);
+    for (int step = 0; step < 4; ++step) {
+        Frames(7);
+        ASSERT_FALSE(gull->Motions().empty());
+        const LayerEntry* dot = gull->Motions()[0]->Record();
+        ASSERT_NE(dot, nullptr);
+        const i32 frame = gull->GetPosition() % 30;
+        const i32 left = 100 * (frame + 1) / 30;
+        EXPECT_EQ(dot->position.x, left) << "frame " << frame;
+        const i32 row = dot->position.y + 8;
+        EXPECT_TRUE(Near(Compose().GetPixel(left, row), kTove)) << "frame " << frame;
+        EXPECT_TRUE(Near(screen.GetPixel(left + 16, row), kSea)) << "frame " << frame;
+    }
+}
+
 // ---- moves ----
 
 struct MoveCase {
@@ -369,6 +395,46 @@ TEST_F(EngineCharLayerTest, PendingSubCommandsLandBeforeTheNextCharStatement) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetImageName(), "grey.png");
     EXPECT_TRUE(Near(CharColour(Compose(), 300), kGrey)) << std::hex << CharColour(screen, 300);
+}
+
+// A character fading in over another one is composed over the stage behind both: where the
+// newcomer's picture is clear, the one it replaces fades out with it instead of staying whole
+// until the end.
+TEST_F(EngineCharLayerTest, AReplacementFadesInOverTheStageNotOverTheOneItReplaces) {
+    // The newcomer: clear above, green below.
+    chars.reader.Put("half.png", picturetest::EncodeRgbaPng(40, 60, [](u32, u32 y) {
+                         return y < 30 ? 0u : kTove;
+                     }));
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                ".message 1 * * Soon.\\x{load,0,1,half.png,100}\n.message 2 * * Now.\n");
+    Start("test.sc");
+    ReachMessage("Soon.");
+    const CCharLayer* newcomer = nullptr;
+    for (int i = 0; i < 75; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+        newcomer = engine->GetCharLayerManager()->FindById(2);
+    }
+    ASSERT_NE(newcomer, nullptr) << "still fading";
+    EXPECT_TRUE(newcomer->IsUsingOverride());
+    const u32 clear = Compose().GetPixel(300, kCharTop + 10);
+    const u32 green = screen.GetPixel(300, kCharTop + 50);
+    // About three quarters in: mostly sea where the newcomer is clear, mostly green below.
+    const auto red = [](u32 p) { return static_cast<int>(p >> 16 & 0xFF); };
+    const auto blue = [](u32 p) { return static_cast<int>(p & 0xFF); };
+    EXPECT_LT(red(clear), 0x90) << std::hex << clear;
+    EXPECT_GT(blue(clear), 0x60) << std::hex << clear;
+    EXPECT_GT(static_cast<int>(green >> 8 & 0xFF), 0x90) << std::hex << green;
+    EXPECT_LT(red(green), 0x90) << std::hex << green;
+    NextMessage("Now.");
+    const CCharLayer* stayed = engine->GetCharLayerManager()->FindById(1);
+    ASSERT_NE(stayed, nullptr);
+    EXPECT_EQ(stayed->GetImageName(), "half.png");
+    EXPECT_FALSE(stayed->IsUsingOverride());
+    EXPECT_TRUE(Near(Compose().GetPixel(300, kCharTop + 10), kSea))
+        << std::hex << screen.GetPixel(300, kCharTop + 10);
+    EXPECT_TRUE(Near(screen.GetPixel(300, kCharTop + 50), kTove));
 }
 
 // ---- the animation setting ----

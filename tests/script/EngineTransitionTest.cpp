@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -146,6 +148,55 @@ TEST_F(EngineTransitionTest, ACrossFadeRunsBetweenTheTwoStagesAndEndsOnTheNewOne
     RunOutOfTheTransition(5);
     EXPECT_FALSE(engine->GetTransitionScreen().IsShown());
     EXPECT_EQ(engine->GetNextStage(), nullptr);
+    ExpectScene(0xFF0000C0u);
+}
+
+// The device the Direct3D presentation keeps its pictures on, there before any picture is made.
+struct DevicePictures {
+    devicetest::ScopedDeviceSurfaces devices;
+};
+
+class EngineDeviceTransitionTest : private DevicePictures, public EngineTransitionTest {
+  protected:
+    EngineDeviceTransitionTest() { layers.SetPresentMode(kPresentDevice, &devices.device); }
+    ~EngineDeviceTransitionTest() override {
+        engine.reset();
+        layers.SetPresentMode(kPresentSoftware, nullptr);
+    }
+    u64 Draws() const { return devices.device.Stats().draws; }
+};
+
+// In Direct3D mode the cross fade's steps are mixed on the device, to the software's picture
+// give or take the device's rounding.
+TEST_F(EngineDeviceTransitionTest, ACrossFadeIsMixedOnTheDevice) {
+    ASSERT_TRUE(screen.UsesTextures());
+    archive.Add("test.sc", std::string(".transition 0 * 50\n") + kRedThenBlue);
+    Start("test.sc");
+    RunIntoTheTransition();
+    RunOutOfTheTransition(5);
+    ClickIntoTheTransition();
+    Tick(26);
+    const u64 before = Draws();
+    ASSERT_TRUE(engine->Update());
+    ASSERT_EQ(engine->GetState(), kStateTransition);
+    EXPECT_GT(Draws(), before) << "the step is drawn on the device";
+    const u32 progress = engine->GetTransition().GetProgress();
+    ASSERT_GT(progress, 100u);
+    ASSERT_LT(progress, 156u);
+    const u32 expected =
+        Mix(from.GetPixel(300, 200), to.GetPixel(300, 200), static_cast<i32>(progress));
+    // The device weighs by progress / 255 and rounds, the software rows by progress / 256.
+    const auto within = [](u32 a, u32 b) {
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 3)
+                return false;
+        return true;
+    };
+    Compose();
+    for (const Point at : {Point{0, 0}, Point{300, 200}, Point{1023, 0}, Point{700, 400}})
+        EXPECT_TRUE(within(screen.GetPixel(at.x, at.y), expected))
+            << std::hex << screen.GetPixel(at.x, at.y) << " for " << expected;
+    RunOutOfTheTransition(5);
     ExpectScene(0xFF0000C0u);
 }
 

@@ -10,11 +10,15 @@
 #include "core/ArchiveSet.h"
 #include "core/Variable.h"
 #include "graphics/layers/DirtyRectList.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "platform/PopupMenu.h"
+#include "script/engine/ScriptEngine.h"
 #include "script/engine/SceneGame.h"
 #include "sound/MoviePlayer.h"
 #include "stage/CCharLayerManager.h"
+#include "shell/MenuCommands.h"
 #include "stage/effects/SECutin.h"
 #include "support/MemoryReader.h"
 #include "support/TempDir.h"
@@ -131,6 +135,79 @@ TEST_F(SceneGameTest, TheEndOfTheScriptLeadsToTheRightMenu) {
         EXPECT_FALSE(game.Exists("exitFromEvent"));
         EXPECT_FALSE(game.Exists("AppendPlaying"));
     }
+}
+
+// Flags the script sets itself: the menu offers a return to the menu it came from and greys
+// the saves while they are prohibited, and the end of the script goes to that menu.
+struct ScriptFlagCase {
+    const char* lines;
+    const char* returnLabel;
+    bool savesGreyed;
+    SceneKind menu;
+};
+
+TEST_F(SceneGameTest, FlagsTheScriptSetsShapeTheMenuAndTheWayOut) {
+    const ScriptFlagCase cases[] = {
+        {"", "Return to top menu (&M)", false, SceneKind::kMainMenu},
+        {".set exitFromEvent = 999\n", "Return to menu (&M)", false, SceneKind::kMemories},
+        {".set exitFromEvent = 1\n.set prohibitSaveLoad = 1\n", "Return to menu (&M)", true,
+         SceneKind::kReminiscences},
+    };
+    int n = 0;
+    for (const ScriptFlagCase& c : cases) {
+        const std::string name = "flags" + std::to_string(n++) + ".sc";
+        archive.Add(name, std::string(c.lines) + ".message 1 * * Here.\n.end\n");
+        pending.reset();
+        auto scene = MakeScene(name);
+        ASSERT_TRUE(scene->Start());
+        for (int i = 0; i < 50 && scene->GetEngine()->GetMessageText() != "Here."; ++i) {
+            ASSERT_TRUE(scene->Update());
+            clock.OnTick();
+        }
+        PopupMenu top, gameMenu;
+        scene->AppendContextMenu(top, gameMenu);
+        ASSERT_NE(gameMenu.Find(kCmdReturnToMenu), nullptr);
+        EXPECT_EQ(gameMenu.Find(kCmdReturnToMenu)->text, c.returnLabel) << c.lines;
+        for (u32 command : {kCmdQuickSave, kCmdSave, kCmdLoad})
+            EXPECT_EQ(!top.IsChoosable(command), c.savesGreyed) << c.lines << command;
+        ASSERT_TRUE(RunToTheEnd(*scene));
+        EXPECT_EQ(PendingKind(), c.menu) << c.lines;
+        scene->Stop();
+    }
+}
+
+// A picture the viewer left in the full-screen pair of layers is gone once the game stops: the
+// next frame shows the stage-less screen, and the pairs count from their first layer again.
+TEST_F(SceneGameTest, StoppingTheGameEmptiesThePicturesLeftInTheLayerPairs) {
+    constexpr u32 kViewed = 0xFFC03020u;
+    DirtyRectList dirty;
+    layers.SetDirtyList(&dirty);
+    struct DetachDirty {
+        CLayerManager& layers;
+        ~DetachDirty() { layers.SetDirtyList(nullptr); }
+    } detach{layers};
+    LayerDoubleBuffer buffers{layers};
+    buffers.BuildLayerBuffers();
+    adjustEnvironment = [&buffers](EngineEnvironment& env) { env.doubleBuffer = &buffers; };
+    // As the viewer leaves it: the shown picture in the second layer of the pair.
+    buffers.SwapLayerBuffers();
+    for (int index : {0, 1}) buffers.Surface(4, index).Fill(nullptr, 0x2030C0u, 255);
+    archive.Add("test.sc", ".message 1 * * Here.\n.end\n");
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(scene->Update());
+    ImageSurface frame(1024, 640, 32);
+    const auto shownAt = [&](i32 x, i32 y) {
+        dirty.MarkFullScreenDirty();
+        frame.Clear();
+        layers.ComposeFrame(&frame, true, false, false);
+        return frame.GetPixel(x, y);
+    };
+    ASSERT_EQ(shownAt(500, 300), kViewed);
+    scene->Stop();
+    EXPECT_EQ(buffers.CurrentIndex(), 0);
+    EXPECT_EQ(shownAt(500, 300), 0u) << std::hex << frame.GetPixel(500, 300);
+    EXPECT_TRUE(buffers.Layer(4, 1).composited) << "which layer shows is left alone";
 }
 
 TEST_F(SceneGameTest, PlayModeCommandsToggleAndAreIgnoredInTheBacklog) {

@@ -104,9 +104,6 @@ TEST(MmvFile, OpacitiesAndFractions) {
     const MmvTrack t = ImageTrack(0, 10, 5);
     EXPECT_DOUBLE_EQ(MmvTrackFraction(t, 10), 0.2);
     EXPECT_DOUBLE_EQ(MmvTrackFraction(t, 14), 1.0);
-    EXPECT_EQ(MmvInterpolate(0, 100, 0.2), 20);
-    EXPECT_EQ(MmvInterpolate(100, 0, 0.333), 66);  // truncated toward zero
-    EXPECT_EQ(MmvInterpolate(7, 7, 0.5), 7);
 }
 
 class MotionPlayTest : public ::testing::Test {

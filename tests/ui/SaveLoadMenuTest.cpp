@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -98,6 +100,22 @@ TEST_F(SaveLoadMenuTest, LoadModeOpensOnTheNewestSavesPageWithThumbnailsAndRedDa
     EXPECT_TRUE(HasRedText(picture, SaveLoadMenu::SlotRect(7))) << "the newest date in red";
     EXPECT_FALSE(HasRedText(picture, SaveLoadMenu::SlotRect(1))) << "others in black";
     EXPECT_EQ(PixelAt(picture, 600, 30), kBase);
+}
+
+// The date a slot shows is the local time its save file was last written.
+TEST_F(SaveLoadMenuTest, ASlotShowsWhenItsSaveWasWritten) {
+    WriteSave(34, "dated", 0);
+    std::tm local{};
+    local.tm_year = 2024 - 1900, local.tm_mon = 2, local.tm_mday = 5;
+    local.tm_hour = 6, local.tm_min = 7, local.tm_sec = 30, local.tm_isdst = -1;
+    const auto written = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    std::filesystem::last_write_time(world_.dir / (SaveSlotBaseName(34, false) + ".sav"),
+                                     std::chrono::file_clock::from_sys(written));
+    auto panel = Open(SaveMode::Load);
+    ASSERT_EQ(panel->page(), 3);
+    EXPECT_EQ(panel->Slot(4).dateText, "2024/03/05 06:07");
+    EXPECT_TRUE(HasRedText(panel->Picture(), SaveLoadMenu::SlotRect(4))) << "drawn, the newest";
+    EXPECT_FALSE(HasRedText(panel->Picture(), SaveLoadMenu::SlotRect(5)));
 }
 
 TEST_F(SaveLoadMenuTest, NoSavesOpensLoadModeOnPageZero) {

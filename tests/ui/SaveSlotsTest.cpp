@@ -84,7 +84,7 @@ TEST(SaveSlots, SelectionMoves) {
 
 TEST(SaveSlots, DateText) {
     struct Case {
-        int year, month, day, hour, minute;
+        u32 year, month, day, hour, minute;
         const char* text;
     };
     const Case cases[] = {
@@ -92,15 +92,8 @@ TEST(SaveSlots, DateText) {
         {1999, 1, 2, 0, 0, "1999/01/02 00:00"},
         {2030, 10, 31, 9, 59, "2030/10/31 09:59"},
     };
-    for (const Case& c : cases) {
-        std::tm local{};
-        local.tm_year = c.year - 1900;
-        local.tm_mon = c.month - 1;
-        local.tm_mday = c.day;
-        local.tm_hour = c.hour;
-        local.tm_min = c.minute;
-        EXPECT_EQ(SaveDateText(local), c.text);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveDateText(c.year, c.month, c.day, c.hour, c.minute), c.text);
 }
 
 TEST(SaveSlots, CommentFilter) {
