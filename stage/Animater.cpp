@@ -111,9 +111,10 @@ void Animater::SetAltPosition(Point point) {
     SetPart(part_.get(), nullptr);
 }
 
-void Animater::DrawPart(ImageSurface* target) const {
+void Animater::DrawPart(ImageSurface* target, Point origin) const {
     if (!target || !currentPart_) return;
-    const Point at = currentPart_->position;
+    const Point at{SaturatingAdd(currentPart_->position.x, -i64{origin.x}),
+                   SaturatingAdd(currentPart_->position.y, -i64{origin.y})};
     AlphaBlitIfAny(target, currentPart_->GetDrawSurface(), &at);
 }
 

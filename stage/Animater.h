@@ -59,8 +59,9 @@ class Animater {
     Point GetTargetPosition() const { return target_; }
     void SetBasePosition(i32 x, i32 y);
     void SetAltPosition(Point point);
-    // Alpha-blits the current frame into `target` at the part record's position.
-    void DrawPart(ImageSurface* target) const;
+    // Alpha-blits the current frame into `target` at the part record's position; `origin` is
+    // the screen point of the target's top-left corner.
+    void DrawPart(ImageSurface* target, Point origin = {}) const;
     bool HasTarget() const;
     bool HasFixedPriority() const;
     i32 GetPriority() const;

@@ -1,6 +1,7 @@
 #include "stage/TalkingPicture.h"
 
 #include "core/DebugLog.h"
+#include "core/Saturate.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureArchives.h"
@@ -40,7 +41,9 @@ bool TalkingPicture::Open(i32 slot, const std::string& name, i32 x, i32 y, i32 p
                   nullptr, priority);
     pictureName_ = name;
     loaded_ = true;
-    return LoadDefinition(slot, priority + 1);
+    const bool defined = LoadDefinition(slot, priority + 1);
+    ComposeParts();
+    return defined;
 }
 
 bool TalkingPicture::LoadDefinition(i32 slot, i32 partPriority) {
@@ -107,9 +110,43 @@ void TalkingPicture::Draw(ImageSurface* target, bool withParts) const {
     if (!loaded_ || !target) return;
     const Point at = GetPosition();
     AlphaBlitIfAny(target, &layer_.Picture(), &at);
-    if (!withParts) return;
-    for (const auto& [group, eye] : eyes_) eye->DrawPart(target);
-    for (const auto& [group, lip] : lips_) lip->DrawPart(target);
+    if (withParts) DrawParts(target, {});
+}
+
+void TalkingPicture::DrawParts(ImageSurface* target, Point origin) const {
+    for (const auto& [group, eye] : eyes_) eye->DrawPart(target, origin);
+    for (const auto& [group, lip] : lips_) lip->DrawPart(target, origin);
+}
+
+std::vector<TalkingPicture::ShownPart> TalkingPicture::ShownParts() const {
+    std::vector<ShownPart> shown;
+    const Point origin = GetPosition();
+    const auto add = [&](const Animater& part) {
+        const LayerEntry* record = part.GetCurrentPart();
+        if (!record) {
+            shown.push_back({});
+            return;
+        }
+        shown.push_back({record->GetDrawSurface(),
+                         {SaturatingAdd(record->position.x, -i64{origin.x}),
+                          SaturatingAdd(record->position.y, -i64{origin.y})}});
+    };
+    for (const auto& [group, eye] : eyes_) add(*eye);
+    for (const auto& [group, lip] : lips_) add(*lip);
+    return shown;
+}
+
+// The parts' own layers already marked the places where their frames changed; the layer's
+// picture only has to be made again.
+void TalkingPicture::ComposeParts() {
+    if (!loaded_ || (eyes_.empty() && lips_.empty())) return;
+    std::vector<ShownPart> shown = ShownParts();
+    if (shown == composedParts_ && layer_.Record().GetOwnedSurface()) return;
+    auto composed = std::make_unique<ImageSurface>();
+    if (!composed->CopyFrom(&layer_.Picture())) return;
+    DrawParts(composed.get(), GetPosition());
+    layer_.Record().SetOwnedSurface(std::move(composed));
+    composedParts_ = std::move(shown);
 }
 
 bool TalkingPicture::PlayVoice(const std::string& name) {
@@ -127,6 +164,7 @@ void TalkingPicture::StopVoice() {
     ShowRestFrames();
     levels_.level = 0;
     levels_.fresh = 0;
+    ComposeParts();
 }
 
 bool TalkingPicture::IsVoicePlaying() const {
@@ -141,9 +179,11 @@ void TalkingPicture::Update(u32 clock) {
     }
     for (auto& [group, eye] : eyes_) eye->Update(clock);
     const VoiceLevel voice = ReadVoiceLevel(levels_);
-    if (!voice.fresh || voice.counter == lastCounter_) return;
-    for (auto& [group, lip] : lips_) lip->OnVoiceLevel(voice);
-    lastCounter_ = voice.counter;
+    if (voice.fresh && voice.counter != lastCounter_) {
+        for (auto& [group, lip] : lips_) lip->OnVoiceLevel(voice);
+        lastCounter_ = voice.counter;
+    }
+    ComposeParts();
 }
 
 void TalkingPicture::Close() {
@@ -152,6 +192,7 @@ void TalkingPicture::Close() {
     eyes_.clear();
     lips_.clear();
     groups_.clear();
+    composedParts_.clear();
     layer_.Close();
     pictureName_.clear();
     definitionName_.clear();

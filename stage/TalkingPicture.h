@@ -2,11 +2,15 @@
 // A talking portrait standing by itself: one picture on its own layer with the eyes and mouths
 // of its definition file ("name.ani"), blinking with the clock and moving its lips to a voice.
 // It needs no stage record: it owns its animators and its owner steps it once per frame.
+// The parts' own layers are listed but not composited (they only mark where a part changed):
+// the portrait's layer shows a copy of the picture with the parts drawn in, made again when a
+// part shows another frame, so the parts always blend exactly as the picture does.
 // Main thread only; the voice's feeder thread writes only the level record.
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 #include "graphics/Point.h"
@@ -66,7 +70,7 @@ class TalkingPicture {
     void StopVoice();
     bool IsVoicePlaying() const;
     // Once per frame with the game clock's total: a finished voice closes the mouths, the eyes
-    // blink, a new voice level moves the lips.
+    // blink, a new voice level moves the lips, and the layer shows the parts as they now are.
     void Update(u32 clock);
     void Close();
 
@@ -85,6 +89,17 @@ class TalkingPicture {
                     i32 partPriority);
     void ShowRestFrames();
     void ForEachPart(void (*step)(Animater&));
+    // The parts' frames drawn into `target`, whose top-left corner lies at `origin` on screen.
+    void DrawParts(ImageSurface* target, Point origin) const;
+    // A part's shown frame and its place on the picture.
+    struct ShownPart {
+        const ImageSurface* frame = nullptr;
+        Point at;
+        bool operator==(const ShownPart&) const = default;
+    };
+    std::vector<ShownPart> ShownParts() const;
+    // The layer's picture made again with the parts drawn in, when they changed since.
+    void ComposeParts();
 
     AnimaterServices services_;
     TalkingVoice* voice_;
@@ -96,6 +111,8 @@ class TalkingPicture {
     std::map<std::string, std::unique_ptr<LipAnimater>> lips_;
     std::set<std::string> groups_;
     PictureLayer layer_;
+    // What the layer's picture was last composed with.
+    std::vector<ShownPart> composedParts_;
     i32 lastCounter_ = 0;
     bool speaking_ = false;
     VoiceLevelRecord levels_;

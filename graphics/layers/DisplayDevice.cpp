@@ -191,11 +191,18 @@ void DisplayDevice::CheckResetNotice() {
     }
 }
 
+// Once per counted frame, before composing: an animated picture whose next frame is due flips to
+// it, and only its own layer is composed again.
+void DisplayDevice::StepAnimatedPictures() {
+    if (layers_) (void)layers_->UpdateSqzLayers();
+}
+
 i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
     DirtyRectList* dirty = layers_ ? layers_->GetDirtyList() : nullptr;
     if (presentMode_ == kPresentDevice) {
         i32 result = kDisplayOk;
         CheckResetNotice();
+        StepAnimatedPictures();
         if (pendingFull_ && dirty && ready_ && !paused_) {
             dirty->MarkFullScreenDirty();
             pendingFull_ = false;
@@ -213,6 +220,7 @@ i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
 
     if (!ready_ || paused_ || !dirty) return kDisplayOk;
     CheckResetNotice();
+    StepAnimatedPictures();
     const DisplaySettings settings = Settings();
     bool fresh = false;
     const bool haveOutput = PrepareOutput(settings, &fresh);

@@ -125,6 +125,7 @@ class DisplayDevice {
     void ComputeViewport();
     void CheckResetNotice();
     void CountFrame();
+    void StepAnimatedPictures();
     u32 NowMs() const;
     DisplaySettings Settings() const;
     bool SoftwareStretch(const DisplaySettings& settings) const;

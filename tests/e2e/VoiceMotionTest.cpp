@@ -1,7 +1,8 @@
 // What the demo's voices move on screen, under the sound drivers that need no device: Mira's
-// mouth opens and closes while her first line is heard, and on the breath page puffs of breath
-// rise from her mouth while she speaks. The voice level both follow comes from the samples the
-// mixer takes, so the thrown-away (dummy) and the written (disk) output move them alike.
+// mouth opens and closes while her first line is heard, her talking portrait's does while it
+// speaks, and on the breath page puffs of breath rise from her mouth while she speaks. The voice
+// level they follow comes from the samples the mixer takes, so the thrown-away (dummy) and the
+// written (disk) output move them alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,9 +31,10 @@ constexpr int kMiraX = 330;
 constexpr Rect kMouth{184, 206, 216, 230};
 constexpr Rect kEyes{164, 172, 236, 196};
 
-Rect OnScreen(const ImageSurface& mira, const Rect& part) {
-    const int left = kMiraX - mira.GetWidth() / 2;
-    const int top = 640 - mira.GetHeight();
+// A part of a picture standing on the screen's foot, centred on `centreX`.
+Rect OnScreen(const ImageSurface& picture, const Rect& part, int centreX = kMiraX) {
+    const int left = centreX - picture.GetWidth() / 2;
+    const int top = 640 - picture.GetHeight();
     return {left + part.left, top + part.top, left + part.right, top + part.bottom};
 }
 
@@ -87,6 +89,25 @@ TEST_P(VoiceMotionTest, MouthMovesWhileTheVoiceIsHeard) {
     const Rect mouth = OnScreen(mira, kMouth);
     std::set<std::string> looks;
     for (const ImageSurface& shot : LoadShots(game, "mouth")) looks.insert(Region(shot, mouth));
+    EXPECT_GE(looks.size(), 2u) << "the mouth takes more than one shape while she speaks";
+}
+
+// The talking picture's page: Mira's portrait, drawn like her stage picture and standing centred
+// on the screen's foot, speaks its line by itself.
+TEST_P(VoiceMotionTest, ThePortraitsMouthMovesWhileItsVoiceIsHeard) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    // Past the effects' pages to the train window's line, then on to the portrait's.
+    std::string script = test::DemoToTheQuay(150, 0) + "readto 215\n" + Shots(game, "portrait");
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = Run(game, script, "portrait");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    ImageSurface portrait;
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "miratalk.png", &portrait));
+    const Rect mouth = OnScreen(portrait, kMouth, 512);
+    std::set<std::string> looks;
+    for (const ImageSurface& shot : LoadShots(game, "portrait")) looks.insert(Region(shot, mouth));
     EXPECT_GE(looks.size(), 2u) << "the mouth takes more than one shape while she speaks";
 }
 
