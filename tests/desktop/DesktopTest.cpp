@@ -8,10 +8,13 @@
 #include <memory>
 #include <thread>
 
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
 namespace {
@@ -269,6 +272,57 @@ TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
     }
     EXPECT_EQ(differing, 0u);
     CloseAndConfirm(*run);
+}
+
+// Four lines of the test's own, each longer than the one before, so that a whole line shows more
+// text than any other line shows before it.
+constexpr int kReadLines = 4;
+constexpr const char* kFourLines =
+    ".panel 10\n"
+    ".message 1 * * One.\n"
+    ".message 2 * * Two, and a few words more.\n"
+    ".message 3 * * Three, and a few words more, and a few more again.\n"
+    ".message 4 * * Four, and a few words more, and a few more again, and the last words.\n"
+    ".end\n";
+
+bool WriteFourLineGame(GameFolder& game) {
+    if (!game.CopyDemoGame()) return false;
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    const std::string text = kFourLines;
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
+               paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
+    return writer.Write(game / ArchiveKindName(kArchiveScr));
+}
+
+// "readto N" stops on line N with the window system's driver as without one: New game, each line
+// read to in turn and photographed, and each shot's message window is the one a run without a
+// display shows for that line.
+TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
+    ASSERT_TRUE(WriteFourLineGame(game)) << "the demo game is built by the \"demo\" target";
+    const auto script = [&](const std::string& shots) {
+        std::string text = "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+        for (int line = 1; line <= kReadLines; ++line)
+            text += "readto " + std::to_string(line) + "\nshot " + ShotPath(game, shots, line) + "\n";
+        return text + "answer yes\nkey alt+f4\n";
+    };
+    const RunResult headless = RunProgram(game, script("headless"), "readto-headless");
+    ASSERT_EQ(headless.exitCode, 0) << headless.errors;
+    Desktop().Tool("xdotool mousemove 0 0");  // no button of the message window lit
+    ProgramRun run(game, script("x"), "readto-x", Desktop().Name());
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    ImageSurface previous;
+    for (int line = 1; line <= kReadLines; ++line) {
+        ImageSurface expected, shot;
+        ASSERT_TRUE(LoadPng(&expected, ShotPath(game, "headless", line))) << line;
+        ASSERT_TRUE(LoadPng(&shot, ShotPath(game, "x", line))) << line;
+        EXPECT_EQ(DifferingInMessageArea(shot, expected), 0u) << "line " << line;
+        if (line > 1) {
+            EXPECT_GT(DifferingInMessageArea(expected, previous), 100u) << "line " << line;
+        }
+        ASSERT_TRUE(previous.CopyFrom(&expected));
+    }
 }
 
 }  // namespace
