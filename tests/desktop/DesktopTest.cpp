@@ -244,6 +244,54 @@ TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
 }
 
+// The frame's lower-right corner dragged with the mouse as a player does, then a size asked by
+// another program: the window keeps the picture's shape, takes its width from its height at a
+// corner so that the corner stays under the pointer, and never reaches past the work area (the
+// whole 1366x768 screen here).
+TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
+    auto run = Start("drag");
+    const auto expectWithinScreen = [&](const char* when) {
+        const ClientArea c = Desktop().Client(window);
+        const ClientArea outer = Desktop().Outer(window);
+        EXPECT_LE(std::abs(c.width * kPictureHeight - c.height * kPictureWidth), kPictureWidth)
+            << when << ": " << c.width << "x" << c.height << " is not 1.6:1";
+        EXPECT_GE(outer.x, 0) << when;
+        EXPECT_GE(outer.y, 0) << when;
+        EXPECT_LE(outer.x + outer.width, DesktopSession::kScreenWidth) << when;
+        EXPECT_LE(outer.y + outer.height, DesktopSession::kScreenHeight) << when;
+    };
+    // The grip: the lower-right end of the frame's bottom handle.
+    const auto drag = [&](int dx, int dy) {
+        const ClientArea outer = Desktop().Outer(window);
+        const int x = outer.x + outer.width - 2;
+        const int y = outer.y + outer.height - 2;
+        const std::string to = std::to_string(x + dx) + " " + std::to_string(y + dy);
+        Desktop().Tool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Pause(300);
+        Desktop().Tool("xdotool mousedown 1");
+        Pause(300);
+        Desktop().Tool("xdotool mousemove " + std::to_string(x + dx / 2) + " " +
+                       std::to_string(y + dy / 2));
+        Pause(300);
+        Desktop().Tool("xdotool mousemove " + to);
+        Pause(500);
+        Desktop().Tool("xdotool mouseup 1");
+        Pause(1000);
+    };
+    drag(35, 13);
+    const ClientArea c = Desktop().Client(window);
+    EXPECT_EQ(c.height, kPictureHeight + 13) << "the bottom follows the pointer";
+    EXPECT_EQ(c.width, kPictureWidth * c.height / kPictureHeight) << "the width from the height";
+    expectWithinScreen("a short drag");
+    drag(400, 400);
+    EXPECT_GT(Desktop().Client(window).height, kPictureHeight + 13) << "the window grew";
+    expectWithinScreen("a drag past the screen's corner");
+    Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
+    Pause(1200);
+    expectWithinScreen("xdotool windowsize 1300 700");
+    CloseAndConfirm(*run);
+}
+
 TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
     const std::string shot = game / "composed.png";
     auto run = Start("shot", "shot " + shot + "\n");
