@@ -60,10 +60,11 @@ void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame) {
 void KeepWithinWorkArea(int edge, Rect* rect, const WindowFrame& frame, const Rect& workArea) {
     if (edge <= 0 || workArea.Width() <= 0 || workArea.Height() <= 0) return;
     // The room on the dragged sides, the fixed ones where they are.
-    const int roomW = DragsLeftSide(edge) ? rect->right - workArea.left : workArea.right - rect->left;
-    const int roomH = DragsTopSide(edge) ? rect->bottom - workArea.top : workArea.bottom - rect->top;
-    const int maxW =
-        std::max(std::min(roomW, workArea.Width()) - FrameWidth(frame), kPictureWidth);
+    const int roomW =
+        DragsLeftSide(edge) ? rect->right - workArea.left : workArea.right - rect->left;
+    const int roomH =
+        DragsTopSide(edge) ? rect->bottom - workArea.top : workArea.bottom - rect->top;
+    const int maxW = std::max(std::min(roomW, workArea.Width()) - FrameWidth(frame), kPictureWidth);
     const int maxH =
         std::max(std::min(roomH, workArea.Height()) - FrameHeight(frame), kPictureHeight);
     int w = rect->Width() - FrameWidth(frame);

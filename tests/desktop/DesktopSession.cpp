@@ -189,7 +189,8 @@ ClientArea DesktopSession::Outer(unsigned long window) {
         return area;
     }
     if (count == 4 && format == 32) {
-        const unsigned long* e = reinterpret_cast<unsigned long*>(data);  // left, right, top, bottom
+        const unsigned long* e =
+            reinterpret_cast<unsigned long*>(data);  // left, right, top, bottom
         area.x -= static_cast<int>(e[0]);
         area.y -= static_cast<int>(e[2]);
         area.width += static_cast<int>(e[0] + e[1]);

@@ -349,9 +349,11 @@ bool WriteFourLineGame(GameFolder& game) {
 TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
     ASSERT_TRUE(WriteFourLineGame(game)) << "the demo game is built by the \"demo\" target";
     const auto script = [&](const std::string& shots) {
-        std::string text = "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+        std::string text =
+            "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
         for (int line = 1; line <= kReadLines; ++line)
-            text += "readto " + std::to_string(line) + "\nshot " + ShotPath(game, shots, line) + "\n";
+            text +=
+                "readto " + std::to_string(line) + "\nshot " + ShotPath(game, shots, line) + "\n";
         return text + "answer yes\nkey alt+f4\n";
     };
     const RunResult headless = RunProgram(game, script("headless"), "readto-headless");
