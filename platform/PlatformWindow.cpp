@@ -371,6 +371,11 @@ void PlatformWindow::NoteProgramSize() {
 }
 
 void PlatformWindow::ExpectProgramSize(int width, int height) {
+    // A size the window has already is never reported: waiting for it would take the user's
+    // resizing that comes meanwhile for the program's.
+    int w = 0, h = 0;
+    ClientSize(&w, &h);
+    if (width > 0 && height > 0 && width == w && height == h) return;
     // Long enough for a busy window manager to answer, short enough that the user's own drag
     // right after a switch is not lost for long.
     constexpr u64 kSettleMs = 1000;

@@ -257,13 +257,16 @@ TEST_F(EventPumpTest, SizingComesOnlyFromTheUsersResizing) {
     EXPECT_EQ(edges, (std::vector<u64>{kEdgeBottomRight, kEdgeRight}))
         << "the same size asked again keeps its side; then only the right side moved";
 
-    window.SetClientSize(1024, 640);
-    InjectWindowResized(window, 1366, 768);  // a size on the way back, say from full screen
-    InjectWindowResized(window, 1024, 640);
+    InjectWindowResized(window, 1366, 768);  // a size on the way, say back from full screen
+    window.SetClientSize(1100, 690);          // its own size is reported as it is taken
     InjectWindowResized(window, 1200, 750);
     pumpSizing();
     EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1200, 750}}))
         << "after the program's own size, the user's drag counts again";
+    window.SetClientSize(1100, 690);  // the size it has: nothing is reported, nothing awaited
+    InjectWindowResized(window, 1250, 780);
+    pumpSizing();
+    EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1250, 780}})) << "the drag right after";
 
     std::string error;
     ASSERT_TRUE(window.EnterDesktopFullScreen(&error)) << error;
