@@ -258,7 +258,7 @@ TEST_F(EventPumpTest, SizingComesOnlyFromTheUsersResizing) {
         << "the same size asked again keeps its side; then only the right side moved";
 
     InjectWindowResized(window, 1366, 768);  // a size on the way, say back from full screen
-    window.SetClientSize(1100, 690);          // its own size is reported as it is taken
+    window.SetClientSize(1100, 690);         // its own size is reported as it is taken
     InjectWindowResized(window, 1200, 750);
     pumpSizing();
     EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1200, 750}}))
