@@ -250,7 +250,8 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
             // The sizing message tells of the user's resizing only, never of the sizes the
             // window passes through on a switch the program made.
-            // The window system tells no dragged side: it is told from the sides that moved.
+            // The window system tells no dragged side: the window tells it from the pointer
+            // and the sides that moved.
             if (window_.IsUserResize(e.window.data1, e.window.data2)) {
                 const int edge = window_.TakeDraggedEdge(e.window.data1, e.window.data2);
                 Post(kWmSizing, static_cast<u64>(edge), PackPoint(e.window.data1, e.window.data2));

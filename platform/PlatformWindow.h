@@ -102,8 +102,8 @@ class PlatformWindow {
     // The outer rectangle the window has with a client area of width x height where it is.
     Rect OuterRectForClient(int width, int height) const;
     // The user's resizing made the client area width x height: the side or corner of the frame
-    // it dragged, told by the sides that moved since the window was last at rest (the window
-    // system tells only the new size).
+    // it dragged (the window system tells only the new size), told by the side the held pointer
+    // is on, or else by the sides that moved since the window was last at rest.
     int TakeDraggedEdge(int width, int height);
     // The window moved: where it rests now, unless its size changes too (a drag of a left or
     // top side moves it as well, and is told by TakeDraggedEdge).
