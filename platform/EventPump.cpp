@@ -236,6 +236,7 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_MOVED:
             window_.NoteGeometry();
+            window_.NoteMoved();
             Post(kWmMove, 0, PackPoint(e.window.data1, e.window.data2));
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -243,14 +244,18 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
             // window system's (RESIZED below), but the program's size arriving here ends its
             // settling all the same.
             window_.NoteGeometry();
-            (void)window_.IsUserResize(w, h);
+            if (!window_.IsUserResize(w, h)) window_.NoteProgramSize();
             Post(kWmSize, window_.IsMaximised() ? kSizeMaximised : kSizeRestored, PackPoint(w, h));
             break;
         case SDL_WINDOWEVENT_RESIZED:
             // The sizing message tells of the user's resizing only, never of the sizes the
             // window passes through on a switch the program made.
-            if (window_.IsUserResize(e.window.data1, e.window.data2))
-                Post(kWmSizing, 0, PackPoint(e.window.data1, e.window.data2));
+            // The window system tells no dragged side: the window tells it from the pointer
+            // and the sides that moved.
+            if (window_.IsUserResize(e.window.data1, e.window.data2)) {
+                const int edge = window_.TakeDraggedEdge(e.window.data1, e.window.data2);
+                Post(kWmSizing, static_cast<u64>(edge), PackPoint(e.window.data1, e.window.data2));
+            }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             Post(kWmSize, kSizeMinimised, 0);

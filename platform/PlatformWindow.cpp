@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/TextCodec.h"
-#include "platform/WindowHints.h"
+#include "platform/WindowMessages.h"
 
 namespace vosk {
 
@@ -117,6 +117,46 @@ std::vector<DisplayModeInfo> DisplayModes(int display) {
     return result;
 }
 
+Rect UsableBounds(int display) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
+        return {};
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+int EdgeOfSides(int horizontal, int vertical) {
+    static constexpr int kEdges[3][3] = {
+        {kEdgeTopLeft, kEdgeTop, kEdgeTopRight},
+        {kEdgeLeft, kEdgeNone, kEdgeRight},
+        {kEdgeBottomLeft, kEdgeBottom, kEdgeBottomRight},
+    };
+    const auto index = [](int side) { return side < 0 ? 0 : (side > 0 ? 2 : 1); };
+    return kEdges[index(vertical)][index(horizontal)];
+}
+
+int DraggedEdge(const Rect& before, const Rect& after) {
+    // A side that moved with its opposite one is a move as much as a resize: the right and the
+    // bottom side then count as the dragged ones, as a window system that keeps the top-left
+    // corner in place resizes.
+    const auto side = [](bool low, bool high) { return high ? 1 : (low ? -1 : 0); };
+    return EdgeOfSides(side(after.left != before.left, after.right != before.right),
+                       side(after.top != before.top, after.bottom != before.bottom));
+}
+
+int EdgeNearPoint(const Rect& outer, int x, int y, int reach) {
+    const auto near = [reach](int a, int b) { return a - b <= reach && b - a <= reach; };
+    const bool left = near(x, outer.left);
+    const bool right = near(x, outer.right - 1);
+    const bool top = near(y, outer.top);
+    const bool bottom = near(y, outer.bottom - 1);
+    const bool inside = x >= outer.left - reach && x < outer.right + reach &&
+                        y >= outer.top - reach && y < outer.bottom + reach;
+    if (!inside) return kEdgeNone;
+    const int horizontal = left != right ? (left ? -1 : 1) : 0;
+    const int vertical = top != bottom ? (top ? -1 : 1) : 0;
+    return EdgeOfSides(horizontal, vertical);
+}
+
 void ShowPointer(bool show) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -151,6 +191,7 @@ bool PlatformWindow::Create(const std::string& title, int clientWidth, int clien
     }
     id_ = SDL_GetWindowID(window_);
     restored_ = OuterRect();
+    resting_ = restored_;
     return true;
 }
 
@@ -267,6 +308,7 @@ void PlatformWindow::SetOuterRect(const Rect& rect) {
     SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
     ApplySizeHints();
     NoteGeometry();
+    resting_ = rect;
 }
 
 Rect PlatformWindow::RestoredOuterRect() const {
@@ -290,9 +332,50 @@ void PlatformWindow::SetClientSize(int width, int height) {
     ExpectProgramSize(width, height);
     SDL_SetWindowSize(window_, width, height);
     NoteGeometry();
+    resting_ = OuterRectForClient(width, height);
+}
+
+Rect PlatformWindow::OuterRectForClient(int width, int height) const {
+    if (!window_) return {};
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const WindowFrame f = Frame();
+    return {x - f.left, y - f.top, x + width + f.right, y + height + f.bottom};
+}
+
+int PlatformWindow::TakeDraggedEdge(int width, int height) {
+    const Rect now = OuterRectForClient(width, height);
+    // A window manager that ends a drag by asking its last size again, after the program had
+    // answered it, asks for the same side.
+    if (now == lastProposal_.rect) return lastProposal_.edge;
+    // While the button is held the frame follows the pointer, which tells the dragged side even
+    // when the program's own corrections came in between the drag's steps; a resize without it
+    // (by keys, or asked by another program) is told by the sides that moved.
+    int x = 0, y = 0;
+    int edge = kEdgeNone;
+    if ((SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0)
+        edge = EdgeNearPoint(now, x, y, kGripReach);
+    if (edge == kEdgeNone) edge = DraggedEdge(resting_, now);
+    resting_ = now;
+    lastProposal_ = {now, edge};
+    return edge;
+}
+
+void PlatformWindow::NoteMoved() {
+    const Rect now = OuterRect();
+    if (now.Width() == resting_.Width() && now.Height() == resting_.Height()) resting_ = now;
+}
+
+void PlatformWindow::NoteProgramSize() {
+    resting_ = OuterRect();
 }
 
 void PlatformWindow::ExpectProgramSize(int width, int height) {
+    // A size the window has already is never reported: waiting for it would take the user's
+    // resizing that comes meanwhile for the program's.
+    int w = 0, h = 0;
+    ClientSize(&w, &h);
+    if (width > 0 && height > 0 && width == w && height == h) return;
     // Long enough for a busy window manager to answer, short enough that the user's own drag
     // right after a switch is not lost for long.
     constexpr u64 kSettleMs = 1000;
@@ -316,12 +399,6 @@ void PlatformWindow::SetMinimumClientSize(int width, int height) {
     minimumWidth_ = width;
     minimumHeight_ = height;
     if (window_) SDL_SetWindowMinimumSize(window_, width, height);
-}
-
-void PlatformWindow::SetClientAspect(int width, int height) {
-    aspectWidth_ = width;
-    aspectHeight_ = height;
-    if (window_) SetWindowAspectHint(window_, width, height);
 }
 
 int PlatformWindow::DisplayIndex() const {
@@ -372,7 +449,6 @@ bool PlatformWindow::LeaveFullScreen(std::string* error) {
 
 void PlatformWindow::ApplySizeHints() {
     if (minimumWidth_ > 0) SetMinimumClientSize(minimumWidth_, minimumHeight_);
-    if (aspectWidth_ > 0) SetClientAspect(aspectWidth_, aspectHeight_);
 }
 
 void PlatformWindow::SetBordered(bool bordered) {

@@ -37,6 +37,18 @@ void QuitPlatformVideo();
 std::vector<Rect> DisplayBounds();
 // The display modes a display offers, as the platform lists them.
 std::vector<DisplayModeInfo> DisplayModes(int display);
+// The part of a display that windows may take: the display less the desktop's panels. Empty
+// when the display is not known.
+Rect UsableBounds(int display);
+// The side or corner of the frame (a SizingEdge of platform/WindowMessages.h) that a resize
+// from `before` to `after` dragged: the sides that moved; 0 when none did.
+int DraggedEdge(const Rect& before, const Rect& after);
+// The SizingEdge of a side of -1 (left or top), 0 (neither) or 1 (right or bottom) across and
+// down.
+int EdgeOfSides(int horizontal, int vertical);
+// The side or corner of the outer rectangle that the point lies on, within `reach` of its
+// lines; 0 when on none.
+int EdgeNearPoint(const Rect& outer, int x, int y, int reach);
 // Shows or hides the mouse pointer over the program's windows.
 void ShowPointer(bool show);
 // Whether a Shift key is held right now.
@@ -87,9 +99,17 @@ class PlatformWindow {
     void ClientSize(int* width, int* height) const;
     void SetClientSize(int width, int height);
     void SetMinimumClientSize(int width, int height);
-    // Asks the window manager to keep the client area at this width:height while the player
-    // resizes it (where the window system takes such a hint).
-    void SetClientAspect(int width, int height);
+    // The outer rectangle the window has with a client area of width x height where it is.
+    Rect OuterRectForClient(int width, int height) const;
+    // The user's resizing made the client area width x height: the side or corner of the frame
+    // it dragged (the window system tells only the new size), told by the side the held pointer
+    // is on, or else by the sides that moved since the window was last at rest.
+    int TakeDraggedEdge(int width, int height);
+    // The window moved: where it rests now, unless its size changes too (a drag of a left or
+    // top side moves it as well, and is told by TakeDraggedEdge).
+    void NoteMoved();
+    // The program changed the window's size: where it rests now.
+    void NoteProgramSize();
     // The display (index into DisplayBounds) that holds the window's centre.
     int DisplayIndex() const;
 
@@ -125,8 +145,8 @@ class PlatformWindow {
     friend void SetPopupMenuParent(const PlatformWindow* window);
     SDL_Window* Native() const { return window_; }
 
-    // Gives the window manager the minimum size and the aspect again: moving or resizing the
-    // window through SDL replaces the hints it had.
+    // Gives the window manager the minimum size again: moving or resizing the window through
+    // SDL replaces the hints it had.
     void ApplySizeHints();
     // The program itself is changing the window's size: to width x height, or to a size only
     // the window manager knows when either is 0.
@@ -135,11 +155,19 @@ class PlatformWindow {
     SDL_Window* window_ = nullptr;
     u32 id_ = 0;
     Rect restored_;
-    // The size hints, given again after full screen (the window system drops them there).
+    // The size hint, given again after full screen (the window system drops it there).
     int minimumWidth_ = 0;
     int minimumHeight_ = 0;
-    int aspectWidth_ = 0;
-    int aspectHeight_ = 0;
+    // The outer rectangle when the window was last at rest, before the user's resizing.
+    Rect resting_;
+    // The last size the user's resizing asked for, and the side it dragged.
+    struct Proposal {
+        Rect rect;
+        int edge = 0;
+    } lastProposal_;
+    // How far from the frame's outer line a pointer dragging it may be: the window manager's
+    // grip, which the pointer keeps holding where it took it.
+    static constexpr int kGripReach = 24;
     mutable WindowFrame frame_;
     mutable bool frameKnown_ = false;
     // An outer rectangle asked for before the frame was known: applied once it is.

@@ -47,6 +47,18 @@ enum WindowMessageId : u32 {
 
 // wParam of kWmSize.
 enum SizeKind : u64 { kSizeRestored = 0, kSizeMinimised = 1, kSizeMaximised = 2 };
+// wParam of kWmSizing: the side or corner of the window's frame the user drags.
+enum SizingEdge : u64 {
+    kEdgeNone = 0,
+    kEdgeLeft = 1,
+    kEdgeRight = 2,
+    kEdgeTop = 3,
+    kEdgeTopLeft = 4,
+    kEdgeTopRight = 5,
+    kEdgeBottom = 6,
+    kEdgeBottomLeft = 7,
+    kEdgeBottomRight = 8,
+};
 // Low word of wParam of kWmActivate.
 enum ActivateKind : u64 { kActivateInactive = 0, kActivateActive = 1, kActivateClick = 2 };
 // wParam of kWmSysCommand.

@@ -18,7 +18,6 @@
 #include "shell/SceneMachine.h"
 #include "shell/ScreenLayout.h"
 #include "shell/ShellState.h"
-#include "shell/WindowSizing.h"
 
 namespace vosk {
 
@@ -75,7 +74,6 @@ struct AppGlobals {
     // The window's texts and the flags of the window and the exit road.
     ShellState shell;
     // What the main window's resizing remembers from one sizing message to the next.
-    WindowSizing windowSizing;
     PointerIdle pointerIdle;
     // The name of the script the next game scene starts: the title writes "test.sc", the extras
     // and scene-memory menus their replay scripts, and the game scene reads it when it starts.

@@ -195,7 +195,6 @@ bool CreateMainWindow(PlatformWindow& window) {
         if (ShowStringTableMessage(kStrScreenTooSmall, kMbYesNo) != kIdYes) return false;
     }
     window.SetMinimumClientSize(kPictureWidth, kPictureHeight);
-    window.SetClientAspect(kPictureWidth, kPictureHeight);
     SetMessageBoxParent(&window);
     SetPopupMenuParent(&window);
     return true;

@@ -16,6 +16,7 @@
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
 #include "shell/SystemParameters.h"
+#include "shell/WindowSizing.h"
 #include "sound/SoundChannelTable.h"
 
 namespace vosk {
@@ -140,7 +141,8 @@ void OnMouseMove(const WindowMessage& m) {
 
 void OnSizing(const WindowMessage& m) {
     if (PlatformWindow* window = App().services.window)
-        App().windowSizing.OnSizing(*window, PointX(m.lParam), PointY(m.lParam));
+        KeepWindowShapeWhileSizing(*window, static_cast<int>(m.wParam), PointX(m.lParam),
+                                   PointY(m.lParam));
 }
 
 void OnRaiseRequest() {

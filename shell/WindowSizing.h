@@ -1,36 +1,23 @@
 #pragma once
-// The main window keeps the picture's 1024:640 shape while the user resizes it.
+// The main window keeps the picture's 1024:640 shape while the user resizes it, and stays within
+// the desktop's work area.
 #include "core/Rect.h"
 #include "platform/PlatformWindow.h"
 
 namespace vosk {
 
-// Sides of a window being resized, as the sizing message names them.
-enum SizingEdge : int {
-    kEdgeLeft = 1,
-    kEdgeRight = 2,
-    kEdgeTop = 3,
-    kEdgeTopLeft = 4,
-    kEdgeTopRight = 5,
-    kEdgeBottom = 6,
-    kEdgeBottomLeft = 7,
-    kEdgeBottomRight = 8,
-};
-// Keeps a client area of 1024:640 in a window rectangle being resized by `edge`.
+// Keeps a client area of 1024:640 in a window rectangle being resized by `edge` (a SizingEdge of
+// platform/WindowMessages.h): dragging the left or right side, the width gives the height; any
+// other side or corner, the height gives the width, so the side under the pointer stays there.
 void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame);
+// Shrinks a window rectangle of that shape being resized by `edge`, shape and the sides the drag
+// leaves in place kept, until the sides it drags lie within the work area; never below the
+// picture's own size. An empty work area limits nothing.
+void KeepWithinWorkArea(int edge, Rect* rect, const WindowFrame& frame, const Rect& workArea);
 
-class WindowSizing {
-  public:
-    // The window's client area became width x height while the user drags its frame: the size
-    // is brought back to the picture's shape, unless the window is maximised, full screen or
-    // minimised.
-    void OnSizing(PlatformWindow& window, int width, int height);
-
-  private:
-    // The size this sizing left last time: the platform tells only the new size, so the side
-    // that moved more since then is taken as the dragged one.
-    int lastWidth_ = 1024;
-    int lastHeight_ = 640;
-};
+// The user dragged the window's `edge` and its client area became width x height: the window
+// is brought back to the picture's shape within the work area, unless it is maximised, full
+// screen or minimised.
+void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int height);
 
 }  // namespace vosk

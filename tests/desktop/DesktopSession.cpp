@@ -176,6 +176,30 @@ ClientArea DesktopSession::Client(unsigned long window) {
     return area;
 }
 
+ClientArea DesktopSession::Outer(unsigned long window) {
+    ClientArea area = Client(window);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(display_, window, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data) {
+        return area;
+    }
+    if (count == 4 && format == 32) {
+        const unsigned long* e =
+            reinterpret_cast<unsigned long*>(data);  // left, right, top, bottom
+        area.x -= static_cast<int>(e[0]);
+        area.y -= static_cast<int>(e[2]);
+        area.width += static_cast<int>(e[0] + e[1]);
+        area.height += static_cast<int>(e[2] + e[3]);
+    }
+    XFree(data);
+    return area;
+}
+
 ClientArea DesktopSession::WaitForSize(unsigned long window, int width, int height, int timeoutMs) {
     const auto start = Clock::now();
     ClientArea area = Client(window);

@@ -41,6 +41,9 @@ class DesktopSession {
     unsigned long WaitForWindow(pid_t pid, int timeoutMs = 20000);
     // The window's client area on the screen.
     ClientArea Client(unsigned long window);
+    // The window with the manager's frame around it, on the screen (the client area when the
+    // manager tells no frame).
+    ClientArea Outer(unsigned long window);
     // Waits until the client area has the size (or the time is over); the area then.
     ClientArea WaitForSize(unsigned long window, int width, int height, int timeoutMs = 5000);
     // The screen's pixels in the rectangle, 0x00RRGGBB.

@@ -8,10 +8,13 @@
 #include <memory>
 #include <thread>
 
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
 namespace {
@@ -241,6 +244,54 @@ TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
 }
 
+// The frame's lower-right corner dragged with the mouse as a player does, then a size asked by
+// another program: the window keeps the picture's shape, takes its width from its height at a
+// corner so that the corner stays under the pointer, and never reaches past the work area (the
+// whole 1366x768 screen here).
+TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
+    auto run = Start("drag");
+    const auto expectWithinScreen = [&](const char* when) {
+        const ClientArea c = Desktop().Client(window);
+        const ClientArea outer = Desktop().Outer(window);
+        EXPECT_LE(std::abs(c.width * kPictureHeight - c.height * kPictureWidth), kPictureWidth)
+            << when << ": " << c.width << "x" << c.height << " is not 1.6:1";
+        EXPECT_GE(outer.x, 0) << when;
+        EXPECT_GE(outer.y, 0) << when;
+        EXPECT_LE(outer.x + outer.width, DesktopSession::kScreenWidth) << when;
+        EXPECT_LE(outer.y + outer.height, DesktopSession::kScreenHeight) << when;
+    };
+    // The grip: the lower-right end of the frame's bottom handle.
+    const auto drag = [&](int dx, int dy) {
+        const ClientArea outer = Desktop().Outer(window);
+        const int x = outer.x + outer.width - 2;
+        const int y = outer.y + outer.height - 2;
+        const std::string to = std::to_string(x + dx) + " " + std::to_string(y + dy);
+        Desktop().Tool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Pause(300);
+        Desktop().Tool("xdotool mousedown 1");
+        Pause(300);
+        Desktop().Tool("xdotool mousemove " + std::to_string(x + dx / 2) + " " +
+                       std::to_string(y + dy / 2));
+        Pause(300);
+        Desktop().Tool("xdotool mousemove " + to);
+        Pause(500);
+        Desktop().Tool("xdotool mouseup 1");
+        Pause(1000);
+    };
+    drag(35, 13);
+    const ClientArea c = Desktop().Client(window);
+    EXPECT_EQ(c.height, kPictureHeight + 13) << "the bottom follows the pointer";
+    EXPECT_EQ(c.width, kPictureWidth * c.height / kPictureHeight) << "the width from the height";
+    expectWithinScreen("a short drag");
+    drag(400, 400);
+    EXPECT_GT(Desktop().Client(window).height, kPictureHeight + 13) << "the window grew";
+    expectWithinScreen("a drag past the screen's corner");
+    Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
+    Pause(1200);
+    expectWithinScreen("xdotool windowsize 1300 700");
+    CloseAndConfirm(*run);
+}
+
 TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
     const std::string shot = game / "composed.png";
     auto run = Start("shot", "shot " + shot + "\n");
@@ -269,6 +320,59 @@ TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
     }
     EXPECT_EQ(differing, 0u);
     CloseAndConfirm(*run);
+}
+
+// Four lines of the test's own, each longer than the one before, so that a whole line shows more
+// text than any other line shows before it.
+constexpr int kReadLines = 4;
+constexpr const char* kFourLines =
+    ".panel 10\n"
+    ".message 1 * * One.\n"
+    ".message 2 * * Two, and a few words more.\n"
+    ".message 3 * * Three, and a few words more, and a few more again.\n"
+    ".message 4 * * Four, and a few words more, and a few more again, and the last words.\n"
+    ".end\n";
+
+bool WriteFourLineGame(GameFolder& game) {
+    if (!game.CopyDemoGame()) return false;
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    const std::string text = kFourLines;
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
+               paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
+    return writer.Write(game / ArchiveKindName(kArchiveScr));
+}
+
+// "readto N" stops on line N with the window system's driver as without one: New game, each line
+// read to in turn and photographed, and each shot's message window is the one a run without a
+// display shows for that line.
+TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
+    ASSERT_TRUE(WriteFourLineGame(game)) << "the demo game is built by the \"demo\" target";
+    const auto script = [&](const std::string& shots) {
+        std::string text =
+            "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+        for (int line = 1; line <= kReadLines; ++line)
+            text +=
+                "readto " + std::to_string(line) + "\nshot " + ShotPath(game, shots, line) + "\n";
+        return text + "answer yes\nkey alt+f4\n";
+    };
+    const RunResult headless = RunProgram(game, script("headless"), "readto-headless");
+    ASSERT_EQ(headless.exitCode, 0) << headless.errors;
+    Desktop().Tool("xdotool mousemove 0 0");  // no button of the message window lit
+    ProgramRun run(game, script("x"), "readto-x", Desktop().Name());
+    const RunResult result = run.Wait();
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    ImageSurface previous;
+    for (int line = 1; line <= kReadLines; ++line) {
+        ImageSurface expected, shot;
+        ASSERT_TRUE(LoadPng(&expected, ShotPath(game, "headless", line))) << line;
+        ASSERT_TRUE(LoadPng(&shot, ShotPath(game, "x", line))) << line;
+        EXPECT_EQ(DifferingInMessageArea(shot, expected), 0u) << "line " << line;
+        if (line > 1) {
+            EXPECT_GT(DifferingInMessageArea(expected, previous), 100u) << "line " << line;
+        }
+        ASSERT_TRUE(previous.CopyFrom(&expected));
+    }
 }
 
 }  // namespace

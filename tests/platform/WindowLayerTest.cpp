@@ -236,24 +236,37 @@ TEST_F(EventPumpTest, CloseButtonAndTerminationSignal) {
 // program changed it are not passed on, the program's own size arriving ends that.
 TEST_F(EventPumpTest, SizingComesOnlyFromTheUsersResizing) {
     std::vector<std::pair<int, int>> sized;
+    std::vector<u64> edges;
     auto pumpSizing = [&] {
         pump.Pump();
         sized.clear();
+        edges.clear();
         for (const WindowMessage& m : Drain(queue)) {
-            if (m.message == kWmSizing) sized.emplace_back(PointX(m.lParam), PointY(m.lParam));
+            if (m.message != kWmSizing) continue;
+            sized.emplace_back(PointX(m.lParam), PointY(m.lParam));
+            edges.push_back(m.wParam);
         }
     };
     InjectWindowResized(window, 1100, 700);
     pumpSizing();
     EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1100, 700}})) << "the user's drag";
+    EXPECT_EQ(edges, (std::vector<u64>{kEdgeBottomRight})) << "both sides moved: the corner";
+    InjectWindowResized(window, 1100, 700);
+    InjectWindowResized(window, 1150, 700);
+    pumpSizing();
+    EXPECT_EQ(edges, (std::vector<u64>{kEdgeBottomRight, kEdgeRight}))
+        << "the same size asked again keeps its side; then only the right side moved";
 
-    window.SetClientSize(1024, 640);
-    InjectWindowResized(window, 1366, 768);  // a size on the way back, say from full screen
-    InjectWindowResized(window, 1024, 640);
+    InjectWindowResized(window, 1366, 768);  // a size on the way, say back from full screen
+    window.SetClientSize(1100, 690);         // its own size is reported as it is taken
     InjectWindowResized(window, 1200, 750);
     pumpSizing();
     EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1200, 750}}))
         << "after the program's own size, the user's drag counts again";
+    window.SetClientSize(1100, 690);  // the size it has: nothing is reported, nothing awaited
+    InjectWindowResized(window, 1250, 780);
+    pumpSizing();
+    EXPECT_EQ(sized, (std::vector<std::pair<int, int>>{{1250, 780}})) << "the drag right after";
 
     std::string error;
     ASSERT_TRUE(window.EnterDesktopFullScreen(&error)) << error;
@@ -261,6 +274,38 @@ TEST_F(EventPumpTest, SizingComesOnlyFromTheUsersResizing) {
     InjectWindowResized(window, 1366, 768);
     pumpSizing();
     EXPECT_TRUE(sized.empty()) << "the full-screen size reported late is the program's switch";
+}
+
+// The dragged side or corner: told by the sides of the frame that moved, or by the side the
+// pointer holds.
+TEST(DraggedEdgeTest, SidesThatMovedAndSidesUnderThePointer) {
+    const Rect rest{100, 50, 1126, 715};
+    struct Case {
+        Rect after;
+        int edge;
+    };
+    const Case moved[] = {
+        {{100, 50, 1200, 715}, kEdgeRight},       {{40, 50, 1126, 715}, kEdgeLeft},
+        {{100, 50, 1126, 760}, kEdgeBottom},      {{100, 20, 1126, 715}, kEdgeTop},
+        {{100, 50, 1200, 760}, kEdgeBottomRight}, {{40, 50, 1126, 760}, kEdgeBottomLeft},
+        {{40, 20, 1126, 715}, kEdgeTopLeft},      {{100, 20, 1200, 715}, kEdgeTopRight},
+        {{0, 0, 1100, 700}, kEdgeBottomRight},    {rest, kEdgeNone},
+    };
+    for (const Case& c : moved) {
+        EXPECT_EQ(DraggedEdge(rest, c.after), c.edge) << c.after.left << "," << c.after.top;
+    }
+    struct PointCase {
+        int x, y, edge;
+    };
+    const PointCase points[] = {
+        {1125, 714, kEdgeBottomRight}, {1130, 720, kEdgeBottomRight}, {1125, 400, kEdgeRight},
+        {100, 400, kEdgeLeft},         {500, 714, kEdgeBottom},       {500, 52, kEdgeTop},
+        {101, 51, kEdgeTopLeft},       {1124, 52, kEdgeTopRight},     {98, 713, kEdgeBottomLeft},
+        {500, 400, kEdgeNone},         {1300, 714, kEdgeNone},
+    };
+    for (const PointCase& c : points) {
+        EXPECT_EQ(EdgeNearPoint(rest, c.x, c.y, 24), c.edge) << c.x << "," << c.y;
+    }
 }
 
 TEST(KeyMappingTest, EveryMappedKeyComesBack) {

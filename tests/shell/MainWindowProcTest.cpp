@@ -78,7 +78,6 @@ class MainWindowProcTest : public ::testing::Test {
         App().messages.Clear();
         App().shell = ShellState{};
         App().services = ShellServices{};
-        App().windowSizing = WindowSizing{};
     }
     RecordingPanel* OpenPanel() {
         auto panel = std::make_unique<RecordingPanel>(&log);
@@ -354,24 +353,43 @@ TEST(AcceleratorTest, KeysBecomeCommands) {
     }
 }
 
-TEST(KeepAspectTest, TheDraggedEdgeDrivesTheOtherSide) {
+// The window's shape while the user drags its frame: a side gives the other side's length, a
+// corner takes the width from the height, and the sides the drag moves stay inside the work area
+// (a 1366x768 desktop here), the shape and the fixed sides kept.
+TEST(WindowSizingTest, TheDraggedSideDrivesTheShapeWithinTheWorkArea) {
     const WindowFrame frame{4, 24, 4, 4};
+    const Rect desktop{0, 0, 1366, 768};
     struct Case {
         int edge;
         Rect in, out;
     };
     const Case cases[] = {
-        {kEdgeRight, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
-        {kEdgeLeft, {0, 0, 2056, 1000}, {0, 0, 2056, 1308}},
-        {kEdgeBottom, {10, 10, 1000, 678}, {10, 10, 1042, 678}},
-        {kEdgeTopLeft, {0, 0, 1000, 668}, {-32, 0, 1000, 668}},
-        {kEdgeBottomLeft, {0, 0, 1000, 668}, {-32, 0, 1000, 668}},
-        {0, {0, 0, 5, 5}, {0, 0, 5, 5}},
+        // Within the work area: the side of the frame under the pointer stays there.
+        {kEdgeRight, {0, 0, 1128, 700}, {0, 0, 1128, 728}},
+        {kEdgeLeft, {100, 0, 1228, 700}, {100, 0, 1228, 728}},
+        {kEdgeBottom, {10, 10, 1000, 718}, {10, 10, 1106, 718}},
+        {kEdgeTop, {10, 10, 1000, 718}, {10, 10, 1106, 718}},
+        {kEdgeBottomRight, {100, 44, 1300, 750}, {100, 44, 1192, 750}},
+        {kEdgeBottomLeft, {100, 44, 1300, 750}, {208, 44, 1300, 750}},
+        {kEdgeTopLeft, {100, 44, 1300, 750}, {208, 44, 1300, 750}},
+        {kEdgeTopRight, {100, 44, 1300, 750}, {100, 44, 1192, 750}},
+        {kEdgeNone, {0, 0, 5, 5}, {0, 0, 5, 5}},
+        // Past the work area: the dragged sides come back to its border.
+        {kEdgeBottomRight, {171, 64, 1457, 895}, {171, 64, 1260, 768}},
+        {kEdgeRight, {171, 64, 1471, 900}, {171, 64, 1260, 768}},
+        {kEdgeBottom, {171, 64, 1200, 900}, {171, 64, 1260, 768}},
+        {kEdgeTopLeft, {-100, -50, 1300, 750}, {137, 0, 1300, 750}},
+        {kEdgeLeft, {-300, 0, 1200, 700}, {8, 0, 1200, 768}},
+        // Never below the picture's own size, where the work area is smaller.
+        {kEdgeBottomRight, {600, 400, 1700, 1100}, {600, 400, 1632, 1068}},
     };
     for (const Case& c : cases) {
         Rect r = c.in;
         KeepAspectWhileSizing(c.edge, &r, frame);
-        EXPECT_EQ(r, c.out) << c.edge;
+        KeepWithinWorkArea(c.edge, &r, frame, desktop);
+        EXPECT_EQ(r, c.out) << c.edge << " from " << c.in.left << "," << c.in.top << " "
+                            << c.in.Width() << "x" << c.in.Height() << ": " << r.left << ","
+                            << r.top << " " << r.Width() << "x" << r.Height();
     }
 }
 
