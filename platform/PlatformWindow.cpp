@@ -210,23 +210,27 @@ void PlatformWindow::SetTitle(const std::string& title) {
 
 void PlatformWindow::Show() {
     if (!window_) return;
+    const bool hidden = !IsVisible();
     SDL_ShowWindow(window_);
     ApplySizeHints();
+    if (hidden) AwaitFrame();
     if (!placementPending_) return;
     placementPending_ = false;
+    SetOuterRect(pendingPlacement_);
+}
+
+void PlatformWindow::AwaitFrame() {
     // The window manager tells the frame once it manages the window; a desktop without one
-    // never does, so the wait is short.
+    // never does, so the wait is short, and a driver that knows no frames is not waited for.
     constexpr Uint32 kFrameWaitMs = 300;
     const Uint32 start = SDL_GetTicks();
     int top = 0, left = 0, bottom = 0, right = 0;
     while (SDL_GetTicks() - start < kFrameWaitMs) {
         SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-            (top | left | bottom | right) != 0)
-            break;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+        if ((top | left | bottom | right) != 0) return;
         SDL_Delay(10);
     }
-    SetOuterRect(pendingPlacement_);
 }
 
 void PlatformWindow::Raise() {

@@ -72,6 +72,8 @@ class PlatformWindow {
     u32 Id() const { return id_; }
 
     void SetTitle(const std::string& title);
+    // Shows the window; the first time, waits a moment for the window manager's frame so that
+    // outer rectangles are right from then on.
     void Show();
     // Brings the window in front and gives it the input focus.
     void Raise();
@@ -148,6 +150,7 @@ class PlatformWindow {
     // Gives the window manager the minimum size again: moving or resizing the window through
     // SDL replaces the hints it had.
     void ApplySizeHints();
+    void AwaitFrame();
     // The program itself is changing the window's size: to width x height, or to a size only
     // the window manager knows when either is 0.
     void ExpectProgramSize(int width, int height);

@@ -48,6 +48,7 @@
 #include "shell/SpeakerNames.h"
 #include "shell/SystemParameters.h"
 #include "shell/WindowPointer.h"
+#include "shell/WindowSizing.h"
 #include "sound/CSoundDevice.h"
 #include "sound/MoviePlayer.h"
 #include "sound/SoundChannelTable.h"
@@ -200,23 +201,25 @@ bool CreateMainWindow(PlatformWindow& window) {
     return true;
 }
 
-// The saved window placement, unless Shift is held; a rectangle that lies on no display is
-// brought onto one.
+// The saved window placement, unless Shift is held, at the picture's shape on the work area of
+// the display it lies on (the first one when none). After the window shows: the fit counts the
+// window manager's frame.
 int RestoreWindowPlacement(PlatformWindow& window, const Parameters& parameters, bool shiftHeld) {
-    if (shiftHeld) return DisplayMode::kWindow;
+    if (shiftHeld) {
+        PlaceWindowOnWorkArea(window, window.OuterRect());
+        return DisplayMode::kWindow;
+    }
     // Never stored: the default rectangle counts an assumed frame, and a window manager with
     // another frame would change the 1024x640 picture. The window keeps its created client size.
     const WindowPlacement assumed = DefaultWindowPlacement(ReadDesktopMetrics());
-    if (parameters.windowMode == DisplayMode::kWindow && parameters.windowXpos == assumed.x &&
-        parameters.windowYpos == assumed.y && parameters.windowWidth == assumed.width &&
-        parameters.windowHeight == assumed.height)
-        return DisplayMode::kWindow;
+    const bool stored = parameters.windowXpos != assumed.x || parameters.windowYpos != assumed.y ||
+                        parameters.windowWidth != assumed.width ||
+                        parameters.windowHeight != assumed.height;
     const Rect saved =
         DisplayMode::RectOfPlacement(parameters.windowXpos, parameters.windowYpos,
                                      parameters.windowWidth, parameters.windowHeight);
-    if (saved.Width() > 0 && saved.Height() > 0) {
-        window.SetOuterRect(DisplayMode::KeepOnDisplays(saved, DisplayBounds()));
-    }
+    const bool usable = stored && saved.Width() > 0 && saved.Height() > 0;
+    PlaceWindowOnWorkArea(window, usable ? saved : window.OuterRect());
     return parameters.windowMode;
 }
 
@@ -328,8 +331,8 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
 
     if (FileReader* sys = App().archives.Get(kArchiveSys)) LoadSpeakerIndex(*sys);
     const bool shiftHeld = IsShiftHeld();
-    const int mode = RestoreWindowPlacement(app.window, *app.parameters, shiftHeld);
     app.window.Show();
+    const int mode = RestoreWindowPlacement(app.window, *app.parameters, shiftHeld);
     App().shell.active = true;
     app.displayMode.SetDisplayMode(mode);
     app.render.Device()->UpdateViewport();

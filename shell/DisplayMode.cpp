@@ -88,10 +88,7 @@ Rect DisplayMode::RectOfPlacement(i32 x, i32 y, i32 width, i32 height) {
 
 // Sizes in 64 bits: a rectangle from a settings file may span more than the int range.
 Rect DisplayMode::KeepOnDisplays(const Rect& rect, const std::vector<Rect>& displays) {
-    if (displays.empty()) return rect;
-    for (const Rect& d : displays) {
-        if (rect.Intersects(d)) return rect;
-    }
+    if (displays.empty() || DisplayHolding(rect, displays) >= 0) return rect;
     const Rect& d = displays.front();
     const i64 displayWidth = i64{d.right} - d.left;
     const i64 displayHeight = i64{d.bottom} - d.top;
@@ -101,6 +98,13 @@ Rect DisplayMode::KeepOnDisplays(const Rect& rect, const std::vector<Rect>& disp
     const i64 top = d.top + (displayHeight - h) / 2;
     return {static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(left + w),
             static_cast<i32>(top + h)};
+}
+
+int DisplayMode::DisplayHolding(const Rect& rect, const std::vector<Rect>& displays) {
+    for (size_t i = 0; i < displays.size(); ++i) {
+        if (rect.Intersects(displays[i])) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 int DisplayMode::GetDisplayMode() const {

@@ -119,6 +119,8 @@ class DisplayMode {
     // A rectangle that lies on no display moved onto the first one (kept inside it when it is
     // larger); a rectangle that touches a display is kept.
     static Rect KeepOnDisplays(const Rect& rect, const std::vector<Rect>& displays);
+    // The first display (index into `displays`) the rectangle touches; -1 when none.
+    static int DisplayHolding(const Rect& rect, const std::vector<Rect>& displays);
 
   private:
     bool SwitchToWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/WindowMessages.h"
+#include "shell/DisplayMode.h"
 
 namespace vosk {
 
@@ -43,6 +44,12 @@ void PlaceClient(int edge, Rect* rect, const WindowFrame& frame, int width, int 
     }
 }
 
+// Moves `start` so that a span of `length` from it lies within [low, high), its low end kept
+// within when the span is longer. 64 bits: a stored place may lie near the int range's ends.
+i32 Within(i64 start, i64 length, i32 low, i32 high) {
+    return static_cast<i32>(std::max<i64>(low, std::min<i64>(start, i64{high} - length)));
+}
+
 }  // namespace
 
 void KeepAspectWhileSizing(int edge, Rect* rect, const WindowFrame& frame) {
@@ -81,6 +88,27 @@ void KeepWithinWorkArea(int edge, Rect* rect, const WindowFrame& frame, const Re
     PlaceClient(edge, rect, frame, w, h);
 }
 
+void FitWindowToWorkArea(Rect* rect, const WindowFrame& frame, const Rect& workArea) {
+    if (workArea.Width() <= 0 || workArea.Height() <= 0) return;
+    // The client area's height, never past the work area's so that the shape's arithmetic stays
+    // in range, gives the width; the size is the one a drag of the lower-right corner from the
+    // work area's upper-left corner would end at.
+    const i64 stored = i64{rect->bottom} - rect->top - FrameHeight(frame);
+    const int h = static_cast<int>(
+        std::clamp<i64>(stored, kPictureHeight, std::max(workArea.Height(), kPictureHeight)));
+    const int w = kPictureWidth * h / kPictureHeight;
+    Rect sized{workArea.left, workArea.top, workArea.left, workArea.top};
+    PlaceClient(kEdgeBottomRight, &sized, frame, w, h);
+    KeepWithinWorkArea(kEdgeBottomRight, &sized, frame, workArea);
+    // Then as near to the stored place as the work area lets it be.
+    const int width = sized.Width();
+    const int height = sized.Height();
+    rect->left = Within(rect->left, width, workArea.left, workArea.right);
+    rect->top = Within(rect->top, height, workArea.top, workArea.bottom);
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+}
+
 void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int height) {
     if (window.IsMaximised() || window.IsFullScreen() || window.IsMinimised()) return;
     if (edge <= 0 || width <= 0 || height <= 0) return;
@@ -90,6 +118,14 @@ void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int
     KeepAspectWhileSizing(edge, &rect, frame);
     KeepWithinWorkArea(edge, &rect, frame, UsableBounds(window.DisplayIndex()));
     if (rect != proposed) window.SetOuterRect(rect);
+}
+
+void PlaceWindowOnWorkArea(PlatformWindow& window, Rect rect) {
+    const std::vector<Rect> displays = DisplayBounds();
+    rect = DisplayMode::KeepOnDisplays(rect, displays);
+    const int display = std::max(DisplayMode::DisplayHolding(rect, displays), 0);
+    FitWindowToWorkArea(&rect, window.Frame(), UsableBounds(display));
+    if (rect != window.OuterRect()) window.SetOuterRect(rect);
 }
 
 }  // namespace vosk

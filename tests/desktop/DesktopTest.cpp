@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -290,6 +292,44 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
     Pause(1200);
     expectWithinScreen("xdotool windowsize 1300 700");
     CloseAndConfirm(*run);
+}
+
+// A window place stored by another desktop, larger than this screen or off it: the window comes
+// back at the picture's shape inside the work area (the whole screen under openbox here), as
+// large as fits when it was larger.
+TEST_F(DesktopTest, StoredWindowPlaceComesBackInsideTheWorkArea) {
+    struct Case {
+        const char* tag;
+        int x, y, width, height;
+        bool fillsTheHeight;
+    };
+    const Case cases[] = {
+        {"oversized", 200, 300, 1500, 1000, true},
+        {"below", 300, 600, 1034, 670, false},
+        {"offscreen", 3000, -2000, 1034, 670, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(game / "save");
+        std::ofstream(game / "save/sysparams.txt")
+            << "windowXpos\t" << c.x << "\r\nwindowYpos\t" << c.y << "\r\nwindowWidth\t"
+            << c.width << "\r\nwindowHeight\t" << c.height << "\r\nwindowMode\t0\r\n";
+        auto run = Start(c.tag);
+        Pause(500);
+        const ClientArea client = Desktop().Client(window);
+        const ClientArea outer = Desktop().Outer(window);
+        EXPECT_EQ(client.width, kPictureWidth * client.height / kPictureHeight) << c.tag;
+        EXPECT_GE(client.height, kPictureHeight) << c.tag;
+        EXPECT_GE(outer.x, 0) << c.tag;
+        EXPECT_GE(outer.y, 0) << c.tag;
+        EXPECT_LE(outer.x + outer.width, DesktopSession::kScreenWidth) << c.tag;
+        if (c.fillsTheHeight) {
+            EXPECT_EQ(outer.y + outer.height, DesktopSession::kScreenHeight) << c.tag;
+        } else {
+            EXPECT_LE(outer.y + outer.height, DesktopSession::kScreenHeight) << c.tag;
+            EXPECT_EQ(outer.height, c.height) << c.tag << ": the stored size fits";
+        }
+        CloseAndConfirm(*run);
+    }
 }
 
 TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {

@@ -393,5 +393,41 @@ TEST(WindowSizingTest, TheDraggedSideDrivesTheShapeWithinTheWorkArea) {
     }
 }
 
+// A window rectangle from the settings comes back at the picture's shape, the height giving the
+// width, inside the work area: no larger than a corner drag there may make it, never below the
+// picture's own size, and moved no further than onto the work area.
+TEST(WindowSizingTest, StoredWindowComesBackAtTheShapeInsideTheWorkArea) {
+    const WindowFrame frame{4, 24, 4, 4};
+    const Rect screen{0, 0, 1366, 768};
+    struct Case {
+        Rect workArea, in, out;
+    };
+    constexpr i32 kFar = 2147483647;
+    const Case cases[] = {
+        {screen, {100, 50, 1132, 718}, {100, 50, 1132, 718}},
+        {screen, {0, 0, 1500, 1000}, {0, 0, 1192, 768}},
+        {screen, {171, 64, 1457, 895}, {171, 0, 1363, 768}},
+        {screen, {100, 700, 1132, 1368}, {100, 100, 1132, 768}},
+        {screen, {-500, -300, 532, 368}, {0, 0, 1032, 668}},
+        {screen, {5000, 5000, 6032, 5668}, {334, 100, 1366, 768}},
+        {screen, {10, 10, 410, 310}, {10, 10, 1042, 678}},
+        {screen, {0, 0, 1366, 500}, {0, 0, 1032, 668}},
+        {screen, {-kFar, -kFar, kFar, kFar}, {0, 0, 1192, 768}},
+        {{0, 30, 1366, 768}, {0, 0, 1032, 668}, {0, 30, 1032, 698}},
+        {{0, 30, 1366, 768}, {0, 0, 1500, 1000}, {0, 30, 1144, 768}},
+        // A work area smaller than the picture: the picture's size, from its top-left corner.
+        {{0, 0, 1024, 600}, {50, 50, 1082, 718}, {0, 0, 1032, 668}},
+        // No work area known: nothing to fit to.
+        {{}, {10, 10, 410, 310}, {10, 10, 410, 310}},
+    };
+    for (const Case& c : cases) {
+        Rect r = c.in;
+        FitWindowToWorkArea(&r, frame, c.workArea);
+        EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top << " " << c.in.right << ","
+                            << c.in.bottom << ": " << r.left << "," << r.top << " " << r.right
+                            << "," << r.bottom;
+    }
+}
+
 }  // namespace
 }  // namespace vosk
