@@ -177,6 +177,11 @@ void EventPump::WaitForEvent(std::chrono::microseconds timeout) {
     // Rounded up: a wait cut short by the millisecond would spin through the last fraction.
     const int ms = static_cast<int>((timeout.count() + 999) / 1000);
     SDL_WaitEventTimeout(nullptr, ms);
+    // A wait that leaves the event in the queue leaves the library's end-of-poll mark there too,
+    // and the next poll stops at that mark: whatever was pushed or arrived after it (the
+    // automation's clicks, the player's input) would wait a whole frame more. A clicked typing
+    // line then still typed a frame later, and a second click read on past it.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
 void EventPump::Pump() {

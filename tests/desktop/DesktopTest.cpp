@@ -385,29 +385,36 @@ bool WriteFourLineGame(GameFolder& game) {
 
 // "readto N" stops on line N with the window system's driver as without one: New game, each line
 // read to in turn and photographed, and each shot's message window is the one a run without a
-// display shows for that line.
+// display shows for that line. A while later the line still stands: no click of the reading is
+// left over to read on (the window system's events once came a frame late, and a typing line
+// was clicked twice).
 TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
     ASSERT_TRUE(WriteFourLineGame(game)) << "the demo game is built by the \"demo\" target";
-    const auto script = [&](const std::string& shots) {
+    const auto script = [&](const std::string& shots, const std::string& later) {
         std::string text =
             "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
-        for (int line = 1; line <= kReadLines; ++line)
+        for (int line = 1; line <= kReadLines; ++line) {
             text +=
                 "readto " + std::to_string(line) + "\nshot " + ShotPath(game, shots, line) + "\n";
+            if (!later.empty()) text += "wait 20\nshot " + ShotPath(game, later, line) + "\n";
+        }
         return text + "answer yes\nkey alt+f4\n";
     };
-    const RunResult headless = RunProgram(game, script("headless"), "readto-headless");
+    const RunResult headless = RunProgram(game, script("headless", ""), "readto-headless");
     ASSERT_EQ(headless.exitCode, 0) << headless.errors;
     Desktop().Tool("xdotool mousemove 0 0");  // no button of the message window lit
-    ProgramRun run(game, script("x"), "readto-x", Desktop().Name());
+    ProgramRun run(game, script("x", "later"), "readto-x", Desktop().Name());
     const RunResult result = run.Wait();
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     ImageSurface previous;
     for (int line = 1; line <= kReadLines; ++line) {
-        ImageSurface expected, shot;
+        ImageSurface expected, shot, later;
         ASSERT_TRUE(LoadPng(&expected, ShotPath(game, "headless", line))) << line;
         ASSERT_TRUE(LoadPng(&shot, ShotPath(game, "x", line))) << line;
+        ASSERT_TRUE(LoadPng(&later, ShotPath(game, "later", line))) << line;
         EXPECT_EQ(DifferingInMessageArea(shot, expected), 0u) << "line " << line;
+        // The waiting mark's blinking aside.
+        EXPECT_LT(DifferingInMessageArea(later, shot), 100u) << "line " << line << " a while later";
         if (line > 1) {
             EXPECT_GT(DifferingInMessageArea(expected, previous), 100u) << "line " << line;
         }
