@@ -99,60 +99,84 @@ bool d3dSurface::BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 
     return true;
 }
 
+namespace {
+
+// One pass of the mix over one tile: the tile of `source` drawn at its own place, texel for
+// pixel, with the diffuse alpha and the blend set by the caller. False (logged) when the source
+// has no render target or the draw fails.
+bool DrawMixTile(d3dDevice& device, const d3dSurface& source, const Rect& tile, u32 diffuse,
+                 const char* sourceFailure, const char* drawFailure) {
+    d3dTexture* texture = source.RenderTarget();
+    if (!texture) {
+        WriteDebugLog("%s", sourceFailure);
+        return false;
+    }
+    device.SetTexture(0, texture);
+    if (DrawTexelQuad(device, tile.left, tile.top, tile, texture->Width(), texture->Height(),
+                      diffuse) != kD3dOk) {
+        WriteDebugLog("%s", drawFailure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The tiles are drawn straight from the sources' render targets, which the device samples one
+// texel per pixel: copying each tile into a temporary target first would give the same texels
+// at the cost of two more passes over both pictures. Likewise the first pass replaces every
+// pixel of its tile whatever was there, so the target is filled white only where no first pass
+// lands (beyond the asked size, and the rest of a column whose drawing failed) rather than
+// cleared whole before the tiles cover it again: the pixels are those of a whole clear.
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio) {
     d3dDevice* device = destination.Device();
     if (!device) return;
     ratio = std::clamp(ratio, 0, 255);
     d3dTexture* saved = device->GetRenderTarget(0);
-    d3d_TempSurface temp(device, destination.Manager());
-    d3dTexture* tempTexture = temp.Texture();
-    if (!tempTexture) return;
     PrepareSource(a);
     PrepareSource(b);
     (void)destination.EnsureRenderTarget();
     d3dTexture* target = destination.RenderTarget();
     if (!target || device->SetRenderTarget(0, target) != kD3dOk) return;
-    device->Clear(0xFFFFFFFFu);
+    const i32 width = destination.AskedWidth(), height = destination.AskedHeight();
+    const auto fillWhite = [&](const Rect& r) { device->ColorFill(target, &r, 0xFFFFFFFFu); };
+    fillWhite({width, 0, target->Width(), target->Height()});
+    fillWhite({0, height, width, target->Height()});
     BeginSceneOrRetry(*device, "mix err(1)\n");
-    device->SetTexture(0, tempTexture);
     SetStage(*device, 0, kMixStage);
     DisableStage(*device, 1);
     device->SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
     device->SetFVF(kD3dFvfXyzrhwDiffuseTex1);
-    const i32 n = temp.Size();
-    const i32 width = destination.AskedWidth(), height = destination.AskedHeight();
-    for (i32 x = 0; x < width; x += n) {
+    const i32 n = 64, w = width;
+    for (i32 x = 0; x < width; x += w) {
         for (i32 y = 0; y < height; y += n) {
-            const Rect tile{x, y, std::min(x + n, width), std::min(y + n, height)};
-            if (!CopyTile(*device, *tempTexture, a.RenderTarget(), tile, "mix err(2)\n",
-                          "mix err(3)\n"))
-                break;
+            const Rect tile{x, y, std::min(x + w, width), std::min(y + n, height)};
             SetBlend(*device, true, d3dBlend::One, d3dBlend::Zero);
             device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
-            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
-                             WhiteWithAlpha(ratio)) != kD3dOk) {
-                WriteDebugLog("mix err(4)\n");
+            if (!DrawMixTile(*device, a, tile, WhiteWithAlpha(ratio), "mix err(3)\n",
+                             "mix err(4)\n")) {
+                fillWhite({x, y, tile.right, height});
                 break;
             }
-            if (!CopyTile(*device, *tempTexture, b.RenderTarget(), tile, "mix err(5)\n",
-                          "mix err(6)\n"))
-                break;
             SetBlend(*device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
             device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
             device->SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::One));
             device->SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
             device->SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
-            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
-                             WhiteWithAlpha(255 - ratio)) != kD3dOk) {
-                WriteDebugLog("mix err(7)\n");
+            if (!DrawMixTile(*device, b, tile, WhiteWithAlpha(255 - ratio), "mix err(6)\n",
+                             "mix err(7)\n")) {
+                fillWhite({x, tile.bottom, tile.right, height});
                 break;
             }
         }
     }
     device->EndScene();
     device->SetRenderTarget(0, saved);
+    // The render target alone holds the result: what draws it next samples it there, and every
+    // reader of the system copy (a lock, the draw texture, a back-up before a reset) reads it
+    // back first. A cross fade mixes every frame and is seldom read on the processor, so the
+    // copy back is made when someone needs it, not after each mix.
     destination.SetSyncState(d3dSurface::kTargetNewer);
-    destination.Sync();
 }
 
 bool MixSurfaces(ImageSurface& destination, const ImageSurface& a, const ImageSurface& b,
