@@ -190,22 +190,26 @@ void AddDeviceRoutines(PixelRoutines& routines) {
 namespace avx2 {
 namespace {
 
-// Four pixels' colours in 16-bit lanes, each weighed by its destination alpha; the rounding
-// division is floor((x + 127) / 255).
+// Four pixels' colours in 16-bit lanes, each weighed by its destination alpha (spread over the
+// pixel's lanes by one byte shuffle). round(x / 255) for x <= 65025 is ((x + 128) x 257) >> 16,
+// the high half of one multiply.
 VOSK_AVX2 inline __m256i MixHalf(__m256i s, __m256i d) {
-    const __m256i da = BroadcastAlphaX16u16(d);
+    const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14,
+                                            -1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1,
+                                            14, -1);
+    const __m256i da = _mm256_shuffle_epi8(d, spread);
     const __m256i keep = _mm256_sub_epi16(Set16(255), da);
     const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, da), _mm256_mullo_epi16(d, keep));
-    return Div255X16u16(_mm256_add_epi16(sum, Set16(127)));
+    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, Set16(128)), Set16(257));
 }
 
-// Eight pixels, as the SSE2 layer's MixFour.
+// Eight pixels, as the SSE2 layer's MixFour: the alpha bytes are the destination's raised by the
+// source alpha with saturation, the other bytes of that sum the destination's own, replaced by
+// the mixed colours.
 VOSK_AVX2 inline __m256i MixEight(__m256i s, __m256i d, __m256i sourceAlpha) {
-    const __m256i alphaBytes = Set32(0xFF000000u);
     const __m256i colours = PackX32u8(MixHalf(LowPixelsX16u16(s), LowPixelsX16u16(d)),
                                       MixHalf(HighPixelsX16u16(s), HighPixelsX16u16(d)));
-    const __m256i alpha = _mm256_adds_epu8(_mm256_and_si256(d, alphaBytes), sourceAlpha);
-    return _mm256_or_si256(_mm256_andnot_si256(alphaBytes, colours), alpha);
+    return _mm256_blendv_epi8(colours, _mm256_adds_epu8(d, sourceAlpha), Set32(0xFF000000u));
 }
 
 VOSK_AVX2 void MixRows(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::ptrdiff_t srcPitch,

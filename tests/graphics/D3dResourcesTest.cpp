@@ -284,11 +284,11 @@ TEST(TextureMixing, RatiosGiveEitherSourceAtTheEnds) {
         }
 }
 
-// The mix draws from the sources' render targets in tiles, partial ones included, and fills the
+// The mix draws from the sources' render targets in bands, a partial one included, and fills the
 // texture beyond the asked size white: the same pixels through the quad loops of the mix and
 // through the general pipeline, in square power-of-two textures and in textures of the asked
 // size.
-TEST(TextureMixing, EveryTileMixesAsTheGeneralPipelineDoes) {
+TEST(TextureMixing, TheQuadLoopsMixAsTheGeneralPipelineDoes) {
     for (const bool powerOfTwo : {false, true}) {
         d3dDevice device;
         d3dResManager manager;
