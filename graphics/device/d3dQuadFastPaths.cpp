@@ -100,34 +100,35 @@ void DrawOverlayTexel(const d3dQuadSpan& span, const d3dDrawState& state) {
     }
 }
 
-// The texels are copied first and their alpha set in place: a loop over one row only, which the
-// compiler turns into vector code.
+// Texels one per pixel are copied with their alpha replaced in one pass; gathered ones are
+// gathered straight into the target and their alpha replaced in place.
 void DrawCopyDiffuseAlpha(const d3dQuadSpan& span, const d3dDrawState& state) {
-    DrawCopy(span, state);
-    const u32 alpha = state.diffuse & 0xFF000000u;
-    for (i32 y = span.top; y < span.top + span.height; ++y) {
-        u32* to = TargetRow(span, y);
-        for (i32 i = 0; i < span.width; ++i) to[i] = (to[i] & 0x00FFFFFFu) | alpha;
-    }
-}
-
-// Every colour byte round((s x da + d x (255 - da)) / 255), the alpha min(sa + da, 255), with sa
-// the diffuse alpha and da the pixel's. Red and blue go through together.
-void MixRowByDestAlpha(u32* to, const u32* from, i32 count, u32 sourceAlpha) {
-    for (i32 i = 0; i < count; ++i) {
-        const u32 s = from[i], d = to[i];
-        const u32 da = d >> 24, keep = 255 - da;
-        const u32 rb = DivideLanes((s & kLanes) * da + (d & kLanes) * keep);
-        const u32 g = DivideLanes(((s >> 8) & 0xFF) * da + ((d >> 8) & 0xFF) * keep);
-        to[i] = std::min(sourceAlpha + da, 255u) << 24 | g << 8 | rb;
-    }
-}
-
-void DrawMixByDestAlpha(const d3dQuadSpan& span, const d3dDrawState& state) {
-    const u32 sourceAlpha = state.diffuse >> 24;
+    const BinaryPixelRoutine copy = ActivePixelRoutines().deviceCopyAlpha_8888_8888;
+    const int alpha = static_cast<int>(state.diffuse >> 24);
     const bool inOrder = ColumnsInOrder(span);
-    for (i32 y = span.top; y < span.top + span.height; ++y)
-        MixRowByDestAlpha(TargetRow(span, y), TexelRow(span, y, inOrder), span.width, sourceAlpha);
+    for (i32 y = span.top; y < span.top + span.height; ++y) {
+        u8* to = reinterpret_cast<u8*>(TargetRow(span, y));
+        const u8* from = reinterpret_cast<const u8*>(span.texture->Row(span.rows[y - span.top]));
+        if (inOrder) {
+            copy(to, 0, from + 4 * static_cast<size_t>(span.columns[0]), 0, span.width, 1, alpha);
+        } else {
+            ActivePixelRoutines().gather_8888_8888(to, from, span.columns, span.width);
+            copy(to, 0, to, 0, span.width, 1, alpha);
+        }
+    }
+}
+
+// The texels' colours weighed against the pixels' by the pixels' alpha, the alphas added up to
+// 255 (deviceMixByDestAlpha_8888_8888).
+void DrawMixByDestAlpha(const d3dQuadSpan& span, const d3dDrawState& state) {
+    const BinaryPixelRoutine mix = ActivePixelRoutines().deviceMixByDestAlpha_8888_8888;
+    const int sourceAlpha = static_cast<int>(state.diffuse >> 24);
+    const bool inOrder = ColumnsInOrder(span);
+    for (i32 y = span.top; y < span.top + span.height; ++y) {
+        mix(reinterpret_cast<u8*>(TargetRow(span, y)), 0,
+            reinterpret_cast<const u8*>(TexelRow(span, y, inOrder)), 0, span.width, 1,
+            sourceAlpha);
+    }
 }
 
 constexpr std::array<d3dQuadRoutine, kD3dQuadPathCount> kRoutines = {

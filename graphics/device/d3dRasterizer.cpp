@@ -14,18 +14,52 @@
 namespace vosk {
 namespace {
 
-// Texel index for each pixel of a span: the texel under the pixel's centre, clamped.
+// The texel position under the centre of pixel `first + i`, held to [-1, texels]: a bound that
+// changes no clamped index.
+struct SpanMapping {
+    double base, scale, p0;
+    i32 first, texels;
+
+    double At(i32 i) const {
+        const double centre = first + i + 0.5;
+        return std::clamp(base + (centre - p0) * scale, -1.0, static_cast<double>(texels));
+    }
+};
+
+// floor(t) for -1 <= t <= 2^31 - 1: a truncation corrected below zero (std::floor is a library
+// call here).
+i32 Floor(double t) {
+    const i32 truncated = static_cast<i32>(t);
+    return truncated - (static_cast<double>(truncated) > t ? 1 : 0);
+}
+
+// The positions of both end pixels lie within a quarter texel of the centres of texels k and
+// k + count - 1, inside the texture: the position grows evenly, so every pixel in between lies
+// as close to the centre of its own texel k + i, far beyond the rounding of its computation.
+bool OneToOne(const SpanMapping& m, i32 count, i32* firstTexel) {
+    const double t0 = m.At(0), t1 = m.At(count - 1);
+    const i32 k = Floor(t0);
+    const auto nearCentre = [](double t, i32 texel) {
+        const double offset = t - texel;
+        return offset >= 0.25 && offset <= 0.75;
+    };
+    *firstTexel = k;
+    return k >= 0 && k + count <= m.texels && nearCentre(t0, k) && nearCentre(t1, k + count - 1);
+}
+
+// Texel index for each pixel of a span: the texel under the pixel's centre, clamped. A span
+// mapped one texel per pixel (every tile and layer drawn unscaled) is counted out directly.
 void MapSpan(std::vector<i32>& out, i32 first, i32 count, double p0, double p1, double t0,
              double t1, i32 texels) {
     out.resize(static_cast<size_t>(count));
-    const double scale = (t1 - t0) / (p1 - p0) * texels;
-    const double base = t0 * texels;
-    for (i32 i = 0; i < count; ++i) {
-        const double centre = first + i + 0.5;
-        const double t = base + (centre - p0) * scale;
-        const i32 index = static_cast<i32>(std::floor(t));
-        out[static_cast<size_t>(i)] = std::clamp(index, 0, texels - 1);
+    const SpanMapping m{t0 * texels, (t1 - t0) / (p1 - p0) * texels, p0, first, texels};
+    i32 k = 0;
+    if (OneToOne(m, count, &k)) {
+        for (i32 i = 0; i < count; ++i) out[static_cast<size_t>(i)] = k + i;
+        return;
     }
+    for (i32 i = 0; i < count; ++i)
+        out[static_cast<size_t>(i)] = std::clamp(Floor(m.At(i)), 0, texels - 1);
 }
 
 // Pixels whose centres lie in [min, max) of the edges, cut to the target: [first, end).

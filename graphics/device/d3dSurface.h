@@ -99,7 +99,8 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
 };
 
 // Cross-fades A and B into the destination's whole asked size: A x (1 - ratio/255) +
-// B x ratio/255, opaque; ratios above 255 act as 255. Both copies of the destination hold it.
+// B x ratio/255, opaque; ratios above 255 act as 255. The destination's render target holds it
+// and is newer (its system copy is read back when next needed).
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio);
 // MixTextures of three pictures of one size kept on one device; false (nothing drawn) when they
 // are not.

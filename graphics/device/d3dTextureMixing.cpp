@@ -99,60 +99,89 @@ bool d3dSurface::BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 
     return true;
 }
 
+namespace {
+
+// One pass of the mix over one band: the band of `source` drawn at its own place, texel for
+// pixel, with the diffuse alpha and the blend set by the caller. False (logged) when the source
+// has no render target or the draw fails.
+bool DrawMixBand(d3dDevice& device, const d3dSurface& source, const Rect& band, u32 diffuse,
+                 const char* sourceFailure, const char* drawFailure) {
+    d3dTexture* texture = source.RenderTarget();
+    if (!texture) {
+        WriteDebugLog("%s", sourceFailure);
+        return false;
+    }
+    device.SetTexture(0, texture);
+    if (DrawTexelQuad(device, band.left, band.top, band, texture->Width(), texture->Height(),
+                      diffuse) != kD3dOk) {
+        WriteDebugLog("%s", drawFailure);
+        return false;
+    }
+    return true;
+}
+
+// Pass 1 writes A's colour with alpha = ratio; pass 2 weighs B by that alpha and A by its
+// complement and sets the alpha to 255. The y of the first row neither pass has drawn (the
+// height when every band is done).
+i32 DrawMixBands(d3dDevice& device, d3dSurface& a, d3dSurface& b, i32 width, i32 height,
+                 i32 ratio) {
+    // Bands as wide as the picture holding as many pixels as the temporary target: each row is
+    // read and written in one run, which the processor streams far better than the short rows
+    // of square tiles, and a band's pixels stay in cache from the first pass to the second.
+    const i32 rows = std::max(1, d3d_TempSurface::kSize * d3d_TempSurface::kSize / width);
+    for (i32 y = 0; y < height; y += rows) {
+        const Rect band{0, y, width, std::min(y + rows, height)};
+        SetBlend(device, true, d3dBlend::One, d3dBlend::Zero);
+        device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
+        if (!DrawMixBand(device, a, band, WhiteWithAlpha(ratio), "mix err(3)\n", "mix err(4)\n"))
+            return y;
+        SetBlend(device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
+        device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
+        device.SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::One));
+        device.SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
+        device.SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
+        if (!DrawMixBand(device, b, band, WhiteWithAlpha(255 - ratio), "mix err(6)\n",
+                         "mix err(7)\n"))
+            return band.bottom;
+    }
+    return height;
+}
+
+}  // namespace
+
+// The bands are drawn straight from the sources' render targets, which the device samples one
+// texel per pixel: copying each piece into the temporary target first would give the same
+// texels at the cost of two more passes over both pictures. Likewise the first pass replaces
+// every pixel of its band whatever was there, so the target is filled white only where no first
+// pass lands (beyond the asked size, and below a failed draw) rather than cleared whole before
+// the bands cover it again: the pixels are those of a whole clear.
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio) {
     d3dDevice* device = destination.Device();
     if (!device) return;
-    ratio = std::clamp(ratio, 0, 255);
     d3dTexture* saved = device->GetRenderTarget(0);
-    d3d_TempSurface temp(device, destination.Manager());
-    d3dTexture* tempTexture = temp.Texture();
-    if (!tempTexture) return;
     PrepareSource(a);
     PrepareSource(b);
     (void)destination.EnsureRenderTarget();
     d3dTexture* target = destination.RenderTarget();
     if (!target || device->SetRenderTarget(0, target) != kD3dOk) return;
-    device->Clear(0xFFFFFFFFu);
+    const i32 width = destination.AskedWidth(), height = destination.AskedHeight();
+    const auto fillWhite = [&](const Rect& r) { device->ColorFill(target, &r, 0xFFFFFFFFu); };
+    fillWhite({width, 0, target->Width(), target->Height()});
+    fillWhite({0, height, width, target->Height()});
     BeginSceneOrRetry(*device, "mix err(1)\n");
-    device->SetTexture(0, tempTexture);
     SetStage(*device, 0, kMixStage);
     DisableStage(*device, 1);
     device->SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
     device->SetFVF(kD3dFvfXyzrhwDiffuseTex1);
-    const i32 n = temp.Size();
-    const i32 width = destination.AskedWidth(), height = destination.AskedHeight();
-    for (i32 x = 0; x < width; x += n) {
-        for (i32 y = 0; y < height; y += n) {
-            const Rect tile{x, y, std::min(x + n, width), std::min(y + n, height)};
-            if (!CopyTile(*device, *tempTexture, a.RenderTarget(), tile, "mix err(2)\n",
-                          "mix err(3)\n"))
-                break;
-            SetBlend(*device, true, d3dBlend::One, d3dBlend::Zero);
-            device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
-            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
-                             WhiteWithAlpha(ratio)) != kD3dOk) {
-                WriteDebugLog("mix err(4)\n");
-                break;
-            }
-            if (!CopyTile(*device, *tempTexture, b.RenderTarget(), tile, "mix err(5)\n",
-                          "mix err(6)\n"))
-                break;
-            SetBlend(*device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
-            device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
-            device->SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::One));
-            device->SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
-            device->SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
-            if (DrawTileQuad(*device, x, y, tile.Width(), tile.Height(), n,
-                             WhiteWithAlpha(255 - ratio)) != kD3dOk) {
-                WriteDebugLog("mix err(7)\n");
-                break;
-            }
-        }
-    }
+    const i32 drawn = DrawMixBands(*device, a, b, width, height, std::clamp(ratio, 0, 255));
+    fillWhite({0, drawn, width, height});
     device->EndScene();
     device->SetRenderTarget(0, saved);
+    // The render target alone holds the result: what draws it next samples it there, and every
+    // reader of the system copy (a lock, the draw texture, a back-up before a reset) reads it
+    // back first. A cross fade mixes every frame and is seldom read on the processor, so the
+    // copy back is made when someone needs it, not after each mix.
     destination.SetSyncState(d3dSurface::kTargetNewer);
-    destination.Sync();
 }
 
 bool MixSurfaces(ImageSurface& destination, const ImageSurface& a, const ImageSurface& b,

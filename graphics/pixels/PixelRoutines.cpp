@@ -26,6 +26,7 @@ PixelRoutines Build(SimdLevel level) {
     if (level >= SimdLevel::Avx2) {
         avx2::AddBlendRoutines(routines);
         avx2::AddAlphaRoutines(routines);
+        avx2::AddDeviceRoutines(routines);
         avx2::AddMistRoutines(routines);
         avx2::AddStretchRoutines(routines);
         avx2::AddTransitionRoutines(routines);

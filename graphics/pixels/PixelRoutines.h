@@ -80,6 +80,14 @@ struct PixelRoutines {
     // clamped to 0..255), the alpha byte taking a as its source; texels with a = 0 leave the
     // pixel alone.
     BinaryPixelRoutine deviceOver_8888_8888 = nullptr;
+    // The render device's texel colours with the diffuse alpha (the cross fade's first pass):
+    // every pixel takes the source's colour bytes and opacity (clamped to 0..255) as its alpha.
+    BinaryPixelRoutine deviceCopyAlpha_8888_8888 = nullptr;
+    // The render device's destination-alpha mix of texels drawn one per pixel (the cross fade's
+    // second pass): with da the pixel's alpha, every colour byte becomes
+    // round((s x da + d x (255 - da)) / 255) and the alpha min(opacity + da, 255), opacity
+    // clamped to 0..255.
+    BinaryPixelRoutine deviceMixByDestAlpha_8888_8888 = nullptr;
     // A glyph mask row in one colour (0x00RRGGBB): the alpha blit of a << 24 | colour with a the
     // mask byte (see MaskBlend.h); pixels whose mask byte is 0 are not touched.
     MaskRowRoutine maskBlend_8_8888 = nullptr;
@@ -134,6 +142,7 @@ namespace avx2 {
 void AddTransitionRoutines(PixelRoutines& routines);
 void AddBlendRoutines(PixelRoutines& routines);
 void AddAlphaRoutines(PixelRoutines& routines);
+void AddDeviceRoutines(PixelRoutines& routines);
 void AddMistRoutines(PixelRoutines& routines);
 void AddStretchRoutines(PixelRoutines& routines);
 }  // namespace avx2

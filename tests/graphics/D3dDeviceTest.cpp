@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -409,6 +410,55 @@ TEST_F(QuadTest, TexelsMapOneToOneForTilesOfAnySize) {
             }
             if (h + 1 < 48) {
                 EXPECT_EQ(target->Row(h + 1)[1], 0xDEADBEEFu);
+            }
+        }
+    }
+}
+
+// Quads at fractional places, one texel per pixel give or take a little, stretched, shrunk and
+// mirrored, partly off the texture: every pixel shows the texel under its centre,
+// floor(u x texture width) of the u interpolated there, clamped to the texture.
+TEST_F(QuadTest, EveryPixelShowsTheTexelUnderItsCentre) {
+    auto texture = Make(device, 256, 256, 0, d3dPool::Default);
+    for (i32 y = 0; y < 256; ++y)
+        for (i32 x = 0; x < 256; ++x) texture->Row(y)[x] = static_cast<u32>(y << 8 | x);
+    device.SetTexture(0, texture.get());
+    SetStage(device, 0,
+             {d3dTextureOp::SelectArg1, d3dTextureArg::Texture, d3dTextureArg::Diffuse,
+              d3dTextureOp::SelectArg1, d3dTextureArg::Texture, d3dTextureArg::Diffuse});
+    SetBlend(device, false, d3dBlend::One, d3dBlend::Zero);
+    std::mt19937 random(21);
+    const auto texel = [](double p, double p0, double p1, double t0, double t1) {
+        const double t = t0 * 256 + (p + 0.5 - p0) * ((t1 - t0) / (p1 - p0) * 256);
+        return std::clamp(static_cast<i32>(std::floor(t)), 0, 255);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const float x0 = static_cast<float>(random() % 200) / 8 - 5;
+        const float y0 = static_cast<float>(random() % 160) / 8 - 5;
+        const float w = static_cast<float>(1 + random() % 60), h = static_cast<float>(1 + random() % 40);
+        // Mostly near one texel per pixel, some far from it, some mirrored.
+        const float scales[] = {1.0f, 1.0005f, 0.9995f, 1.01f, 0.5f, 3.25f, -1.0f};
+        const float su = scales[random() % 7], sv = scales[random() % 7];
+        const float u0 = static_cast<float>(random() % 512) / 256 - 0.5f;
+        const float v0 = static_cast<float>(random() % 512) / 256 - 0.5f;
+        const float u1 = u0 + w * su / 256, v1 = v0 + h * sv / 256;
+        const d3dVertexTL q[4] = {{x0, y0, 0, 1, 0xFFFFFFFFu, u0, v0},
+                                  {x0 + w, y0, 0, 1, 0xFFFFFFFFu, u1, v0},
+                                  {x0, y0 + h, 0, 1, 0xFFFFFFFFu, u0, v1},
+                                  {x0 + w, y0 + h, 0, 1, 0xFFFFFFFFu, u1, v1}};
+        device.ColorFill(target.get(), nullptr, 0xDEADBEEFu);
+        ASSERT_EQ(device.DrawPrimitiveUP(d3dPrimitive::TriangleStrip, 2, q, sizeof(d3dVertexTL)),
+                  kD3dOk);
+        for (i32 y = 0; y < 48; ++y) {
+            for (i32 x = 0; x < 64; ++x) {
+                const bool inside = x + 0.5 >= x0 && x + 0.5 < x0 + w && y + 0.5 >= y0 &&
+                                    y + 0.5 < y0 + h;
+                const u32 expected =
+                    inside ? static_cast<u32>(texel(y, y0, y0 + h, v0, v1) << 8 |
+                                              texel(x, x0, x0 + w, u0, u1))
+                           : 0xDEADBEEFu;
+                ASSERT_EQ(target->Row(y)[x], expected)
+                    << "round " << round << " at " << x << "," << y;
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
@@ -256,14 +258,15 @@ TEST(TextureMixing, RatiosGiveEitherSourceAtTheEnds) {
         pa[i] = static_cast<u8>(i * 7);
         pb[i] = static_cast<u8>(255 - i * 3);
     }
-    const auto pixel = [](d3dSurface& s, i32 x, i32 y) { return s.SystemTexture()->Row(y)[x]; };
+    // Read as the picture code reads: the system copy, brought level first.
+    const auto pixel = [](d3dSurface& s, i32 x, i32 y) { return s.GetDrawTexture()->Row(y)[x]; };
     struct Case {
         i32 ratio;
         d3dSurface* exact;
     };
     for (const Case c : {Case{0, &a}, Case{255, &b}, Case{400, &b}}) {
         MixTextures(out, a, b, c.ratio);
-        EXPECT_EQ(out.GetSyncState(), d3dSurface::kSynced);
+        EXPECT_EQ(out.GetSyncState(), d3dSurface::kTargetNewer);
         for (i32 y : {0, 255, 256, 269})
             for (i32 x : {0, 255, 256, 299})
                 ASSERT_EQ(pixel(out, x, y), pixel(*c.exact, x, y) | 0xFF000000u)
@@ -279,6 +282,39 @@ TEST(TextureMixing, RatiosGiveEitherSourceAtTheEnds) {
             }
             EXPECT_EQ(po >> 24, 255u);
         }
+}
+
+// The mix draws from the sources' render targets in bands, a partial one included, and fills the
+// texture beyond the asked size white: the same pixels through the quad loops of the mix and
+// through the general pipeline, in square power-of-two textures and in textures of the asked
+// size.
+TEST(TextureMixing, TheQuadLoopsMixAsTheGeneralPipelineDoes) {
+    for (const bool powerOfTwo : {false, true}) {
+        d3dDevice device;
+        d3dResManager manager;
+        d3dSurface a(&device, &manager, 300, 270, powerOfTwo);
+        d3dSurface b(&device, &manager, 300, 270, powerOfTwo);
+        std::mt19937 random(3);
+        for (d3dSurface* s : {&a, &b}) {
+            u8* p = s->Lock(nullptr);
+            for (i32 i = 0; i < s->Width() * s->Height() * 4; ++i)
+                p[i] = static_cast<u8>(random());
+        }
+        std::vector<std::vector<u32>> results;
+        for (const bool fast : {true, false}) {
+            device.SetFastPaths(fast);
+            d3dSurface out(&device, &manager, 300, 270, powerOfTwo);
+            MixTextures(out, a, b, 77);
+            const d3dTexture* target = out.RenderTarget();
+            ASSERT_NE(target, nullptr);
+            results.emplace_back(target->Row(0), target->Row(0) + target->Width() * target->Height());
+            if (powerOfTwo) {
+                EXPECT_EQ(target->Row(100)[400], 0xFFFFFFFFu);
+                EXPECT_EQ(target->Row(300)[100], 0xFFFFFFFFu);
+            }
+        }
+        EXPECT_EQ(results[0], results[1]) << (powerOfTwo ? "power of two" : "asked size");
+    }
 }
 
 TEST(TextureMixing, BlendDrawsTilesAndOpacityZeroChangesNothing) {

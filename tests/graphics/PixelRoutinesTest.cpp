@@ -31,6 +31,8 @@ const RoutineCase kRoutines[] = {
     {"alphaTest", &PixelRoutines::alphaTest_8888_8888},
     {"maxOpacity", &PixelRoutines::maxOpacity_8888_8888},
     {"deviceOver", &PixelRoutines::deviceOver_8888_8888},
+    {"deviceCopyAlpha", &PixelRoutines::deviceCopyAlpha_8888_8888},
+    {"deviceMixByDestAlpha", &PixelRoutines::deviceMixByDestAlpha_8888_8888},
 };
 
 const PixelRoutines& Scalar() {
