@@ -124,8 +124,14 @@ bool VideoOutput::Upload(const Rect& rect, const u8* pixels, i32 pitch) {
 
 bool VideoOutput::Present(const Rect& destination, VideoFilter filter) {
     SDL_Renderer* renderer = impl_->renderer;
+    // The picture drawn over the whole output leaves nothing to clear: only bars around a
+    // smaller picture (or a black frame) need the black fill.
+    i32 width = 0, height = 0;
+    ClientSize(&width, &height);
+    const bool covered = impl_->texture && destination.left <= 0 && destination.top <= 0 &&
+                         destination.right >= width && destination.bottom >= height;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (SDL_RenderClear(renderer) != 0) return false;
+    if (!covered && SDL_RenderClear(renderer) != 0) return false;
     if (impl_->texture && !destination.IsEmpty()) {
         SDL_SetTextureScaleMode(impl_->texture, filter == VideoFilter::Linear
                                                     ? SDL_ScaleModeLinear
