@@ -38,8 +38,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
-// The message window's text lines (mode 10), left of the click-wait mark.
-constexpr int kTextLeft = 60, kTextTop = 440, kTextRight = 900, kTextBottom = 600;
+// The message window's text lines (mode 10), left of its buttons.
+constexpr int kTextLeft = 20, kTextTop = 455, kTextRight = 690, kTextBottom = 600;
+// How far around a pixel that moves by itself the screen is not watched.
+constexpr int kMargin = 6;
 
 std::string Setting(const char* name) {
     const char* value = std::getenv(name);
@@ -101,19 +103,18 @@ struct Turn {
     const char* thenWait;
 };
 
-// From the first line to the snow page; the bell's second line waits for its timer, the choice
-// for its bars.
+// From the first line to the snow page. After a turn the automation only waits for the next
+// line to stand whole (clicking its typing away, never a whole line, so no turn is taken twice);
+// the bell's second line first waits for its timer, the choice for its bars.
 std::vector<Turn> TurnsToTheSnow() {
-    std::vector<Turn> turns = {{"1", 500, 300, "readto 2"},     {"2", 500, 300, "readto 5"},
-                               {"5", 500, 300, "readto 3"},     {"3", 500, 300, "readto 4"},
-                               {"4", 500, 300, "ticks 150"},    {"choice", 512, kStayBarY, "readto 30"},
-                               {"30", 500, 300, "readto 40"}};
-    static const char* const quay[] = {"40", "41", "42", "43", "44", "45", "46", "47", "48"};
-    static const char* const next[] = {"readto 41", "readto 42", "readto 43",
-                                       "readto 44", "readto 45", "readto 46",
-                                       "readto 47", "readto 48", "readto 49"};
-    for (size_t i = 0; i < std::size(quay); ++i) turns.push_back({quay[i], 500, 300, next[i]});
-    turns.push_back({"49", 500, 300, "readto 200"});
+    std::vector<Turn> turns = {{"1", 500, 300, "waitclick"},
+                               {"2", 500, 300, "waitclick"},
+                               {"5", 500, 300, "ticks 150\nwaitclick"},
+                               {"3", 500, 300, "waitclick"},
+                               {"4", 500, 300, "ticks 150"},
+                               {"choice", 512, kStayBarY, "waitclick"}};
+    for (const char* line : {"30", "40", "41", "42", "43", "44", "45", "46", "47", "48", "49"})
+        turns.push_back({line, 500, 300, "waitclick"});
     return turns;
 }
 
@@ -190,7 +191,8 @@ class FrameCostTest : public ::testing::Test {
     }
 
     // Milliseconds from a click at the game point to the first changed pixel of the text area;
-    // negative when nothing changed within two seconds.
+    // negative when nothing changed within two seconds. What moves there without a click (the
+    // click-wait mark) is watched for a while first and left out, a few pixels around it too.
     double ClickToText(unsigned long window, int gx, int gy) {
         const ClientArea c = desktop_->Client(window);
         const auto sx = [&](int x) { return c.x + x * c.width / kPictureWidth; };
@@ -198,13 +200,29 @@ class FrameCostTest : public ::testing::Test {
         const int x = sx(kTextLeft), y = sy(kTextTop);
         const int w = sx(kTextRight) - x, h = sy(kTextBottom) - y;
         desktop_->MovePointer(sx(gx), sy(gy));
-        Pause(150);
         const std::vector<u32> before = desktop_->Grab(x, y, w, h);
+        std::vector<bool> moving(before.size(), false);
+        const auto watched = Clock::now();
+        while (Clock::now() - watched < std::chrono::milliseconds(800)) {
+            const std::vector<u32> now = desktop_->Grab(x, y, w, h);
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+                if (now[i] == before[i]) continue;
+                const int px = static_cast<int>(i % w), py = static_cast<int>(i / w);
+                for (int my = std::max(py - kMargin, 0); my < std::min(py + kMargin + 1, h); ++my) {
+                    for (int mx = std::max(px - kMargin, 0); mx < std::min(px + kMargin + 1, w); ++mx)
+                        moving[static_cast<size_t>(my) * w + mx] = true;
+                }
+            }
+            Pause(20);
+        }
         const auto start = Clock::now();
         desktop_->ClickLeft();
         while (Clock::now() - start < std::chrono::seconds(2)) {
-            if (desktop_->Grab(x, y, w, h) != before)
-                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const std::vector<u32> now = desktop_->Grab(x, y, w, h);
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+                if (now[i] != before[i] && !moving[i])
+                    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
         }
         return -1;
     }
@@ -258,7 +276,7 @@ class FrameCostTest : public ::testing::Test {
 std::string DesktopScript(const FrameCostTest& t, const std::vector<Turn>& turns, bool full) {
     std::string script = "timeout " + std::to_string(full ? 500 : 90) +
                          "\nwaitscene SceneMainMenu\nwait 30\n" + t.Raise("title") +
-                         t.WaitFor("start") + "click 900 114\nwaitscene SceneGame\nreadto 1\nwait 30\n";
+                         t.WaitFor("start") + "click 900 114\nwaitscene SceneGame\nwaitclick\nwait 30\n";
     for (size_t i = 0; i < turns.size(); ++i) {
         const std::string n = std::to_string(i);
         script += t.Raise("turn-" + n) + t.WaitFor("turned-" + n) + turns[i].thenWait + "\nwait 30\n";
