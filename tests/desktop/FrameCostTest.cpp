@@ -294,8 +294,13 @@ std::string DesktopScript(const FrameCostTest& t, const std::vector<Turn>& turns
 std::string HeadlessScript(const FrameCostTest& t, const std::string& shots) {
     const auto page = [&](const std::string& name) {
         std::string s = "wait 30\n" + t.Raise("h-" + name) + t.WaitFor("h-" + name + "-done");
-        if (!shots.empty())
-            s += "clock hold\nticks 50\nwait 10\nshot " + shots + "/composed-" + name + "-new.png\nclock run\n";
+        if (!shots.empty()) {
+            // The first run's shot keeps the plain name; a later run's goes beside it.
+            const std::string plain = shots + "/composed-" + name;
+            const bool earlier = std::filesystem::exists(plain + ".png");
+            s += "clock hold\nticks 50\nwait 10\nshot " + plain + (earlier ? "-new" : "") +
+                 ".png\nclock run\n";
+        }
         return s;
     };
     return "timeout 400\nwaitscene SceneMainMenu\n" + page("title") +
