@@ -1,5 +1,7 @@
 #include "tests/desktop/DesktopSession.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -225,6 +227,28 @@ int DesktopSession::Tool(const std::string& arguments) {
     const std::string command = "DISPLAY=" + name_ + " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+DesktopSession* g_Desktop = nullptr;
+
+// One X server and window manager for the whole run, stopped at its end.
+class DesktopEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { g_Desktop = new DesktopSession; }
+    void TearDown() override {
+        delete g_Desktop;
+        g_Desktop = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+}  // namespace
+
+DesktopSession* SharedDesktop() {
+    return g_Desktop;
 }
 
 }  // namespace vosk::test

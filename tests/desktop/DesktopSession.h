@@ -64,4 +64,7 @@ class DesktopSession {
     pid_t manager_ = -1;
 };
 
+// The one desktop of a test run, started before the first test and stopped after the last.
+DesktopSession* SharedDesktop();
+
 }  // namespace vosk::test

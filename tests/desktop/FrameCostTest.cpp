@@ -38,8 +38,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
-// The message window's text lines (mode 10), left of its buttons.
-constexpr int kTextLeft = 20, kTextTop = 455, kTextRight = 690, kTextBottom = 600;
+// The message window's first text line (mode 10), left of its buttons: where the old text goes
+// and the new line's first glyph comes.
+constexpr int kTextLeft = 24, kTextTop = 462, kTextRight = 690, kTextBottom = 494;
+// Changed pixels that count as the text changing: a glyph's worth, more than the stray edge of a
+// figure passing behind the translucent window.
+constexpr size_t kTextChange = 24;
 // How far around a pixel that moves by itself the screen is not watched.
 constexpr int kMargin = 6;
 
@@ -190,8 +194,8 @@ class FrameCostTest : public ::testing::Test {
         Picture(window, name);
     }
 
-    // Milliseconds from a click at the game point to the first changed pixel of the text area;
-    // negative when nothing changed within two seconds. What moves there without a click (the
+    // Milliseconds from a click at the game point to the first change of the text line;
+    // negative when nothing changed within two seconds (the choice keeps its line). What moves there without a click (the
     // click-wait mark) is watched for a while first and left out, a few pixels around it too.
     double ClickToText(unsigned long window, int gx, int gy) {
         const ClientArea c = desktop_->Client(window);
@@ -219,10 +223,11 @@ class FrameCostTest : public ::testing::Test {
         desktop_->ClickLeft();
         while (Clock::now() - start < std::chrono::seconds(2)) {
             const std::vector<u32> now = desktop_->Grab(x, y, w, h);
-            for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
-                if (now[i] != before[i] && !moving[i])
-                    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            }
+            size_t changed = 0;
+            for (size_t i = 0; i < now.size() && i < before.size(); ++i)
+                changed += now[i] != before[i] && !moving[i];
+            if (changed >= kTextChange)
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         }
         return -1;
     }
@@ -265,7 +270,7 @@ class FrameCostTest : public ::testing::Test {
     }
 
     GameFolder game;
-    std::unique_ptr<DesktopSession> desktop_;
+    DesktopSession* desktop_ = nullptr;
     std::string shots_;
     double seconds_ = 4;
 };
@@ -304,13 +309,14 @@ std::string HeadlessScript(const FrameCostTest& t, const std::string& shots) {
         return s;
     };
     return "timeout 400\nwaitscene SceneMainMenu\n" + page("title") +
-           "click 900 114\nwaitscene SceneGame\nreadto 2\n" + page("quay") + "readto 4\nwait 60\nclick 512 " +
+           "click 900 114\nwaitscene SceneGame\nreadto 2\n" + page("quay") + "readto 4\nclick 500 300\nwait 60\nclick 512 " +
            std::to_string(kStayBarY) + "\nwait 200\nreadto 200\n" + page("snow") + "answer yes\nclose\n";
 }
 
 TEST_F(FrameCostTest, WaitingPageCostAndClickToText) {
-    desktop_ = std::make_unique<DesktopSession>();
-    if (!desktop_->Ready()) GTEST_SKIP() << "desktop skipped: " << desktop_->Problem();
+    desktop_ = SharedDesktop();
+    if (!desktop_ || !desktop_->Ready())
+        GTEST_SKIP() << "desktop skipped: " << (desktop_ ? desktop_->Problem() : "no desktop");
     const bool full = Full();
     std::vector<Turn> turns = TurnsToTheSnow();
     if (!full) turns.resize(4);  // lines 1, 2, 5 and 3 turned: to the choice
@@ -333,7 +339,7 @@ TEST_F(FrameCostTest, WaitingPageCostAndClickToText) {
         const double ms = ClickToText(window, turns[i].x, turns[i].y);
         Report(std::string("click to text, from line ") + turns[i].from, ms, "ms");
         const std::string from = turns[i].from;
-        if (from != "2" && from != "choice" && from != "49") ordinary.push_back(ms);
+        if (from != "2" && from != "4" && from != "choice" && from != "49") ordinary.push_back(ms);
         Touch("turned-" + n);
         if (from == "1") QuayFigures(run, window, full);
         if (full && from == "49") {
