@@ -38,9 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
-// The message window's first text line (mode 10), left of its buttons: where the old text goes
-// and the new line's first glyph comes.
-constexpr int kTextLeft = 24, kTextTop = 462, kTextRight = 690, kTextBottom = 494;
+// The message window's text lines (mode 10), left of its buttons.
+constexpr int kTextLeft = 20, kTextTop = 455, kTextRight = 690, kTextBottom = 600;
 // Changed pixels that count as the text changing: a glyph's worth, more than the stray edge of a
 // figure passing behind the translucent window.
 constexpr size_t kTextChange = 24;
@@ -194,7 +193,7 @@ class FrameCostTest : public ::testing::Test {
         Picture(window, name);
     }
 
-    // Milliseconds from a click at the game point to the first change of the text line;
+    // Milliseconds from a click at the game point to the first change of the text;
     // negative when nothing changed within two seconds (the choice keeps its line). What moves there without a click (the
     // click-wait mark) is watched for a while first and left out, a few pixels around it too.
     double ClickToText(unsigned long window, int gx, int gy) {
@@ -207,7 +206,7 @@ class FrameCostTest : public ::testing::Test {
         const std::vector<u32> before = desktop_->Grab(x, y, w, h);
         std::vector<bool> moving(before.size(), false);
         const auto watched = Clock::now();
-        while (Clock::now() - watched < std::chrono::milliseconds(800)) {
+        while (Clock::now() - watched < std::chrono::milliseconds(1200)) {
             const std::vector<u32> now = desktop_->Grab(x, y, w, h);
             for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
                 if (now[i] == before[i]) continue;
