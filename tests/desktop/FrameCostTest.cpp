@@ -283,7 +283,9 @@ std::string DesktopScript(const FrameCostTest& t, const std::vector<Turn>& turns
                          t.WaitFor("start") + "click 900 114\nwaitscene SceneGame\nwaitclick\nwait 30\n";
     for (size_t i = 0; i < turns.size(); ++i) {
         const std::string n = std::to_string(i);
-        script += t.Raise("turn-" + n) + t.WaitFor("turned-" + n) + turns[i].thenWait + "\nwait 30\n";
+        // A few passes first: the scene takes the test's click before the next line is waited for.
+        script += t.Raise("turn-" + n) + t.WaitFor("turned-" + n) + "wait 20\n" +
+                  turns[i].thenWait + "\nwait 30\n";
         const std::string from = turns[i].from;
         if (from == "1" || (full && from == "49")) {
             const std::string page = from == "1" ? "quay" : "snow";
