@@ -1,7 +1,8 @@
 #pragma once
 // Puts the composed picture into a window: one streaming ARGB8888 texture that the picture (or
 // parts of it) is uploaded into, drawn fitted into the window with black around it, point or
-// linear scaled. It also notices when the renderer loses its targets or its device, so the
+// linear scaled; or, where the renderer would rasterise in software, the window's own pixels
+// (WindowFramebuffer), redrawn and shown only where uploads changed the picture. It also notices when the renderer loses its targets or its device, so the
 // caller can redraw everything. SDL stays behind this header; with the dummy or offscreen video
 // driver the same code runs without a display. Main thread only.
 #include <memory>
@@ -27,10 +28,15 @@ struct VideoStats {
 
 class VideoOutput {
   public:
-    // A renderer on the window (not owned; it must outlive the output). Null, with the reason in
-    // `error`, when none can be made.
+    // How the picture reaches the window: kAuto takes the renderer unless it only rasterises in
+    // software, where the window's own pixels are written instead, rectangle by rectangle (a
+    // present then costs what changed, not the whole window).
+    enum class Path { kAuto, kRenderer, kFramebuffer };
+    // A renderer (or the window's pixels) on the window (not owned; it must outlive the output).
+    // Null, with the reason in `error`, when none can be had.
     static std::unique_ptr<VideoOutput> Create(const PlatformWindow* window,
-                                               std::string* error = nullptr);
+                                               std::string* error = nullptr,
+                                               Path path = Path::kAuto);
     ~VideoOutput();
     VideoOutput(const VideoOutput&) = delete;
     VideoOutput& operator=(const VideoOutput&) = delete;
@@ -66,7 +72,8 @@ class VideoOutput {
     void NotifyReset();
 
     const VideoStats& Stats() const;
-    // The name of the renderer in use ("software", "opengl" ...).
+    // The name of the renderer in use ("software", "opengl" ...), "framebuffer" for the window's
+    // own pixels.
     std::string RendererName() const;
     // The name of the video driver the window runs on ("x11", "wayland", "dummy" ...).
     static std::string VideoDriverName();

@@ -12,7 +12,7 @@ packages=(
   fonts-ipafont-gothic
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libfftw3-dev
-  xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev
+  xvfb openbox xdotool wmctrl x11-utils x11-apps libx11-dev libxtst-dev
   clang libclang-rt-14-dev
 )
 

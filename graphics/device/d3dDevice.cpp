@@ -38,6 +38,7 @@ d3dDevice::~d3dDevice() {
 }
 
 void d3dDevice::ResetStates() {
+    scissorOn_ = false;
     renderTarget_ = backBuffer_.get();
     textures_.fill(nullptr);
     stages_[0] = {d3dTextureOp::Modulate,   d3dTextureArg::Texture, d3dTextureArg::Current,
@@ -164,7 +165,12 @@ d3dTexture* d3dDevice::GetRenderTarget(u32 index) const {
 }
 
 d3dResult d3dDevice::Clear(u32 color) {
-    return ColorFill(renderTarget_, nullptr, color);
+    return ColorFill(renderTarget_, scissorOn_ ? &scissor_ : nullptr, color);
+}
+
+void d3dDevice::SetScissorRect(const Rect* rect) {
+    scissorOn_ = rect != nullptr;
+    if (rect) scissor_ = *rect;
 }
 
 d3dResult d3dDevice::BeginScene() {

@@ -153,8 +153,14 @@ class d3dDevice {
     // Render target 0 (the back buffer unless another is set). Not owned.
     d3dTexture* GetRenderTarget(u32 index) const;
     d3dTexture* GetBackBuffer() const { return backBuffer_.get(); }
-    // Fills render target 0 with the colour (no depth or stencil buffer exists).
+    // Fills render target 0 with the colour (no depth or stencil buffer exists); with a scissor
+    // rectangle set, only its part.
     d3dResult Clear(u32 color);
+    // Draws and clears touch only the pixels inside the rectangle until it is taken away (null).
+    // A quad keeps its geometry: each pixel it covers gets the same colour with or without the
+    // scissor, so a picture can be drawn again in pieces.
+    void SetScissorRect(const Rect* rect);
+    const Rect* GetScissorRect() const { return scissorOn_ ? &scissor_ : nullptr; }
     d3dResult BeginScene();
     d3dResult EndScene();
     bool InScene() const { return inScene_; }
@@ -202,6 +208,8 @@ class d3dDevice {
     std::array<u32, 10> renderStates_{};
     bool inScene_ = false;
     bool lost_ = false;
+    bool scissorOn_ = false;
+    Rect scissor_;
     bool fastPaths_ = true;
     d3dDeviceStats stats_;
     // Scratch rows of the quad drawing, kept from draw to draw so that drawing allocates only

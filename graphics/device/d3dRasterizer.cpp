@@ -99,6 +99,12 @@ void d3dDevice::DrawQuad(const Quad& q) {
     i32 left, right, top, bottom;
     Coverage(q.x0, q.x1, target->Width(), &left, &right);
     Coverage(q.y0, q.y1, target->Height(), &top, &bottom);
+    if (scissorOn_) {
+        left = std::max(left, scissor_.left);
+        right = std::min(right, scissor_.right);
+        top = std::max(top, scissor_.top);
+        bottom = std::min(bottom, scissor_.bottom);
+    }
     if (left >= right || top >= bottom) return;
     ++stats_.draws;
     stats_.pixelsDrawn += static_cast<u64>(right - left) * static_cast<u64>(bottom - top);

@@ -101,8 +101,9 @@ class CLayerManager {
     // Invalidates each layer whose ".sqz" animation moved on; true when any did.
     bool UpdateSqzLayers();
 
-    // Composes the dirty rectangles bottom to top into `destination` (in device mode: the whole
-    // picture through d3dMix). True when some layer met some rectangle.
+    // Composes the dirty rectangles bottom to top into `destination`, which must hold the last
+    // composed picture (in device mode through d3dMixAreas, the whole picture when the list is
+    // empty or full-screen). True when some layer met some rectangle (device mode: when drawn).
     bool ComposeFrame(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
                       bool allowLookUp);
     // Every qualifying layer drawn whole with the normal-mode choice; the destination must be a
@@ -116,6 +117,10 @@ class CLayerManager {
     // The whole picture through the device layer; false (with a debug line) when refused.
     bool d3dMix(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
                 bool allowLookUp);
+    // The same for the areas only (none: the whole picture); the rest of the destination's
+    // render target keeps what it held.
+    bool d3dMixAreas(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
+                     bool allowLookUp, const std::vector<Rect>& areas);
 
     // Set by the display device: the presentation mode and, in device mode, the device.
     void SetPresentMode(i32 mode, d3dDevice* device);

@@ -75,8 +75,11 @@ ImageSurface* CLayerManager::QualifiedSurface(const LayerEntry& layer, bool incl
 
 bool CLayerManager::ComposeFrame(ImageSurface* destination, bool includeOverlay,
                                  bool includeExcluded, bool allowLookUp) {
+    // The device composes the dirty rectangles into the target, which keeps the last frame
+    // elsewhere; an empty or full-screen list means the whole picture.
     if (presentMode_ == kPresentDevice)
-        return d3dMix(destination, includeOverlay, includeExcluded, allowLookUp);
+        return d3dMixAreas(destination, includeOverlay, includeExcluded, allowLookUp,
+                           dirty_ ? dirty_->ValidRects() : std::vector<Rect>{});
     if (!dirty_) return false;
     dirty_->WidenToEvenColumns();
     bool drew = false;

@@ -90,6 +90,7 @@ bool SetModeStates(d3dDevice& device, const LayerEntry& layer) {
 class TileSource {
   public:
     TileSource(d3dDevice& device, d3dTexture& temp) : device_(device), temp_(temp) {}
+    d3dTexture* Target() const { return &temp_; }
 
     bool Copy(const ImageSurface& picture, const Rect& tile) {
         const Rect at{0, 0, tile.Width(), tile.Height()};
@@ -116,6 +117,10 @@ class TileSource {
     std::unique_ptr<d3dTexture> staging_;
 };
 
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // The source rectangle cut to the picture, the position moved along.
 bool ClipToPicture(const ImageSurface& picture, Rect& source, Point& at) {
     if (source.left < 0) {
@@ -131,10 +136,62 @@ bool ClipToPicture(const ImageSurface& picture, Rect& source, Point& at) {
     return !source.IsEmpty();
 }
 
+// One layer's quads, those of its pictures that meet the area.
+void DrawLayerQuads(d3dDevice& device, const LayerEntry& layer, ImageSurface& picture,
+                    TileSource& tiles, i32 tileSize, const Rect& area) {
+    if (picture.GetBitsPerPixel() != 32) return;
+    Rect source = layer.sourceRect;
+    Point at = layer.position;
+    if (source.Width() < 1 || source.Height() < 1) return;
+    if (!ClipToPicture(picture, source, at)) return;
+    if (!Overlaps({at.x, at.y, at.x + source.Width(), at.y + source.Height()}, area)) return;
+    auto* texture = dynamic_cast<d3dSurface*>(picture.CurrentTexture());
+    if (texture) {
+        (void)texture->EnsureRenderTarget();
+        if (texture->GetSyncState() == d3dSurface::kSystemNewer) texture->Sync();
+    }
+    if (!SetModeStates(device, layer)) return;
+    const u32 diffuse = WhiteWithAlpha(layer.opacity);
+    // A picture whose render target the device can sample whole is drawn straight from it;
+    // the tiles through the temporary target serve pictures kept in memory and pictures
+    // larger than the device's textures.
+    const d3dCaps& caps = device.GetDeviceCaps();
+    const d3dTexture* whole = texture ? texture->RenderTarget() : nullptr;
+    if (whole && whole->Width() <= caps.maxTextureWidth &&
+        whole->Height() <= caps.maxTextureHeight) {
+        device.SetTexture(0, texture->RenderTarget());
+        DrawTexelQuad(device, at.x, at.y, source, whole->Width(), whole->Height(), diffuse);
+        return;
+    }
+    device.SetTexture(0, tiles.Target());
+    const i32 n = tileSize;
+    for (i32 x = source.left; x < source.right; x += n) {
+        for (i32 y = source.top; y < source.bottom; y += n) {
+            const Rect tile{x, y, std::min(x + n, source.right), std::min(y + n, source.bottom)};
+            const i32 tileX = at.x + x - source.left, tileY = at.y + y - source.top;
+            if (!Overlaps({tileX, tileY, tileX + tile.Width(), tileY + tile.Height()}, area))
+                continue;
+            // The quad covers the tile only: whatever the temporary target holds beyond a
+            // partial tile is never drawn, so it needs no clearing.
+            if (!tiles.Copy(picture, tile)) {
+                DebugPrintf("CLayerManager::d3dMix() : Copy Source to Temporary Surface failed.\n");
+                break;
+            }
+            DrawTileQuad(device, tileX, tileY, tile.Width(), tile.Height(), n, diffuse);
+        }
+    }
+}
+
 }  // namespace
 
 bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
                            bool allowLookUp) {
+    return d3dMixAreas(destination, includeOverlay, includeExcluded, allowLookUp, {});
+}
+
+bool CLayerManager::d3dMixAreas(ImageSurface* destination, bool includeOverlay,
+                                bool includeExcluded, bool allowLookUp,
+                                const std::vector<Rect>& areas) {
     if (!destination) {
         DebugPrintf("CLayerManager::d3dMix() : destination == NULL\n");
         return false;
@@ -165,57 +222,25 @@ bool CLayerManager::d3dMix(ImageSurface* destination, bool includeOverlay, bool 
     TileSource tiles(device, *tempTexture);
 
     device.SetRenderTarget(0, target->RenderTarget());
-    device.Clear(0);
     if (device.BeginScene() != kD3dOk) {
         DebugPrintf("CLayerManager::d3dMix() : BeginScene() failed.\n");
         device.EndScene();
         device.BeginScene();
     }
     device.SetFVF(kD3dFvfXyzrhwDiffuseTex1);
-    const i32 n = temp.Size();
-    const d3dCaps& caps = device.GetDeviceCaps();
-    for (const LayerEntry* layer : layers_) {
-        ImageSurface* picture =
-            QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
-        if (!picture || picture->GetBitsPerPixel() != 32) continue;
-        Rect source = layer->sourceRect;
-        Point at = layer->position;
-        if (source.Width() < 1 || source.Height() < 1) continue;
-        if (!ClipToPicture(*picture, source, at)) continue;
-        auto* texture = dynamic_cast<d3dSurface*>(picture->CurrentTexture());
-        if (texture) {
-            (void)texture->EnsureRenderTarget();
-            if (texture->GetSyncState() == d3dSurface::kSystemNewer) texture->Sync();
-        }
-        if (!SetModeStates(device, *layer)) continue;
-        const u32 diffuse = WhiteWithAlpha(layer->opacity);
-        // A picture whose render target the device can sample whole is drawn straight from it;
-        // the tiles through the temporary target serve pictures kept in memory and pictures
-        // larger than the device's textures.
-        const d3dTexture* whole = texture ? texture->RenderTarget() : nullptr;
-        if (whole && whole->Width() <= caps.maxTextureWidth &&
-            whole->Height() <= caps.maxTextureHeight) {
-            device.SetTexture(0, texture->RenderTarget());
-            DrawTexelQuad(device, at.x, at.y, source, whole->Width(), whole->Height(), diffuse);
-            continue;
-        }
-        device.SetTexture(0, tempTexture);
-        for (i32 x = source.left; x < source.right; x += n) {
-            for (i32 y = source.top; y < source.bottom; y += n) {
-                const Rect tile{x, y, std::min(x + n, source.right),
-                                std::min(y + n, source.bottom)};
-                // The quad covers the tile only: whatever the temporary target holds beyond a
-                // partial tile is never drawn, so it needs no clearing.
-                if (!tiles.Copy(*picture, tile)) {
-                    DebugPrintf(
-                        "CLayerManager::d3dMix() : Copy Source to Temporary Surface failed.\n");
-                    break;
-                }
-                DrawTileQuad(device, at.x + x - source.left, at.y + y - source.top, tile.Width(),
-                             tile.Height(), n, diffuse);
-            }
+    const Rect whole{0, 0, target->RenderTarget()->Width(), target->RenderTarget()->Height()};
+    // Each area is cleared and drawn again under the scissor: the pixels of an area come out as
+    // a whole picture would have them, and the rest of the target keeps the last frame.
+    for (const Rect& area : areas.empty() ? std::vector<Rect>{whole} : areas) {
+        device.SetScissorRect(areas.empty() ? nullptr : &area);
+        device.Clear(0);
+        for (const LayerEntry* layer : layers_) {
+            ImageSurface* picture =
+                QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
+            if (picture) DrawLayerQuads(device, *layer, *picture, tiles, temp.Size(), area);
         }
     }
+    device.SetScissorRect(nullptr);
     SetStage(device, 0, kRestoredStage0);
     DisableStage(device, 1);
     SetBlend(device, true, d3dBlend::SrcAlpha, d3dBlend::InvSrcAlpha);

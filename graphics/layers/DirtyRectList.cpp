@@ -117,4 +117,13 @@ void DirtyRectList::WidenToEvenColumns() {
     }
 }
 
+std::vector<Rect> DirtyRectList::ValidRects() const {
+    std::vector<Rect> rects;
+    if (fullScreen_) return rects;
+    for (i32 slot = 0; slot < count_; ++slot) {
+        if (IsValid(slot)) rects.push_back(At(slot));
+    }
+    return rects;
+}
+
 }  // namespace vosk

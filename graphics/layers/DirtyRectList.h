@@ -4,6 +4,7 @@
 // switched off but keeps its slot. A 101st rectangle, or one covering the whole screen, turns
 // the list into the full-screen state, in which further additions are ignored until Clear.
 #include <array>
+#include <vector>
 
 #include "core/Rect.h"
 #include "core/Types.h"
@@ -36,6 +37,10 @@ class DirtyRectList {
     const Rect& BoundingBox() const { return bounds_; }
     i32 ScreenWidth() const { return screenWidth_; }
     i32 ScreenHeight() const { return screenHeight_; }
+
+    // The valid rectangles in slot order; none in the full-screen state (the whole screen is
+    // meant) or when cleared.
+    std::vector<Rect> ValidRects() const;
 
     // Left down and right up to even columns, in every slot up to the count; lets the blitters
     // work on pairs of pixels.

@@ -136,6 +136,8 @@ void DisplayDevice::Attach(CLayerManager* layers, ImageSurface* screen) {
         layers_ = layers;
         layers_->SetPresentMode(presentMode_, device_.get());
     }
+    // Another picture holds nothing composed yet.
+    if (screen != screen_) pendingFull_ = true;
     screen_ = screen;
     if (initialised_) AdaptScreenImage();
 }
@@ -148,7 +150,9 @@ void DisplayDevice::AdaptScreenImage() {
     const bool right = presentMode_ == kPresentDevice
                            ? texture && texture->Device() == device_.get()
                            : !screen_->UsesTextures();
-    if (!right) (void)screen_->Create(screen_->GetWidth(), screen_->GetHeight(), 32);
+    if (right) return;
+    (void)screen_->Create(screen_->GetWidth(), screen_->GetHeight(), 32);
+    pendingFull_ = true;
 }
 
 void DisplayDevice::ComputeViewport() {
@@ -210,7 +214,7 @@ i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
         if (layers_ && layers_->IsChanged()) {
             // A change met while paused is shown once the pause ends, not lost with the list.
             if (paused_) pendingFull_ = true;
-            result = ComposeAndPresent();
+            result = ComposeAndPresent(dirty ? dirty->ValidRects() : std::vector<Rect>{});
         }
         if (dirty) dirty->Clear();
         if (layers_) layers_->SetChanged(false);
@@ -335,10 +339,10 @@ i32 DisplayDevice::PresentFrame(bool /*restoreSurfaces*/) {
     return result;
 }
 
-i32 DisplayDevice::ComposeAndPresent() {
+i32 DisplayDevice::ComposeAndPresent(const std::vector<Rect>& areas) {
     if (!ready_ || paused_) return kDisplayOk;
     layers_->ComposeFrame(screen_, true, false, true);
-    return PresentTexture();
+    return PresentTexture(areas);
 }
 
 void DisplayDevice::ResetDevice() {
@@ -347,7 +351,7 @@ void DisplayDevice::ResetDevice() {
     if (device_->Reset() == kD3dOk) resources_.CreateAll();
 }
 
-i32 DisplayDevice::PresentTexture() {
+i32 DisplayDevice::PresentTexture(const std::vector<Rect>& areas) {
     if (!ready_ || !device_ || !output_) return kDisplayOk;
     auto* texture = screen_ ? dynamic_cast<d3dSurface*>(screen_->CurrentTexture()) : nullptr;
     if (!texture) return kDisplayErrNoSurface;
@@ -373,9 +377,17 @@ i32 DisplayDevice::PresentTexture() {
         pendingFull_ = true;
         return presented;
     }
-    if (!output_->EnsureTexture(width_, height_)) return kDisplayErrFailed;
-    const i32 w = std::min(width_, picture->Width()), h = std::min(height_, picture->Height());
-    (void)output_->Upload({0, 0, w, h}, picture->Bytes(), picture->Pitch());
+    bool fresh = false;
+    if (!output_->EnsureTexture(width_, height_, &fresh)) return kDisplayErrFailed;
+    const Rect whole{0, 0, std::min(width_, picture->Width()), std::min(height_, picture->Height())};
+    // Only what was composed again goes up: the window's texture still holds the rest.
+    for (const Rect& area : areas.empty() || fresh ? std::vector<Rect>{whole} : areas) {
+        const Rect r = Grow(area, 0, whole.right, whole.bottom);
+        if (r.IsEmpty()) continue;
+        (void)output_->Upload(r, picture->Bytes() + static_cast<size_t>(r.top) * picture->Pitch() +
+                                     4 * static_cast<size_t>(r.left),
+                              picture->Pitch());
+    }
     const DisplaySettings settings = Settings();
     const bool magnified = outputRect_.Width() > width_ || outputRect_.Height() > height_;
     const d3dCaps& caps = device_->GetDeviceCaps();

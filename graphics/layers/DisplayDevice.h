@@ -12,6 +12,7 @@
 // in software to the window's size (the 2 x 2 average stretch).
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Rect.h"
 #include "core/Types.h"
@@ -90,10 +91,12 @@ class DisplayDevice {
     // it is taken away (null): menus and questions drawn over the game. Not kept: it is copied.
     bool SetOverlay(const ImageSurface* overlay);
     i32 PresentFrame(bool restoreSurfaces);
-    // Mode 1: shows the screen image's render target, resetting a lost device first.
-    i32 PresentTexture();
-    // Mode 1: compose, then PresentTexture.
-    i32 ComposeAndPresent();
+    // Mode 1: shows the screen image's render target, resetting a lost device first. Only the
+    // areas are brought into the window's texture (none: the whole picture), unless the texture
+    // is new.
+    i32 PresentTexture(const std::vector<Rect>& areas = {});
+    // Mode 1: compose (the dirty rectangles), then PresentTexture with the same areas.
+    i32 ComposeAndPresent(const std::vector<Rect>& areas = {});
 
     bool IsInitialised() const { return initialised_; }
     bool IsReady() const { return ready_; }

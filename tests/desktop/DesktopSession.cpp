@@ -1,8 +1,11 @@
 #include "tests/desktop/DesktopSession.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -220,18 +223,56 @@ std::vector<u32> DesktopSession::Grab(int x, int y, int width, int height) {
                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    // A 32-bit image is read row by row (fast enough to poll the screen); others pixel by pixel.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int row = 0; row < height; ++row) {
-        for (int col = 0; col < width; ++col)
-            pixels.push_back(static_cast<u32>(XGetPixel(image, col, row)) & 0xFFFFFFu);
+        const auto* line = reinterpret_cast<const u32*>(image->data + row * image->bytes_per_line);
+        for (int col = 0; col < width; ++col) {
+            const u32 pixel = direct ? line[col] : static_cast<u32>(XGetPixel(image, col, row));
+            pixels.push_back(pixel & 0xFFFFFFu);
+        }
     }
     XDestroyImage(image);
     return pixels;
+}
+
+void DesktopSession::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+void DesktopSession::ClickLeft() {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
 }
 
 int DesktopSession::Tool(const std::string& arguments) {
     const std::string command = "DISPLAY=" + name_ + " " + arguments + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+DesktopSession* g_Desktop = nullptr;
+
+// One X server and window manager for the whole run, stopped at its end.
+class DesktopEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override { g_Desktop = new DesktopSession; }
+    void TearDown() override {
+        delete g_Desktop;
+        g_Desktop = nullptr;
+    }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+}  // namespace
+
+DesktopSession* SharedDesktop() {
+    return g_Desktop;
 }
 
 }  // namespace vosk::test

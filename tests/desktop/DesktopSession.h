@@ -48,6 +48,11 @@ class DesktopSession {
     ClientArea WaitForSize(unsigned long window, int width, int height, int timeoutMs = 5000);
     // The screen's pixels in the rectangle, 0x00RRGGBB.
     std::vector<u32> Grab(int x, int y, int width, int height);
+    // The pointer to the screen point, through the XTEST extension, waited for by the server.
+    void MovePointer(int x, int y);
+    // The left button pressed and released where the pointer is, through XTEST; returns once
+    // the server has the events.
+    void ClickLeft();
     // Runs an X tool (xdotool, wmctrl ...) on this display; its exit code.
     int Tool(const std::string& arguments);
 
@@ -61,5 +66,8 @@ class DesktopSession {
     pid_t server_ = -1;
     pid_t manager_ = -1;
 };
+
+// The one desktop of a test run, started before the first test and stopped after the last.
+DesktopSession* SharedDesktop();
 
 }  // namespace vosk::test

@@ -24,20 +24,6 @@ namespace {
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
 
-DesktopSession* g_Desktop = nullptr;
-
-// One X server and window manager for the whole run, stopped at its end.
-class DesktopEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override { g_Desktop = new DesktopSession; }
-    void TearDown() override {
-        delete g_Desktop;
-        g_Desktop = nullptr;
-    }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
-
 void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -65,15 +51,15 @@ Box Changed(const std::vector<u32>& before, const std::vector<u32>& after, int w
 class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!g_Desktop || !g_Desktop->Ready()) {
+        if (!SharedDesktop() || !SharedDesktop()->Ready()) {
             GTEST_SKIP() << "desktop tests skipped: "
-                         << (g_Desktop ? g_Desktop->Problem() : "no desktop");
+                         << (SharedDesktop() ? SharedDesktop()->Problem() : "no desktop");
         }
         ASSERT_FALSE(game.Path().empty());
         game.WriteArchives();
     }
 
-    DesktopSession& Desktop() { return *g_Desktop; }
+    DesktopSession& Desktop() { return *SharedDesktop(); }
 
     // Starts the program and waits for its title menu after the fade.
     std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "") {

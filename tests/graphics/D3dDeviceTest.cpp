@@ -464,6 +464,41 @@ TEST_F(QuadTest, EveryPixelShowsTheTexelUnderItsCentre) {
     }
 }
 
+// A stretched, translucent quad drawn again under scissors in pieces gives the pixels of the
+// whole draw inside each piece, and leaves everything outside the scissors alone.
+TEST_F(QuadTest, TheScissorCutsADrawWithoutMovingItsTexels) {
+    auto texture = Make(device, 16, 16, 0, d3dPool::Default);
+    std::mt19937 random(3);
+    for (i32 y = 0; y < 16; ++y)
+        for (i32 x = 0; x < 16; ++x) texture->Row(y)[x] = random();
+    device.SetTexture(0, texture.get());
+    SetBlend(device, true, d3dBlend::SrcAlpha, d3dBlend::InvSrcAlpha);
+    const auto picture = [&] {
+        std::vector<u32> pixels;
+        for (i32 y = 0; y < 48; ++y) pixels.insert(pixels.end(), target->Row(y), target->Row(y) + 64);
+        return pixels;
+    };
+    device.ColorFill(target.get(), nullptr, 0xFF204060u);
+    ASSERT_EQ(Draw(3.3f, 2.7f, 57.1f, 41.9f, 0xC0FFFFFFu), kD3dOk);
+    const std::vector<u32> whole = picture();
+
+    device.ColorFill(target.get(), nullptr, 0xFF204060u);
+    const Rect pieces[] = {{0, 0, 20, 48}, {20, 0, 64, 17}, {20, 17, 41, 48}, {41, 17, 64, 48}};
+    for (const Rect& piece : pieces) {
+        device.SetScissorRect(&piece);
+        ASSERT_EQ(Draw(3.3f, 2.7f, 57.1f, 41.9f, 0xC0FFFFFFu), kD3dOk);
+    }
+    EXPECT_EQ(picture(), whole);
+
+    const Rect corner{50, 40, 64, 48};
+    device.SetScissorRect(&corner);
+    device.Clear(0xFF000000u);
+    EXPECT_EQ(target->Row(47)[63], 0xFF000000u);
+    EXPECT_EQ(target->Row(39)[63], whole[39 * 64 + 63]);
+    device.SetScissorRect(nullptr);
+    EXPECT_EQ(device.GetScissorRect(), nullptr);
+}
+
 struct BlendCase {
     const char* name;
     d3dBlend src, dst;

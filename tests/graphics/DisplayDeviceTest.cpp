@@ -173,6 +173,47 @@ TEST_F(DisplayTest, SoftwareModeUploadsOnlyTheDirtyRectangles) {
     EXPECT_EQ(shown[60 * 1024 + 110], background->GetPixel(110, 60));
 }
 
+// The device mode draws and uploads only the dirty rectangles; frame after frame of a moving,
+// fading sprite over a translucent layer, the window shows what a whole composition shows.
+TEST_F(DisplayTest, DeviceModeComposesAndUploadsOnlyTheDirtyRectangles) {
+    Open(1024, 640, false);
+    std::mt19937 random(5);
+    auto veil = layertest::RandomSurface(400, 300, random);
+    auto sprite = layertest::RandomSurface(33, 20, random);
+    LayerEntry veilLayer, spriteLayer;
+    veilLayer.InitWithSurface(veil.get());
+    veilLayer.position = {200, 100};
+    veilLayer.scaled = true;
+    spriteLayer.InitWithSurface(sprite.get());
+    spriteLayer.scaled = true;
+    spriteLayer.priority = 5;
+    layers.AddLayer(&veilLayer);
+    layers.AddLayer(&spriteLayer);
+    display.UpdateScreen(false, true);
+    ImageSurface whole;
+    ASSERT_TRUE(whole.Create(-1, -1, 32));
+    for (i32 frame = 1; frame <= 6; ++frame) {
+        const VideoStats before = output->Stats();
+        const Point at{180 + 37 * frame, 90 + 23 * frame};
+        layers.SetPosition(&spriteLayer, &at, false);
+        layers.SetOpacity(&spriteLayer, 255 - 30 * frame);
+        layers.InvalidateLayer(&spriteLayer, nullptr);
+        u64 area = 0;
+        for (const Rect& r : dirty.ValidRects()) area += static_cast<u64>(r.Width()) * r.Height();
+        ASSERT_GT(area, 0u);
+        display.UpdateScreen(false, true);
+        EXPECT_EQ(output->Stats().pixelsUploaded - before.pixelsUploaded, area) << frame;
+        ASSERT_TRUE(layers.d3dMix(&whole, true, false, true));
+        EXPECT_EQ(layertest::Pixels(screen), layertest::Pixels(whole)) << frame;
+    }
+    const std::vector<u32> shown = Window();
+    for (i32 y = 0; y < 640; y += 7) {
+        for (i32 x = 0; x < 1024; x += 5)
+            ASSERT_EQ(shown[static_cast<size_t>(y) * 1024 + x], whole.GetPixel(x, y) | 0xFF000000u)
+                << x << "," << y;
+    }
+}
+
 TEST_F(DisplayTest, BothModesShowTheSamePictureOfOpaqueLayers) {
     std::mt19937 random(4);
     auto picture = layertest::RandomSurface(300, 200, random, true);
