@@ -40,11 +40,19 @@ constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 640;
 // The message window's text lines (mode 10), left of its buttons.
 constexpr int kTextLeft = 20, kTextTop = 455, kTextRight = 690, kTextBottom = 600;
-// Changed pixels that count as the text changing: a glyph's worth, more than the stray edge of a
-// figure passing behind the translucent window.
-constexpr size_t kTextChange = 24;
-// How far around a pixel that moves by itself the screen is not watched.
+// Changed pixels that count as the text changing: more than the click-wait mark has (it goes
+// at the click, before the next text comes), far fewer than the glyphs of a line that goes.
+constexpr size_t kTextChange = 400;
+// How far around a pixel that moves by itself the screen is not watched, and for how long
+// (milliseconds) the page is watched for such pixels before the click.
 constexpr int kMargin = 6;
+constexpr int kWatchMs = 1500;
+// How far apart two colours are for the pixel to count as changed (the sum over the channels):
+// a glyph drawn or cleared changes its pixels by much more than a figure or a lamp moving behind
+// the translucent message window does.
+constexpr int kStrongChange = 160;
+// Milliseconds a pixel must stay changed to count as text, not something passing.
+constexpr double kStaysChanged = 120;
 
 std::string Setting(const char* name) {
     const char* value = std::getenv(name);
@@ -86,6 +94,13 @@ double CpuPercent(pid_t pid, double seconds) {
     return 100.0 * static_cast<double>(used) / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall;
 }
 
+bool Differs(u32 a, u32 b) {
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return sum >= kStrongChange;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -99,25 +114,28 @@ void Report(const std::string& what, double value, const char* unit) {
 }
 
 // One page turn of the demo: the line waiting, where it is clicked, and what the automation
-// waits for afterwards before the next turn (a whole line, or the choice standing).
+// waits for afterwards before the next turn.
 struct Turn {
-    const char* from;
+    std::string from;
     int x, y;
-    const char* thenWait;
+    std::string thenWait;
 };
 
-// From the first line to the snow page. After a turn the automation only waits for the next
-// line to stand whole (clicking its typing away, never a whole line, so no turn is taken twice);
-// the bell's second line first waits for its timer, the choice for its bars.
+// From the first line to the snow page (line 200). After a turn the automation reads to the next
+// line by its number (clicking its typing away, and a whole line only while it is not the one
+// sought), so a click the scene takes late never turns a page twice and the snow page is the one
+// reached; the bell's second line first waits for its timer, the choice for its bars.
 std::vector<Turn> TurnsToTheSnow() {
-    std::vector<Turn> turns = {{"1", 500, 300, "waitclick"},
-                               {"2", 500, 300, "waitclick"},
-                               {"5", 500, 300, "ticks 150\nwaitclick"},
-                               {"3", 500, 300, "waitclick"},
+    std::vector<Turn> turns = {{"1", 500, 300, "readto 2"},
+                               {"2", 500, 300, "readto 5"},
+                               {"5", 500, 300, "readto 3"},
+                               {"3", 500, 300, "readto 4"},
                                {"4", 500, 300, "ticks 150"},
-                               {"choice", 512, kStayBarY, "waitclick"}};
-    for (const char* line : {"30", "40", "41", "42", "43", "44", "45", "46", "47", "48", "49"})
-        turns.push_back({line, 500, 300, "waitclick"});
+                               {"choice", 512, kStayBarY, "readto 30"},
+                               {"30", 500, 300, "readto 40"}};
+    const std::vector<std::string> quay = {"40", "41", "42", "43", "44", "45", "46", "47", "48", "49", "200"};
+    for (size_t i = 0; i + 1 < quay.size(); ++i)
+        turns.push_back({quay[i], 500, 300, "readto " + quay[i + 1]});
     return turns;
 }
 
@@ -193,9 +211,12 @@ class FrameCostTest : public ::testing::Test {
         Picture(window, name);
     }
 
-    // Milliseconds from a click at the game point to the first change of the text;
-    // negative when nothing changed within two seconds (the choice keeps its line). What moves there without a click (the
-    // click-wait mark) is watched for a while first and left out, a few pixels around it too.
+    // Milliseconds from a click at the game point to the first change of the text; negative when
+    // nothing changed within two seconds. Only a strong change counts (a glyph drawn or cleared,
+    // not a figure or a lamp moving faintly behind the translucent window); what changes so by
+    // itself (the click-wait mark) is watched for a while first and left out, a few pixels
+    // around it too; and a pixel counts from when it changed only once it has stayed changed
+    // for a while, as text that appears or goes does.
     double ClickToText(unsigned long window, int gx, int gy) {
         const ClientArea c = desktop_->Client(window);
         const auto sx = [&](int x) { return c.x + x * c.width / kPictureWidth; };
@@ -203,32 +224,52 @@ class FrameCostTest : public ::testing::Test {
         const int x = sx(kTextLeft), y = sy(kTextTop);
         const int w = sx(kTextRight) - x, h = sy(kTextBottom) - y;
         desktop_->MovePointer(sx(gx), sy(gy));
-        const std::vector<u32> before = desktop_->Grab(x, y, w, h);
-        std::vector<bool> moving(before.size(), false);
-        const auto watched = Clock::now();
-        while (Clock::now() - watched < std::chrono::milliseconds(1200)) {
+        std::vector<u32> before = desktop_->Grab(x, y, w, h);
+        const std::vector<bool> moving = Moving(x, y, w, h, &before);
+        const auto start = Clock::now();
+        desktop_->ClickLeft();
+        // When each pixel last began to differ from the picture before the click; -1 while it does not.
+        std::vector<double> since(before.size(), -1);
+        for (;;) {
             const std::vector<u32> now = desktop_->Grab(x, y, w, h);
+            const double at = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            std::vector<double> starts;
             for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
-                if (now[i] == before[i]) continue;
+                if (!Differs(now[i], before[i]) || moving[i]) {
+                    since[i] = -1;
+                    continue;
+                }
+                if (since[i] < 0) since[i] = at;
+                if (at - since[i] >= kStaysChanged) starts.push_back(since[i]);
+            }
+            if (starts.size() >= kTextChange) {
+                std::nth_element(starts.begin(), starts.begin() + (kTextChange - 1), starts.end());
+                return starts[kTextChange - 1];
+            }
+            if (at > 2000 + kStaysChanged) return -1;
+        }
+    }
+
+    // The pixels of the area that change by themselves while the page waits, with a margin;
+    // `latest` is left as the last picture seen.
+    std::vector<bool> Moving(int x, int y, int w, int h, std::vector<u32>* latest) {
+        const std::vector<u32> first = *latest;
+        std::vector<bool> moving(first.size(), false);
+        const auto watched = Clock::now();
+        while (Clock::now() - watched < std::chrono::milliseconds(kWatchMs)) {
+            Pause(20);
+            const std::vector<u32> now = desktop_->Grab(x, y, w, h);
+            for (size_t i = 0; i < now.size() && i < first.size(); ++i) {
+                if (!Differs(now[i], first[i]) && !Differs(now[i], (*latest)[i])) continue;
                 const int px = static_cast<int>(i % w), py = static_cast<int>(i / w);
                 for (int my = std::max(py - kMargin, 0); my < std::min(py + kMargin + 1, h); ++my) {
                     for (int mx = std::max(px - kMargin, 0); mx < std::min(px + kMargin + 1, w); ++mx)
                         moving[static_cast<size_t>(my) * w + mx] = true;
                 }
             }
-            Pause(20);
+            *latest = now;
         }
-        const auto start = Clock::now();
-        desktop_->ClickLeft();
-        while (Clock::now() - start < std::chrono::seconds(2)) {
-            const std::vector<u32> now = desktop_->Grab(x, y, w, h);
-            size_t changed = 0;
-            for (size_t i = 0; i < now.size() && i < before.size(); ++i)
-                changed += now[i] != before[i] && !moving[i];
-            if (changed >= kTextChange)
-                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        }
-        return -1;
+        return moving;
     }
 
     // The quay's second line waiting: in the 1024x640 window and (fully) maximised on the
