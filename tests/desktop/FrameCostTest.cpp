@@ -115,27 +115,32 @@ void Report(const std::string& what, double value, const char* unit) {
 
 // One page turn of the demo: the line waiting, where it is clicked, and what the automation
 // waits for afterwards before the next turn.
+// `statements`: how many the demo runs from the click to the next line, that line's ".message"
+// included (each takes a frame); 0 where the turn waits for something else (a timer, the choice).
 struct Turn {
     std::string from;
     int x, y;
     std::string thenWait;
+    int statements;
 };
 
-// From the first line to the snow page (line 200). After a turn the automation reads to the next
-// line by its number (clicking its typing away, and a whole line only while it is not the one
-// sought), so a click the scene takes late never turns a page twice and the snow page is the one
-// reached; the bell's second line first waits for its timer, the choice for its bars.
+// From the first line to the snow page (line 200). After a turn the automation lets a second of
+// game time go by, so the test's click has been taken and the next line (typed at once) stands
+// whole, and then waits for it without a click of its own: only the test's clicks turn pages,
+// one each. The last turn reads to the snow page by its number, so the page measured there is
+// line 200 or none.
 std::vector<Turn> TurnsToTheSnow() {
-    std::vector<Turn> turns = {{"1", 500, 300, "readto 2"},
-                               {"2", 500, 300, "readto 5"},
-                               {"5", 500, 300, "readto 3"},
-                               {"3", 500, 300, "readto 4"},
-                               {"4", 500, 300, "ticks 150"},
-                               {"choice", 512, kStayBarY, "readto 30"},
-                               {"30", 500, 300, "readto 40"}};
-    const std::vector<std::string> quay = {"40", "41", "42", "43", "44", "45", "46", "47", "48", "49", "200"};
-    for (size_t i = 0; i + 1 < quay.size(); ++i)
-        turns.push_back({quay[i], 500, 300, "readto " + quay[i + 1]});
+    const std::string next = "ticks 100\nwaitclick";
+    std::vector<Turn> turns = {{"1", 500, 300, next, 4},
+                               {"2", 500, 300, next, 9},
+                               {"5", 500, 300, next, 0},
+                               {"3", 500, 300, next, 5},
+                               {"4", 500, 300, "ticks 150", 0},
+                               {"choice", 512, kStayBarY, next, 2},
+                               {"30", 500, 300, next, 7}};
+    for (const char* line : {"40", "41", "42", "43", "44", "45", "46", "47", "48"})
+        turns.push_back({line, 500, 300, next, std::string(line) == "43" ? 2 : 1});
+    turns.push_back({"49", 500, 300, "ticks 100\nreadto 200", 4});
     return turns;
 }
 
@@ -324,8 +329,7 @@ std::string DesktopScript(const FrameCostTest& t, const std::vector<Turn>& turns
                          t.WaitFor("start") + "click 900 114\nwaitscene SceneGame\nwaitclick\nwait 30\n";
     for (size_t i = 0; i < turns.size(); ++i) {
         const std::string n = std::to_string(i);
-        // A few passes first: the scene takes the test's click before the next line is waited for.
-        script += t.Raise("turn-" + n) + t.WaitFor("turned-" + n) + "wait 20\n" +
+        script += t.Raise("turn-" + n) + t.WaitFor("turned-" + n) +
                   turns[i].thenWait + "\nwait 30\n";
         const std::string from = turns[i].from;
         if (from == "1" || (full && from == "49")) {
@@ -379,9 +383,11 @@ TEST_F(FrameCostTest, WaitingPageCostAndClickToText) {
         if (!Await(run, "turn-" + n)) break;
         Pause(200);
         const double ms = ClickToText(window, turns[i].x, turns[i].y);
-        Report(std::string("click to text, from line ") + turns[i].from, ms, "ms");
+        Report("click to text, from line " + turns[i].from + " (" +
+                   std::to_string(turns[i].statements) + " statements)", ms, "ms");
         const std::string from = turns[i].from;
-        if (from != "2" && from != "4" && from != "choice" && from != "49") ordinary.push_back(ms);
+        // An ordinary page: its line comes at most one statement after the click's.
+        if (turns[i].statements > 0 && turns[i].statements <= 2) ordinary.push_back(ms);
         Touch("turned-" + n);
         if (from == "1") QuayFigures(run, window, full);
         if (full && from == "49") {
@@ -392,7 +398,8 @@ TEST_F(FrameCostTest, WaitingPageCostAndClickToText) {
             Touch("snow-done");
         }
     }
-    Report("click to text, median of the ordinary pages", Median(ordinary), "ms");
+    if (!ordinary.empty())
+        Report("click to text, median of the ordinary pages", Median(ordinary), "ms");
     const RunResult result = run.Wait();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     if (full) HeadlessFigures();
