@@ -18,3 +18,5 @@ cd "$build"
 # one at a time.
 ctest --output-on-failure --parallel "$(( 2 * $(nproc) ))" -LE desktop "$@"
 ctest --output-on-failure -L desktop "$@"
+# ctest keeps a passing test's output to itself: the waiting page's figures go to the log here.
+grep -hs '^\[ frame cost \]' Testing/Temporary/LastTest.log || true
