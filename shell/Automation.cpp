@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "core/Rect.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PngWriter.h"
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
@@ -109,6 +112,7 @@ constexpr size_t kRestOfLine = static_cast<size_t>(-1);
 
 constexpr Arity kVerbs[] = {
     {"wait", 1},      {"waitfile", 1}, {"touch", 1}, {"move", 2},
+    {"waitmovie", 0}, {"waitchange", 4},
     {"down", 2},      {"up", 2},       {"click", 2}, {"rclick", 2},
     {"key", 1},       {"answer", 1},   {"menu", 1},  {"shot", 1},
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
@@ -140,6 +144,27 @@ void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
 // the message window's buttons, where the scripts click to read on.
 constexpr int kReadingX = 500;
 constexpr int kReadingY = 300;
+
+// The rectangle "L T R B" of a command's words; false when a word is no number.
+bool ParseRect(const std::vector<std::string>& words, Rect* area) {
+    return words.size() == 4 && ParseWholeDecimal(words[0], area->left) &&
+           ParseWholeDecimal(words[1], area->top) && ParseWholeDecimal(words[2], area->right) &&
+           ParseWholeDecimal(words[3], area->bottom);
+}
+
+// The screen's pixels inside the area, row by row (none without a screen).
+std::vector<u32> AreaPixels(const ImageSurface* screen, const Rect& area) {
+    std::vector<u32> pixels;
+    if (!screen) return pixels;
+    const Rect inside{std::max(area.left, 0), std::max(area.top, 0),
+                      std::min(area.right, screen->GetWidth()),
+                      std::min(area.bottom, screen->GetHeight())};
+    if (inside.IsEmpty()) return pixels;
+    pixels.reserve(static_cast<size_t>(inside.Width()) * static_cast<size_t>(inside.Height()));
+    for (i32 y = inside.top; y < inside.bottom; ++y)
+        for (i32 x = inside.left; x < inside.right; ++x) pixels.push_back(screen->GetPixel(x, y));
+    return pixels;
+}
 
 void InjectLeftClick(const PlatformWindow& window, int x, int y) {
     InjectMouseMove(window, x, y);
@@ -195,6 +220,12 @@ bool Automation::Parse(const std::string& text, std::string* error) {
             ok = command.args.size() == arity->args;
         }
         if (!ok) {
+            if (error) *error = "line " + std::to_string(number) + ": " + line;
+            commands_.clear();
+            return false;
+        }
+        Rect area;
+        if (command.verb == "waitchange" && !ParseRect(command.args, &area)) {
             if (error) *error = "line " + std::to_string(number) + ": " + line;
             commands_.clear();
             return false;
@@ -307,6 +338,16 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         const Scene* scene = machine.Current();
         return scene && !machine.HasPending() && scene->IsStarted() &&
                arg(0) == scene->GetTypeName();
+    }
+    if (c.verb == "waitmovie") return IsMovieShowing();
+    if (c.verb == "waitchange") {
+        Rect area;
+        ParseRect(c.args, &area);
+        std::vector<u32> now = AreaPixels(screen, area);
+        if (waiting_) return now != areaBefore_;
+        waiting_ = true;
+        areaBefore_ = std::move(now);
+        return false;
     }
     if (c.verb == "waitclick" || c.verb == "readto") {
         // Input given earlier in this pass is taken only after it: the scene may not have seen

@@ -21,6 +21,10 @@
 //                      program runs
 //   readto ID          read on, clicking as "waitclick" does, until the line numbered ID stands
 //                      whole
+//   waitmovie          wait until a movie plays and its first picture is on the screen
+//   waitchange L T R B wait until the composed picture inside the rectangle (game points, right
+//                      and bottom outside) differs from what it showed when the wait began:
+//                      something came, moved or went there, however long that takes
 //   touch PATH         create the file (empty)
 //   move X Y           pointer to the game point (X, Y)
 //   down X Y / up X Y  left button pressed / released at the game point
@@ -96,6 +100,8 @@ class Automation {
     u64 timeoutMs_ = 0;
     u64 startMs_ = 0;
     bool limitReached_ = false;
+    // What the rectangle of a "waitchange" showed when the wait began.
+    std::vector<u32> areaBefore_;
     std::deque<int> boxAnswers_;
     std::deque<u32> menuAnswers_;
     std::deque<std::string> commentAnswers_;

@@ -55,6 +55,7 @@ MovieHooks MakeMovieHooks(MoviePlayer& player, const std::string& gameFolder) {
         return PlayMovieFromReader(player, reader, request, host);
     };
     hooks.isPlaying = [&player] { return player.IsPlaying(); };
+    hooks.picturesShown = [&player] { return player.PicturesShown(); };
     hooks.stop = [&player] { player.Stop(); };
     hooks.updateVideoWindow = [&player] { player.UpdateVideoWindow(); };
     return hooks;

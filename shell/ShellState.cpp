@@ -9,6 +9,11 @@ bool IsMoviePlaying() {
     return hooks.isPlaying && hooks.isPlaying();
 }
 
+bool IsMovieShowing() {
+    const MovieHooks& hooks = App().movieHooks;
+    return IsMoviePlaying() && hooks.picturesShown && hooks.picturesShown() > 0;
+}
+
 void StopMovie() {
     const MovieHooks& hooks = App().movieHooks;
     if (hooks.stop) hooks.stop();

@@ -44,11 +44,15 @@ struct MovieHooks {
     // be played.
     std::function<bool(FileReader*, const MovieRequest&)> play;
     std::function<bool()> isPlaying;
+    // Pictures the playing movie has put on the screen.
+    std::function<i64()> picturesShown;
     std::function<void()> stop;
     std::function<void()> updateVideoWindow;
 };
 
 bool IsMoviePlaying();
+// A movie plays and has put a picture on the screen.
+bool IsMovieShowing();
 void StopMovie();
 
 }  // namespace vosk

@@ -85,6 +85,10 @@ bool MoviePlayer::Stop() {
     return true;
 }
 
+i64 MoviePlayer::PicturesShown() const {
+    return playing_ && graph_ ? graph_->PicturesShown() : 0;
+}
+
 bool MoviePlayer::Seek(i64 positionUs) {
     return playing_ && graph_ && graph_->SeekUs(positionUs);
 }

@@ -101,6 +101,8 @@ class MoviePlayer {
     // Stops the movie that plays (the loop then ends); true.
     bool Stop();
     bool IsPlaying() const { return playing_; }
+    // Pictures of the movie that plays put on the screen so far (0 when none plays).
+    i64 PicturesShown() const;
     // Moves the movie that plays to `positionUs` microseconds from its start; false when none
     // plays or the movie cannot seek.
     bool Seek(i64 positionUs);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "graphics/pictures/ImageSurface.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
+#include "shell/AppGlobals.h"
 #include "shell/Automation.h"
 #include "shell/JoystickInput.h"
+#include "shell/ShellState.h"
 
 namespace vosk {
 namespace {
@@ -73,6 +76,9 @@ TEST(AutomationTest, ScriptsParseOrSayWhichLineIsWrong) {
         {"wait 1\njump 3\n", false, "line 2: jump 3"},
         {"click 1\n", false, "line 1: click 1"},
         {"limit many\n", false, "line 1: limit many"},
+        {"waitmovie\nwaitchange 0 0 10 10\n", true, ""},
+        {"waitchange 0 0 10\n", false, "line 1: waitchange 0 0 10"},
+        {"waitchange 0 0 ten 10\n", false, "line 1: waitchange 0 0 ten 10"},
     };
     for (const Case& c : cases) {
         Automation automation;
@@ -94,6 +100,44 @@ TEST(AutomationTest, WaitsHoldTheScriptAndTheLimitEndsTheRun) {
     automation.Step(nullptr, nullptr);
     automation.Step(nullptr, nullptr);
     EXPECT_TRUE(automation.LimitReached());
+}
+
+// A change outside the rectangle, or none, keeps the script waiting; one pixel inside ends it.
+TEST(AutomationTest, WaitChangeHoldsUntilThePictureChangesInsideItsRectangle) {
+    ImageSurface screen;
+    ASSERT_TRUE(screen.Create(64, 48, 32));
+    screen.FillColor(0x000000, 255);
+    Automation automation;
+    ASSERT_TRUE(automation.Parse("waitchange 10 10 20 20\n", nullptr));
+    automation.Step(nullptr, &screen);
+    automation.Step(nullptr, &screen);
+    EXPECT_FALSE(automation.Finished());
+    const Rect outside{20, 10, 30, 20};
+    screen.Fill(&outside, 0xFFFFFF, 255);
+    automation.Step(nullptr, &screen);
+    EXPECT_FALSE(automation.Finished());
+    const Rect corner{19, 19, 20, 20};
+    screen.Fill(&corner, 0x0000FF, 255);
+    automation.Step(nullptr, &screen);
+    EXPECT_TRUE(automation.Finished());
+}
+
+// "waitmovie" holds until a movie plays with a picture on the screen, not merely plays.
+TEST(AutomationTest, WaitMovieHoldsUntilTheMoviesFirstPictureIsShown) {
+    bool playing = false;
+    i64 shown = 0;
+    App().movieHooks.isPlaying = [&playing] { return playing; };
+    App().movieHooks.picturesShown = [&shown] { return shown; };
+    Automation automation;
+    ASSERT_TRUE(automation.Parse("waitmovie\n", nullptr));
+    automation.Step(nullptr, nullptr);
+    playing = true;
+    automation.Step(nullptr, nullptr);
+    EXPECT_FALSE(automation.Finished());
+    shown = 1;
+    automation.Step(nullptr, nullptr);
+    EXPECT_TRUE(automation.Finished());
+    App().movieHooks = MovieHooks{};
 }
 
 }  // namespace
