@@ -61,18 +61,29 @@ std::vector<u8> PatternPng(const std::string& scratch, bool hover) {
     return bytes;
 }
 
-// The script's own "timeout" ends a slow run in order; the kill is only for a run that hangs,
-// so it never comes before that timeout (a loaded machine may need all of it).
-std::chrono::seconds SafetyLimitFor(const std::string& script, std::chrono::seconds limit) {
+// The largest "timeout" of a script in seconds, 0 when it has none.
+long TimeoutOf(const std::string& script) {
     std::istringstream lines(script);
     std::string verb;
     long seconds = 0;
+    long largest = 0;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
-        if (words >> verb >> seconds && verb == "timeout")
-            limit = std::max(limit, std::chrono::seconds(seconds + 30));
+        if (words >> verb >> seconds && verb == "timeout") largest = std::max(largest, seconds);
     }
-    return limit;
+    return largest;
+}
+
+// The script with its timeout raised to the run deadline (the last "timeout" holds).
+std::string WithRunDeadline(const std::string& script) {
+    const long seconds = std::max<long>(TimeoutOf(script), kRunDeadline.count());
+    return script + "\ntimeout " + std::to_string(seconds) + "\n";
+}
+
+// The script's own "timeout" ends a slow run in order; the kill is only for a run that hangs,
+// so it never comes before that timeout and a little more.
+std::chrono::seconds SafetyLimitFor(const std::string& script, std::chrono::seconds limit) {
+    return std::max(limit, std::chrono::seconds(TimeoutOf(script) + 30));
 }
 
 }  // namespace
@@ -175,11 +186,11 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
                        const RunOptions& options)
     : folder_(folder),
       errorsPath_(folder / (tag + ".stderr")),
-      safetyLimit_(SafetyLimitFor(script, options.safetyLimit)) {
+      safetyLimit_(SafetyLimitFor(WithRunDeadline(script), options.safetyLimit)) {
     const std::string& display = options.display;
     const std::string& argument = options.argument;
     const std::string scriptPath = folder / (tag + ".script");
-    std::ofstream(scriptPath) << script;
+    std::ofstream(scriptPath) << WithRunDeadline(script);
     pid_ = fork();
     if (pid_ == 0) {
         const std::string home = folder / "home";
@@ -334,6 +345,11 @@ std::string DemoToTheQuay(int timeoutSeconds, int quayPages) {
 
 size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b) {
     return DifferingIn(a, b, Rect{0, 460, kWidth, kHeight});
+}
+
+std::string WaitForChangeIn(const Rect& area) {
+    return "waitchange " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
+           std::to_string(area.right) + " " + std::to_string(area.bottom) + "\n";
 }
 
 std::string ShotPath(const GameFolder& game, const std::string& name, int index) {

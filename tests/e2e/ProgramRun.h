@@ -46,6 +46,11 @@ class GameFolder {
     std::string path_;
 };
 
+// How long a run may take before the automation ends it (exit code 3), whatever shorter timeout
+// its script asks for: a busy machine may be many times slower than an idle one, so the deadline
+// only stops a run that hangs. The scripts wait for what they check, never for a fixed time.
+inline constexpr std::chrono::seconds kRunDeadline{600};
+
 struct RunResult {
     int exitCode = -1;   // -1: did not end by itself (killed at the safety limit)
     std::string errors;  // standard error
@@ -57,7 +62,7 @@ struct RunOptions {
     // When not empty, the sound output is written to this file (16-bit samples as the device
     // plays them) rather than thrown away, so a test can tell that sound was mixed.
     std::string soundFile;
-    // Killed when it has not ended by then; never before the script's "timeout" and 30 s more.
+    // Killed when it has not ended by then; never before the run deadline and 30 s more.
     std::chrono::seconds safetyLimit{60};
     // The runtime folder ($XDG_RUNTIME_DIR) when not empty; else the game folder's "runtime".
     std::string runtimeFolder;
@@ -104,6 +109,9 @@ size_t DifferingInMessageArea(const ImageSurface& a, const ImageSurface& b);
 // The foot of the scene above the message window (mode 10 puts the window at y 412).
 inline constexpr int kSceneBottom = 400;
 
+// The "waitchange" command for the area: the script goes on once the picture there changes.
+std::string WaitForChangeIn(const Rect& area);
+
 // The path of the `index`th shot of a series in the game folder: "<name><index>.png".
 std::string ShotPath(const GameFolder& game, const std::string& name, int index);
 // A script taking `count` shots of a series, `spacing` ticks of waiting before each.
@@ -121,7 +129,8 @@ RunResult RunProgram(const GameFolder& folder, const std::string& script, const 
 // A page of the demo story read as a reader does: once the line stands whole, one click goes on.
 inline constexpr const char* kDemoPage = "waitclick\nclick 500 300\n";
 // The start of a script through the demo story as a player clicks it: New game and the lines to
-// the choice (the bell's counted lines pause for their timer). The run may take `timeoutSeconds`.
+// the choice (the bell's counted lines pause for their timer). The run may take `timeoutSeconds`,
+// or the run deadline when that is longer.
 std::string DemoToTheChoice(int timeoutSeconds);
 // DemoToTheChoice, the third choice (stay on the quay), then `quayPages` pages from the quay's
 // first on.

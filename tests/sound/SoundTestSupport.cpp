@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <thread>
 
 #include "core/ArchiveKeys.h"
 #include "sound/OggMemorySource.h"
@@ -111,15 +110,6 @@ Pcm PumpInStep(CSoundDevice& device, CVorbisPlayer& player, u32 frames) {
         out.insert(out.end(), part.begin(), part.end());
     }
     return out;
-}
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 }  // namespace vosk::test

@@ -2,8 +2,6 @@
 // Fixtures of the sound tests: tones, Ogg Vorbis streams encoded on the spot, WAV files, an
 // in-memory entry reader, ten archives written with the packer, and a mixer pumped by hand in
 // step with a player's feeder.
-#include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "core/Types.h"
 #include "sound/CSoundDevice.h"
 #include "sound/CVorbisPlayer.h"
+#include "support/Eventually.h"
 #include "support/MemoryReader.h"
 #include "support/SoundFiles.h"
 #include "support/TempDir.h"
@@ -61,8 +60,5 @@ Pcm Pull(CSoundDevice& device, u32 frames);
 // Pulls `frames` frames a short period at a time, each time after the player's feeder has filled
 // its buffer up to the cursor: what comes out is exactly the stream the player wrote.
 Pcm PumpInStep(CSoundDevice& device, CVorbisPlayer& player, u32 frames);
-// Waits (bounded, as a guard against a hang only) until `condition` holds.
-bool Eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds bound = std::chrono::seconds(20));
 
 }  // namespace vosk::test
