@@ -62,31 +62,21 @@ std::string NewGame() {
 TEST(MovieProgramTest, DemoMoviePlaysAndTheStoryGoesOn) {
     GameFolder game;
     ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
-    // The movie runs three seconds of real time: shots a third of a second apart on the game
-    // clock (which runs in real time too) over its first two seconds, however few passes of the
-    // main loop a busy machine makes in them. Its line comes only once it has ended.
-    constexpr int kDuringShots = 6;
-    std::string script = NewGame();
-    for (int i = 0; i < kDuringShots; ++i)
-        script += "ticks 33\nshot " + test::ShotPath(game, "during", i) + "\n";
+    // A shot once the movie's first picture is on the screen, however long a busy machine takes
+    // to start it; its line comes only once it has ended.
+    const std::string during = game / "during.png";
     const std::string after = game / "after.png";
-    script += "waitclick\nshot " + after +
-              "\nclick 500 300\nwait 20\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n";
+    const std::string script = NewGame() + "waitmovie\nshot " + during + "\nwaitclick\nshot " +
+                               after + "\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n";
     const RunResult run = RunProgram(game, script, "movie");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("movie:"), std::string::npos) << run.errors;
-    int showing = -1;
-    for (int i = 0; i < kDuringShots && showing < 0; ++i) {
-        ImageSurface shot;
-        ASSERT_TRUE(LoadPng(&shot, test::ShotPath(game, "during", i))) << i;
-        if (ShowsTheMovie(shot)) {
-            showing = i;
-            // Outside its rectangle the game picture is left as it was.
-            const Rgb outside = At(shot, 40, 300);
-            EXPECT_LT(outside.r + outside.g + outside.b, 60);
-        }
-    }
-    EXPECT_GE(showing, 0) << "no shot in the movie's first two seconds shows it";
+    ImageSurface duringShot;
+    ASSERT_TRUE(LoadPng(&duringShot, during));
+    EXPECT_TRUE(ShowsTheMovie(duringShot));
+    // Outside its rectangle the game picture is left as it was.
+    const Rgb outside = At(duringShot, 40, 300);
+    EXPECT_LT(outside.r + outside.g + outside.b, 60);
     ImageSurface afterShot;
     ASSERT_TRUE(LoadPng(&afterShot, after));
     EXPECT_FALSE(ShowsTheMovie(afterShot));
@@ -97,14 +87,12 @@ TEST(MovieProgramTest, AClickSkipsTheMovie) {
     ASSERT_TRUE(MakeGame(game)) << "the demo game is built by the \"demo\" target";
     const std::string playing = game / "playing.png";
     const std::string skipped = game / "skipped.png";
-    // The click comes a second in (on the game clock, which runs in real time like the movie,
-    // however few passes a busy machine makes); a few passes later the movie is gone, long
-    // before its three seconds are over.
+    // The click comes once the movie shows, however long a busy machine takes to start it. The
+    // movie takes it at its next pass: a few passes later (not seconds) the movie is gone.
     const RunResult run = RunProgram(game,
-                                     NewGame() + "ticks 100\nshot " + playing +
+                                     NewGame() + "waitmovie\nshot " + playing +
                                          "\nclick 500 300\nwait 6\nshot " + skipped +
-                                         "\nwait 20\nclick 500 300\nwait 20\n"
-                                         "click 500 300\nwaitscene SceneMainMenu\n"
+                                         "\nwaitclick\nclick 500 300\nwaitscene SceneMainMenu\n"
                                          "click 900 255\n",
                                      "skip");
     EXPECT_EQ(run.exitCode, 0) << run.errors;

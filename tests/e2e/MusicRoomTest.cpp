@@ -1,5 +1,5 @@
 // The music room end to end on the demo game: from the title through the extras menu into the
-// room, Enter plays the first track, and after a few seconds the picture shows the track's
+// room, Enter plays the first track, and a few seconds into it the picture shows the track's
 // number, its elapsed time and the level meter's bars (which only rise once the sound output has
 // mixed and played a whole ring of the track's samples); a right click leads back to the extras
 // and on to the title.
@@ -26,6 +26,8 @@ using test::RunResult;
 constexpr Rect kMeter{760, 270, 920, 345};
 constexpr i32 kLargeCell = 32;  // the demo's large digits: 11 cells of 32 x 48
 constexpr i32 kSmallCell = 16;  // the small ones: 11 cells of 16 x 16
+// The cell of the elapsed time's last digit.
+constexpr Rect kSeconds{865 + kLargeCell, 81, 865 + 2 * kLargeCell, 81 + 48};
 
 // A picture of the demo game's archives, read as the program reads it.
 bool LoadDemoSysPicture(const GameFolder& game, const std::string& name, ImageSurface* picture) {
@@ -97,10 +99,10 @@ TEST(MusicRoomTest, PlaysATrackWithItsTimeAndTheLevelMeter) {
         "timeout 40\n"
         "waitscene SceneMainMenu\nclick 900 200\n"
         "waitscene SceneMemories\necho extras menu open\nclick 800 280\n"
-        "waitscene SceneMusic\nkey return\nwait 260\n"
-        "shot " +
-        shot +
-        "\n"
+        "waitscene SceneMusic\nkey return\n" +
+        // The meter's bars rise, then the time turns twice: the track has played a second or two.
+        test::WaitForChangeIn(kMeter) + test::WaitForChangeIn(kSeconds) +
+        test::WaitForChangeIn(kSeconds) + "shot " + shot + "\n"
         "rclick 500 300\nwaitscene SceneMemories\n"
         "click 900 595\nwaitscene SceneMainMenu\nclick 900 255\n";
     const RunResult run = RunProgram(game, script, "music");
