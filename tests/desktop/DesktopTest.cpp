@@ -1,5 +1,6 @@
 // The program on a desktop with a window manager, as a player sees it: the window's size across
-// starts and full screen, the close button, the popup menu, resizing, and the picture shown.
+// starts and full screen, the close button, the popup menu, resizing, the bars beside a maximised
+// picture, and the picture shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "shell/RenderDevice.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tools/paz/PazWriter.h"
@@ -113,6 +115,23 @@ class DesktopTest : public ::testing::Test {
         const ClientArea c = Desktop().WaitForSize(window, width, height);
         EXPECT_EQ(c.width, width) << when;
         EXPECT_EQ(c.height, height) << when;
+    }
+
+    // What `read` answers once it has answered the same for a second (or after the limit): the
+    // window manager's and the program's answers to a change have all come by then.
+    template <typename Read>
+    auto Steady(Read read) {
+        auto last = read();
+        int same = 0;
+        WaitUntil(
+            [&] {
+                const auto now = read();
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 20;
+            },
+            10000);
+        return last;
     }
 
     GameFolder game;
@@ -277,6 +296,40 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
     Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
     Pause(1200);
     expectWithinScreen("xdotool windowsize 1300 700");
+    CloseAndConfirm(*run);
+}
+
+// The window maximised, then minimised and brought back: the bars beside the picture are black
+// again, with nothing of the window manager's frame left in them.
+TEST_F(DesktopTest, BarsBesideTheMaximisedPictureStayBlackAfterMinimiseAndRestore) {
+    auto run = Start("bars");
+    const std::string id = std::to_string(window);
+    const auto litInBars = [&] {
+        const ClientArea c = Desktop().Client(window);
+        const PictureViewport v = FitPicture(c.width, c.height);
+        size_t lit = 0;
+        const auto count = [&](int x, int width) {
+            if (width <= 0) return;
+            for (const u32 pixel : Desktop().Grab(c.x + x, c.y, width, c.height))
+                lit += pixel != 0 ? 1 : 0;
+        };
+        count(0, v.offsetX);
+        count(v.offsetX + v.width, c.width - v.offsetX - v.width);
+        return lit;
+    };
+    Desktop().Tool("wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Desktop().Client(window).width == DesktopSession::kScreenWidth;
+    })) << "maximised";
+    EXPECT_TRUE(WaitUntil([&] { return litInBars() == 0; }))
+        << litInBars() << " pixels lit in the bars once maximised";
+    for (int round = 1; round <= 3; ++round) {
+        Desktop().Tool("xdotool windowminimize " + id);
+        ASSERT_TRUE(WaitUntil([&] { return !Desktop().Viewable(window); })) << "minimised";
+        Desktop().Tool("xdotool windowactivate " + id);
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Viewable(window); })) << "restored";
+        EXPECT_EQ(Steady(litInBars), 0u) << "round " << round << ": pixels lit in the bars";
+    }
     CloseAndConfirm(*run);
 }
 
