@@ -134,21 +134,47 @@ class DesktopTest : public ::testing::Test {
         return last;
     }
 
+    // The frame taken at the screen point and dragged by (dx, dy) in five steps, as quickly as a
+    // hand flicks it.
+    void FlickFrame(int x, int y, int dx, int dy) {
+        std::string chain = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                            " sleep 0.2 mousedown 1 sleep 0.1";
+        for (int step = 1; step <= 5; ++step) {
+            chain += " mousemove " + std::to_string(x + dx * step / 5) + " " +
+                     std::to_string(y + dy * step / 5) + " sleep 0.05";
+        }
+        Desktop().Tool(chain + " mouseup 1");
+    }
+
     GameFolder game;
     unsigned long window = 0;
 };
 
+// Full screen and back, by keys and by the menu, again and again: the window comes back with
+// its size and at its place every time (the window manager's frame once came back a title bar's
+// height lower and a border's width to the right, further with every trip).
 TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
     auto run = Start("size1");
     ExpectInnerSize(kPictureWidth, kPictureHeight, "first start");
-    for (int trip = 0; trip < 3; ++trip) {
+    const ClientArea home = Desktop().Client(window);
+    const auto expectHome = [&](const char* when, int trip) {
+        WaitUntil([&] {
+            const ClientArea c = Desktop().Client(window);
+            return c.x == home.x && c.y == home.y;
+        });
+        const ClientArea c = Desktop().Client(window);
+        EXPECT_EQ(c.x, home.x) << when << ", trip " << trip;
+        EXPECT_EQ(c.y, home.y) << when << ", trip " << trip;
+    };
+    for (int trip = 1; trip <= 8; ++trip) {
         Key("alt+Return");
         ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
                         "Alt+Enter to full screen");
         Key("alt+Return");
         ExpectInnerSize(kPictureWidth, kPictureHeight, "Alt+Enter back");
+        expectHome("Alt+Enter back", trip);
     }
-    for (int trip = 0; trip < 3; ++trip) {
+    for (int trip = 1; trip <= 3; ++trip) {
         Click(300, 200, 3);
         Key("o");  // "Full screen (O)"
         ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
@@ -156,6 +182,7 @@ TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
         Click(300, 200, 3);
         Key("w");  // "Original screen size (W)"
         ExpectInnerSize(kPictureWidth, kPictureHeight, "the menu's original size");
+        expectHome("the menu's original size", trip);
     }
     CloseAndConfirm(*run);
     EXPECT_TRUE(game.Exists("save/sysparams.txt")) << "settings written at exit";
@@ -296,6 +323,45 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
     Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
     Pause(1200);
     expectWithinScreen("xdotool windowsize 1300 700");
+    CloseAndConfirm(*run);
+}
+
+// Another program sizes and moves the window, then the player flicks the lower-right corner,
+// growing the window and then shrinking it: at a corner the width follows the height, so the
+// picture fills the client area with no bars beside it.
+TEST_F(DesktopTest, QuickCornerDragsAfterAnotherProgramMovedTheWindowKeepTheShape) {
+    auto run = Start("moved");
+    const std::string id = std::to_string(window);
+    struct Case {
+        const char* what;
+        int width, height;  // what the other program asks
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"growing", kPictureWidth, kPictureHeight, 175, 56},
+        {"shrinking", 1153, 721, -54, -45},
+    };
+    for (const Case& c : cases) {
+        Desktop().Tool("xdotool windowsize " + id + " " + std::to_string(c.width) + " " +
+                       std::to_string(c.height) + " windowmove " + id + " 100 50 windowmove " +
+                       id + " 0 0");
+        ASSERT_TRUE(WaitUntil([&] {
+            const ClientArea o = Desktop().Outer(window);
+            const ClientArea a = Desktop().Client(window);
+            return o.x == 0 && o.y == 0 && a.width == c.width && a.height == c.height;
+        })) << c.what << ": the other program's size and place";
+        const ClientArea outer = Desktop().Outer(window);
+        FlickFrame(outer.x + outer.width - 1, outer.y + outer.height - 1, c.dx, c.dy);
+        const ClientArea after = Steady([&] { return Desktop().Client(window); });
+        EXPECT_EQ(after.width, kPictureWidth * after.height / kPictureHeight)
+            << c.what << ": " << after.width << "x" << after.height
+            << ", the width not from the height";
+        if (c.dy > 0) {
+            EXPECT_GT(after.height, c.height) << c.what;
+        } else {
+            EXPECT_LT(after.height, c.height) << c.what;
+        }
+    }
     CloseAndConfirm(*run);
 }
 
