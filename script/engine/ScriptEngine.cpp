@@ -78,6 +78,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     gameStore_ = gameStore;
     SetScriptPool(MakePool());
     bgX_ = bgY_ = fgX_ = fgY_ = 0;
+    SizeImageCaches();
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
     choiceAfterLine_ = -1;
     backlog_.Clear();
