@@ -72,12 +72,16 @@ bool WindowDisplayDevice::IsReady() const {
 }
 
 std::string WindowDisplayDevice::PresentationName() const {
-    const char* composition = PresentsThroughDevice() ? "whole frames composed in software"
-                                                      : "changed areas composed in software (-dd)";
+    // Either way only what changed is drawn again; the modes differ in what draws it.
+    const std::string drawing =
+        std::string("This program draws the picture itself, on the processor, ") +
+        (PresentsThroughDevice() ? "through its own stand-in for a graphics card"
+                                 : "directly (-dd)") +
+        ", and only where it changes";
     const std::string renderer = output_ ? output_->RendererName() : std::string();
-    if (renderer.empty()) return std::string("no window output; ") + composition;
-    return "SDL on " + VideoOutput::VideoDriverName() + " with the \"" + renderer +
-           "\" renderer; " + composition;
+    if (renderer.empty()) return drawing + "; no window shows it.";
+    return drawing + "; SDL shows it in the window (video driver " +
+           VideoOutput::VideoDriverName() + ", renderer \"" + renderer + "\").";
 }
 
 bool WindowDisplayDevice::PresentsThroughDevice() const {

@@ -234,15 +234,16 @@ TEST_F(ProgramTest, CloseButtonAndPopupMenuExitAskFirst) {
     EXPECT_EQ(Count(run.errors, kExitQuestion), 1u) << run.errors;
 }
 
-// "About" names how the picture reaches the screen as the program finds it running: SDL on its
-// video driver with the renderer it made, and the composition of the mode it was started in.
+// "About" says in a player's words how the picture reaches the screen as the program finds it
+// running: what draws it in the mode it was started in (only where it changes, either way), and
+// SDL on its video driver with the renderer it made.
 TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
     struct Case {
         const char* argument;
-        const char* composition;
+        const char* drawing;
     };
-    for (const Case& c : {Case{"", "whole frames composed in software"},
-                          Case{"-dd", "changed areas composed in software (-dd)"}}) {
+    for (const Case& c : {Case{"", "through its own stand-in for a graphics card"},
+                          Case{"-dd", "directly (-dd)"}}) {
         SCOPED_TRACE(c.argument);
         const RunResult run = RunProgram(game,
                                          "timeout 50\nwaitscene SceneMainMenu\nmenu 0x801c\n"
@@ -250,8 +251,10 @@ TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
                                              std::string(kClickExit),
                                          "about", c.argument);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        const std::string expected = std::string("Presentation: SDL on dummy with the \"") +
-                                     "software\" renderer; " + c.composition;
+        const std::string expected =
+            std::string("This program draws the picture itself, on the processor, ") + c.drawing +
+            ", and only where it changes; SDL shows it in the window (video driver dummy, "
+            "renderer \"software\").";
         EXPECT_EQ(Count(run.errors, expected), 1u) << run.errors;
         EXPECT_EQ(run.errors.find("Direct"), std::string::npos) << run.errors;
     }
