@@ -72,16 +72,15 @@ bool WindowDisplayDevice::IsReady() const {
 }
 
 std::string WindowDisplayDevice::PresentationName() const {
-    // Either way only what changed is drawn again; the modes differ in what draws it.
+    // Said for a player: either way only what changed is drawn again, and no graphics card is
+    // asked for; the modes differ only in where the processor draws it.
     const std::string drawing =
-        std::string("This program draws the picture itself, on the processor, ") +
-        (PresentsThroughDevice() ? "through its own stand-in for a graphics card"
-                                 : "directly (-dd)") +
-        ", and only where it changes";
+        std::string("Your computer's processor draws the picture") +
+        (PresentsThroughDevice() ? " (no graphics card is needed)" : " straight into the window (-dd)") +
+        ", and only the parts that change are drawn again.";
     const std::string renderer = output_ ? output_->RendererName() : std::string();
-    if (renderer.empty()) return drawing + "; no window shows it.";
-    return drawing + "; SDL shows it in the window (video driver " +
-           VideoOutput::VideoDriverName() + ", renderer \"" + renderer + "\").";
+    if (renderer.empty()) return drawing + " No window shows it.";
+    return drawing + " Window system: " + VideoOutput::VideoDriverName() + ".";
 }
 
 bool WindowDisplayDevice::PresentsThroughDevice() const {

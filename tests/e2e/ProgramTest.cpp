@@ -242,8 +242,8 @@ TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
         const char* argument;
         const char* drawing;
     };
-    for (const Case& c : {Case{"", "through its own stand-in for a graphics card"},
-                          Case{"-dd", "directly (-dd)"}}) {
+    for (const Case& c : {Case{"", " (no graphics card is needed)"},
+                          Case{"-dd", " straight into the window (-dd)"}}) {
         SCOPED_TRACE(c.argument);
         const RunResult run = RunProgram(game,
                                          "timeout 50\nwaitscene SceneMainMenu\nmenu 0x801c\n"
@@ -252,9 +252,8 @@ TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
                                          "about", c.argument);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         const std::string expected =
-            std::string("This program draws the picture itself, on the processor, ") + c.drawing +
-            ", and only where it changes; SDL shows it in the window (video driver dummy, "
-            "renderer \"software\").";
+            std::string("Your computer's processor draws the picture") + c.drawing +
+            ", and only the parts that change are drawn again. Window system: dummy.";
         EXPECT_EQ(Count(run.errors, expected), 1u) << run.errors;
         EXPECT_EQ(run.errors.find("Direct"), std::string::npos) << run.errors;
     }
