@@ -129,7 +129,7 @@ class EngineMovedStandPartsTest : public test::EngineStageFixture {
 
     std::string SavePath() const { return saves.path() + "/moving.sav"; }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
     test::TempDir saves;
