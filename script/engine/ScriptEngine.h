@@ -440,6 +440,8 @@ class ScriptEngine : public MessagePanelHandler,
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
     // The frame's move on the stage on screen (ScriptEngineStage.cpp).
     void DrawMovement(const MovementOutcome& outcome);
+    // Shows the stage on screen moved by the shake's offset, its pictures' parts with it.
+    void ShowShakeOffset();
     void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
     // The stage picture on screen, when one is loaded.

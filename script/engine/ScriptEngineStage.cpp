@@ -166,7 +166,7 @@ void ScriptEngine::SwapInStage(std::unique_ptr<StageRecord> incoming, bool keepN
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset({});
     shownLayerSet_ ^= 1;
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(true);
-    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+    ShowShakeOffset();
     stage_->ResetAnimaters();
     stage_->ShowAnimaters();
 }
@@ -181,7 +181,8 @@ void ScriptEngine::UpdateStage() {
 
 // The view offset windows the stage picture; the foreground offset windows the stage text's
 // background and its extra pictures, as a stage change places them. A shake moves the stage's
-// layers as a whole, the place it leaves uncovered showing what lies under the stage.
+// layers as a whole, with the animated parts of its pictures, the place it leaves uncovered
+// showing what lies under the stage.
 void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
     if (stage_ && outcome.backgroundMoved) {
         if (outcome.wrapped)
@@ -191,9 +192,14 @@ void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
         stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
     }
     if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
-    if (outcome.shakeDrawn)
-        stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+    if (outcome.shakeDrawn) ShowShakeOffset();
     DrawSnapshotShake(outcome);
+}
+
+void ScriptEngine::ShowShakeOffset() {
+    const Point offset = movement_->ShakeOffset();
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(offset);
+    if (stage_) stage_->ShiftParts(offset);
 }
 
 // The zoom, rotation and tilt show the screen's picture taken at their start, changed, over
