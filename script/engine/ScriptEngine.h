@@ -442,6 +442,7 @@ class ScriptEngine : public MessagePanelHandler,
     void DrawMovement(const MovementOutcome& outcome);
     // Shows the stage on screen moved by the shake's offset, its pictures' parts with it.
     void ShowShakeOffset();
+    void ShakeStagePicture();
     void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
     // The stage picture on screen, when one is loaded.

@@ -192,7 +192,10 @@ void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
         stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
     }
     if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
-    if (outcome.shakeDrawn) ShowShakeOffset();
+    if (outcome.shakeDrawn && outcome.stageShaken)
+        ShakeStagePicture();
+    else if (outcome.shakeDrawn)
+        ShowShakeOffset();
     DrawSnapshotShake(outcome);
 }
 
@@ -200,6 +203,16 @@ void ScriptEngine::ShowShakeOffset() {
     const Point offset = movement_->ShakeOffset();
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(offset);
     if (stage_) stage_->ShiftParts(offset);
+}
+
+// The stage shake draws the stage picture (with its stands) moved inside its own layer, the
+// strips it leaves black; its last step has no offset and puts the picture back at the view.
+void ScriptEngine::ShakeStagePicture() {
+    if (!stage_) return;
+    const Point offset = movement_->ShakeOffset();
+    if (!stage_->CopyStageImages(-bgX_, -bgY_, offset.x, offset.y)) return;
+    stage_->ShiftParts(offset);
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
 }
 
 // The zoom, rotation and tilt show the screen's picture taken at their start, changed, over
