@@ -49,7 +49,7 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         stands.reader.Put("posts.png", PostsPng(1500, kH));
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
 };
 
