@@ -7,6 +7,7 @@
 //
 // Main thread only. Everything it reaches outside itself comes through its EngineEnvironment.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,8 +108,11 @@ class ScriptEngine : public MessagePanelHandler,
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
+    // `beforeReplacing` writes what goes beside the save (its picture) once the save is wholly
+    // written and before it replaces the old file.
     [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
-                                const std::string& comment, i32 backlogLimit);
+                                const std::string& comment, i32 backlogLimit,
+                                const std::function<void()>& beforeReplacing = nullptr);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.
