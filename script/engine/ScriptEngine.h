@@ -430,6 +430,8 @@ class ScriptEngine : public MessagePanelHandler,
     void CaptureStages(ImageSurface* from, ImageSurface* to);
     void EndStageTransition();
     AnimaterServices StageServices();
+    // Gives each picture cache as many slots as its setting says, and its reader.
+    void SizeImageCaches();
     void SetUpImageCaches();
     // The backlog gauge and its knob, and the gauge's layer (hidden).
     void LoadBacklogGauge();

@@ -70,9 +70,19 @@ AnimaterServices ScriptEngine::StageServices() {
     return services;
 }
 
+// Without settings the caches keep the slots they were built with.
+void ScriptEngine::SizeImageCaches() {
+    SurfaceCache& backgrounds = imageCaches_[kBackgroundCache];
+    backgrounds.Reset(Setting(&SystemParameters::GetBgCacheCount, backgrounds.Count()));
+    SurfaceCache& stands = imageCaches_[kStandCache];
+    stands.Reset(Setting(&SystemParameters::GetStCacheCount, stands.Count()));
+    SetUpImageCaches();
+}
+
 void ScriptEngine::SetUpImageCaches() {
     // The archives may be opened after the engine: the readers are looked up at each change.
-    imageCaches_[kBackgroundCache].SetReader(GetPictureArchiveReader(kArchiveBg));
+    // Backgrounds are read through the second of the two "bg" readers.
+    imageCaches_[kBackgroundCache].SetReader(GetPictureArchiveReader(kArchiveBg2));
     imageCaches_[kStandCache].SetReader(GetPictureArchiveReader(kArchiveSt));
 }
 

@@ -94,7 +94,7 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         return scene;
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
 };
 
