@@ -3,18 +3,24 @@
 // reported as x_reference. The near picture is half-clear trees in the typical case and a
 // half-transparent veil over every pixel in the worst. x_floor compares the frame with the least
 // any such frame costs: a pass that reads both pictures' windows and writes their bitwise or,
-// three streams to memcpy's two.
+// three streams to memcpy's two. WScroll2 in Direct3D presentation draws its strips on the
+// render device: its frame, and each kind of strip, are set against the processor's in the same
+// run.
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "graphics/device/d3dDevice.h"
+#include "graphics/device/d3dSurface.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/ScreenEffect.h"
+#include "stage/effects/WideScroll.h"
+#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/stage/EffectLayerRig.h"
 #include "tests/stage/EmptyEffectStage.h"
 
@@ -84,27 +90,106 @@ void OrWindows(const BenchStage& stage, u32 now, u32* frame) {
     benchmark::DoNotOptimize(frame);
 }
 
-void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool veil) {
-    BenchStage stage(veil);
-    efftest::EffectLayerRig rig;
-    EffectServices services;
-    rig.LendTo(services);
-    services.stage = &stage;
-    std::unique_ptr<ScreenEffect> effect = MakeScreenEffect(request, services);
-    u32 now = 0;
+// One scroll over its own stage and effect layer, its first frames drawn. The pictures are made
+// where the texture provider installed at construction keeps them: on the device with one, in
+// memory without.
+struct ScrollRun {
+    ScrollRun(const EffectRequest& request, bool veil, d3dDevice* device) : stage(veil) {
+        if (device) rig.layers.SetPresentMode(kPresentDevice, device);
+        EffectServices services;
+        rig.LendTo(services);
+        services.stage = &stage;
+        effect = MakeScreenEffect(request, services);
+        VOSK_BENCH_REQUIRE(effect);
+        for (int i = 0; i < 10; ++i) Frame();
+    }
     // Every frame 10 ticks later: the pictures move by whole pixels each time.
-    const auto frame = [&] {
+    void Frame() {
         effect->Update(now += 10);
         rig.dirty.Clear();
-    };
-    for (int i = 0; i < 10; ++i) frame();
+    }
+
+    BenchStage stage;
+    efftest::EffectLayerRig rig;
+    std::unique_ptr<ScreenEffect> effect;
+    u32 now = 0;
+};
+
+void BenchWideScroll(benchmark::State& state, const EffectRequest& request, bool veil) {
+    ScrollRun run(request, veil, nullptr);
+    const auto frame = [&] { run.Frame(); };
     std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
     const auto copy = [&] { std::memcpy(to.data(), from.data(), from.size() * 4); };
-    const auto floor = [&] { OrWindows(stage, now, to.data()); };
+    const auto floor = [&] { OrWindows(run.stage, run.now, to.data()); };
     for (auto _ : state) frame();
     const bench::TurnResult result = bench::TimeInTurns({frame, copy, floor});
     state.counters["x_reference"] = result.ratios[0];
     state.counters["x_floor"] = result.ratios[1];
+}
+
+// WScroll2's frame in device presentation, its strips drawn on the device, against the same
+// frame drawn by the processor in memory (x_processor) and memcpy of a frame (x_reference);
+// processor_x_reference is the processor frame over memcpy, from the same turns.
+void BenchWideScrollOnDevice(benchmark::State& state, bool veil) {
+    const EffectRequest request{"WScroll2", "", 300, 30, -1};
+    ScrollRun processor(request, veil, nullptr);
+    devicetest::ScopedDeviceSurfaces devices;
+    ScrollRun device(request, veil, &devices.device);
+    VOSK_BENCH_REQUIRE(device.effect && processor.effect);
+    const auto onDevice = [&] { device.Frame(); };
+    const auto inMemory = [&] { processor.Frame(); };
+    std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
+    const auto copy = [&] { std::memcpy(to.data(), from.data(), from.size() * 4); };
+    for (auto _ : state) onDevice();
+    const bench::TurnResult result = bench::TimeInTurns({onDevice, inMemory, copy});
+    state.counters["x_processor"] = result.ratios[0];
+    state.counters["x_reference"] = result.ratios[1];
+    state.counters["processor_x_reference"] = result.seconds[1] / result.seconds[2];
+}
+
+// One screen-wide strip as the scrolls draw it (WideScroll::DrawStrip), at a column that moves
+// on and wraps round the picture's edge: the near picture blended, or the far one copied, onto a
+// destination drawn on the device, against the same strip drawn by the processor in memory
+// (x_processor), drawn by the processor into a picture the device keeps and then sent up to the
+// device as the composition does before it samples it (x_uploaded: the processor's path in
+// Direct3D presentation), and memcpy of a frame (x_reference); processor_x_reference is the
+// processor's strip in memory over memcpy, from the same turns.
+void BenchStripOnDevice(benchmark::State& state, bool blend, bool veil) {
+    BenchStage inMemory(veil);
+    ImageSurface memoryTarget(1024, 640, 32);
+    devicetest::ScopedDeviceSurfaces devices;
+    BenchStage onDevice(veil);
+    ImageSurface deviceTarget(1024, 640, 32), uploadedTarget(1024, 640, 32);
+    deviceTarget.SetDirectFill(false);
+    auto* uploaded = dynamic_cast<d3dSurface*>(uploadedTarget.CurrentTexture());
+    VOSK_BENCH_REQUIRE(deviceTarget.DrawnOnDevice() && !memoryTarget.UsesTextures() && uploaded);
+    const ImageSurface& deviceSource = blend ? onDevice.Near() : onDevice.Far();
+    const ImageSurface& memorySource = blend ? inMemory.Near() : inMemory.Far();
+    // Each side moves its own column by the same steps.
+    i64 columns[3] = {};
+    const auto device = [&] {
+        WideScroll::DrawStrip(&deviceTarget, deviceSource, columns[0] += 37, blend);
+    };
+    const auto processor = [&] {
+        WideScroll::DrawStrip(&memoryTarget, memorySource, columns[1] += 37, blend);
+    };
+    const auto processorUploaded = [&] {
+        WideScroll::DrawStrip(&uploadedTarget, deviceSource, columns[2] += 37, blend);
+        VOSK_BENCH_REQUIRE(uploaded->Sync());
+    };
+    std::vector<u32> from(1024 * 640, 0x80402010u), to(1024 * 640);
+    const auto copy = [&] { std::memcpy(to.data(), from.data(), from.size() * 4); };
+    // The first draws make the pictures' render targets and send them up.
+    device();
+    processor();
+    processorUploaded();
+    for (auto _ : state) device();
+    const bench::TurnResult result =
+        bench::TimeInTurns({device, processor, processorUploaded, copy});
+    state.counters["x_processor"] = result.ratios[0];
+    state.counters["x_uploaded"] = result.ratios[1];
+    state.counters["x_reference"] = result.ratios[2];
+    state.counters["processor_x_reference"] = result.seconds[1] / result.seconds[3];
 }
 
 BENCHMARK_CAPTURE(BenchWideScroll, WScroll2Trees, EffectRequest{"WScroll2", "", 300, 30, -1}, false)
@@ -116,6 +201,11 @@ BENCHMARK_CAPTURE(BenchWideScroll, WScroll3Trees, EffectRequest{"WScroll3", "", 
     ->MinTime(bench::kMinTime);
 BENCHMARK_CAPTURE(BenchWideScroll, WScroll3Veil, EffectRequest{"WScroll3", "", 300, 300, 30}, true)
     ->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchWideScrollOnDevice, WScroll2Trees, false)->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchWideScrollOnDevice, WScroll2Veil, true)->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchStripOnDevice, FarCopy, false, false)->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchStripOnDevice, NearTrees, true, false)->MinTime(bench::kMinTime);
+BENCHMARK_CAPTURE(BenchStripOnDevice, NearVeil, true, true)->MinTime(bench::kMinTime);
 
 }  // namespace
 }  // namespace vosk

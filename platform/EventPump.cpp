@@ -249,7 +249,7 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
             // window system's (RESIZED below), but the program's size arriving here ends its
             // settling all the same.
             window_.NoteGeometry();
-            if (!window_.IsUserResize(w, h)) window_.NoteProgramSize();
+            window_.NoteSizeChanged(w, h);
             Post(kWmSize, window_.IsMaximised() ? kSizeMaximised : kSizeRestored, PackPoint(w, h));
             break;
         case SDL_WINDOWEVENT_RESIZED:

@@ -134,16 +134,21 @@ int EdgeOfSides(int horizontal, int vertical) {
     return kEdges[index(vertical)][index(horizontal)];
 }
 
-int DraggedEdge(const Rect& before, const Rect& after) {
+Sides SidesMoved(const Rect& before, const Rect& after) {
     // A side that moved with its opposite one is a move as much as a resize: the right and the
     // bottom side then count as the dragged ones, as a window system that keeps the top-left
     // corner in place resizes.
     const auto side = [](bool low, bool high) { return high ? 1 : (low ? -1 : 0); };
-    return EdgeOfSides(side(after.left != before.left, after.right != before.right),
-                       side(after.top != before.top, after.bottom != before.bottom));
+    return {side(after.left != before.left, after.right != before.right),
+            side(after.top != before.top, after.bottom != before.bottom)};
 }
 
-int EdgeNearPoint(const Rect& outer, int x, int y, int reach) {
+int DraggedEdge(const Rect& before, const Rect& after) {
+    const Sides moved = SidesMoved(before, after);
+    return EdgeOfSides(moved.horizontal, moved.vertical);
+}
+
+Sides SidesNearPoint(const Rect& outer, int x, int y, int reach) {
     const auto near = [reach](int a, int b) { return a - b <= reach && b - a <= reach; };
     const bool left = near(x, outer.left);
     const bool right = near(x, outer.right - 1);
@@ -151,10 +156,13 @@ int EdgeNearPoint(const Rect& outer, int x, int y, int reach) {
     const bool bottom = near(y, outer.bottom - 1);
     const bool inside = x >= outer.left - reach && x < outer.right + reach &&
                         y >= outer.top - reach && y < outer.bottom + reach;
-    if (!inside) return kEdgeNone;
-    const int horizontal = left != right ? (left ? -1 : 1) : 0;
-    const int vertical = top != bottom ? (top ? -1 : 1) : 0;
-    return EdgeOfSides(horizontal, vertical);
+    if (!inside) return {};
+    return {left != right ? (left ? -1 : 1) : 0, top != bottom ? (top ? -1 : 1) : 0};
+}
+
+int EdgeNearPoint(const Rect& outer, int x, int y, int reach) {
+    const Sides sides = SidesNearPoint(outer, x, y, reach);
+    return EdgeOfSides(sides.horizontal, sides.vertical);
 }
 
 void ShowPointer(bool show) {
@@ -213,24 +221,29 @@ void PlatformWindow::Show() {
     const bool hidden = !IsVisible();
     SDL_ShowWindow(window_);
     ApplySizeHints();
-    if (hidden) AwaitFrame();
+    // The window manager tells the frame once it manages the window; a desktop without one
+    // never does, so the wait is short.
+    constexpr u32 kFirstFrameWaitMs = 300;
+    if (hidden) AwaitFrame(kFirstFrameWaitMs);
     if (!placementPending_) return;
     placementPending_ = false;
     SetOuterRect(pendingPlacement_);
 }
 
-void PlatformWindow::AwaitFrame() {
-    // The window manager tells the frame once it manages the window; a desktop without one
-    // never does, so the wait is short, and a driver that knows no frames is not waited for.
-    constexpr Uint32 kFrameWaitMs = 300;
+void PlatformWindow::AwaitFrame(u32 limitMs) {
     const Uint32 start = SDL_GetTicks();
-    int top = 0, left = 0, bottom = 0, right = 0;
-    while (SDL_GetTicks() - start < kFrameWaitMs) {
+    while (SDL_GetTicks() - start < limitMs) {
         SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
-        if ((top | left | bottom | right) != 0) return;
+        if (TellsFrame() != FrameTold::kNotYet) return;
         SDL_Delay(10);
     }
+}
+
+PlatformWindow::FrameTold PlatformWindow::TellsFrame() const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        return FrameTold::kNever;
+    return (top | left | bottom | right) != 0 ? FrameTold::kYes : FrameTold::kNotYet;
 }
 
 void PlatformWindow::Raise() {
@@ -302,17 +315,41 @@ void PlatformWindow::SetOuterRect(const Rect& rect) {
         placementPending_ = true;
         pendingPlacement_ = rect;
     }
+    Place(rect, true);
+    resting_ = rect;
+    drag_ = {};
+}
+
+void PlatformWindow::AnswerUserResize(const Rect& rect) {
+    if (!window_) return;
+    Place(rect, false);
+    answered_ = rect;
+}
+
+void PlatformWindow::Place(const Rect& rect, bool programSize) {
+    AwaitFrameBeforeMove();
     const WindowFrame f = Frame();
     const int w = rect.Width() - f.left - f.right;
     const int h = rect.Height() - f.top - f.bottom;
     if (w > 0 && h > 0) {
-        ExpectProgramSize(w, h);
+        if (programSize) ExpectProgramSize(w, h);
         SDL_SetWindowSize(window_, w, h);
     }
     SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
     ApplySizeHints();
     NoteGeometry();
-    resting_ = rect;
+}
+
+void PlatformWindow::AwaitFrameBeforeMove() {
+    // The library moves the frame by the borders the window manager told it last. Right after
+    // full screen it knows none until the manager has framed the window again, and a move then
+    // puts the frame where the client area belongs: a title bar's height lower and a border's
+    // width to the right, more with every round trip. A manager that framed the window before
+    // frames it again; a busy one may take a while.
+    constexpr u32 kReframeWaitMs = 2000;
+    const bool borderless = (SDL_GetWindowFlags(window_) & SDL_WINDOW_BORDERLESS) != 0;
+    if (!frameKnown_ || borderless || !IsVisible() || IsFullScreen() || IsMinimised()) return;
+    if (TellsFrame() == FrameTold::kNotYet) AwaitFrame(kReframeWaitMs);
 }
 
 Rect PlatformWindow::RestoredOuterRect() const {
@@ -350,19 +387,42 @@ Rect PlatformWindow::OuterRectForClient(int width, int height) const {
 int PlatformWindow::TakeDraggedEdge(int width, int height) {
     const Rect now = OuterRectForClient(width, height);
     // A window manager that ends a drag by asking its last size again, after the program had
-    // answered it, asks for the same side.
-    if (now == lastProposal_.rect) return lastProposal_.edge;
-    // While the button is held the frame follows the pointer, which tells the dragged side even
-    // when the program's own corrections came in between the drag's steps; a resize without it
-    // (by keys, or asked by another program) is told by the sides that moved.
+    // answered it, asks for the same side; the program's answer itself is no step of the drag.
+    if (now == lastProposal_.rect || (now.Width() == answered_.Width() &&
+                                      now.Height() == answered_.Height()))
+        return lastProposal_.edge;
     int x = 0, y = 0;
-    int edge = kEdgeNone;
-    if ((SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0)
-        edge = EdgeNearPoint(now, x, y, kGripReach);
-    if (edge == kEdgeNone) edge = DraggedEdge(resting_, now);
+    const bool held = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+    // A resize without the button (by keys, or asked by another program) is told by the sides
+    // that moved.
+    const int edge = held ? FollowDrag(now, x, y) : DraggedEdge(resting_, now);
+    if (!held) drag_ = {};
     resting_ = now;
     lastProposal_ = {now, edge};
     return edge;
+}
+
+int PlatformWindow::FollowDrag(const Rect& now, int x, int y) {
+    // A pause longer than a hand makes between two steps ends a drag: the release of the
+    // button on the manager's frame reaches no window of the program.
+    constexpr u64 kDragPauseMs = 1500;
+    const u64 ms = SDL_GetTicks64();
+    if (!drag_.active || ms - drag_.lastMs > kDragPauseMs) {
+        // The side the pointer took. While the manager's drag holds the pointer, the window
+        // system may go on telling where the button went down, on the frame as it rested;
+        // where it tells every move, the pointer is on the frame as it is now.
+        Sides grip = SidesNearPoint(resting_, x, y, kGripReach);
+        if (grip.horizontal == 0 && grip.vertical == 0)
+            grip = SidesNearPoint(now, x, y, kGripReach);
+        drag_ = {true, resting_, grip, ms};
+    }
+    drag_.lastMs = ms;
+    // Every side that has left its place since the drag began is dragged: the manager moves
+    // only those, whatever the program answered in between.
+    const Sides moved = SidesMoved(drag_.start, now);
+    if (moved.horizontal != 0) drag_.sides.horizontal = moved.horizontal;
+    if (moved.vertical != 0) drag_.sides.vertical = moved.vertical;
+    return EdgeOfSides(drag_.sides.horizontal, drag_.sides.vertical);
 }
 
 void PlatformWindow::NoteMoved() {
@@ -372,6 +432,15 @@ void PlatformWindow::NoteMoved() {
 
 void PlatformWindow::NoteProgramSize() {
     resting_ = OuterRect();
+}
+
+void PlatformWindow::NoteSizeChanged(int width, int height) {
+    // The program's own size arriving, or its answer to the user's resizing: the window rests
+    // there now.
+    const WindowFrame f = Frame();
+    const bool answer = width == answered_.Width() - f.left - f.right &&
+                        height == answered_.Height() - f.top - f.bottom;
+    if (!IsUserResize(width, height) || answer) NoteProgramSize();
 }
 
 void PlatformWindow::ExpectProgramSize(int width, int height) {

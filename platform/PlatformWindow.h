@@ -40,14 +40,22 @@ std::vector<DisplayModeInfo> DisplayModes(int display);
 // The part of a display that windows may take: the display less the desktop's panels. Empty
 // when the display is not known.
 Rect UsableBounds(int display);
-// The side or corner of the frame (a SizingEdge of platform/WindowMessages.h) that a resize
-// from `before` to `after` dragged: the sides that moved; 0 when none did.
-int DraggedEdge(const Rect& before, const Rect& after);
-// The SizingEdge of a side of -1 (left or top), 0 (neither) or 1 (right or bottom) across and
-// down.
+// Sides of a window's frame, across and down: -1 the left or top one, 1 the right or bottom
+// one, 0 neither.
+struct Sides {
+    int horizontal = 0;
+    int vertical = 0;
+};
+// The SizingEdge (platform/WindowMessages.h) of those sides.
 int EdgeOfSides(int horizontal, int vertical);
-// The side or corner of the outer rectangle that the point lies on, within `reach` of its
-// lines; 0 when on none.
+// The sides that a resize from `before` to `after` moved.
+Sides SidesMoved(const Rect& before, const Rect& after);
+// The side or corner of the frame that a resize from `before` to `after` dragged: the sides
+// that moved; 0 when none did.
+int DraggedEdge(const Rect& before, const Rect& after);
+// The sides of the outer rectangle that the point lies on, within `reach` of their lines.
+Sides SidesNearPoint(const Rect& outer, int x, int y, int reach);
+// The same as a SizingEdge; 0 when on none.
 int EdgeNearPoint(const Rect& outer, int x, int y, int reach);
 // Shows or hides the mouse pointer over the program's windows.
 void ShowPointer(bool show);
@@ -91,7 +99,12 @@ class PlatformWindow {
     // frame it told stands in, so inner and outer sizes are never mixed up.
     WindowFrame Frame() const;
     Rect OuterRect() const;
+    // The program places the window: sizes the window manager reports on the way are not the
+    // user's (IsUserResize), and a drag of the frame the user may have been making is over.
     void SetOuterRect(const Rect& rect);
+    // The program answers the user's resizing with this rectangle (the picture's shape): the
+    // sizes the user's drag goes on to ask for are still the user's, and still answered.
+    void AnswerUserResize(const Rect& rect);
     // The outer rectangle the window has (or would have) when neither minimised, maximised nor
     // full screen: what is stored at exit.
     Rect RestoredOuterRect() const;
@@ -104,14 +117,18 @@ class PlatformWindow {
     // The outer rectangle the window has with a client area of width x height where it is.
     Rect OuterRectForClient(int width, int height) const;
     // The user's resizing made the client area width x height: the side or corner of the frame
-    // it dragged (the window system tells only the new size), told by the side the held pointer
-    // is on, or else by the sides that moved since the window was last at rest.
+    // it dragged (the window system tells only the new size). While the button is held: the
+    // side the pointer took at the drag's start and every side moved since; without it, the
+    // sides that moved since the window was last at rest.
     int TakeDraggedEdge(int width, int height);
     // The window moved: where it rests now, unless its size changes too (a drag of a left or
     // top side moves it as well, and is told by TakeDraggedEdge).
     void NoteMoved();
     // The program changed the window's size: where it rests now.
     void NoteProgramSize();
+    // The client area became width x height, by whoever's doing: the program's size or its
+    // answer to the user's resizing arriving is where the window rests now.
+    void NoteSizeChanged(int width, int height);
     // The display (index into DisplayBounds) that holds the window's centre.
     int DisplayIndex() const;
 
@@ -150,7 +167,19 @@ class PlatformWindow {
     // Gives the window manager the minimum size again: moving or resizing the window through
     // SDL replaces the hints it had.
     void ApplySizeHints();
-    void AwaitFrame();
+    // Gives the window the outer rectangle; `programSize` makes the sizes on the way the
+    // program's.
+    void Place(const Rect& rect, bool programSize);
+    // The edge a step of the user's drag of the frame drags.
+    int FollowDrag(const Rect& now, int x, int y);
+    // Whether the window system tells the frame now: never (a driver without frames), not yet
+    // (no manager frames the window, or it has not told so far), or yes.
+    enum class FrameTold { kNever, kNotYet, kYes };
+    FrameTold TellsFrame() const;
+    // Pumps events until the window system tells the frame, for up to the limit.
+    void AwaitFrame(u32 limitMs);
+    // Before the program moves the window: the frame the window system will put around it known.
+    void AwaitFrameBeforeMove();
     // The program itself is changing the window's size: to width x height, or to a size only
     // the window manager knows when either is 0.
     void ExpectProgramSize(int width, int height);
@@ -168,6 +197,16 @@ class PlatformWindow {
         Rect rect;
         int edge = 0;
     } lastProposal_;
+    // The last rectangle the program answered the user's resizing with.
+    Rect answered_;
+    // The user's drag of the frame: where the window rested when it began, the sides it drags
+    // and the time of its last step.
+    struct Drag {
+        bool active = false;
+        Rect start;
+        Sides sides;
+        u64 lastMs = 0;
+    } drag_;
     // How far from the frame's outer line a pointer dragging it may be: the window manager's
     // grip, which the pointer keeps holding where it took it.
     static constexpr int kGripReach = 24;

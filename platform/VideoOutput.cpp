@@ -233,6 +233,11 @@ bool VideoOutput::PresentBlack() {
     return Present(Rect{}, VideoFilter::Point);
 }
 
+void VideoOutput::RedrawWhole() {
+    // The renderer draws the whole window on every present.
+    if (impl_->framebuffer) impl_->framebuffer->RedrawWhole();
+}
+
 bool VideoOutput::SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch) {
     if (impl_->framebuffer) {
         impl_->framebuffer->SetOverlay(pixels, width, height, pitch);

@@ -58,6 +58,10 @@ class VideoOutput {
     bool Present(const Rect& destination, VideoFilter filter);
     // Clears the window to black and shows it.
     bool PresentBlack();
+    // The window system may have spoiled what the window shows (uncovered, restored, mapped
+    // again): the next present draws and shows the whole window, the bars around the picture
+    // included, not only what the uploads changed.
+    void RedrawWhole();
     // A picture drawn over the presented one into the same place, blended by its alpha: the
     // menus and questions drawn over the game. Null pixels take it away. Kept until replaced.
     bool SetOverlay(const u8* pixels, i32 width, i32 height, i32 pitch);

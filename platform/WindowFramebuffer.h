@@ -31,6 +31,8 @@ class WindowFramebuffer {
     bool HasOverlay() const { return !overlay_.empty(); }
     bool Present(const Rect& destination, VideoFilter filter);
     bool PresentBlack();
+    // The next present draws and shows every window pixel.
+    void RedrawWhole() { redrawAll_ = true; }
     bool ReadPixels(std::vector<u32>* pixels, i32* width, i32* height) const;
 
   private:

@@ -348,6 +348,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     App().services.automation = automation;
     App().services.screen = app.render.Screen();
     int exitCode = RunMainLoop(automation, app.render.Screen());
+    if (exitCode == 0) exitCode = App().shell.exitStatus;
     ShutdownApp();
     app.timers.Kill(kWindowTimerId);
     app.joystick.Stop();

@@ -23,6 +23,7 @@
 #include "shell/CommentPrompt.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneMachine.h"
+#include "sound/SoundChannelTable.h"
 
 namespace vosk {
 
@@ -118,7 +119,7 @@ constexpr Arity kVerbs[] = {
     {"close", 0},     {"signal", 0},   {"limit", 1}, {"echo", kRestOfLine},
     {"waitscene", 1}, {"timeout", 1},  {"wheel", 1}, {"comment", kRestOfLine},
     {"hold", 1},      {"release", 1},  {"ticks", 1}, {"clock", 1},
-    {"waitclick", 0}, {"readto", 1},
+    {"waitclick", 0}, {"readto", 1},   {"waitsound", 1},
 };
 
 void PressKeys(const PlatformWindow& window, int vk, u32 modifiers) {
@@ -333,6 +334,7 @@ bool Automation::Run(Command& c, PlatformWindow* window, const ImageSurface* scr
         return true;
     }
     if (c.verb == "waitfile") return FileExists(arg(0));
+    if (c.verb == "waitsound") return GetSoundChannels().IsEntryPlaying(arg(0));
     if (c.verb == "waitscene") {
         const SceneMachine& machine = App().scenes;
         const Scene* scene = machine.Current();

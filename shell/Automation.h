@@ -15,6 +15,8 @@
 //   waitfile PATH      wait until the file exists
 //   waitscene TYPE     wait until the scene of that type name runs, started and with no switch
 //                      pending (after its opening fade)
+//   waitsound NAME     wait until a sound channel plays the archive entry NAME, its sound started
+//                      on the mixer
 //   waitclick          wait until the scene shows a whole line or page and goes on at a click,
 //                      clicking a line that still types whole, as a reader does: one
 //                      "waitclick" and one "click" turn exactly one page however slowly the

@@ -91,8 +91,9 @@ void OriginalSize() {
 
 void ShowAbout() {
     const RenderDevice* device = App().services.device;
-    const std::string presentation = device ? device->PresentationName() : "none";
-    ShowMessageBox("Presentation: " + presentation + "\n" + App().shell.versionLabel,
+    const std::string presentation =
+        device ? device->PresentationName() : "Nothing draws the picture yet.";
+    ShowMessageBox(presentation + "\n" + App().shell.versionLabel,
                    App().shell.title, kMbOk);
 }
 

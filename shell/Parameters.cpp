@@ -119,6 +119,12 @@ struct Parameters::Range {
     std::optional<i32> outside;
 };
 
+// The draw intervals count 10 ms ticks between two drawn steps of an effect, a transition, a
+// scroll or a shake. A step is drawn only once its interval has passed, and a transition ends
+// only on a drawn step, so a huge interval leaves the game on a half-drawn picture for ever.
+// A second between pictures is already a slide show; nothing meant for the eye waits longer.
+constexpr i32 kLongestDrawInterval = 100;
+
 const Parameters::Range Parameters::kRanges[] = {
     {"quickSaveFileNumber", &Parameters::quickSaveFileNumber_, 1, 9, 1},
     {"screenMode", &Parameters::screenMode_, 0, 2, std::nullopt},
@@ -127,6 +133,11 @@ const Parameters::Range Parameters::kRanges[] = {
     {"volumeSE", &Parameters::volumeSE_, 0, 100, std::nullopt},
     {"bgCacheCount", &Parameters::bgCacheCount_, 1, 100, std::nullopt},
     {"stCacheCount", &Parameters::stCacheCount_, 1, 100, std::nullopt},
+    {"effectDrawInterval", &Parameters::effectDrawInterval_, 0, kLongestDrawInterval, std::nullopt},
+    {"transitionDrawInterval", &Parameters::transitionDrawInterval_, 0, kLongestDrawInterval,
+     std::nullopt},
+    {"scrollDrawInterval", &Parameters::scrollDrawInterval_, 0, kLongestDrawInterval, std::nullopt},
+    {"shakeDrawInterval", &Parameters::shakeDrawInterval_, 0, kLongestDrawInterval, std::nullopt},
 };
 
 void Parameters::KeepInRanges() {

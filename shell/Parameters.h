@@ -1,7 +1,9 @@
 #pragma once
 // The user settings, kept in "sysparams.txt" in the save folder as plain "key TAB value" lines.
 // Every setting is a typed member; a key missing from the file takes its default, and a value
-// in the file is taken as it stands (no range checks).
+// in the file is taken as it stands, except the numbers that only work within a range (volumes,
+// cache sizes, the quick-save number, the screen mode, the draw intervals), which are brought
+// into it with a log line.
 #include <array>
 #include <map>
 #include <string>

@@ -54,8 +54,8 @@ class RenderDevice {
     // A picture of the screen's size shown over the game on every present (menus and questions
     // drawn in the game picture); null takes it away. Copied, not kept.
     virtual void SetOverlay(const ImageSurface* /*overlay*/) {}
-    // How the picture reaches the screen, in words for the About box: what composes it and what
-    // shows it, as found while the program runs.
+    // How the picture reaches the screen, in a player's words for the About box: what draws it
+    // and what shows it, as found while the program runs.
     virtual std::string PresentationName() const = 0;
 };
 
@@ -74,7 +74,9 @@ class ComposeOnlyDevice : public RenderDevice {
     bool NeedsStretch() const override;
     PictureViewport Viewport() const override { return viewport_; }
     void ClearTarget() override {}
-    std::string PresentationName() const override { return "composed only, shown nowhere"; }
+    std::string PresentationName() const override {
+        return "This program draws the picture and shows it nowhere.";
+    }
 
   private:
     PlatformWindow* window_ = nullptr;

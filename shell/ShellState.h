@@ -32,6 +32,9 @@ struct ShellState {
     bool skipAidSeen = false;
     // "-dd" on the command line: the render device presents without its device layer.
     bool directDrawOnly = false;
+    // The exit status when the scenes end the run: not 0 when the title could not be built from
+    // the game's archives, which a launcher must learn as it does of an archive that is missing.
+    int exitStatus = 0;
     // The window title (string 103), the class name (string 111), the version label.
     std::string title;
     std::string className;

@@ -72,12 +72,15 @@ bool WindowDisplayDevice::IsReady() const {
 }
 
 std::string WindowDisplayDevice::PresentationName() const {
-    const char* composition = PresentsThroughDevice() ? "whole frames composed in software"
-                                                      : "changed areas composed in software (-dd)";
+    // Said for a player: either way only what changed is drawn again, and no graphics card is
+    // asked for; the modes differ only in where the processor draws it.
+    const std::string drawing =
+        std::string("Your computer's processor draws the picture") +
+        (PresentsThroughDevice() ? " (no graphics card is needed)" : " straight into the window (-dd)") +
+        ", and only the parts that change are drawn again.";
     const std::string renderer = output_ ? output_->RendererName() : std::string();
-    if (renderer.empty()) return std::string("no window output; ") + composition;
-    return "SDL on " + VideoOutput::VideoDriverName() + " with the \"" + renderer +
-           "\" renderer; " + composition;
+    if (renderer.empty()) return drawing + " No window shows it.";
+    return drawing + " Window system: " + VideoOutput::VideoDriverName() + ".";
 }
 
 bool WindowDisplayDevice::PresentsThroughDevice() const {

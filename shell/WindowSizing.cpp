@@ -117,7 +117,7 @@ void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int
     Rect rect = proposed;
     KeepAspectWhileSizing(edge, &rect, frame);
     KeepWithinWorkArea(edge, &rect, frame, UsableBounds(window.DisplayIndex()));
-    if (rect != proposed) window.SetOuterRect(rect);
+    if (rect != proposed) window.AnswerUserResize(rect);
 }
 
 void PlaceWindowOnWorkArea(PlatformWindow& window, Rect rect) {

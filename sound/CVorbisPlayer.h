@@ -101,6 +101,7 @@ class CVorbisPlayer {
 
     // The buffer, null when the player failed before making it.
     CSoundBuffer* GetBuffer() { return buffer_.get(); }
+    const CSoundBuffer* GetBuffer() const { return buffer_.get(); }
 
   private:
     [[nodiscard]] bool Open(FileReader* mainReader, FileReader* loopReader, i32 volume,

@@ -5,6 +5,7 @@
 #include "core/ArcFourDummyFileReader.h"
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
+#include "sound/CSoundBuffer.h"
 #include "sound/CSoundDevice.h"
 
 namespace vosk {
@@ -202,6 +203,16 @@ void SoundChannelTable::FreeSoundChannels() {
 i64 SoundChannelTable::GetChannelPosition(int index) const {
     const CVorbisPlayer* player = Player(index);
     return player ? player->GetPcmPosition() : -1;
+}
+
+bool SoundChannelTable::IsEntryPlaying(const std::string& name) const {
+    for (const Channel& channel : channels_) {
+        const CVorbisPlayer* player = channel.player.get();
+        if (!player || player->IsFinished() || player->GetName() != name) continue;
+        const CSoundBuffer* buffer = player->GetBuffer();
+        if (buffer && buffer->HasStarted() && buffer->IsPlaying()) return true;
+    }
+    return false;
 }
 
 bool SoundChannelTable::ProbeVorbisEntry(int kind, const std::string& name,

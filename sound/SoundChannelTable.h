@@ -84,6 +84,8 @@ class SoundChannelTable {
     CVorbisPlayer* Player(int index) const;
     // The play position in frames of a channel's player, -1 for a free channel.
     i64 GetChannelPosition(int index) const;
+    // Whether a channel plays entry `name` now: its player's sound has started on the mixer.
+    bool IsEntryPlaying(const std::string& name) const;
     // The stream header of entry `name` in archive `kind`.
     [[nodiscard]] bool ProbeVorbisEntry(int kind, const std::string& name, VorbisStreamInfo* info);
     int Cursor() const { return cursor_; }

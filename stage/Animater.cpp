@@ -2,6 +2,7 @@
 
 #include "core/Saturate.h"
 #include "graphics/pictures/AlphaBlit.h"
+#include "stage/RepeatedPicture.h"
 
 namespace vosk {
 
@@ -84,9 +85,9 @@ void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
         }
     }
     const Point placement = PlacementOf(surface);
-    const Point offset = HasFixedPriority() ? alt_ : base_;
-    binding_->SetPosition(record, {SaturatingAdd(i64{placement.x} + target_.x, -i64{offset.x}),
-                                   SaturatingAdd(i64{placement.y} + target_.y, -i64{offset.y})});
+    const Point origin = PictureOrigin();
+    binding_->SetPosition(record, {SaturatingAdd(i64{placement.x} + target_.x, origin.x),
+                                   SaturatingAdd(i64{placement.y} + target_.y, origin.y)});
     currentPart_ = record;
     currentSurface_ = surface;
 }
@@ -94,11 +95,14 @@ void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
 void Animater::Reapply() {
     if (!currentPart_ || !currentSurface_) return;
     const Point placement = PlacementOf(currentSurface_);
-    Point offset{};
-    if (!HasTarget()) offset = HasFixedPriority() ? alt_ : base_;
-    binding_->SetPosition(currentPart_,
-                          {SaturatingAdd(i64{placement.x} + target_.x, -i64{offset.x}),
-                           SaturatingAdd(i64{placement.y} + target_.y, -i64{offset.y})});
+    const Point origin = HasTarget() ? Point{} : PictureOrigin();
+    binding_->SetPosition(currentPart_, {SaturatingAdd(i64{placement.x} + target_.x, origin.x),
+                                         SaturatingAdd(i64{placement.y} + target_.y, origin.y)});
+}
+
+Point Animater::PictureOrigin() const {
+    const Point window = HasFixedPriority() ? alt_ : base_;
+    return {SaturatingAdd(shift_.x, -i64{window.x}), SaturatingAdd(shift_.y, -i64{window.y})};
 }
 
 void Animater::SetBasePosition(i32 x, i32 y) {
@@ -106,8 +110,22 @@ void Animater::SetBasePosition(i32 x, i32 y) {
     SetPart(part_.get(), nullptr);
 }
 
+void Animater::SetRepeatedBasePosition(i32 x, i32 y, i32 period) {
+    if (period <= 0) return SetBasePosition(x, y);
+    const i64 left = i64{PlacementOf(currentSurface_).x} + target_.x;
+    const i64 width = currentSurface_ ? currentSurface_->GetWidth() : 0;
+    const i64 copy = FirstCopyInWindow(left, width, x, period);
+    SetBasePosition(SaturatingAdd(x, -copy * period), y);
+}
+
 void Animater::SetAltPosition(Point point) {
     alt_ = point;
+    SetPart(part_.get(), nullptr);
+}
+
+void Animater::SetShift(Point shift) {
+    if (shift == shift_) return;
+    shift_ = shift;
     SetPart(part_.get(), nullptr);
 }
 

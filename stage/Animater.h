@@ -58,7 +58,13 @@ class Animater {
     void SetTargetPosition(i32 x, i32 y) { target_ = {x, y}; }
     Point GetTargetPosition() const { return target_; }
     void SetBasePosition(i32 x, i32 y);
+    // The base position of a window onto a picture repeated every `period` pixels across: the
+    // part shows with the copy of its picture that first reaches into the window.
+    void SetRepeatedBasePosition(i32 x, i32 y, i32 period);
     void SetAltPosition(Point point);
+    // Where the layers of the picture the part belongs to are shown, against their own place (a
+    // shake moves them): the part moves with them.
+    void SetShift(Point shift);
     // Alpha-blits the current frame into `target` at the part record's position; `origin` is
     // the screen point of the target's top-left corner.
     void DrawPart(ImageSurface* target, Point origin = {}) const;
@@ -118,6 +124,8 @@ class Animater {
 
   private:
     Point PlacementOf(const ImageSurface* surface) const;
+    // The screen point of the picture's top-left corner the part's placement counts from.
+    Point PictureOrigin() const;
 
     std::string name_;
     std::string secondName_;
@@ -128,6 +136,7 @@ class Animater {
     Point target_;
     Point base_;
     Point alt_;
+    Point shift_;
     std::map<std::string, AnimaterFrame> frames_;
     LayerEntry* currentPart_ = nullptr;
     ImageSurface* currentSurface_ = nullptr;

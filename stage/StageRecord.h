@@ -126,6 +126,11 @@ class StageRecord {
     void RemoveLayerAnimaters(u32 serial);
     void SetLayerAltPosition(Point point, i32 priority);
     void SetAnimaterBase(i32 x, i32 y);
+    // The same for a window onto the stage picture repeated every `period` pixels across.
+    void SetAnimaterBaseRepeated(i32 x, i32 y, i32 period);
+    // The stage's layers are shown moved by `shift` (a shake): the parts of its pictures move
+    // with them; the character layers' parts follow their own layers.
+    void ShiftParts(Point shift);
     void ToggleAnimaters();
     void ShowAnimaters();
     void ResetAnimaters();
@@ -188,9 +193,11 @@ class StageRecord {
     PlacedStand& KeepStand(PreparedStand& stand, Point place);
     // The stands stand on the stage picture: every copy of it into the target draws them again
     // over it, shifted with the window as their parts are (SetAnimaterBase), so a scroll, a
-    // rotation or a cross fade leaves no eyes or mouths floating without their faces.
-    void DrawStands(Point window);
-    void DrawStand(const PlacedStand& stand, Point window);
+    // rotation or a cross fade leaves no eyes or mouths floating without their faces. With a
+    // `period`, the picture repeats every `period` pixels across and a stand shows in each copy
+    // the window reaches.
+    void DrawStands(Point window, i32 period = 0);
+    void DrawStand(const PlacedStand& stand, Point window, i32 period = 0);
 
     template <class F>
     void ForEachAnimater(F&& visit);

@@ -154,12 +154,23 @@ void StageRecord::SetLayerAltPosition(Point point, i32 priority) {
 }
 
 void StageRecord::SetAnimaterBase(i32 x, i32 y) {
+    SetAnimaterBaseRepeated(x, y, 0);
+}
+
+void StageRecord::SetAnimaterBaseRepeated(i32 x, i32 y, i32 period) {
     auto visit = [&](auto& map) {
         for (auto& [name, animator] : map)
-            if (animator && !animator->HasFixedPriority()) animator->SetBasePosition(x, y);
+            if (animator && !animator->HasFixedPriority())
+                animator->SetRepeatedBasePosition(x, y, period);
     };
     visit(eyes_);
     visit(lips_);
+}
+
+void StageRecord::ShiftParts(Point shift) {
+    ForEachAnimater([&](Animater& a) {
+        if (a.GetTargetSerial() == 0) a.SetShift(shift);
+    });
 }
 
 void StageRecord::ToggleAnimaters() {

@@ -7,6 +7,7 @@
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pictures/SqzPlayer.h"
+#include "stage/RepeatedPicture.h"
 #include "stage/StageRecord.h"
 
 namespace vosk {
@@ -48,15 +49,24 @@ void StageRecord::CopyWindowWrapped(ImageSurface* destination, const ImageSurfac
     Blit(destination, &source, &rest, shown, 0);
 }
 
-void StageRecord::DrawStand(const PlacedStand& stand, Point window) {
+void StageRecord::DrawStand(const PlacedStand& stand, Point window, i32 period) {
     if (!target_ || !stand.picture) return;
-    const Point at{SaturatingAdd(stand.place.x, -i64{window.x}),
-                   SaturatingAdd(stand.place.y, -i64{window.y})};
-    AlphaBlitIfAny(target_, stand.picture.get(), &at);
+    const i64 left = i64{stand.place.x} - window.x;
+    const i32 top = SaturatingAdd(stand.place.y, -i64{window.y});
+    if (period <= 0) {
+        const Point at{SaturateToI32(left), top};
+        AlphaBlitIfAny(target_, stand.picture.get(), &at);
+        return;
+    }
+    for (i64 copy = FirstCopyInWindow(stand.place.x, stand.picture->GetWidth(), window.x, period);
+         left + copy * period < kScreenWidth; ++copy) {
+        const Point at{SaturateToI32(left + copy * period), top};
+        AlphaBlitIfAny(target_, stand.picture.get(), &at);
+    }
 }
 
-void StageRecord::DrawStands(Point window) {
-    for (const PlacedStand& stand : placedStands_) DrawStand(stand, window);
+void StageRecord::DrawStands(Point window, i32 period) {
+    for (const PlacedStand& stand : placedStands_) DrawStand(stand, window, period);
 }
 
 void StageRecord::RenderToSurface(i32 x, i32 y) {
@@ -74,8 +84,8 @@ void StageRecord::RenderQuake(i32 x, i32 y) {
     ClampWindow(stagePicture_, &unused, &y);
     CopyWindowWrapped(target_, stagePicture_, x, y);
     window_ = {x, y};
-    DrawStands(window_);
-    SetAnimaterBase(x, y);
+    DrawStands(window_, stagePicture_.GetWidth());
+    SetAnimaterBaseRepeated(x, y, stagePicture_.GetWidth());
 }
 
 bool StageRecord::CopyStageImages(i32 x, i32 y, i32 dx, i32 dy) {

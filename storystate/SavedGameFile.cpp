@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace vosk {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr size_t kHeaderWordBytes = 4;
 constexpr size_t kRouteBytes = 4;
 constexpr size_t kInflateChunk = 64 * 1024;
+// A real header (tag and a 36-byte comment) fits the first read many times over.
+constexpr size_t kFirstHeaderRead = 4096;
 // Saved text compresses to about a tenth; the backlog's repeated snapshots to less.
 constexpr size_t kInflateGuessFactor = 16;
 
@@ -74,6 +77,26 @@ bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header, size_t& 
     header.route = static_cast<i32>(route);
     bodyOffset = at + kRouteBytes;
     return true;
+}
+
+bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         std::fclose);
+    if (!file) return false;
+    std::vector<u8> bytes;
+    // The reads double, so a long comment is parsed a few times, not once per piece.
+    for (size_t want = kFirstHeaderRead;; want = std::min(want * 2, kMaxSaveFileBytes)) {
+        const size_t had = bytes.size();
+        bytes.resize(want);
+        const size_t got = std::fread(bytes.data() + had, 1, want - had, file.get());
+        bytes.resize(had + got);
+        size_t bodyOffset = 0;
+        if (ParseSaveHeader(bytes, header, bodyOffset)) return true;
+        const bool wordIsZero = bytes.size() >= kHeaderWordBytes &&
+                                std::all_of(bytes.begin(), bytes.begin() + kHeaderWordBytes,
+                                            [](u8 byte) { return byte == 0; });
+        if (got < want - had || !wordIsZero || want == kMaxSaveFileBytes) return false;
+    }
 }
 
 bool DeflateSaveBody(const std::string& body, std::string& compressed) {

@@ -16,6 +16,9 @@ namespace vosk {
 inline constexpr char kSaveTag[] = "vosk_en 1.00";
 // Far above any real save; a body that inflates beyond it is refused as garbage.
 inline constexpr size_t kMaxSaveBodyBytes = size_t{64} << 20;
+// A compressed body cannot inflate to more than about 1032 times its size: no loadable save file
+// is larger than this.
+inline constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
 
 struct SavedGameHeader {
     std::string tag;
@@ -29,6 +32,11 @@ std::string EncodeSaveHeader(const SavedGameHeader& header);
 // NUL or the route is cut off. `bodyOffset` is where the zlib stream starts.
 [[nodiscard]] bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header,
                                    size_t& bodyOffset);
+
+// Reads the header from the start of a saved game's file, however long its comment: no more of
+// the file than the header takes, and never more than a loadable file holds. False when the file
+// cannot be read or its header is malformed or cut off.
+[[nodiscard]] bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header);
 
 // Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).
 bool DeflateSaveBody(const std::string& body, std::string& compressed);

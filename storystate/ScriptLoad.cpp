@@ -5,12 +5,6 @@
 #include "core/LineScan.h"
 
 namespace vosk {
-namespace {
-
-// A compressed body cannot inflate to more than about 1032 times its size.
-constexpr size_t kMaxSaveFileBytes = kMaxSaveBodyBytes;
-
-}  // namespace
 
 bool ScriptLoad::ReadHeader(const std::string& fileName, std::string& tag) {
     fileName_ = fileName;

@@ -43,12 +43,13 @@ bool ScriptSave::WriteLine(const std::string& line) {
     return true;
 }
 
-bool ScriptSave::Close() {
+bool ScriptSave::Close(const std::function<void()>& beforeReplacing) {
     if (!replacement_) return error_.empty();
     std::string compressed;
     if (!DeflateSaveBody(body_, compressed)) return Fail("cannot compress the saved game");
     const std::string bytes = EncodeSaveHeader(header_) + compressed;
     if (!writer_(replacement_->TempPath(), bytes)) return Fail("cannot write " + fileName_);
+    if (beforeReplacing) beforeReplacing();
     if (!replacement_->Commit()) return Fail("cannot replace " + fileName_);
     replacement_.reset();
     return true;

@@ -32,8 +32,11 @@ class ScriptSave : public VariableLineWriter {
     [[nodiscard]] bool WriteText(const std::string& text);
     [[nodiscard]] bool WriteLine(const std::string& line) override;
     // Compresses, writes and renames; true when the slot now holds the new save (or when nothing
-    // was started). Discards the save on failure.
-    [[nodiscard]] bool Close();
+    // was started). Discards the save on failure. `beforeReplacing` runs once the new file is
+    // wholly written, just before it takes the slot's place: what must never be missing beside a
+    // save (its picture) goes there first, so a run cut short between the two leaves at worst the
+    // old save beside the new picture.
+    [[nodiscard]] bool Close(const std::function<void()>& beforeReplacing = nullptr);
     // What went wrong last (empty after success).
     const std::string& Error() const { return error_; }
     const std::string& GetFileName() const { return fileName_; }

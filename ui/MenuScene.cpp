@@ -83,6 +83,7 @@ bool MenuScene::LeaveUnbuilt(bool toTitle) {
     if (!missingReported_) {
         missingReported_ = true;
         if (env_.showMessage) env_.showMessage(kStrArchiveMissing);
+        if (!toTitle && env_.markNotInstalled) env_.markNotInstalled();
     }
     return toTitle && RequestScene(MenuTarget::Title);
 }

@@ -71,7 +71,8 @@ class MenuScene : public Scene {
     void FinishBuild();
     // The Update of a scene whose picture could not be loaded: the player is told once (the
     // string-table text of a file not installed properly), then the title becomes the pending
-    // scene when `toTitle` is set. The result is Update's: false ends the program.
+    // scene when `toTitle` is set; else the program ends with the status of a game not installed
+    // whole. The result is Update's: false ends the program.
     bool LeaveUnbuilt(bool toTitle);
     // Stores a new scene for the target as the pending one, when the slot is empty and the
     // target has a scene. True when the slot is (now) filled.

@@ -6,6 +6,7 @@
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "shell/AppGlobals.h"
+#include "shell/Application.h"
 #include "shell/SceneMachine.h"
 #include "shell/SystemParameters.h"
 #include "sound/SoundChannelTable.h"
@@ -40,6 +41,7 @@ MenuSceneEnvironment ProcessMenuEnvironment() {
     };
     env.hideEffectLayer = [] { HideEffectLayers(GetLayerManager()); };
     env.showMessage = [](u32 stringId) { ShowStringTableMessage(stringId, kMbOk | kMbIconHand); };
+    env.markNotInstalled = [] { App().shell.exitStatus = kExitGameNotInstalled; };
     return env;
 }
 

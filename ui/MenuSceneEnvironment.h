@@ -46,6 +46,9 @@ struct MenuSceneEnvironment {
     std::function<void()> hideEffectLayer;
     // Shows the string-table text of the id in a message box and waits for the answer.
     std::function<void(u32 stringId)> showMessage;
+    // The run is ending because the game is not installed whole (the title's picture cannot be
+    // read): the program's exit status says so, as for an archive that does not open.
+    std::function<void()> markNotInstalled;
 };
 
 // Every field bound to the process: the global layer manager, the game clock, the variable

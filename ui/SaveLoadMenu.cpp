@@ -32,6 +32,7 @@ constexpr i32 kIndicatorHeight = 40;
 constexpr u32 kOpaqueBlue = 0xFF0000FF;
 constexpr u32 kHalfWhite = 0x80FFFFFF;
 constexpr u32 kRedColorRef = 0x0000FF;
+constexpr u32 kEmptyThumbnail = 0x000000;
 constexpr const char* kDefaultComment = "sample comment.";
 // The slot's text column: 20-pixel characters on a 26-pixel pitch, each line's box 30 pixels
 // with the ruby row above it, so a 99-pixel slot holds the date and two lines of comment.
@@ -80,7 +81,7 @@ Rect SaveLoadMenu::SlotRect(int slot) {
 SaveLoadMenu::SaveLoadMenu(SystemPanelEnvironment env, SaveMode mode)
     : SystemMenu(std::move(env)), nav_(mode, 0) {
     newest_ = FindNewestSaves([this](int number) {
-        return ProbeSaveSlot(SlotPath(number, ".sav"), SlotPath(number, ".png")).written;
+        return ProbeSaveSlot(SlotPath(number, ".sav")).written;
     });
     int page = PageOfNewestSave(newest_.onPage0, newest_.onOtherPages);
     if (mode == SaveMode::Save) {
@@ -114,9 +115,8 @@ void SaveLoadMenu::BuildPage(int page) {
     shownSelection_ = -1;
     for (int slot = 0; slot < kSlotsPerPage; ++slot) {
         const int number = SaveSlotNumber(page, slot);
-        slots_[static_cast<size_t>(slot)] =
-            ProbeSaveSlot(SlotPath(number, ".sav"), SlotPath(number, ".png"));
-        nav_.SetUsed(slot, slots_[static_cast<size_t>(slot)].used);
+        slots_[static_cast<size_t>(slot)] = ProbeSaveSlot(SlotPath(number, ".sav"));
+        nav_.SetHasSaveFile(slot, slots_[static_cast<size_t>(slot)].saveExists);
     }
     LoadPagePictures();
     for (int slot = 0; slot < kSlotsPerPage; ++slot) DrawSlot(slot);
@@ -148,16 +148,20 @@ void SaveLoadMenu::DrawSlot(int slot) {
     const SaveSlotInfo& info = slots_[static_cast<size_t>(slot)];
     const Rect area = SlotRect(slot);
     const int number = SaveSlotNumber(page(), slot);
+    const Point at{area.left + kThumbX, area.top + kThumbY};
+    const Rect placed{at.x, at.y, at.x + kSaveThumbnailWidth, at.y + kSaveThumbnailHeight};
     ImageSurface thumb;
-    const bool shown = info.used && LoadPng(&thumb, SlotPath(number, ".png")) && thumb.IsReady();
-    if (!shown) (void)LoadPicture(thumb, "notsaved.png");
-    if (thumb.IsReady()) {
+    const bool shown =
+        info.saveExists && LoadPng(&thumb, SlotPath(number, ".png")) && thumb.IsReady();
+    if (!shown && info.saveExists) {
+        // A save without its picture is still a save: an empty picture, never "not saved".
+        panel_.Fill(&placed, kEmptyThumbnail, 255);
+    } else {
+        if (!shown) (void)LoadPicture(thumb, "notsaved.png");
         const Rect part{0, 0, kSaveThumbnailWidth, kSaveThumbnailHeight};
-        const Point at{area.left + kThumbX, area.top + kThumbY};
-        AlphaBlit(&panel_, &thumb, &part, &at);
-        const Rect placed{at.x, at.y, at.x + kSaveThumbnailWidth, at.y + kSaveThumbnailHeight};
-        panel_.MakeOpaque(&placed);
+        if (thumb.IsReady()) AlphaBlit(&panel_, &thumb, &part, &at);
     }
+    panel_.MakeOpaque(&placed);
     if (!info.written) return;
     const Rect clip{area.left + kTextX, area.top, area.right, area.bottom};
     const std::string comment =
@@ -304,7 +308,7 @@ void SaveLoadMenu::Act(int slot) {
     if (mode() == SaveMode::Save) {
         const SaveSlotInfo& info = slots_[static_cast<size_t>(slot)];
         if (!env_.askComment) return;
-        const std::optional<std::string> typed = env_.askComment(info.comment);
+        const std::optional<std::string> typed = env_.askComment(FilterSaveComment(info.comment));
         if (!typed) return;
         comment_ = FilterSaveComment(*typed);
         if (SaveNeedsOverwriteQuestion(info) &&
@@ -323,7 +327,7 @@ void SaveLoadMenu::HandOver() {
     if (mode() == SaveMode::Load) {
         // A refused save changes nothing: the game (or the title) goes on where it was.
         if (!scene->LoadGame(savePath_) && env_.reportFailure)
-            env_.reportFailure(LoadFailedText(scene->LoadError()));
+            env_.reportFailure(LoadFailedText(savePath_, scene->LoadError()));
         return;
     }
     std::unique_ptr<ImageSurface> thumbnail;

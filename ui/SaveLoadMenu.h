@@ -2,9 +2,10 @@
 // The save/load panel: ten pages of ten slots, each with its thumbnail, the date of its save and
 // its comment, the newest saves' dates in red. A first click selects a slot; a double click or
 // Enter acts on it: in save mode after the comment and, over an existing save, a question; in
-// load mode only on a used slot. The panel never saves or loads itself: it closes, and once the
-// shell deletes it (the fade over, so the thumbnail shows the game without the panel) it hands
-// the save or the load to the current scene.
+// load mode on any slot with a save file (a damaged one then says why it does not load). The
+// panel never saves or loads itself: it closes, and once the shell deletes it (the fade over, so
+// the thumbnail shows the game without the panel) it hands the save or the load to the current
+// scene.
 #include <array>
 #include <string>
 

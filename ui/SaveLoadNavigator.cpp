@@ -51,8 +51,8 @@ NewestSaves FindNewestSaves(const std::function<std::optional<std::time_t>(int)>
 SaveLoadNavigator::SaveLoadNavigator(SaveMode mode, int page)
     : mode_(mode), page_(std::clamp(page, FirstSavePage(mode), kSavePages - 1)) {}
 
-void SaveLoadNavigator::SetUsed(int slot, bool used) {
-    if (slot >= 0 && slot < kSlotsPerPage) used_[static_cast<size_t>(slot)] = used;
+void SaveLoadNavigator::SetHasSaveFile(int slot, bool has) {
+    if (slot >= 0 && slot < kSlotsPerPage) hasSaveFile_[static_cast<size_t>(slot)] = has;
 }
 
 PanelOutcome SaveLoadNavigator::ChangePage(int page) {
@@ -60,7 +60,7 @@ PanelOutcome SaveLoadNavigator::ChangePage(int page) {
     if (page == page_) return {};
     page_ = page;
     buttonState_ = pressCode_ = actCode_ = 0;
-    used_.fill(false);
+    hasSaveFile_.fill(false);
     return {PanelOutcome::Kind::PageChanged, -1};
 }
 
@@ -112,7 +112,7 @@ PanelOutcome SaveLoadNavigator::Run(int command) {
     if (slot < 0 || slot >= kSlotsPerPage) return {};
     selected_ = slot;
     const bool acts =
-        actCode_ == command && (mode_ == SaveMode::Save || used_[static_cast<size_t>(slot)]);
+        actCode_ == command && (mode_ == SaveMode::Save || hasSaveFile_[static_cast<size_t>(slot)]);
     if (!acts) return {PanelOutcome::Kind::Selected, slot};
     actCode_ = 0;
     return {PanelOutcome::Kind::Act, slot};

@@ -1,7 +1,7 @@
 #pragma once
 // What the save/load panel's pointer and keys do to its page and selection, apart from drawing:
 // a first click on a slot selects it, a double click or Enter on the selection acts on it; load
-// mode never acts on an empty slot, save mode never reaches page 0.
+// mode never acts on a slot without a save file, save mode never reaches page 0.
 #include <array>
 #include <ctime>
 #include <functional>
@@ -45,8 +45,9 @@ class SaveLoadNavigator {
     PanelOutcome OnKey(PanelKey key);
     PanelOutcome Run(int command);
 
-    // Whether each slot of the current page holds a save; the panel fills it on each page build.
-    void SetUsed(int slot, bool used);
+    // Whether each slot of the current page holds a save file, sound or not (acting on a damaged
+    // one tells the player why it cannot be loaded); the panel fills it on each page build.
+    void SetHasSaveFile(int slot, bool has);
     int page() const { return page_; }
     int selected() const { return selected_; }
     SaveMode mode() const { return mode_; }
@@ -60,7 +61,7 @@ class SaveLoadNavigator {
     int buttonState_ = 0;
     int pressCode_ = 0;
     int actCode_ = 0;
-    std::array<bool, kSlotsPerPage> used_{};
+    std::array<bool, kSlotsPerPage> hasSaveFile_{};
 };
 
 }  // namespace vosk

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <vector>
 
 #include "core/FileHandle.h"
 #include "core/Variable.h"
@@ -14,8 +13,6 @@ namespace vosk {
 namespace {
 
 constexpr int kLastPage = kSavePages - 1;
-// Far more than the word, the tag and a comment field need.
-constexpr size_t kHeaderReadBytes = 4096;
 constexpr std::array<int, kSlotsPerPage> kReadingOrder = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
 constexpr int kColumnHeight = 5;
 
@@ -45,13 +42,15 @@ void ReadWriteTime(const std::string& path, SaveSlotInfo& slot) {
     slot.dateText = SaveDateText(year, month, day, hour, minute);
 }
 
-bool ReadSaveHeader(const std::string& path, SavedGameHeader& header) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<u8> bytes(kHeaderReadBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    size_t bodyOffset = 0;
-    return ParseSaveHeader(bytes, header, bodyOffset);
+// At most `limit` bytes, never half of a double-byte character.
+std::string CutComment(const std::string& comment, size_t limit) {
+    size_t end = 0;
+    while (end < comment.size()) {
+        const size_t next = end + (IsLeadByte(static_cast<u8>(comment[end])) ? 2 : 1);
+        if (next > limit || next > comment.size()) break;
+        end = next;
+    }
+    return comment.substr(0, end);
 }
 
 }  // namespace
@@ -72,8 +71,9 @@ std::string SaveFailedText(const std::string& savePath) {
     return "The game could not be saved in " + savePath + ".";
 }
 
-std::string LoadFailedText(const std::string& reason) {
-    return "The saved game could not be loaded: " + (reason.empty() ? "it is damaged" : reason) + ".";
+std::string LoadFailedText(const std::string& savePath, const std::string& reason) {
+    return "The saved game " + savePath + " could not be loaded: " +
+           (reason.empty() ? "it is damaged" : reason) + ".";
 }
 
 int FirstSavePage(SaveMode mode) {
@@ -146,15 +146,14 @@ std::string FilterSaveComment(std::string_view raw, size_t limit) {
     return out;
 }
 
-SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath) {
+SaveSlotInfo ProbeSaveSlot(const std::string& savePath) {
     SaveSlotInfo slot;
     slot.saveExists = FileReadable(savePath);
-    if (!slot.saveExists) return slot;
-    ReadWriteTime(savePath, slot);
     SavedGameHeader header;
-    if (!ReadSaveHeader(savePath, header)) return slot;
-    slot.comment = header.comment;
-    slot.used = FileReadable(thumbPath);
+    if (!slot.saveExists || !ReadSaveHeaderFile(savePath, header)) return slot;
+    slot.used = true;
+    slot.comment = CutComment(header.comment, kListedCommentBytes);
+    ReadWriteTime(savePath, slot);
     return slot;
 }
 

@@ -17,6 +17,9 @@ inline constexpr int kSavePages = 10;
 inline constexpr int kSlotsPerPage = 10;
 // The comment field holds 36 bytes of cp932 text.
 inline constexpr size_t kSaveCommentBytes = 36;
+// What a slot keeps of a comment: more than its two lines show, so that a comment made longer by
+// hand ends in an ellipsis there.
+inline constexpr size_t kListedCommentBytes = 4 * kSaveCommentBytes;
 
 enum class SaveMode { Save, Load };
 enum class SlotMove { Left, Right, Up, Down };
@@ -34,7 +37,7 @@ std::string SaveSlotBaseName(int number, bool appendEdition);
 
 // What the player is told when a save cannot be written or a saved game cannot be loaded.
 std::string SaveFailedText(const std::string& savePath);
-std::string LoadFailedText(const std::string& reason);
+std::string LoadFailedText(const std::string& savePath, const std::string& reason);
 
 // Save mode never reaches page 0 (the automatic and quick saves live there).
 int FirstSavePage(SaveMode mode);
@@ -63,15 +66,18 @@ std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute);
 // something to the script's text), other control bytes dropped.
 std::string FilterSaveComment(std::string_view raw, size_t limit = kSaveCommentBytes);
 
-// What one slot shows and whether saving over it must ask first.
+// What one slot shows and whether saving over it must ask first. A save whose header cannot be
+// read shows no date and no comment (and is never the newest), but loading it still tells the
+// player why it fails. The thumbnail is no part of it: a save is whole without its picture,
+// which a write cut short may have left out.
 struct SaveSlotInfo {
     bool saveExists = false;  // the ".sav" file is there, whatever its state
-    bool used = false;        // ".sav" and ".png" open and the header is sound
+    bool used = false;        // and its header reads whole
     std::optional<std::time_t> written;
     std::string dateText;  // the local time it was written, as the panel prints it
-    std::string comment;
+    std::string comment;   // its first bytes when made longer by hand than a slot shows
 };
-SaveSlotInfo ProbeSaveSlot(const std::string& savePath, const std::string& thumbPath);
+SaveSlotInfo ProbeSaveSlot(const std::string& savePath);
 // Asked whenever the save file exists, even when its thumbnail is missing or its header broken:
 // overwriting without asking would silently throw that file away.
 [[nodiscard]] inline bool SaveNeedsOverwriteQuestion(const SaveSlotInfo& slot) {

@@ -82,7 +82,7 @@ bool SceneLoadGame::Update() {
         if (game && game->Start()) {
             if (!game->LoadGame(path)) {
                 // The menu comes back, and the player learns why the game did not start.
-                if (env_.reportFailure) env_.reportFailure(LoadFailedText(game->LoadError()));
+                if (env_.reportFailure) env_.reportFailure(LoadFailedText(path, game->LoadError()));
             } else if (env_.setPendingScene(std::move(game))) {
                 return true;
             }

@@ -11,6 +11,9 @@ struct ButtonSpec {
     const char* name;
     Rect area;  // screen coordinates, right and bottom exclusive
     const char* tip;
+    // Once the story has been played to its end, for an entry whose tip said when it opens: what
+    // it leads to. Null: the tip stays.
+    const char* openTip = nullptr;
 };
 
 // From the top of the right edge down, in the order of SceneMainMenu::Choice.
@@ -21,11 +24,14 @@ constexpr std::array<ButtonSpec, 6> kButtons = {{
     {"Memories",
      {850, 186, 1024, 214},
      "Extras: the gallery, the scene memories and the music room. They open once the story has "
-     "been played to its end."},
+     "been played to its end.",
+     "Extras: the pictures you have seen, the opening, the music room and the scenes to play "
+     "again."},
     {"Lumbra",
      {850, 214, 1024, 242},
      "The added edition: four short episodes. It opens once the story has been played to its "
-     "end."},
+     "end.",
+     "The added edition: four short episodes about Tavel, Yrsa, Quessara and Suvi."},
     {"Exit", {850, 242, 1024, 268}, "Leave the game."},
 }};
 
@@ -51,8 +57,9 @@ size_t SceneMainMenu::ButtonIndex(Choice choice) {
     return static_cast<size_t>(choice == kNone ? 0 : choice - 1);
 }
 
-const char* SceneMainMenu::EntryTip(Choice choice) {
-    return kButtons[ButtonIndex(choice)].tip;
+const char* SceneMainMenu::EntryTip(Choice choice, bool storyEnded) {
+    const ButtonSpec& button = kButtons[ButtonIndex(choice)];
+    return storyEnded && button.openTip ? button.openTip : button.tip;
 }
 
 void SceneMainMenu::Build() {
@@ -82,8 +89,10 @@ void SceneMainMenu::Build() {
     Button(kLumbra).SetEnabled(ending);
     tips_.Create(&Layers());
     tips_.SetMaxTipWidth(kTipWidth);
-    for (size_t i = 0; i < kButtons.size(); ++i)
-        tips_.SetTool(static_cast<u32>(i) + 1, kButtons[i].tip, &kButtons[i].area);
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        const u32 id = static_cast<u32>(i) + 1;
+        tips_.SetTool(id, EntryTip(static_cast<Choice>(id), ending), &kButtons[i].area);
+    }
     chosen_ = kNone;
     SetFadeChannel(-1);
     FinishBuild();

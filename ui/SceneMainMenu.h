@@ -47,8 +47,9 @@ class SceneMainMenu : public MenuScene {
     // The picture's digit: 0, 1 or 2.
     int GetPictureDigit() const { return digit_; }
     GUIComponent& Button(Choice choice) { return buttons_[ButtonIndex(choice)]; }
-    // The tip of an entry (kNewGame to kExit).
-    static const char* EntryTip(Choice choice);
+    // The tip of an entry (kNewGame to kExit): before the story has been played to its end, the
+    // extras' entries say when they open; after it, what they lead to.
+    static const char* EntryTip(Choice choice, bool storyEnded = false);
     // Each entry's tip, under its Choice as tool id.
     const ToolTipControl& Tips() const { return tips_; }
 

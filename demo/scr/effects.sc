@@ -29,7 +29,12 @@
 ; The banner comes in from the right, holds four seconds and slides on.
 .effect Cutin cutin.png 400 -300
 .message 211 * Mira All aboard!
-; The quay seen through the ferry's window: two pixels a tick, bobbing every four seconds.
+; The quay seen from the ferry: two pixels a tick, bobbing every four seconds. The effect's
+; layer lies over the whole stage, so the stage keeps only its sky behind it: Mira and Osk, and
+; the two small figures, would stand behind the buildings and show through the gaps between
+; them. The stage changes at once, so the click lands on the page.
+.transition 0 * 1000
+.stage stagesky.png * 0 0
 .effect WScroll quay.png 400 20
 .message 212 * Osk From the ferry the quay slides past.
 #include widescroll.sc

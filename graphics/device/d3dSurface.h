@@ -48,6 +48,8 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     void Fill(const Rect& rect, u32 pixel) override;
     // BlendTexture from another d3dSurface of the same device.
     bool BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y, i32 opacity) override;
+    // A copy between the render targets of two d3dSurfaces of the same device.
+    bool CopyFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y) override;
 
     // The lock record (null on failure). Reads a render target that is newer back first unless
     // discarding; any lock but a read-only one makes the system copy newer.
@@ -64,7 +66,8 @@ class d3dSurface : public d3dRes, public SurfaceTexture {
     void Clear();
 
     // Draws `sourceRect` of `source` over this surface at `at`, weighted by source alpha times
-    // opacity/255 (above 255 counts as 255), in 256 x 256 tiles on the device.
+    // opacity/255 (above 255 counts as 255), on the device in one quad from the source's render
+    // target.
     void BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 atX, i32 atY, i32 opacity);
 
     i32 AskedWidth() const { return width_; }

@@ -1,7 +1,8 @@
-// Blending and cross-fading d3dSurface pairs on the device, through the temporary tile target.
+// Blending, copying and cross-fading d3dSurfaces on the device, from the sources' render targets.
 #include <algorithm>
 
 #include "core/DebugLog.h"
+#include "graphics/Point.h"
 #include "graphics/device/d3dQuad.h"
 #include "graphics/device/d3dResManager.h"
 #include "graphics/device/d3dSurface.h"
@@ -31,16 +32,22 @@ void BeginSceneOrRetry(d3dDevice& device, const char* failure) {
     }
 }
 
-// Copies one tile of `source` into the temporary target; a partial tile clears it first so
-// the rest of the square is transparent black.
-bool CopyTile(d3dDevice& device, d3dTexture& temp, d3dTexture* source, const Rect& tile,
-              const char* clearFailure, const char* copyFailure) {
-    if (tile.Width() < temp.Width() || tile.Height() < temp.Height()) {
-        if (device.ColorFill(&temp, nullptr, 0) != kD3dOk) WriteDebugLog("%s", clearFailure);
+// Draws `part` of the source texel for pixel at `at`, straight from its render target, with the
+// diffuse colour and the blend set by the caller: every texture the device makes fits its caps,
+// so the render target is sampled whole rather than copied tile by tile into the temporary
+// target, which would give the same texels at the cost of a copy of each. False (logged) when
+// the source has no render target or the draw fails.
+bool DrawFromTarget(d3dDevice& device, const d3dSurface& source, const Rect& part, Point at,
+                    u32 diffuse, const char* sourceFailure, const char* drawFailure) {
+    d3dTexture* texture = source.RenderTarget();
+    if (!texture) {
+        WriteDebugLog("%s", sourceFailure);
+        return false;
     }
-    const Rect at{0, 0, tile.Width(), tile.Height()};
-    if (!source || device.StretchRect(source, &tile, &temp, &at, d3dFilter::Point) != kD3dOk) {
-        WriteDebugLog("%s", copyFailure);
+    device.SetTexture(0, texture);
+    if (DrawTexelQuad(device, at.x, at.y, part, texture->Width(), texture->Height(), diffuse) !=
+        kD3dOk) {
+        WriteDebugLog("%s", drawFailure);
         return false;
     }
     return true;
@@ -53,12 +60,6 @@ void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 at
     d3dDevice* device = Device();
     if (!device) return;
     d3dTexture* saved = device->GetRenderTarget(0);
-    d3d_TempSurface temp(device, Manager());
-    d3dTexture* tempTexture = temp.Texture();
-    if (!tempTexture) {
-        WriteDebugLog("blend err(1)\n");
-        return;
-    }
     PrepareSource(source);
     (void)EnsureRenderTarget();
     if (syncState_ == kSystemNewer) Sync();
@@ -68,24 +69,16 @@ void d3dSurface::BlendTexture(d3dSurface& source, const Rect& sourceRect, i32 at
                     std::min(sourceRect.right, source.AskedWidth()),
                     std::min(sourceRect.bottom, source.AskedHeight())};
     BeginSceneOrRetry(*device, "blend err(2)\n");
-    device->SetTexture(0, tempTexture);
     SetStage(*device, 0, kTextureTimesDiffuse);
     DisableStage(*device, 1);
     SetBlend(*device, true, d3dBlend::SrcAlpha, d3dBlend::InvSrcAlpha);
     device->SetRenderState(d3dRenderState::BlendOp, static_cast<u32>(d3dBlendOp::Add));
     device->SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
     device->SetFVF(kD3dFvfXyzrhwDiffuseTex1);
-    const i32 n = temp.Size();
-    const u32 diffuse = WhiteWithAlpha(opacity);
-    for (i32 x = area.left; x < area.right; x += n) {
-        for (i32 y = area.top; y < area.bottom; y += n) {
-            const Rect tile{x, y, std::min(x + n, area.right), std::min(y + n, area.bottom)};
-            if (!CopyTile(*device, *tempTexture, source.RenderTarget(), tile, "blend err(3)\n",
-                          "blend err(4)\n"))
-                break;
-            DrawTileQuad(*device, atX + x - sourceRect.left, atY + y - sourceRect.top, tile.Width(),
-                         tile.Height(), n, diffuse);
-        }
+    if (!area.IsEmpty()) {
+        (void)DrawFromTarget(*device, source, area,
+                             {atX + area.left - sourceRect.left, atY + area.top - sourceRect.top},
+                             WhiteWithAlpha(opacity), "blend err(1)\n", "blend err(4)\n");
     }
     device->EndScene();
     device->SetRenderTarget(0, saved);
@@ -99,26 +92,26 @@ bool d3dSurface::BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 
     return true;
 }
 
-namespace {
-
-// One pass of the mix over one band: the band of `source` drawn at its own place, texel for
-// pixel, with the diffuse alpha and the blend set by the caller. False (logged) when the source
-// has no render target or the draw fails.
-bool DrawMixBand(d3dDevice& device, const d3dSurface& source, const Rect& band, u32 diffuse,
-                 const char* sourceFailure, const char* drawFailure) {
-    d3dTexture* texture = source.RenderTarget();
-    if (!texture) {
-        WriteDebugLog("%s", sourceFailure);
+bool d3dSurface::CopyFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y) {
+    auto* from = dynamic_cast<d3dSurface*>(&source);
+    d3dDevice* device = Device();
+    if (!from || from == this || !device || from->Device() != device) return false;
+    PrepareSource(*from);
+    (void)EnsureRenderTarget();
+    // The pixels around the copy stay: the render target must hold them first.
+    if (syncState_ == kSystemNewer) Sync();
+    const Rect at{x, y, x + part.Width(), y + part.Height()};
+    if (!from->RenderTarget() || !renderTarget_ ||
+        device->StretchRect(from->RenderTarget(), &part, renderTarget_.get(), &at,
+                            d3dFilter::Point) != kD3dOk) {
+        WriteDebugLog("copy err\n");
         return false;
     }
-    device.SetTexture(0, texture);
-    if (DrawTexelQuad(device, band.left, band.top, band, texture->Width(), texture->Height(),
-                      diffuse) != kD3dOk) {
-        WriteDebugLog("%s", drawFailure);
-        return false;
-    }
+    syncState_ = kTargetNewer;
     return true;
 }
+
+namespace {
 
 // Pass 1 writes A's colour with alpha = ratio; pass 2 weighs B by that alpha and A by its
 // complement and sets the alpha to 255. The y of the first row neither pass has drawn (the
@@ -133,15 +126,16 @@ i32 DrawMixBands(d3dDevice& device, d3dSurface& a, d3dSurface& b, i32 width, i32
         const Rect band{0, y, width, std::min(y + rows, height)};
         SetBlend(device, true, d3dBlend::One, d3dBlend::Zero);
         device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 0);
-        if (!DrawMixBand(device, a, band, WhiteWithAlpha(ratio), "mix err(3)\n", "mix err(4)\n"))
+        if (!DrawFromTarget(device, a, band, {band.left, band.top}, WhiteWithAlpha(ratio),
+                            "mix err(3)\n", "mix err(4)\n"))
             return y;
         SetBlend(device, true, d3dBlend::DestAlpha, d3dBlend::InvDestAlpha);
         device.SetRenderState(d3dRenderState::SeparateAlphaBlendEnable, 1);
         device.SetRenderState(d3dRenderState::SrcBlendAlpha, static_cast<u32>(d3dBlend::One));
         device.SetRenderState(d3dRenderState::DestBlendAlpha, static_cast<u32>(d3dBlend::One));
         device.SetRenderState(d3dRenderState::BlendOpAlpha, static_cast<u32>(d3dBlendOp::Add));
-        if (!DrawMixBand(device, b, band, WhiteWithAlpha(255 - ratio), "mix err(6)\n",
-                         "mix err(7)\n"))
+        if (!DrawFromTarget(device, b, band, {band.left, band.top}, WhiteWithAlpha(255 - ratio),
+                            "mix err(6)\n", "mix err(7)\n"))
             return band.bottom;
     }
     return height;
@@ -149,12 +143,10 @@ i32 DrawMixBands(d3dDevice& device, d3dSurface& a, d3dSurface& b, i32 width, i32
 
 }  // namespace
 
-// The bands are drawn straight from the sources' render targets, which the device samples one
-// texel per pixel: copying each piece into the temporary target first would give the same
-// texels at the cost of two more passes over both pictures. Likewise the first pass replaces
-// every pixel of its band whatever was there, so the target is filled white only where no first
-// pass lands (beyond the asked size, and below a failed draw) rather than cleared whole before
-// the bands cover it again: the pixels are those of a whole clear.
+// The bands are drawn straight from the sources' render targets (DrawFromTarget). The first pass
+// replaces every pixel of its band whatever was there, so the target is filled white only where
+// no first pass lands (beyond the asked size, and below a failed draw) rather than cleared whole
+// before the bands cover it again: the pixels are those of a whole clear.
 void MixTextures(d3dSurface& destination, d3dSurface& a, d3dSurface& b, i32 ratio) {
     d3dDevice* device = destination.Device();
     if (!device) return;

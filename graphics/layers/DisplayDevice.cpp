@@ -328,6 +328,10 @@ bool DisplayDevice::SetOverlay(const ImageSurface* overlay) {
 
 i32 DisplayDevice::PresentFrame(bool /*restoreSurfaces*/) {
     if (!ready_) return kDisplayOk;
+    // Paints, restores, moves and mode switches come here: the window system may have left
+    // anything in the window meanwhile (a frame's title bar in the bars, once restored from
+    // the task bar), so every pixel is shown again.
+    output_->RedrawWhole();
     if (presentMode_ == kPresentDevice) return PresentTexture();
     CheckResetNotice();
     const DisplaySettings settings = Settings();

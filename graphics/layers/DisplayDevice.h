@@ -86,10 +86,10 @@ class DisplayDevice {
     // and show it. With fullRedraw the whole screen is composed; without present nothing is
     // shown. The dirty list is cleared and the frame counted.
     i32 UpdateScreen(bool fullRedraw, bool present);
-    // Shows the last composed picture again.
     // A 32-bit picture of the screen's size shown over the composed one on every present until
     // it is taken away (null): menus and questions drawn over the game. Not kept: it is copied.
     bool SetOverlay(const ImageSurface* overlay);
+    // Shows the last composed picture again over the whole window, the bars included.
     i32 PresentFrame(bool restoreSurfaces);
     // Mode 1: shows the screen image's render target, resetting a lost device first. Only the
     // areas are brought into the window's texture (none: the whole picture), unless the texture

@@ -21,11 +21,19 @@ Rect WholeOf(const ImageSurface& s) {
 // A destination kept on the device whose owner asked for device drawing (directFill clear)
 // takes the blend there, from the source's texture: true when it did.
 bool BlendOnDevice(ImageSurface* dst, const ImageSurface* src, const Placement& p, int opacity) {
-    if (dst->GetDirectFill() || !dst->UsesTextures()) return false;
+    if (!dst->DrawnOnDevice()) return false;
     SurfaceTexture* to = dst->CurrentTexture();
     SurfaceTexture* from = src->CurrentTexture();
     const Rect part{p.source.x, p.source.y, p.source.x + p.width, p.source.y + p.height};
     return to && from && to->BlendFrom(*from, part, p.target.x, p.target.y, opacity);
+}
+
+// The same for a copy: true when the device copied `part` to (x, y).
+bool CopyOnDevice(ImageSurface* dst, const ImageSurface* src, const Rect& part, i32 x, i32 y) {
+    if (!dst->DrawnOnDevice()) return false;
+    SurfaceTexture* to = dst->CurrentTexture();
+    SurfaceTexture* from = src->CurrentTexture();
+    return to && from && to->CopyFrom(*from, part, x, y);
 }
 
 enum class DevicePath { kNo, kBlend };
@@ -142,6 +150,9 @@ int Blit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, i32 x, i3
     const i64 width = std::min<i64>(i64{r.right} - r.left, dst->GetWidth() - x);
     const i64 height = std::min<i64>(i64{r.bottom} - r.top, dst->GetHeight() - y);
     if (width <= 0 || height <= 0) return 1;
+    const Rect part{r.left, r.top, static_cast<i32>(r.left + width),
+                    static_cast<i32>(r.top + height)};
+    if (CopyOnDevice(dst, src, part, x, y)) return 1;
     u8* d = dst->PixelAddress(x, y);
     const u8* s = src->PixelAddress(r.left, r.top);
     if (!d || !s) return 1;

@@ -2,7 +2,10 @@
 // Blend mode 0 and the alpha blits every scene, panel and effect draws with. Rectangles are
 // source rectangles (null: the whole source), points destination positions (null: (0, 0)).
 // Unless said otherwise both surfaces must be ready and 32 bits per pixel, the area is clipped
-// to both surfaces (ClipPlacement), and nothing is drawn otherwise.
+// to both surfaces (ClipPlacement), and nothing is drawn otherwise. A destination drawn on the
+// device (ImageSurface::DrawnOnDevice) takes AlphaBlit, AlphaBlitKeepAlpha, BlitLayerScaled and
+// Blit there, from the source's texture on the same device; the device rounds the blends'
+// products to nearest where the processor's rows truncate.
 #include "core/Rect.h"
 #include "graphics/Point.h"
 #include "graphics/pictures/ImageSurface.h"

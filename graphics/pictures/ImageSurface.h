@@ -106,9 +106,12 @@ class ImageSurface {
     // Archive reader slot the picture was loaded from, -1 after Create.
     i32 GetArchiveSlot() const { return archiveSlot_; }
     void SetArchiveSlot(i32 slot) { archiveSlot_ = slot; }
-    // While set, fills write through PixelAddress even when the pixels live in a texture.
+    // While set, fills and alpha blits write through PixelAddress even when the pixels live in
+    // a texture; an owner clears it to have them drawn on the device.
     bool GetDirectFill() const { return directFill_; }
     void SetDirectFill(bool directFill) { directFill_ = directFill; }
+    // The pixels live in a texture and the owner asked for device drawing.
+    bool DrawnOnDevice() const { return texture_ && !directFill_; }
     // While clear, a loaded picture gets no ".sqz" animation.
     bool GetAnimate() const { return animate_; }
     void SetAnimate(bool animate) { animate_ = animate; }

@@ -1,5 +1,6 @@
 #include "graphics/pictures/PictureLoader.h"
 
+#include "core/ArchiveSet.h"
 #include "core/DebugLog.h"
 #include "core/FileHandle.h"
 #include "core/Rc4.h"
@@ -78,13 +79,15 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
     }
     FileReader* reader = GetPictureArchiveReader(slot);
     if (!reader || !reader->OpenEntry(name)) {
-        WriteDebugLog("picture %s: not found in archive slot %d\n", name.c_str(), slot);
+        WriteDebugLog("picture %s: not found in \"%s.paz\"\n", name.c_str(), ArchiveKindName(slot));
         (void)surface->Create(-1, -1, 32);
         return false;
     }
     const bool ok = LoadPicture(surface, reader, withAlpha);
     // Without this line a damaged picture or a wrong key shows only as an empty place.
-    if (!ok) WriteDebugLog("picture %s: damaged or wrongly keyed, not loaded\n", name.c_str());
+    if (!ok)
+        WriteDebugLog("picture %s in \"%s.paz\": damaged or wrongly keyed, not loaded\n",
+                      name.c_str(), ArchiveKindName(slot));
     surface->SetArchiveSlot(slot);
     surface->SetName(ok ? name : std::string());
     return ok;

@@ -26,6 +26,9 @@ class SurfaceTexture {
     // Draws `part` of `source` (already clipped) at (x, y) on the device, weighted by the source
     // alpha times opacity / 255. False (nothing drawn) when the two cannot meet there.
     virtual bool BlendFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y, i32 opacity) = 0;
+    // Copies `part` of `source` (already clipped) to (x, y) on the device. False (nothing
+    // copied) when the two cannot meet there.
+    virtual bool CopyFrom(SurfaceTexture& source, const Rect& part, i32 x, i32 y) = 0;
 };
 
 class SurfaceTextureProvider {

@@ -190,17 +190,52 @@ void AddDeviceRoutines(PixelRoutines& routines) {
 namespace avx2 {
 namespace {
 
+// round(x / 255) in every 16-bit lane, for x <= 65025: ((x + 128) x 257) >> 16, the high half of
+// one multiply, which is the scalar Round255 exactly.
+VOSK_AVX2 inline __m256i Round255X16u16(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, Set16(128)), Set16(257));
+}
+
+// The SSE2 layer's source-over, eight pixels at a time.
+struct OverKernel {
+    static constexpr bool kSkipTransparent = true;
+    u32 opacity;
+
+    bool HasOpaquePath() const { return opacity == 255; }
+    u32 Pixel(u32 s, u32 d) const { return OverPixel(s, d, opacity); }
+    VOSK_AVX2 __m256i Opaque(__m256i s, __m256i) const { return s; }
+    VOSK_AVX2 __m256i Transparent(__m256i d) const { return d; }
+
+    VOSK_AVX2 __m256i Half(__m256i s, __m256i d) const {
+        __m256i a = BroadcastAlphaX16u16(s);
+        if (opacity != 255) {
+            a = Round255X16u16(_mm256_mullo_epi16(a, Set16(static_cast<int>(opacity))));
+            s = Select(AlphaLanesX16u16(), a, s);
+        }
+        const __m256i inv = _mm256_sub_epi16(Set16(255), a);
+        return Round255X16u16(
+            _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, inv)));
+    }
+    VOSK_AVX2 __m256i Vector(__m256i s, __m256i d) const {
+        return PackX32u8(Half(LowPixelsX16u16(s), LowPixelsX16u16(d)),
+                         Half(HighPixelsX16u16(s), HighPixelsX16u16(d)));
+    }
+};
+
+VOSK_AVX2 void OverRows(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::ptrdiff_t srcPitch,
+                        int width, int height, int opacity) {
+    RunRows(OverKernel{DeviceOpacity(opacity)}, dst, dstPitch, src, srcPitch, width, height);
+}
+
 // Four pixels' colours in 16-bit lanes, each weighed by its destination alpha (spread over the
-// pixel's lanes by one byte shuffle). round(x / 255) for x <= 65025 is ((x + 128) x 257) >> 16,
-// the high half of one multiply.
+// pixel's lanes by one byte shuffle).
 VOSK_AVX2 inline __m256i MixHalf(__m256i s, __m256i d) {
     const __m256i spread = _mm256_setr_epi8(6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1, 14,
                                             -1, 6, -1, 6, -1, 6, -1, 6, -1, 14, -1, 14, -1, 14, -1,
                                             14, -1);
     const __m256i da = _mm256_shuffle_epi8(d, spread);
     const __m256i keep = _mm256_sub_epi16(Set16(255), da);
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(s, da), _mm256_mullo_epi16(d, keep));
-    return _mm256_mulhi_epu16(_mm256_add_epi16(sum, Set16(128)), Set16(257));
+    return Round255X16u16(_mm256_add_epi16(_mm256_mullo_epi16(s, da), _mm256_mullo_epi16(d, keep)));
 }
 
 // Eight pixels, as the SSE2 layer's MixFour: the alpha bytes are the destination's raised by the
@@ -229,6 +264,7 @@ VOSK_AVX2 void MixRows(u8* dst, std::ptrdiff_t dstPitch, const u8* src, std::ptr
 }  // namespace
 
 void AddDeviceRoutines(PixelRoutines& routines) {
+    routines.deviceOver_8888_8888 = OverRows;
     routines.deviceMixByDestAlpha_8888_8888 = MixRows;
 }
 

@@ -60,7 +60,8 @@ bool HasVariablesBlock(const std::string& body) {
 }  // namespace
 
 bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
-                            const std::string& comment, i32 backlogLimit) {
+                            const std::string& comment, i32 backlogLimit,
+                            const std::function<void()>& beforeReplacing) {
     saveError_.clear();
     const ScriptEngineContext* context = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
     if (!context || !gameStore_) {
@@ -74,7 +75,7 @@ bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
     ScriptSave save;
     const bool written = save.WriteHeader(fileName, tag, comment, route) &&
                          gameStore_->WriteText(save) && backlog_.Save(save, backlogLimit);
-    if (!written || !save.Close()) {
+    if (!written || !save.Close(beforeReplacing)) {
         saveError_ = save.Error().empty() ? "cannot write " + fileName : save.Error();
         Log("Saving failed: " + saveError_);
         return false;

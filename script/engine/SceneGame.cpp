@@ -408,22 +408,27 @@ bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string&
     return true;
 }
 
+// The picture goes in place just before the save it belongs to: once a save file is there, its
+// picture is too, and a save that cannot be written leaves the old picture alone.
 bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                       const std::string& comment, int backlogLimit) {
-    const bool saved = SaveGame(savePath, "", comment, nullptr, backlogLimit);
-    // The thumbnail is only worth writing beside a save that exists.
-    if (!saved || !env_.saveThumbnail) return saved;
-    const FrameCaptureScope capture(this);
-    if (!env_.saveThumbnail(thumbPath) && env_.log)
-        env_.log("The thumbnail " + thumbPath + " cannot be written.");
-    return saved;
+    return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
+        if (!env_.saveThumbnail) return;
+        const FrameCaptureScope capture(this);
+        if (!env_.saveThumbnail(thumbPath)) LogUnwrittenThumbnail(thumbPath);
+    });
 }
 
 bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
                          const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
-    if (!engine_ || !engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit)) return false;
-    if (thumbnail && !thumbPath.empty()) (void)WriteSaveThumbnail(*thumbnail, thumbPath);
-    return true;
+    return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
+        if (thumbnail && !thumbPath.empty() && !WriteSaveThumbnail(*thumbnail, thumbPath))
+            LogUnwrittenThumbnail(thumbPath);
+    });
+}
+
+void SceneGame::LogUnwrittenThumbnail(const std::string& thumbPath) const {
+    if (env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
 }
 
 bool SceneGame::LoadGame(const std::string& savePath) {

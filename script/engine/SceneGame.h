@@ -90,6 +90,7 @@ class SceneGame : public Scene {
     void ReturnToMenu();
     bool IsBacklogShown() const;
     bool MoviePlaying() const;
+    void LogUnwrittenThumbnail(const std::string& thumbPath) const;
 
     EngineEnvironment env_;
     GUIManager gui_;

@@ -78,6 +78,7 @@ bool ScriptEngine::Init(Variable* systemStore, Variable* gameStore, GUIManager* 
     gameStore_ = gameStore;
     SetScriptPool(MakePool());
     bgX_ = bgY_ = fgX_ = fgY_ = 0;
+    SizeImageCaches();
     clickPending_ = noWaitAfterMessage_ = capturing_ = false;
     choiceAfterLine_ = -1;
     backlog_.Clear();
@@ -127,13 +128,7 @@ std::unique_ptr<ScriptPool> ScriptEngine::MakePool() {
     setup.scripts = env_.scripts;
     setup.scriptKey = env_.scriptKey;
     setup.saveFolder = env_.saveFolder;
-    // Statement errors always go to the log, and show in a box while no script runs yet; a
-    // pool loaded while another one runs (a chain) does not stop the game with a box.
     setup.log = [this](const std::string& line) { Log(line); };
-    setup.errorBox = [this](const std::string& text) {
-        if ((!scriptPool_ || scriptPool_->GetStatementCount() == 0) && env_.errorBox)
-            env_.errorBox(text);
-    };
     return std::make_unique<ScriptPool>(std::move(setup));
 }
 

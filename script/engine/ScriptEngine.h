@@ -7,6 +7,7 @@
 //
 // Main thread only. Everything it reaches outside itself comes through its EngineEnvironment.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,8 +108,11 @@ class ScriptEngine : public MessagePanelHandler,
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
+    // `beforeReplacing` writes what goes beside the save (its picture) once the save is wholly
+    // written and before it replaces the old file.
     [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
-                                const std::string& comment, i32 backlogLimit);
+                                const std::string& comment, i32 backlogLimit,
+                                const std::function<void()>& beforeReplacing = nullptr);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.
@@ -430,6 +434,8 @@ class ScriptEngine : public MessagePanelHandler,
     void CaptureStages(ImageSurface* from, ImageSurface* to);
     void EndStageTransition();
     AnimaterServices StageServices();
+    // Gives each picture cache as many slots as its setting says, and its reader.
+    void SizeImageCaches();
     void SetUpImageCaches();
     // The backlog gauge and its knob, and the gauge's layer (hidden).
     void LoadBacklogGauge();
@@ -438,6 +444,9 @@ class ScriptEngine : public MessagePanelHandler,
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
     // The frame's move on the stage on screen (ScriptEngineStage.cpp).
     void DrawMovement(const MovementOutcome& outcome);
+    // Shows the stage on screen moved by the shake's offset, its pictures' parts with it.
+    void ShowShakeOffset();
+    void ShakeStagePicture();
     void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
     // The stage picture on screen, when one is loaded.

@@ -70,9 +70,19 @@ AnimaterServices ScriptEngine::StageServices() {
     return services;
 }
 
+// Without settings the caches keep the slots they were built with.
+void ScriptEngine::SizeImageCaches() {
+    SurfaceCache& backgrounds = imageCaches_[kBackgroundCache];
+    backgrounds.Reset(Setting(&SystemParameters::GetBgCacheCount, backgrounds.Count()));
+    SurfaceCache& stands = imageCaches_[kStandCache];
+    stands.Reset(Setting(&SystemParameters::GetStCacheCount, stands.Count()));
+    SetUpImageCaches();
+}
+
 void ScriptEngine::SetUpImageCaches() {
     // The archives may be opened after the engine: the readers are looked up at each change.
-    imageCaches_[kBackgroundCache].SetReader(GetPictureArchiveReader(kArchiveBg));
+    // Backgrounds are read through the second of the two "bg" readers.
+    imageCaches_[kBackgroundCache].SetReader(GetPictureArchiveReader(kArchiveBg2));
     imageCaches_[kStandCache].SetReader(GetPictureArchiveReader(kArchiveSt));
 }
 
@@ -156,7 +166,7 @@ void ScriptEngine::SwapInStage(std::unique_ptr<StageRecord> incoming, bool keepN
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset({});
     shownLayerSet_ ^= 1;
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(true);
-    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+    ShowShakeOffset();
     stage_->ResetAnimaters();
     stage_->ShowAnimaters();
 }
@@ -171,7 +181,8 @@ void ScriptEngine::UpdateStage() {
 
 // The view offset windows the stage picture; the foreground offset windows the stage text's
 // background and its extra pictures, as a stage change places them. A shake moves the stage's
-// layers as a whole, the place it leaves uncovered showing what lies under the stage.
+// layers as a whole, with the animated parts of its pictures, the place it leaves uncovered
+// showing what lies under the stage.
 void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
     if (stage_ && outcome.backgroundMoved) {
         if (outcome.wrapped)
@@ -181,9 +192,27 @@ void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
         stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
     }
     if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
-    if (outcome.shakeDrawn)
-        stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(movement_->ShakeOffset());
+    if (outcome.shakeDrawn && outcome.stageShaken)
+        ShakeStagePicture();
+    else if (outcome.shakeDrawn)
+        ShowShakeOffset();
     DrawSnapshotShake(outcome);
+}
+
+void ScriptEngine::ShowShakeOffset() {
+    const Point offset = movement_->ShakeOffset();
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(offset);
+    if (stage_) stage_->ShiftParts(offset);
+}
+
+// The stage shake draws the stage picture (with its stands) moved inside its own layer, the
+// strips it leaves black; its last step has no offset and puts the picture back at the view.
+void ScriptEngine::ShakeStagePicture() {
+    if (!stage_) return;
+    const Point offset = movement_->ShakeOffset();
+    if (!stage_->CopyStageImages(-bgX_, -bgY_, offset.x, offset.y)) return;
+    stage_->ShiftParts(offset);
+    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
 }
 
 // The zoom, rotation and tilt show the screen's picture taken at their start, changed, over

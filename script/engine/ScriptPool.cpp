@@ -222,11 +222,6 @@ bool ScriptPool::VerifyAll() const {
     return all;
 }
 
-void ScriptPool::ReportStatementError(const std::string& text) const {
-    LogStatementError(text);
-    if (setup_.errorBox) setup_.errorBox(text);
-}
-
 void ScriptPool::LogStatementError(const std::string& text) const {
     if (setup_.log) setup_.log("Script error: " + text);
 }

@@ -24,9 +24,6 @@ struct ScriptPoolSetup {
     FileReader* scripts = nullptr;   // the "scr" archive reader scripts are opened in; not owned
     std::string scriptKey;           // the data key script entries are deciphered with
     std::string saveFolder;          // put in front of ".tbr" names (with its trailing "/")
-    // Shows a statement's error text. The engine's box shows it only while the engine runs no
-    // script yet; without one, no box is shown.
-    std::function<void(const std::string&)> errorBox;
     // Writes a line to the log: every statement error, and every line dropped for a keyword
     // that does not exist. Without one, nothing is logged.
     std::function<void(const std::string&)> log;
@@ -93,10 +90,8 @@ class ScriptPool {
     i32 GetStageKindId() const { return stageKindId_; }
     i32 GetMessageKindId() const { return messageKindId_; }
 
-    // Where statements send their error texts (already led by the statement's place): the log,
-    // and the error box the setup gives.
-    void ReportStatementError(const std::string& text) const;
-    // The same error to the log alone.
+    // Where statements send their error texts (already led by the statement's place): the log
+    // alone, since a line that fails does nothing and the game goes on.
     void LogStatementError(const std::string& text) const;
 
     // The scripts an include of `name` would load again, from the one `name` names (case

@@ -335,6 +335,7 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
     const bool stage = kind_ == kShakeStage;
     const u32 countdown = ticks_->waitCountdown.load();
     const bool clicked = !stage && input.click;
+    out.stageShaken = stage;
     if (input.skipKey || finishRequest_ || countdown < 1 || clicked || speed_ == 0) {
         out.clickTaken = clicked;
         out.shakeDrawn = true;

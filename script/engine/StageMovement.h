@@ -50,6 +50,7 @@ struct MovementOutcome {
     bool foregroundMoved = false;
     bool wrapped = false;  // the background is drawn with horizontal wrap-around
     bool shakeDrawn = false;
+    bool stageShaken = false;  // the shake moves the stage picture itself, not its layers
 };
 
 class StageMovement {

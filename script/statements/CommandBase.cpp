@@ -18,17 +18,6 @@ bool CommandBase::Parse(const TokenList& tokens) {
     return true;
 }
 
-void CommandBase::ReportError(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::string located = Locate(format, args);
-    va_end(args);
-    // The box holds 255 characters; the place leads, so a text cut to the box still tells
-    // where to look.
-    if (located.size() >= kErrorTextSize) located.resize(kErrorTextSize - 1);
-    if (pool_) pool_->ReportStatementError(located);
-}
-
 void CommandBase::ReportIgnoredLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -38,7 +27,7 @@ void CommandBase::ReportIgnoredLine(const char* format, ...) {
 }
 
 std::string CommandBase::Locate(const char* format, va_list args) const {
-    // Script words can make the text any length; the box's buffer is the most it can show.
+    // Script words can make the text any length; a log line keeps the first of it.
     char text[kErrorTextSize];
     const int length = std::vsnprintf(text, sizeof text, format, args);
     if (length < 0) text[0] = 0;

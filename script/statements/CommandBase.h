@@ -20,13 +20,13 @@ using TokenList = std::vector<std::string>;
 inline constexpr char kScriptErrorCaption[] =
     "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x47\x83\x89\x81\x5b";
 
-// The box a statement's error is shown in: OK only, over the main window. The engine hands it
-// to its pools while it runs no script yet.
+// The script error box: OK only, over the main window. The game scene shows in it a start
+// script that cannot be opened.
 void ShowScriptErrorBox(const std::string& text);
 
 class CommandBase {
   public:
-    // The error box's buffer, the ending zero included.
+    // The buffer an error's formatted text is cut to, the ending zero included.
     static constexpr size_t kErrorTextSize = 256;
 
     explicit CommandBase(ScriptEngine* engine) : engine_(engine) {}
@@ -59,11 +59,9 @@ class CommandBase {
     [[nodiscard]] virtual bool Verify() const { return true; }
     virtual void Dump() const {}
 
-    // Formats an error about the statement's arguments and hands it, led by Where(), to the
-    // pool (its log, and its error box while the engine runs no script yet). Parsing goes on.
-    void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Words the statement can make nothing of: the statement does nothing when it runs, and the
-    // author finds the line in the log. No box stops the player for a line that does nothing.
+    // Words the statement can make nothing of (or a script it cannot include): the statement
+    // does nothing, and the author finds the line, led by Where(), in the pool's log. No box
+    // stops the player for a line that does nothing.
     void ReportIgnoredLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // An error found while the statement runs, led by Where(), to the engine's log.
     void ReportRunError(const std::string& text) const;
@@ -101,7 +99,7 @@ class CommandBase {
     void SetTokens(const TokenList& tokens) { tokens_ = tokens; }
 
   private:
-    // Where() + ": " + the formatted text, the text cut to the box's buffer.
+    // Where() + ": " + the formatted text, the text cut to kErrorTextSize.
     std::string Locate(const char* format, va_list args) const
         __attribute__((format(printf, 2, 0)));
 

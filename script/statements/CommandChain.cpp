@@ -7,12 +7,18 @@ namespace vosk {
 
 bool CommandChain::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) ReportError(".chain needs a script name");
-    if (!tokens.empty()) SetTarget(tokens[0]);
+    if (tokens.empty()) {
+        ReportIgnoredLine(".chain needs a script name");
+        return true;
+    }
+    SetTarget(tokens[0]);
     return true;
 }
 
 bool CommandChain::Execute() {
+    // A line that names no script does nothing (the log told the author): ending the story
+    // there would leave the player with nowhere to go.
+    if (target_.empty()) return true;
     ScriptEngine* engine = GetEngine();
     if (!engine) return false;
     engine->EndScript();

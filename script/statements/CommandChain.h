@@ -11,9 +11,10 @@ class CommandChain : public Command<CommandChain> {
   public:
     using Command::Command;
 
-    // The first word is the target; none leaves it empty.
+    // The first word is the target; none leaves it empty, and the log names the line.
     bool Parse(const TokenList& tokens) override;
     // Ends the script, saves the system variables, then sets "NEXT"; false (the script ended).
+    // Without a target it does nothing and the script goes on (true).
     bool Execute() override;
 
     const std::string& GetTarget() const { return target_; }

@@ -20,12 +20,11 @@ bool CommandInclude::OnLoad(ScriptPool* pool) {
     if (!loop.empty()) {
         std::string ring;
         for (const std::string& name : loop) ring += (ring.empty() ? "" : " -> ") + name;
-        ReportError("#include %s: include loop %s; not included again", fileName_.c_str(),
-                    ring.c_str());
+        ReportIgnoredLine("#include %s: include loop %s", fileName_.c_str(), ring.c_str());
         return false;
     }
     if (pool->Open(fileName_, true)) return true;
-    ReportError("#include %s: the script cannot be opened", fileName_.c_str());
+    ReportIgnoredLine("#include %s: the script cannot be opened", fileName_.c_str());
     return false;
 }
 

@@ -9,7 +9,7 @@ namespace vosk {
 bool CommandPragma::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
     if (tokens.empty()) {
-        ReportError(".pragma needs a mode");
+        ReportIgnoredLine(".pragma needs a mode");
         return true;
     }
     arguments_ = tokens;

@@ -26,8 +26,9 @@ SEWScroll2::SEWScroll2(const EffectServices& services, const std::string& text, 
 }
 
 SEWScroll2::~SEWScroll2() {
+    ImageSurface* frame = DrawSurface();
+    if (frame && drawsOnDevice_) frame->SetDirectFill(targetWasDirect_);
     if (!copying_) return;
-    const ImageSurface* frame = DrawSurface();
     if (frame && Stage()) Stage()->KeepFrame(*frame);
     if (EffectLayer()) EffectLayer()->scaled = layerWasScaled_;
 }
@@ -55,8 +56,14 @@ i32 SEWScroll2::ReadRatio() const {
 }
 
 bool SEWScroll2::BeforeUpdate(u32 now) {
+    // In device presentation the strips are drawn on the device, from the pictures' textures.
     far_.SetDirectFill(false);
     near_.SetDirectFill(false);
+    if (ImageSurface* target = DrawSurface()) {
+        if (!drawsOnDevice_) targetWasDirect_ = target->GetDirectFill();
+        drawsOnDevice_ = true;
+        target->SetDirectFill(false);
+    }
     if (!Stage()) return true;
     std::string unused;
     if (Stage()->Variable("wscroll2pause", &unused)) {

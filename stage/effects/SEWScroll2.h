@@ -16,7 +16,7 @@ namespace vosk {
 class SEWScroll2 : public WideScroll {
   public:
     SEWScroll2(const EffectServices& services, const std::string& text, i32 count, i32 speed);
-    // Leaves the last frame on the stage and the effect layer blending again.
+    // Leaves the last frame on the stage and the effect layer blending and drawn as before.
     ~SEWScroll2() override;
     std::string GetClassName() const override { return "SEWScroll2"; }
     // Takes the stage's pictures again (unchanged names keep theirs) and its foreground layer.
@@ -63,6 +63,9 @@ class SEWScroll2 : public WideScroll {
     // The effect layer's blending before this scroll asked for plain copies.
     bool copying_ = false;
     bool layerWasScaled_ = true;
+    // Its surface's drawing before this scroll asked for the device.
+    bool drawsOnDevice_ = false;
+    bool targetWasDirect_ = true;
 };
 
 }  // namespace vosk

@@ -181,7 +181,10 @@ bool WideScroll::CountTime(u32 now) {
 
 void WideScroll::Draw(ImageSurface* target, i64 nearX) {
     BeforeDraw();
-    if (DrawsNear() && near_.GetBitsPerPixel() == 32 && FillsScreen(*target) && FillsScreen(far_)) {
+    // The one pass over both pictures is the processor's: a destination drawn on the device
+    // takes the far picture and then the near one, blended there.
+    if (DrawsNear() && near_.GetBitsPerPixel() == 32 && !target->DrawnOnDevice() &&
+        FillsScreen(*target) && FillsScreen(far_)) {
         DrawStrips(target, far_, farX_, near_, nearX);
     } else {
         // A far picture that does not fill the screen leaves no earlier frame behind it.

@@ -3,7 +3,8 @@
 // near picture moves over it faster (the ratio between the two motions), both wrapping round at
 // their right edge, while the stage's windows pan. The scroll covers the whole screen: each
 // drawn update blends the near picture over the far one (in one pass per row when the far one
-// fills the screen) and takes the stage layer under it out of the composition. The subclasses
+// fills the screen and the processor draws; on a destination drawn on the device, one picture
+// after the other) and takes the stage layer under it out of the composition. The subclasses
 // choose the pictures, the speed and the pan.
 #include <string>
 

@@ -216,6 +216,11 @@ ClientArea DesktopSession::WaitForSize(unsigned long window, int width, int heig
     return Client(window);
 }
 
+bool DesktopSession::Viewable(unsigned long window) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, window, &a) && a.map_state == IsViewable;
+}
+
 std::vector<u32> DesktopSession::Grab(int x, int y, int width, int height) {
     std::vector<u32> pixels;
     XImage* image =
@@ -273,6 +278,15 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Desktop
 
 DesktopSession* SharedDesktop() {
     return g_Desktop;
+}
+
+bool WaitUntil(const std::function<bool()>& holds, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!holds()) {
+        if (Clock::now() >= end) return holds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 }  // namespace vosk::test

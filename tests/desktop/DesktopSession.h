@@ -5,6 +5,7 @@
 // tools (xdotool, wmctrl) as a player's desktop would.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct ClientArea {
     int y = 0;
     int width = 0;
     int height = 0;
+    bool operator==(const ClientArea&) const = default;
 };
 
 class DesktopSession {
@@ -46,6 +48,8 @@ class DesktopSession {
     ClientArea Outer(unsigned long window);
     // Waits until the client area has the size (or the time is over); the area then.
     ClientArea WaitForSize(unsigned long window, int width, int height, int timeoutMs = 5000);
+    // Whether the window is mapped and all its ancestors are: on the screen, not minimised.
+    bool Viewable(unsigned long window);
     // The screen's pixels in the rectangle, 0x00RRGGBB.
     std::vector<u32> Grab(int x, int y, int width, int height);
     // The pointer to the screen point, through the XTEST extension, waited for by the server.
@@ -69,5 +73,8 @@ class DesktopSession {
 
 // The one desktop of a test run, started before the first test and stopped after the last.
 DesktopSession* SharedDesktop();
+
+// Asks again and again until the answer is yes or the time is over; the last answer.
+bool WaitUntil(const std::function<bool()>& holds, int timeoutMs = 5000);
 
 }  // namespace vosk::test

@@ -1,5 +1,6 @@
 // The program on a desktop with a window manager, as a player sees it: the window's size across
-// starts and full screen, the close button, the popup menu, resizing, and the picture shown.
+// starts and full screen, the close button, the popup menu, resizing, the bars beside a maximised
+// picture, and the picture shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "shell/RenderDevice.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tools/paz/PazWriter.h"
@@ -115,21 +117,64 @@ class DesktopTest : public ::testing::Test {
         EXPECT_EQ(c.height, height) << when;
     }
 
+    // What `read` answers once it has answered the same for a second (or after the limit): the
+    // window manager's and the program's answers to a change have all come by then.
+    template <typename Read>
+    auto Steady(Read read) {
+        auto last = read();
+        int same = 0;
+        WaitUntil(
+            [&] {
+                const auto now = read();
+                same = now == last ? same + 1 : 0;
+                last = now;
+                return same >= 20;
+            },
+            10000);
+        return last;
+    }
+
+    // The frame taken at the screen point and dragged by (dx, dy) in five steps, as quickly as a
+    // hand flicks it.
+    void FlickFrame(int x, int y, int dx, int dy) {
+        std::string chain = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                            " sleep 0.2 mousedown 1 sleep 0.1";
+        for (int step = 1; step <= 5; ++step) {
+            chain += " mousemove " + std::to_string(x + dx * step / 5) + " " +
+                     std::to_string(y + dy * step / 5) + " sleep 0.05";
+        }
+        Desktop().Tool(chain + " mouseup 1");
+    }
+
     GameFolder game;
     unsigned long window = 0;
 };
 
+// Full screen and back, by keys and by the menu, again and again: the window comes back with
+// its size and at its place every time (the window manager's frame once came back a title bar's
+// height lower and a border's width to the right, further with every trip).
 TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
     auto run = Start("size1");
     ExpectInnerSize(kPictureWidth, kPictureHeight, "first start");
-    for (int trip = 0; trip < 3; ++trip) {
+    const ClientArea home = Desktop().Client(window);
+    const auto expectHome = [&](const char* when, int trip) {
+        WaitUntil([&] {
+            const ClientArea c = Desktop().Client(window);
+            return c.x == home.x && c.y == home.y;
+        });
+        const ClientArea c = Desktop().Client(window);
+        EXPECT_EQ(c.x, home.x) << when << ", trip " << trip;
+        EXPECT_EQ(c.y, home.y) << when << ", trip " << trip;
+    };
+    for (int trip = 1; trip <= 8; ++trip) {
         Key("alt+Return");
         ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
                         "Alt+Enter to full screen");
         Key("alt+Return");
         ExpectInnerSize(kPictureWidth, kPictureHeight, "Alt+Enter back");
+        expectHome("Alt+Enter back", trip);
     }
-    for (int trip = 0; trip < 3; ++trip) {
+    for (int trip = 1; trip <= 3; ++trip) {
         Click(300, 200, 3);
         Key("o");  // "Full screen (O)"
         ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
@@ -137,6 +182,7 @@ TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
         Click(300, 200, 3);
         Key("w");  // "Original screen size (W)"
         ExpectInnerSize(kPictureWidth, kPictureHeight, "the menu's original size");
+        expectHome("the menu's original size", trip);
     }
     CloseAndConfirm(*run);
     EXPECT_TRUE(game.Exists("save/sysparams.txt")) << "settings written at exit";
@@ -277,6 +323,79 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
     Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
     Pause(1200);
     expectWithinScreen("xdotool windowsize 1300 700");
+    CloseAndConfirm(*run);
+}
+
+// Another program sizes and moves the window, then the player flicks the lower-right corner,
+// growing the window and then shrinking it: at a corner the width follows the height, so the
+// picture fills the client area with no bars beside it.
+TEST_F(DesktopTest, QuickCornerDragsAfterAnotherProgramMovedTheWindowKeepTheShape) {
+    auto run = Start("moved");
+    const std::string id = std::to_string(window);
+    struct Case {
+        const char* what;
+        int width, height;  // what the other program asks
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"growing", kPictureWidth, kPictureHeight, 175, 56},
+        {"shrinking", 1153, 721, -54, -45},
+    };
+    for (const Case& c : cases) {
+        Desktop().Tool("xdotool windowsize " + id + " " + std::to_string(c.width) + " " +
+                       std::to_string(c.height) + " windowmove " + id + " 100 50 windowmove " +
+                       id + " 0 0");
+        ASSERT_TRUE(WaitUntil([&] {
+            const ClientArea o = Desktop().Outer(window);
+            const ClientArea a = Desktop().Client(window);
+            return o.x == 0 && o.y == 0 && a.width == c.width && a.height == c.height;
+        })) << c.what << ": the other program's size and place";
+        const ClientArea outer = Desktop().Outer(window);
+        FlickFrame(outer.x + outer.width - 1, outer.y + outer.height - 1, c.dx, c.dy);
+        const ClientArea after = Steady([&] { return Desktop().Client(window); });
+        EXPECT_EQ(after.width, kPictureWidth * after.height / kPictureHeight)
+            << c.what << ": " << after.width << "x" << after.height
+            << ", the width not from the height";
+        if (c.dy > 0) {
+            EXPECT_GT(after.height, c.height) << c.what;
+        } else {
+            EXPECT_LT(after.height, c.height) << c.what;
+        }
+    }
+    CloseAndConfirm(*run);
+}
+
+// The window maximised, then minimised and brought back: the bars beside the picture are black
+// again, with nothing of the window manager's frame left in them.
+TEST_F(DesktopTest, BarsBesideTheMaximisedPictureStayBlackAfterMinimiseAndRestore) {
+    auto run = Start("bars");
+    const std::string id = std::to_string(window);
+    const auto litInBars = [&] {
+        const ClientArea c = Desktop().Client(window);
+        const PictureViewport v = FitPicture(c.width, c.height);
+        size_t lit = 0;
+        const auto count = [&](int x, int width) {
+            if (width <= 0) return;
+            for (const u32 pixel : Desktop().Grab(c.x + x, c.y, width, c.height))
+                lit += pixel != 0 ? 1 : 0;
+        };
+        count(0, v.offsetX);
+        count(v.offsetX + v.width, c.width - v.offsetX - v.width);
+        return lit;
+    };
+    Desktop().Tool("wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz");
+    ASSERT_TRUE(WaitUntil([&] {
+        return Desktop().Client(window).width == DesktopSession::kScreenWidth;
+    })) << "maximised";
+    EXPECT_TRUE(WaitUntil([&] { return litInBars() == 0; }))
+        << litInBars() << " pixels lit in the bars once maximised";
+    for (int round = 1; round <= 3; ++round) {
+        Desktop().Tool("xdotool windowminimize " + id);
+        ASSERT_TRUE(WaitUntil([&] { return !Desktop().Viewable(window); })) << "minimised";
+        Desktop().Tool("xdotool windowactivate " + id);
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Viewable(window); })) << "restored";
+        EXPECT_EQ(Steady(litInBars), 0u) << "round " << round << ": pixels lit in the bars";
+    }
     CloseAndConfirm(*run);
 }
 

@@ -4,13 +4,10 @@
 // the gallery and the extras menu to the title.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "core/NameSet.h"
-#include "core/Variable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/e2e/ProgramRun.h"
@@ -64,16 +61,8 @@ class ExtrasTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-        std::filesystem::create_directories(game / "save");
         // The story has ended once, and the player has seen the quay's and the ferry's pictures.
-        Variable system;
-        system.SetKeptInFile(true);
-        system.SetEnciphered(true);
-        system.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
-        system.SetFilePath(game / "save", "system.dat");
-        system.SetInt("vosk_D001", 1);
-        system.SetInt("vosk_H001", 1);
-        ASSERT_GT(system.SaveFile(), 0);
+        ASSERT_TRUE(test::MarkTheStoryEnded(game, {"vosk_H001"}));
         NameSet seen;
         seen.SetFileName(game / "save/cgv.dat");
         seen.Add("ev001.png");

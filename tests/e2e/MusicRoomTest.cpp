@@ -2,19 +2,18 @@
 // room, Enter plays the first track, and a few seconds into it the picture shows the track's
 // number, its elapsed time and the level meter's bars (which only rise once the sound output has
 // mixed and played a whole ring of the track's samples); a right click leads back to the extras
-// and on to the title.
+// and on to the title. Every row of the room's two pages plays a track of the demo's own.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
-#include "core/Variable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/e2e/ProgramRun.h"
+#include "ui/MusicTrackTable.h"
 
 namespace vosk {
 namespace {
@@ -81,25 +80,21 @@ size_t BarPixels(const ImageSurface& shot, const ImageSurface& strip) {
     return bars;
 }
 
+// From the title through the extras menu into the room.
+constexpr const char* kToTheRoom =
+    "waitscene SceneMainMenu\nclick 900 200\n"
+    "waitscene SceneMemories\necho extras menu open\nclick 800 280\n"
+    "waitscene SceneMusic\n";
+
 TEST(MusicRoomTest, PlaysATrackWithItsTimeAndTheLevelMeter) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     // The story has ended once: the title's "Memories" is open.
-    std::filesystem::create_directories(game / "save");
-    Variable system;
-    system.SetKeptInFile(true);
-    system.SetEnciphered(true);
-    system.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
-    system.SetFilePath(game / "save", "system.dat");
-    system.SetInt("vosk_D001", 1);
-    ASSERT_EQ(system.SaveFile(), 1);
+    ASSERT_TRUE(test::MarkTheStoryEnded(game));
 
     const std::string shot = game / "playing.png";
     const std::string script =
-        "timeout 40\n"
-        "waitscene SceneMainMenu\nclick 900 200\n"
-        "waitscene SceneMemories\necho extras menu open\nclick 800 280\n"
-        "waitscene SceneMusic\nkey return\n" +
+        "timeout 40\n" + std::string(kToTheRoom) + "key return\n" +
         // The meter's bars rise, then the time turns twice: the track has played a second or two.
         test::WaitForChangeIn(kMeter) + test::WaitForChangeIn(kSeconds) +
         test::WaitForChangeIn(kSeconds) + "shot " + shot + "\n"
@@ -129,6 +124,33 @@ TEST(MusicRoomTest, PlaysATrackWithItsTimeAndTheLevelMeter) {
     EXPECT_GE(time[3], 1) << "the time has moved on";
     EXPECT_LE(time[3], 9);
     EXPECT_GT(BarPixels(picture, strip), 200u) << "the meter shows the played sound";
+}
+
+// Every row the room shows on its two pages plays: chosen in turn (Enter plays the selected row,
+// Down selects the next one, from the first page's last row on to the second page), each row's
+// own file plays on a sound channel.
+TEST(MusicRoomTest, EveryRowOfBothPagesPlaysItsTrack) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    // The story has ended once: the title's "Memories" is open.
+    ASSERT_TRUE(test::MarkTheStoryEnded(game));
+
+    std::string script = "timeout 90\n" + std::string(kToTheRoom);
+    for (int track = 0; track < 2 * kMusicRowsPerPage; ++track) {
+        if (track > 0) script += "key down\n";
+        script += "key return\nwaitsound " + MusicTrackName(track) + "\necho played " +
+                  MusicTrackName(track) + "\n";
+    }
+    script += "rclick 500 300\nwaitscene SceneMemories\nclick 900 595\nwaitscene SceneMainMenu\n"
+              "click 900 255\n";
+    const RunResult run = RunProgram(game, script, "rows");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    std::string silent;
+    for (int track = 0; track < 2 * kMusicRowsPerPage; ++track) {
+        if (run.errors.find("played " + MusicTrackName(track) + "\n") == std::string::npos)
+            silent += " " + MusicTrackName(track);
+    }
+    EXPECT_EQ(silent, "") << run.errors;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
+#include "core/Variable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -368,6 +369,18 @@ std::string HeldShotSeries(const GameFolder& game, const std::string& name, int 
     for (int i = 0; i < count; ++i)
         script += "ticks " + std::to_string(ticks) + "\nshot " + ShotPath(game, name, i) + "\n";
     return script + "clock run\n";
+}
+
+bool MarkTheStoryEnded(const GameFolder& game, const std::vector<std::string>& alsoSet) {
+    std::filesystem::create_directories(game / "save");
+    Variable system;
+    system.SetKeptInFile(true);
+    system.SetEnciphered(true);
+    system.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
+    system.SetFilePath(game / "save", "system.dat");
+    system.SetInt("vosk_D001", 1);
+    for (const std::string& name : alsoSet) system.SetInt(name, 1);
+    return system.SaveFile() > 0;
 }
 
 }  // namespace vosk::test

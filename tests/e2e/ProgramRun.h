@@ -144,4 +144,9 @@ inline constexpr int kStayBarY = 265;
 bool LoadDemoPicture(const GameFolder& game, int slot, const std::string& name,
                      ImageSurface* picture);
 
+// The folder's "system.dat" as the story leaves it once played to its end (the title's extras
+// open), with the other system variables named set to 1 as well; false when it could not be
+// written.
+bool MarkTheStoryEnded(const GameFolder& game, const std::vector<std::string>& alsoSet = {});
+
 }  // namespace vosk::test

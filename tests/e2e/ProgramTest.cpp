@@ -234,15 +234,16 @@ TEST_F(ProgramTest, CloseButtonAndPopupMenuExitAskFirst) {
     EXPECT_EQ(Count(run.errors, kExitQuestion), 1u) << run.errors;
 }
 
-// "About" names how the picture reaches the screen as the program finds it running: SDL on its
-// video driver with the renderer it made, and the composition of the mode it was started in.
+// "About" says in a player's words how the picture reaches the screen as the program finds it
+// running: what draws it in the mode it was started in (only where it changes, either way), and
+// SDL on its video driver with the renderer it made.
 TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
     struct Case {
         const char* argument;
-        const char* composition;
+        const char* drawing;
     };
-    for (const Case& c : {Case{"", "whole frames composed in software"},
-                          Case{"-dd", "changed areas composed in software (-dd)"}}) {
+    for (const Case& c : {Case{"", " (no graphics card is needed)"},
+                          Case{"-dd", " straight into the window (-dd)"}}) {
         SCOPED_TRACE(c.argument);
         const RunResult run = RunProgram(game,
                                          "timeout 50\nwaitscene SceneMainMenu\nmenu 0x801c\n"
@@ -250,8 +251,9 @@ TEST_F(ProgramTest, AboutNamesThePresentationThatRuns) {
                                              std::string(kClickExit),
                                          "about", c.argument);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        const std::string expected = std::string("Presentation: SDL on dummy with the \"") +
-                                     "software\" renderer; " + c.composition;
+        const std::string expected =
+            std::string("Your computer's processor draws the picture") + c.drawing +
+            ", and only the parts that change are drawn again. Window system: dummy.";
         EXPECT_EQ(Count(run.errors, expected), 1u) << run.errors;
         EXPECT_EQ(run.errors.find("Direct"), std::string::npos) << run.errors;
     }
@@ -441,7 +443,8 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
     paz::EntryOptions options;
     options.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys);
     const std::string text =
-        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.set x = 1 +\n.end\n";
+        ".message 1 * * One.\n.if 1 2\n.mesage 2 * * Two.\n.goto nowhere\n.set x = 1 +\n"
+        ".chain\n.pragma\n#include missing.sc\n#include test.sc\n.end\n";
     scripts.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
     ASSERT_TRUE(scripts.Write(game / "scr"));
     const RunResult run =
@@ -456,12 +459,21 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
           "Script: test.sc line 3: \".mesage\" is not a keyword; the line is left out",
           "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script",
           "Script error: test.sc line 5 (.set): .set takes 3 or 5 words (name = value, name = a "
-          "op b), not 4; the line does nothing"}) {
+          "op b), not 4; the line does nothing",
+          "Script error: test.sc line 6 (.chain): .chain needs a script name; the line does "
+          "nothing",
+          "Script error: test.sc line 7 (.pragma): .pragma needs a mode; the line does nothing",
+          "Script error: test.sc line 8 (#include): #include missing.sc: the script cannot be "
+          "opened; the line does nothing",
+          "Script error: test.sc line 9 (#include): #include test.sc: include loop test.sc -> "
+          "test.sc; the line does nothing"}) {
         EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
         EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
     }
     // Lines that only do nothing show no box (a box would write its text once more).
-    for (const char* place : {"test.sc line 2 (.if)", "test.sc line 5 (.set)"})
+    for (const char* place : {"test.sc line 2 (.if)", "test.sc line 5 (.set)",
+                              "test.sc line 6 (.chain)", "test.sc line 7 (.pragma)",
+                              "test.sc line 8 (#include)", "test.sc line 9 (#include)"})
         EXPECT_EQ(Count(run.errors, place), 1u) << place << "\n" << run.errors;
 }
 

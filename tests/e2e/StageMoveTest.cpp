@@ -1,10 +1,12 @@
 // The demo story's screen shake end to end: the frames taken while it runs show the stage moved
-// sideways by the shake's amplitude against the frame taken after it.
+// sideways by the shake's amplitude against the frame taken after it, and Mira's eyes moved with
+// her face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/e2e/ProgramRun.h"
@@ -86,6 +88,79 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
     // The shake moves the stage in some steps and brings it back in between.
     EXPECT_GE(moved, 1) << "frames during the shake show the stage moved by its amplitude; "
                         << "differing in place/shifted:" << seen;
+}
+
+// Mira stands at 330 on the quay's stage line, her picture's foot on the screen's.
+constexpr int kMiraX = 330;
+// In her picture: a row through the hair beside her face, the rows of her eyes (open, half
+// open or closed alike: each frame is centred on the same two points), and the part of the head
+// right of its left edge that holds the eyes and nothing else dark.
+constexpr int kHeadRow = 160;
+constexpr int kEyesTop = 180, kEyesBottom = 189;
+constexpr int kEyesFrom = 30, kEyesTo = 140;
+// A figure's pixel is blended into the stage's surface and that surface onto the frame.
+constexpr int kBlendSteps = 4;
+
+// Where the head begins on `row`: the first pixel of the hair's colour from `fromX` on, or -1.
+int HeadLeft(const ImageSurface& picture, int row, int fromX, u32 hair) {
+    for (int x = std::max(fromX, 0); x < picture.GetWidth(); ++x)
+        if (test::SameColour(picture.GetPixel(x, row), hair, kBlendSteps)) return x;
+    return -1;
+}
+
+// The mean x of the eyes' dark pixels right of the head's left edge, or -1 without any.
+double EyesCentre(const ImageSurface& picture, int headLeft, int top, u32 dark) {
+    long sum = 0, count = 0;
+    for (int y = top; y < top + kEyesBottom - kEyesTop; ++y)
+        for (int x = headLeft + kEyesFrom; x < headLeft + kEyesTo; ++x)
+            if (test::SameColour(picture.GetPixel(x, y), dark, kBlendSteps)) {
+                sum += x;
+                ++count;
+            }
+    return count > 0 ? static_cast<double>(sum) / static_cast<double>(count) : -1;
+}
+
+TEST(DemoGameTest, MirasEyesShakeWithHerFace) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    ImageSurface mira;
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "mira.png", &mira));
+    const u32 hair = mira.GetPixel(120, kHeadRow);
+    const u32 dark = mira.GetPixel(176, 184);
+    const int figureHead = HeadLeft(mira, kHeadRow, 0, hair);
+    ASSERT_GT(figureHead, 0);
+    const double eyesFromHead = EyesCentre(mira, figureHead, kEyesTop, dark) - figureHead;
+    const int left = kMiraX - mira.GetWidth() / 2, top = 640 - mira.GetHeight();
+    const int restHead = left + figureHead;
+
+    // The line before the shake, then the click that starts it with the game clock held: the
+    // shots are taken exactly kShotTicks apart, all within the shake, however slowly the machine
+    // goes.
+    std::string script = "timeout 80\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nreadto 3\nclock hold\nclick 500 300\n";
+    for (int i = 0; i < kShots; ++i)
+        script += "ticks " + std::to_string(kShotTicks) + "\nshot " +
+                  test::ShotPath(game, "mira", i) + "\n";
+    script += "clock run\nanswer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "mira-shake");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    std::string seen;
+    int moved = 0;
+    for (int i = 0; i < kShots; ++i) {
+        ImageSurface frame;
+        ASSERT_TRUE(LoadPng(&frame, test::ShotPath(game, "mira", i)));
+        const int head = HeadLeft(frame, top + kHeadRow, restHead - 2 * kAmplitude, hair);
+        const double eyes = EyesCentre(frame, head, top + kEyesTop, dark);
+        seen += " " + std::to_string(head) + "/" + std::to_string(eyes);
+        ASSERT_NE(head, -1) << "shot " << i;
+        EXPECT_TRUE(head == restHead || head == restHead - kAmplitude ||
+                    head == restHead + kAmplitude)
+            << "shot " << i << ": the head's left edge at " << head;
+        if (head != restHead) ++moved;
+        EXPECT_NEAR(eyes - head, eyesFromHead, 0.5) << "shot " << i << ": the eyes off the face";
+    }
+    EXPECT_GE(moved, 2) << "the shake moves Mira; head/eyes:" << seen;
 }
 
 }  // namespace

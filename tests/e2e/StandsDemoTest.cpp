@@ -1,6 +1,7 @@
 // The demo story's walk along the quay (line 220): the quay, wider than the screen, scrolls
 // under the view, and Mira and Osk, standing on it, come along whole: each shows at the place the
-// scroll took them to, Osk all of him although he stood half off the screen before it.
+// scroll took them to, Osk all of him although he stood half off the screen before it. On the
+// ferry before it (line 212) they are not on the stage behind the quay sliding past.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,12 @@ double HeadShown(const ImageSurface& shot, const ImageSurface& figure, int centr
     return compared > 10000 ? static_cast<double>(same) / static_cast<double>(compared) : 0;
 }
 
+// Mira's and Osk's stand pictures as the demo's archives hold them.
+void LoadTheStands(const GameFolder& game, ImageSurface* mira, ImageSurface* osk) {
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "mira.png", mira));
+    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "osk.png", osk));
+}
+
 TEST(StandsDemoTest, TheStandsSlidePastWholeWithTheQuay) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
@@ -59,10 +66,27 @@ TEST(StandsDemoTest, TheStandsSlidePastWholeWithTheQuay) {
 
     ImageSurface walk, mira, osk;
     ASSERT_TRUE(LoadPng(&walk, shot));
-    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "mira.png", &mira));
-    ASSERT_TRUE(test::LoadDemoPicture(game, kArchiveSt, "osk.png", &osk));
+    LoadTheStands(game, &mira, &osk);
     EXPECT_GT(HeadShown(walk, mira, kMiraX - kScroll), 0.98) << "Mira";
     EXPECT_GT(HeadShown(walk, osk, kOskX - kScroll), 0.98) << "Osk";
+}
+
+// On the ferry (line 212) the quay slides past in an effect's layer over the whole stage: no one
+// stands on the stage behind it, where the gaps between its buildings would show them.
+TEST(StandsDemoTest, NoStandShowsBehindTheQuaySeenFromTheFerry) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string shot = game / "ferry.png";
+    const RunResult run = RunProgram(
+        game, test::DemoToTheQuay(180, 0) + "readto 212\nshot " + shot + "\nanswer yes\nkey alt+f4\n",
+        "ferry view");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ImageSurface view, mira, osk;
+    ASSERT_TRUE(LoadPng(&view, shot));
+    LoadTheStands(game, &mira, &osk);
+    // Where the quay's stage of the story puts them: "mira.png 330 osk.png 720".
+    EXPECT_LT(HeadShown(view, mira, 330), 0.02) << "Mira";
+    EXPECT_LT(HeadShown(view, osk, 720), 0.02) << "Osk";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
 
     ASSERT_TRUE(game.Exists("save/vosk0013.sav"));
     EXPECT_TRUE(game.Exists("save/vosk0013.png")) << "the thumbnail beside the save";
-    const SaveSlotInfo slot = ProbeSaveSlot(game / "save/vosk0013.sav", game / "save/vosk0013.png");
+    const SaveSlotInfo slot = ProbeSaveSlot(game / "save/vosk0013.sav");
     EXPECT_TRUE(slot.used);
     EXPECT_EQ(slot.comment, "At the quay");
 

@@ -205,6 +205,32 @@ TEST_F(D3dMixTest, AlphaBlittersDrawOnTheDeviceWhenTheDestinationAsks) {
     }
 }
 
+// Blit to such a destination copies on the device, from the source's render target, exactly as
+// the rows would: nothing is read back or sent up for it.
+TEST_F(D3dMixTest, BlitCopiesOnTheDeviceWhenTheDestinationAsks) {
+    std::mt19937 random(12);
+    auto source = layertest::RandomSurface(300, 90, random, false);
+    const Rect part{20, 10, 290, 80};
+    std::vector<std::vector<u32>> results;
+    for (const bool onDevice : {true, false}) {
+        auto device = layertest::MakeSurface(256, 128, [&](i32 x, i32 y) {
+            return background->GetPixel(x, y);
+        });
+        device->SetDirectFill(!onDevice);
+        auto* texture = dynamic_cast<d3dSurface*>(device->CurrentTexture());
+        ASSERT_NE(texture, nullptr);
+        ASSERT_TRUE(texture->Sync());
+        const d3dDeviceStats before = devices.device.Stats();
+        EXPECT_EQ(Blit(device.get(), source.get(), &part, 30, 7), 1);
+        EXPECT_EQ(texture->GetSyncState(),
+                  onDevice ? d3dSurface::kTargetNewer : d3dSurface::kSystemNewer);
+        EXPECT_EQ(devices.device.Stats().texelsReadBack, before.texelsReadBack);
+        results.push_back(layertest::Pixels(*device));
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0][7 * 256 + 30], source->GetPixel(20, 10));
+}
+
 TEST_F(D3dMixTest, AnEmptySourceRectangleDrawsNothing) {
     auto white = MakeSurface(64, 64, [](i32, i32) { return 0xFFFFFFFFu; });
     LayerEntry l;

@@ -317,7 +317,9 @@ TEST(TextureMixing, TheQuadLoopsMixAsTheGeneralPipelineDoes) {
     }
 }
 
-TEST(TextureMixing, BlendDrawsTilesAndOpacityZeroChangesNothing) {
+// The blend samples the source's render target whole: one quad for a rectangle wider than the
+// temporary target.
+TEST(TextureMixing, BlendDrawsOneQuadAndOpacityZeroChangesNothing) {
     d3dDevice device;
     d3dResManager manager;
     d3dSurface source(&device, &manager, 300, 10, false), dest(&device, &manager, 400, 40, false);
@@ -331,7 +333,7 @@ TEST(TextureMixing, BlendDrawsTilesAndOpacityZeroChangesNothing) {
 
     const u64 draws = device.Stats().draws;
     dest.BlendTexture(source, all, 50, 20, 128);
-    EXPECT_EQ(device.Stats().draws - draws, 2u);
+    EXPECT_EQ(device.Stats().draws - draws, 1u);
     EXPECT_EQ(dest.GetSyncState(), d3dSurface::kTargetNewer);
     dest.Sync();
     const auto at = [&](i32 x, i32 y) { return dest.SystemTexture()->Row(y)[x]; };

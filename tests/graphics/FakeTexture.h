@@ -27,8 +27,9 @@ class FakeTexture : public SurfaceTexture {
         lastFill = rect;
         lastPixel = pixel;
     }
-    // The stand-in has no device to blend on: the blitters draw through the CPU copy.
+    // The stand-in has no device to draw on: the blitters draw through the CPU copy.
     bool BlendFrom(SurfaceTexture&, const Rect&, i32, i32, i32) override { return false; }
+    bool CopyFrom(SurfaceTexture&, const Rect&, i32, i32) override { return false; }
     int fills = 0;
     int locks = 0;
     Rect lastFill;

@@ -50,24 +50,26 @@ TEST(CommandBase, StatementsWithoutTheirOwnParserKeepTheirWordsAndDoNothing) {
     EXPECT_TRUE(pool.GetStatement(1)->Execute());
 }
 
-TEST(CommandBase, ErrorsGoToThePoolsBoxCutToItsBuffer) {
-    std::vector<std::string> shown;
+TEST(CommandBase, IgnoredLinesGoToThePoolsLogCutToTheirBuffer) {
+    std::vector<std::string> logged;
     ScriptPoolSetup setup;
-    setup.errorBox = [&](const std::string& text) { shown.push_back(text); };
+    setup.log = [&](const std::string& line) { logged.push_back(line); };
     ScriptPool pool(setup);
     ASSERT_TRUE(pool.ParseLine(".wait 1"));
     const std::string longWord(600, 'w');
-    pool.GetStatement(0)->ReportError("bad argument %s at %d", longWord.c_str(), 3);
-    ASSERT_EQ(shown.size(), 1u);
+    pool.GetStatement(0)->ReportIgnoredLine("bad argument %s at %d", longWord.c_str(), 3);
+    ASSERT_EQ(logged.size(), 1u);
     // A line that came from no script file is named by its keyword.
-    EXPECT_EQ(shown[0], ("(.wait): bad argument " + longWord).substr(0, 255));
-    pool.GetStatement(0)->ReportError("short %d", 7);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "(.wait): short 7");
+    EXPECT_EQ(logged[0], "Script error: (.wait): " +
+                             ("bad argument " + longWord).substr(0, 255) +
+                             "; the line does nothing");
+    pool.GetStatement(0)->ReportIgnoredLine("short %d", 7);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[1], "Script error: (.wait): short 7; the line does nothing");
     // A statement outside a pool (a prototype) reports nowhere.
     const KeywordTable table(nullptr);
-    table.Find(".wait")->CreateInstance()->ReportError("x");
-    EXPECT_EQ(shown.size(), 2u);
+    table.Find(".wait")->CreateInstance()->ReportIgnoredLine("x");
+    EXPECT_EQ(logged.size(), 2u);
 }
 
 TEST(CommandBase, TheErrorBoxIsAnOkBoxWithTheScriptErrorCaption) {

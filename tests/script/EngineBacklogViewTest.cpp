@@ -58,7 +58,7 @@ class EngineBacklogViewTest : public test::EngineStageFixture {
         ASSERT_TRUE(RunUntil(kStateClick));
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     LayerDoubleBuffer doubleBuffer{layers};
 };
 

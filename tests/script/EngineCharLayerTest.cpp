@@ -100,7 +100,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
     }
     std::string SavePath() const { return folder.path() + "/chars.sav"; }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};

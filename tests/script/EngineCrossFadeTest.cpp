@@ -66,7 +66,7 @@ class EngineCrossFadeTest : public test::EngineEffectFixture {
         return picture.GetPixel(x, y);
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
 };
 
 TEST_F(EngineCrossFadeTest, ScriptedCrossFadeShowsTheBlendOverTheWholeFrame) {

@@ -108,7 +108,7 @@ class EngineMovingPicturesTest : public test::EngineEffectFixture {
     }
 
     static std::unique_ptr<test::TestArchives> voices;
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot pictures{kArchiveSt};
     d3dResManager resources;
     DisplayDevice display{resources, &layers};

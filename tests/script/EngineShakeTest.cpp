@@ -41,7 +41,7 @@ class EngineShakeTest : public test::EngineStageFixture {
         ASSERT_TRUE(rest.CopyFrom(&screen));
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface rest{kW, kH, 32};
 };

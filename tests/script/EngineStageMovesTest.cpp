@@ -1,7 +1,8 @@
 // The stage's timed moves and what ends them, driven by packed scripts through the engine: the
 // wide scroll pans the stage picture, a click turns running rotations to their end, a stage
-// change drops rotations and ends a running scroll; ".exec" empties the picture caches; stand
-// positions at the ends of the 32-bit range are placed without wrapping round.
+// change drops rotations and ends a running scroll; ".exec" empties the picture caches, which
+// hold as many pictures as the settings say; stand positions at the ends of the 32-bit range are
+// placed without wrapping round.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,9 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "shell/Parameters.h"
 #include "stage/AnimaterNames.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -36,7 +39,7 @@ class EngineStageMovesTest : public test::EngineStageFixture {
         backgrounds.reader.Put("plain.png", PatternPng(kW, kH, 3));
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
 };
@@ -150,6 +153,55 @@ TEST_F(EngineStageMovesTest, ExecEmptiesThePictureCaches) {
     ASSERT_EQ(engine->GetMessageText(), "After.");
     EXPECT_EQ(CachedPictures(engine->GetImageCache(0)), 0);
     EXPECT_EQ(CachedPictures(engine->GetImageCache(1)), 0);
+}
+
+// The caches take their sizes from "sysparams.txt" as the engine starts: after four stages of
+// four pictures and four stands each cache keeps only the latest pictures that fit.
+TEST_F(EngineStageMovesTest, ThePictureCachesHoldAsManyPicturesAsTheSettingsSay) {
+    const struct {
+        const char* settings;  // "sysparams.txt"; empty: none, every setting at its default
+        i32 backgroundSlots, standSlots, backgroundsKept, standsKept;
+    } cases[] = {{"", 3, 10, 3, 4},
+                 {"bgCacheCount\t2\r\nstCacheCount\t3\r\n", 2, 3, 2, 3},
+                 {"bgCacheCount\t6\r\nstCacheCount\t1\r\n", 6, 1, 4, 1}};
+    std::string script;
+    for (int k = 1; k <= 4; ++k) {
+        const std::string n = std::to_string(k);
+        backgrounds.reader.Put("p" + n + ".png", PatternPng(kW, kH, k));
+        stands.reader.Put("t" + n + ".png", PatternPng(200, 300, k));
+        script += ".stage * 0 0 p" + n + ".png 0 0 t" + n + ".png 500\n";
+    }
+    archive.Add("test.sc", script + ".message 1 * * Shown.\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        test::TempDir folder;
+        if (*c.settings) folder.Write(Parameters::kFileName, c.settings);
+        Parameters settings{folder.path() + "/", DesktopMetrics{}, nullptr};
+        adjustEnvironment = [&](EngineEnvironment& env) { env.parameters = &settings; };
+        Start("test.sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        const SurfaceCache& backgroundCache = engine->GetImageCache(0);
+        const SurfaceCache& standCache = engine->GetImageCache(1);
+        EXPECT_EQ(backgroundCache.Count(), c.backgroundSlots);
+        EXPECT_EQ(standCache.Count(), c.standSlots);
+        EXPECT_EQ(CachedPictures(backgroundCache), c.backgroundsKept);
+        EXPECT_EQ(CachedPictures(standCache), c.standsKept);
+        ASSERT_NE(backgroundCache.SlotAt(0), nullptr);
+        EXPECT_EQ(backgroundCache.SlotAt(0)->GetName(), "p4.png") << "the latest comes first";
+        engine.reset();
+    }
+}
+
+// The stage's pictures come through the second "bg" reader; the first one is not asked.
+TEST_F(EngineStageMovesTest, BackgroundPicturesAreReadThroughTheSecondBgReader) {
+    stagetest::ScopedArchiveSlot first{kArchiveBg};
+    first.reader.Put("plain.png", PatternPng(kW, kH, 9));
+    archive.Add("test.sc", ".stage * 0 0 plain.png 0 0\n.message 1 * * Shown.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_TRUE(test::PixelNear(Compose().GetPixel(10, 20), PatternPixel(10, 20, 3)));
+    EXPECT_EQ(first.reader.OpenCount("plain.png"), 0);
+    EXPECT_EQ(backgrounds.reader.OpenCount("plain.png"), 1);
 }
 
 // A stand with blinking eyes far right of its picture: its parts' layers stand beyond the

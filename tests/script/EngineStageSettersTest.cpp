@@ -55,7 +55,7 @@ class EngineStageSettersTest : public test::EngineStageFixture {
         return Compose();
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     LayerDoubleBuffer doubleBuffer{layers};
 };
 

@@ -39,7 +39,7 @@ class EngineStageTest : public test::EngineStageFixture {
         EXPECT_TRUE(LoadPictureFromArchive(&picture, slot, name, true)) << name;
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
 };

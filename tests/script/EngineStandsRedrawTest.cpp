@@ -83,7 +83,7 @@ class EngineStandsRedrawTest : public test::EngineEffectFixture {
             << std::hex << under;
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
 };
 

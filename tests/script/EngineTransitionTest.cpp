@@ -99,7 +99,7 @@ class EngineTransitionTest : public test::EngineStageFixture {
         return true;
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot system{kArchiveSys};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface from{kW, kH, 32}, to{kW, kH, 32};

@@ -3,14 +3,17 @@
 // their last frame on the stage when the script ends them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/ArchiveSet.h"
+#include "graphics/device/d3dDevice.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/effects/SEWScroll2.h"
+#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -23,11 +26,22 @@ constexpr i32 kH = ScriptEngine::kScreenHeight;
 
 using test::PatternPng;
 
+// How far a colour channel the device blends may lie from the processor's: the device rounds each
+// product to nearest where the processor's rows truncate.
+constexpr int kDeviceRounding = 3;
+
 // A window frame: opaque and tagged round a clear pane.
 std::vector<u8> WindowFramePng(u32 width, u32 height, u32 tag) {
     return picturetest::EncodeRgbaPng(width, height, [=](u32 x, u32 y) {
         const bool pane = x >= 60 && x < width - 60 && y >= 60 && y < height - 60;
         return pane ? 0u : 0xFF000000u | tag;
+    });
+}
+
+// Every alpha from clear to opaque, each pixel's from its place.
+std::vector<u8> VeilPng(u32 width, u32 height) {
+    return picturetest::EncodeRgbaPng(width, height, [](u32 x, u32 y) {
+        return ((x * 3 + y) & 0xFF) << 24 | ((x * 5 + y * 7) & 0xFFFFFFu);
     });
 }
 
@@ -47,9 +61,40 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
+        stands.reader.Put("veil.png", VeilPng(1500, kH));
     }
 
-    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg};
+    struct Scene {
+        std::vector<u32> pixels;
+        u64 scrollDraws = 0;  // the device's draws during the frames, before the composition
+        i64 farX = 0;
+        i32 nearX = 0;
+    };
+    // The scene composed after the script's first 20 frames, with its pictures, the scroll's
+    // strips and the composition on `device`, or in memory without one.
+    Scene ScrollScene(d3dDevice* device) {
+        layers.SetPresentMode(device ? kPresentDevice : kPresentSoftware, device);
+        ImageSurface shown(kW, kH, 32);
+        Start("test.sc");
+        Scene scene;
+        const u64 before = device ? device->Stats().draws : 0;
+        Frames(20);
+        if (device) scene.scrollDraws = device->Stats().draws - before;
+        dirty.MarkFullScreenDirty();
+        EXPECT_TRUE(layers.ComposeFrame(&shown, true, false, false));
+        if (const auto* scroll = static_cast<const WideScroll*>(engine->GetEffect())) {
+            scene.farX = scroll->FarX();
+            scene.nearX = scroll->GetScrollPosition();
+        }
+        for (i32 y = 0; y < kH; ++y)
+            for (i32 x = 0; x < kW; ++x) scene.pixels.push_back(shown.GetPixel(x, y));
+        // The engine's pictures go before the device they may live on.
+        engine.reset();
+        layers.SetPresentMode(kPresentSoftware, nullptr);
+        return scene;
+    }
+
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
 };
 
@@ -87,6 +132,34 @@ TEST_F(EngineWideScrollTest, ScrollCoversThePansAndLeavesItsLastFrame) {
     for (int shift = 0; shift < 24; shift += 8)
         EXPECT_LE(std::abs(int(kept >> shift & 0xFF) - int(last >> shift & 0xFF)), 1)
             << std::hex << kept << " " << last << ": the last frame stays on the stage";
+}
+
+// In Direct3D presentation WScroll2 draws its strips on the device: the near picture is blended
+// there, over the far one copied there, and the scene is the processor's give or take the
+// device's rounding.
+TEST_F(EngineWideScrollTest, OnTheDeviceTheStripsAreDrawnThereToTheProcessorsPicture) {
+    archive.Add("test.sc",
+                ".stage window.png far.png 0 0 veil.png 512\n"
+                ".effect WScroll2 * 40 30\n.message 1 * * Hi.\n");
+    const Scene processor = ScrollScene(nullptr);
+    Scene onDevice;
+    {
+        devicetest::ScopedDeviceSurfaces devices;
+        onDevice = ScrollScene(&devices.device);
+    }
+    EXPECT_GT(onDevice.scrollDraws, 0u) << "the strips are drawn on the device";
+    EXPECT_EQ(onDevice.farX, processor.farX);
+    EXPECT_EQ(onDevice.nearX, processor.nearX);
+    ASSERT_EQ(onDevice.pixels.size(), processor.pixels.size());
+    const auto channel = [](u32 pixel, int shift) {
+        return static_cast<int>(pixel >> shift & 0xFF);
+    };
+    int worst = 0;
+    for (size_t i = 0; i < processor.pixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(channel(onDevice.pixels[i], shift) -
+                                             channel(processor.pixels[i], shift)));
+    EXPECT_LE(worst, kDeviceRounding);
 }
 
 TEST_F(EngineWideScrollTest, ScrollWithoutAStagePictureDrawsNothing) {

@@ -3,6 +3,7 @@
 // screen effect around captures, system panels and accepted settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "stage/CCharLayerManager.h"
 #include "shell/MenuCommands.h"
 #include "stage/effects/SECutin.h"
+#include "storystate/SavedGameFile.h"
 #include "support/MemoryReader.h"
 #include "support/TempDir.h"
 #include "support/TestMovie.h"
@@ -499,6 +501,45 @@ TEST_F(SceneGameEffectTest, QuickSaveThumbnailLeavesTheCutinOut) {
     ASSERT_TRUE(shown && without);
     EXPECT_FALSE(efftest::SamePixels(*shown, *without)) << "the banner is on screen";
     EXPECT_TRUE(efftest::SamePixels(*thumbnails[0], *without));
+}
+
+// A save's picture is written once the save itself is wholly written, but before the save takes
+// the slot: a run killed between the two never leaves a save without its picture. A save that
+// cannot be written leaves the old picture alone.
+TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
+    archive.Add("test.sc", ".message 1 * * Hi.\n");
+    test::TempDir saves;
+    std::vector<std::string> foundBesidePicture;
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        env.saveThumbnail = [&](const std::string& path) {
+            const std::string stem = std::filesystem::path(path).stem().string();
+            SavedGameHeader header;
+            const std::vector<u8> bytes = saves.Read(stem + ".sav");
+            foundBesidePicture.push_back(ReadSaveHeaderFile(saves / (stem + ".sav"), header)
+                                             ? "the new save"
+                                             : std::string(bytes.begin(), bytes.end()));
+            saves.Write(stem + ".png", std::string("picture"));
+            return true;
+        };
+    };
+    auto scene = MakeScene("test.sc");
+    ASSERT_TRUE(scene->Start());
+    ASSERT_TRUE(scene->Update());
+    saves.Write("old.sav", std::string("old save"));
+    for (const char* name : {"new", "old"}) {
+        const std::string base = saves.path() + "/" + name;
+        ASSERT_TRUE(scene->SaveGameWithThumbnail(base + ".sav", base + ".png", "Quick save", -1));
+        EXPECT_TRUE(std::filesystem::exists(base + ".png")) << name;
+    }
+    EXPECT_EQ(foundBesidePicture, (std::vector<std::string>{"", "old save"}));
+    SavedGameHeader written;
+    ASSERT_TRUE(ReadSaveHeaderFile(saves / "old.sav", written));
+    EXPECT_EQ(written.comment, "Quick save") << "the new save took the slot after its picture";
+
+    EXPECT_FALSE(scene->SaveGameWithThumbnail(saves.path() + "/none/q.sav",
+                                              saves.path() + "/none/q.png", "", -1));
+    EXPECT_EQ(foundBesidePicture.size(), 2u) << "no picture for a save that was not written";
+    scene = nullptr;
 }
 
 TEST_F(SceneGameEffectTest, PanelDeletesTheCutinButTheSaveKeepsItsRequest) {

@@ -226,8 +226,9 @@ TEST_F(ScriptFlowTest, StatementsWithBadArgumentsRunWithoutHarm) {
         Click();
         Tick();
     }
-    // The empty ".chain" names no script: the game ends there.
-    EXPECT_FALSE(running);
+    // The empty ".chain" names no script: it does nothing, and the game goes on.
+    EXPECT_TRUE(running);
+    EXPECT_EQ(engine->GetMessageText(), "Fine.");
 }
 
 TEST_F(ScriptFlowTest, ClickDuringTypingShowsTheRestAndWaits) {

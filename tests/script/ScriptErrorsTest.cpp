@@ -1,6 +1,6 @@
 // What an author is told about mistakes in a script: the file, the line and the statement's
-// keyword, in the log (and in the error box for what a player would miss), for errors found
-// while loading and while running.
+// keyword, in the log, for errors found while loading and while running. None of them raises a
+// box: a line that fails does nothing and the game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +41,6 @@ struct ErrorCase {
     const char* name;
     std::string script;  // "a.sc"; "b.sc" is included where a case needs it
     std::string included;
-    std::string box;  // the box's text, empty when the error shows no box
     std::string logLine;
 };
 
@@ -54,12 +53,7 @@ TEST_P(ScriptErrorPlaces, NameFileLineAndKeyword) {
     if (!c.included.empty()) archive.Add("b.sc", c.included);
     Start("a.sc");
     RunToTheEnd();
-    if (c.box.empty()) {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-    } else {
-        EXPECT_NE(std::find(errors.begin(), errors.end(), c.box), errors.end())
-            << (errors.empty() ? "no box" : errors.front());
-    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(Logged(c.logLine)) << (logged.empty() ? "nothing logged" : logged.front());
 }
 
@@ -67,47 +61,44 @@ INSTANTIATE_TEST_SUITE_P(
     ScriptErrorsTest, ScriptErrorPlaces,
     ::testing::Values(
         ErrorCase{"ArgumentsWhileLoading", ".message 1 * * One.\n.chain\n.end\n", "",
-                  "a.sc line 2 (.chain): .chain needs a script name",
-                  "Script error: a.sc line 2 (.chain): .chain needs a script name"},
+                  "Script error: a.sc line 2 (.chain): .chain needs a script name; the line "
+                  "does nothing"},
         ErrorCase{"CrLfAndEmptyLinesCount", "; first\r\n\r\n.message 1 * * One.\r\n.chain\r\n", "",
-                  "a.sc line 4 (.chain): .chain needs a script name",
-                  "Script error: a.sc line 4 (.chain): .chain needs a script name"},
-        ErrorCase{"ALabelMissingAtRunTime", ".message 1 * * One.\n\n.goto nolabel\n.end\n", "", "",
+                  "Script error: a.sc line 4 (.chain): .chain needs a script name; the line "
+                  "does nothing"},
+        ErrorCase{"ALabelMissingAtRunTime", ".message 1 * * One.\n\n.goto nolabel\n.end\n", "",
                   "Script error: a.sc line 3 (.goto): label \"nolabel\" is not in the script; "
                   "going on"},
         ErrorCase{"AMisspeltKeywordIsLeftOutWithALogLine",
-                  ".message 1 * * One.\n.mesage 2 * * Two.\n", "", "",
+                  ".message 1 * * One.\n.mesage 2 * * Two.\n", "",
                   "Script: a.sc line 2: \".mesage\" is not a keyword; the line is left out"},
         ErrorCase{"AnIncludedFileNamesItself", "#include b.sc\n.message 1 * * One.\n.chain\n",
                   ".set x\n\n.wait 1\n#include nowhere.sc\n",
-                  "b.sc line 4 (#include): #include nowhere.sc: the script cannot be opened",
                   "Script error: b.sc line 4 (#include): #include nowhere.sc: the script cannot "
-                  "be opened"},
+                  "be opened; the line does nothing"},
         ErrorCase{"TheIncludingFileCountsOnAfterTheInclude",
                   "#include b.sc\n.message 1 * * One.\n.chain\n", ".wait 1\n",
-                  "a.sc line 3 (.chain): .chain needs a script name",
-                  "Script error: a.sc line 3 (.chain): .chain needs a script name"},
+                  "Script error: a.sc line 3 (.chain): .chain needs a script name; the line "
+                  "does nothing"},
         ErrorCase{"AScriptIncludingItselfIsAnIncludeLoop",
                   ".message 1 * * One.\n#include A.SC\n.end\n", "",
-                  "a.sc line 2 (#include): #include A.SC: include loop a.sc -> A.SC; not "
-                  "included again",
                   "Script error: a.sc line 2 (#include): #include A.SC: include loop a.sc -> "
-                  "A.SC; not included again"},
+                  "A.SC; the line does nothing"},
         ErrorCase{"TwoScriptsIncludingEachOtherAreAnIncludeLoop",
                   ".message 1 * * One.\n#include b.sc\n.end\n", "; b\n\n#include a.sc\n",
-                  "b.sc line 3 (#include): #include a.sc: include loop a.sc -> b.sc -> a.sc; "
-                  "not included again",
                   "Script error: b.sc line 3 (#include): #include a.sc: include loop a.sc -> "
-                  "b.sc -> a.sc; not included again"}),
+                  "b.sc -> a.sc; the line does nothing"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ScriptErrorsTest, ALongErrorKeepsItsPlaceInTheBox) {
+TEST_F(ScriptErrorsTest, ALongErrorKeepsItsPlaceInTheLog) {
     const std::string name(400, 'x');
     archive.Add("a.sc", ".message 1 * * One.\n#include " + name + ".sc\n");
     Start("a.sc");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].size(), CommandBase::kErrorTextSize - 1);
-    EXPECT_EQ(errors[0].rfind("a.sc line 2 (#include): #include xxx", 0), 0u) << errors[0];
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::string lead = "Script error: a.sc line 2 (#include): ";
+    const std::string text = ("#include " + name + ".sc").substr(0, CommandBase::kErrorTextSize - 1);
+    EXPECT_TRUE(Logged(lead + text + "; the line does nothing"))
+        << (logged.empty() ? "nothing logged" : logged.front());
 }
 
 TEST_F(ScriptErrorsTest, AChainedScriptsErrorsGoToTheLogWithoutABox) {
@@ -116,12 +107,13 @@ TEST_F(ScriptErrorsTest, AChainedScriptsErrorsGoToTheLogWithoutABox) {
     Start("a.sc");
     RunToTheEnd();
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(
-        Logged("Script error: b.sc line 2 (#include): #include c.sc: the script cannot be opened"));
+    EXPECT_TRUE(Logged("Script error: b.sc line 2 (#include): #include c.sc: the script cannot be "
+                       "opened; the line does nothing"));
 }
 
-// A line whose words fit no form of its statement: it changes nothing, the script goes on with
-// the next line, and only the log names the file and the line; no box stops the player.
+// A line whose words fit no form of its statement, or an include that fails: it changes nothing,
+// the script goes on with the next line, and only the log names the file and the line; no box
+// stops the player.
 struct IgnoredLineCase {
     const char* name;
     const char* line;  // line 2 of "a.sc"
@@ -172,7 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "name; the line does nothing"},
         IgnoredLineCase{"ExecWithoutAName", ".exec",
                         "Script error: a.sc line 2 (.exec): .exec needs a name; the line does "
-                        "nothing"}),
+                        "nothing"},
+        IgnoredLineCase{"ChainWithoutAScript", ".chain",
+                        "Script error: a.sc line 2 (.chain): .chain needs a script name; the "
+                        "line does nothing"},
+        IgnoredLineCase{"PragmaWithoutAMode", ".pragma",
+                        "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
+                        "does nothing"},
+        IgnoredLineCase{"IncludeOfAMissingScript", "#include missing.sc",
+                        "Script error: a.sc line 2 (#include): #include missing.sc: the script "
+                        "cannot be opened; the line does nothing"},
+        IgnoredLineCase{"IncludeLoop", "#include a.sc",
+                        "Script error: a.sc line 2 (#include): #include a.sc: include loop a.sc "
+                        "-> a.sc; the line does nothing"}),
     [](const ::testing::TestParamInfo<IgnoredLineCase>& info) {
         return std::string(info.param.name);
     });

@@ -321,13 +321,12 @@ TEST_F(StatementTest, ChainToAMissingScriptEndsWithALogLine) {
     EXPECT_FALSE(system.Exists("NEXT"));
 }
 
-// A missing include leaves statements out, which the author must see; a ".set" or ".if" whose
-// words fit no form only does nothing, which the log tells.
-TEST_F(StatementTest, AMissingIncludeIsShownWhileTheFirstScriptLoads) {
+// A missing include, like a ".set" or ".if" whose words fit no form, only does nothing, which
+// the log tells; no box stops the first script.
+TEST_F(StatementTest, AMissingIncludeShowsNoBoxWhileTheFirstScriptLoads) {
     archive.Add("a.sc", ".set a\n.if a b\n#include missing.sc\n.message 1 * * still here\n");
     Start("a.sc");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("missing.sc"), std::string::npos) << errors[0];
+    EXPECT_TRUE(errors.empty()) << errors.front();
     RunToAWait();
     EXPECT_EQ(engine->GetMessageText(), "still here");
 }

@@ -303,7 +303,8 @@ TEST_F(ParametersTest, QuickSaveNumbersCycleFromOneToNine) {
 }
 
 // Outside their documented ranges: a quick-save number is taken as 1 (past 9 it would name the
-// player's own panel slots), the others are clamped; values inside stay as they are.
+// player's own panel slots), the others are clamped (a draw interval to 0..100 ticks); values
+// inside stay as they are.
 TEST_F(ParametersTest, NumbersOutsideTheirRangesAreBroughtIn) {
     struct Case {
         const char* line;
@@ -320,6 +321,15 @@ TEST_F(ParametersTest, NumbersOutsideTheirRangesAreBroughtIn) {
         {"stCacheCount\t0", &Parameters::GetStCacheCount, 1},
         {"stCacheCount\t2147483647", &Parameters::GetStCacheCount, 100},
         {"bgCacheCount\t5", &Parameters::GetBgCacheCount, 5},
+        // A step waits for its interval, so a huge one would hold a transition for ever.
+        {"transitionDrawInterval\t2147483647", &Parameters::GetTransitionDrawInterval, 100},
+        {"transitionDrawInterval\t100000000000000000000", &Parameters::GetTransitionDrawInterval,
+         100},
+        {"effectDrawInterval\t101", &Parameters::GetEffectDrawInterval, 100},
+        {"scrollDrawInterval\t-3", &Parameters::GetScrollDrawInterval, 0},
+        {"shakeDrawInterval\t99999", &Parameters::GetShakeDrawInterval, 100},
+        {"shakeDrawInterval\t0", &Parameters::GetShakeDrawInterval, 0},
+        {"effectDrawInterval\t100", &Parameters::GetEffectDrawInterval, 100},
     };
     for (const Case& c : cases) {
         WriteFile(std::string(c.line) + "\r\n");

@@ -164,6 +164,19 @@ TEST_F(SoundChannelTableTest, PlaysFromTheArchiveWithItsLoopFile) {
     EXPECT_FALSE(table.Player(index));
 }
 
+// A channel plays an entry once its sound has started on the mixer, until it is stopped; the
+// entry is known by the name it was played under.
+TEST_F(SoundChannelTableTest, TellsWhetherAnEntryPlays) {
+    EXPECT_FALSE(table.IsEntryPlaying("song.ogg"));
+    const int index = table.PlaySoundChannel(kArchiveBgm, "song.ogg", kRate, 2, true, 100, 0);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(test::Eventually([&] { return table.IsEntryPlaying("song.ogg"); }));
+    EXPECT_FALSE(table.IsEntryPlaying("intro.ogg"));
+    EXPECT_FALSE(table.IsEntryPlaying("song"));
+    table.StopSoundChannel(index, true);
+    EXPECT_FALSE(table.IsEntryPlaying("song.ogg"));
+}
+
 TEST_F(SoundChannelTableTest, ALoopFileInAnotherFormatEndsTheSound) {
     const Fixture& f = Sounds();
     const int index =

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the stage tests share: small solid pictures, an archive slot filled from memory for
 // the life of a test, and a stage owner whose voice the test sets.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,17 +22,23 @@ inline std::unique_ptr<ImageSurface> Solid(i32 width, i32 height, u32 argb) {
     return surface;
 }
 
-// Puts a memory reader into a picture archive slot and empties the slot again at the end.
+// Puts a memory reader into picture archive slots and empties them again at the end. Slots
+// given together share the reader, as the program's two "bg" readers read one archive.
 class ScopedArchiveSlot {
   public:
-    explicit ScopedArchiveSlot(int slot) : slot_(slot) { SetPictureArchiveReader(slot, &reader); }
-    ~ScopedArchiveSlot() { SetPictureArchiveReader(slot_, nullptr); }
+    explicit ScopedArchiveSlot(int slot) : ScopedArchiveSlot({slot}) {}
+    ScopedArchiveSlot(std::initializer_list<int> slots) : slots_(slots) {
+        for (const int slot : slots_) SetPictureArchiveReader(slot, &reader);
+    }
+    ~ScopedArchiveSlot() {
+        for (const int slot : slots_) SetPictureArchiveReader(slot, nullptr);
+    }
     ScopedArchiveSlot(const ScopedArchiveSlot&) = delete;
     ScopedArchiveSlot& operator=(const ScopedArchiveSlot&) = delete;
     test::MemoryReader reader;
 
   private:
-    int slot_;
+    std::vector<int> slots_;
 };
 
 class FakeStage : public StageInfo {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/ArcFourDummyFileReader.h"
@@ -22,6 +23,7 @@
 #include "tools/demo/DemoStage.h"
 #include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/PatternFont.h"
+#include "ui/MusicTrackTable.h"
 
 namespace vosk {
 namespace {
@@ -277,6 +279,31 @@ size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
     return size ? n / size : 0;
 }
 
+// A Vorbis file decoded whole as the channel table's decoder reads it: 16-bit little-endian
+// samples, interleaved.
+struct DecodedSound {
+    long rate = 0;
+    int channels = 0;
+    std::vector<char> pcm;
+};
+
+bool DecodeVorbis(const std::vector<u8>& data, DecodedSound* sound) {
+    MemoryFile file{&data};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, {MemoryRead, nullptr, nullptr, nullptr}) != 0)
+        return false;
+    const vorbis_info* info = ov_info(&vf, -1);
+    sound->rate = info->rate;
+    sound->channels = info->channels;
+    char pcm[4096];
+    int section = 0;
+    long got;
+    while ((got = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section)) > 0)
+        sound->pcm.insert(sound->pcm.end(), pcm, pcm + got);
+    ov_clear(&vf);
+    return true;
+}
+
 TEST_F(DemoGameTest, SoundsDecodeAsTheChannelTableReadsThem) {
     struct Case {
         int kind;
@@ -290,26 +317,40 @@ TEST_F(DemoGameTest, SoundsDecodeAsTheChannelTableReadsThem) {
           Case{kArchiveSe, "chime.ogg", 22050, 1}}) {
         const std::vector<u8> data = Unwrapped(c.kind, c.name, kSoundDataKey);
         ASSERT_FALSE(data.empty()) << c.name;
-        MemoryFile file{&data};
-        OggVorbis_File vf;
-        ASSERT_EQ(
-            ov_open_callbacks(&file, &vf, nullptr, 0, {MemoryRead, nullptr, nullptr, nullptr}), 0)
-            << c.name;
-        const vorbis_info* info = ov_info(&vf, -1);
-        EXPECT_EQ(info->rate, c.rate) << c.name;
-        EXPECT_EQ(info->channels, c.channels) << c.name;
-        char pcm[4096];
-        int section = 0;
-        long total = 0, got;
-        while ((got = ov_read(&vf, pcm, sizeof pcm, 0, 2, 1, &section)) > 0) total += got;
-        EXPECT_GT(total, c.rate / 2) << c.name;
-        ov_clear(&vf);
+        DecodedSound sound;
+        ASSERT_TRUE(DecodeVorbis(data, &sound)) << c.name;
+        EXPECT_EQ(sound.rate, c.rate) << c.name;
+        EXPECT_EQ(sound.channels, c.channels) << c.name;
+        EXPECT_GT(static_cast<long>(sound.pcm.size()), c.rate / 2) << c.name;
     }
     // The click is a plain 16-bit WAV.
     const std::vector<u8> click = Unwrapped(kArchiveSe, "click.wav", kSoundDataKey);
     ASSERT_GT(click.size(), 44u);
     EXPECT_EQ(std::string(click.begin(), click.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(click.begin() + 8, click.begin() + 12), "WAVE");
+}
+
+// Every row the music room shows on its two pages plays a piece of its own: a short one, heard
+// (not silent), and no two alike.
+TEST_F(DemoGameTest, EveryMusicRoomRowHasAPieceOfItsOwn) {
+    std::set<std::vector<char>> pieces;
+    for (int track = 0; track < 2 * kMusicRowsPerPage; ++track) {
+        const std::string& name = MusicTrackName(track);
+        SCOPED_TRACE(name);
+        DecodedSound sound;
+        ASSERT_TRUE(DecodeVorbis(Unwrapped(kArchiveBgm, name, kSoundDataKey), &sound));
+        const long frames = static_cast<long>(sound.pcm.size()) / (2 * sound.channels);
+        EXPECT_GE(frames, 2 * sound.rate) << "two seconds at least";
+        EXPECT_LE(frames, 12 * sound.rate) << "twelve seconds at most";
+        int loudest = 0;
+        for (size_t i = 0; i + 1 < sound.pcm.size(); i += 2) {
+            i16 sample;
+            std::memcpy(&sample, &sound.pcm[i], 2);
+            loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        }
+        EXPECT_GT(loudest, 8000);
+        EXPECT_TRUE(pieces.insert(sound.pcm).second) << "the same as another row's";
+    }
 }
 
 TEST_F(DemoGameTest, TheSecondReadersOfBgAndSeShareTheirArchives) {

@@ -92,10 +92,10 @@ TEST_F(SaveLoadMenuTest, LoadModeOpensOnTheNewestSavesPageWithThumbnailsAndRedDa
                        r.top + SaveLoadMenu::kThumbY + 40);
     };
     EXPECT_TRUE(ColourNear(thumbAt(7), kThumb));
-    EXPECT_TRUE(ColourNear(thumbAt(1), kEmpty)) << "a save without thumbnail shows as not saved";
-    EXPECT_TRUE(ColourNear(thumbAt(0), kEmpty));
+    EXPECT_TRUE(ColourNear(thumbAt(1), 0xFF000000)) << "a save without its picture, an empty one";
+    EXPECT_TRUE(ColourNear(thumbAt(0), kEmpty)) << "no save: not saved";
     EXPECT_TRUE(panel->Slot(1).saveExists);
-    EXPECT_FALSE(panel->Slot(1).used);
+    EXPECT_TRUE(panel->Slot(1).used) << "a save is whole without its picture";
     EXPECT_EQ(panel->Slot(7).comment, "newest");
     EXPECT_TRUE(HasRedText(picture, SaveLoadMenu::SlotRect(7))) << "the newest date in red";
     EXPECT_FALSE(HasRedText(picture, SaveLoadMenu::SlotRect(1))) << "others in black";
@@ -143,6 +143,32 @@ TEST_F(SaveLoadMenuTest, FirstClickSelectsAndDrawsTheFrameDoubleClickLoads) {
     ASSERT_EQ(world_.scene.loads.size(), 1u);
     EXPECT_EQ(world_.scene.loads[0], world_.dir / "vosk0003.sav");
     EXPECT_TRUE(world_.scene.saves.empty());
+}
+
+// A save file whose header cannot be read is listed without date or comment, never as the newest,
+// and is handed to the scene like any other, whose refusal the player is told with its file.
+TEST_F(SaveLoadMenuTest, ADamagedSaveShowsNoDateAndLoadingItSaysWhy) {
+    WriteSave(4, "sound", 300);
+    world_.dir.Write("vosk0002.sav", std::string());
+    world_.dir.Write("vosk0003.sav", std::string("\x7f\x45\x4c\x46\x02\x01random", 13));
+    world_.scene.loadWorks = false;
+    auto panel = Open(SaveMode::Load);
+    ASSERT_EQ(panel->page(), 0);
+    EXPECT_EQ(panel->Newest().onPage0.number, 4) << "written later, but no date to compare";
+    for (const int slot : {2, 3}) {
+        EXPECT_TRUE(panel->Slot(slot).saveExists) << slot;
+        EXPECT_FALSE(panel->Slot(slot).written) << slot;
+        EXPECT_TRUE(panel->Slot(slot).dateText.empty()) << slot;
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        for (i32 y = r.top; y < r.bottom; y += 3)
+            for (i32 x = r.left + SaveLoadMenu::kTextX; x < r.right; x += 3)
+                ASSERT_EQ(PixelAt(panel->Picture(), x, y), kBase) << "no text in slot " << slot;
+    }
+    Click(*panel, 3, true);
+    Finish(panel);
+    ASSERT_EQ(world_.scene.loads, std::vector<std::string>{world_.dir / "vosk0003.sav"});
+    ASSERT_EQ(world_.failures.size(), 1u);
+    EXPECT_NE(world_.failures[0].find(world_.dir / "vosk0003.sav"), std::string::npos);
 }
 
 TEST_F(SaveLoadMenuTest, LoadModeDoubleClickOnAnEmptySlotOnlySelects) {
@@ -254,7 +280,8 @@ TEST_F(SaveLoadMenuTest, AFailedLoadIsReportedWithItsReason) {
     Finish(panel);
     ASSERT_EQ(world_.scene.loads.size(), 1u);
     ASSERT_EQ(world_.failures.size(), 1u);
-    EXPECT_EQ(world_.failures[0], LoadFailedText("its body is cut short"));
+    EXPECT_EQ(world_.failures[0],
+              LoadFailedText(world_.dir / "vosk0003.sav", "its body is cut short"));
 }
 
 // Both modes remember the page the player acted on; save mode opens there next time.

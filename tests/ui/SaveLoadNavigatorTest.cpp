@@ -62,7 +62,7 @@ TEST(SaveLoadNavigator, ClickSelectsDoubleClickActs) {
 
 TEST(SaveLoadNavigator, LoadNeverActsOnAnEmptySlot) {
     SaveLoadNavigator load(SaveMode::Load, 0);
-    load.SetUsed(4, true);
+    load.SetHasSaveFile(4, true);
     load.OnMouse(101, 2);
     EXPECT_EQ(load.OnMouse(101, 0), (PanelOutcome{Kind::Selected, 1}));
     EXPECT_EQ(load.OnKey(PanelKey::Enter), (PanelOutcome{Kind::Selected, 1}));

@@ -120,30 +120,38 @@ TEST(SaveSlots, CommentFilter) {
     for (const Case& c : cases) EXPECT_EQ(FilterSaveComment(c.raw, c.limit), c.stored) << c.raw;
 }
 
+// A save is listed by its header alone: without its picture it is whole, with a comment made
+// longer by hand it shows the comment's start; a header that cannot be read shows no date.
 TEST(SaveSlots, ProbeAndOverwriteQuestion) {
     const test::TempDir dir;
     const std::string goodHeader = EncodeSaveHeader({kSaveTag, "at the gate", 0});
     dir.Write("good.sav", goodHeader);
     dir.Write("good.png", std::string("png"));
     dir.Write("nothumb.sav", goodHeader);
+    // Far past any fixed first read; a double-byte character straddles the kept length.
+    const std::string longComment =
+        std::string(kListedCommentBytes - 1, 'c') + "\x82\xA0" + std::string(1 << 20, 'c');
+    dir.Write("long.sav", EncodeSaveHeader({kSaveTag, longComment, 0}) + "body");
     dir.Write("broken.sav", std::string("\x01\x00\x00\x00junk", 8));
     dir.Write("broken.png", std::string("png"));
     dir.Write("cut.sav", std::string("\0\0\0\0vosk", 8));
     dir.Write("cut.png", std::string("png"));
+    dir.Write("empty.sav", std::string());
     dir.Write("lonely.png", std::string("png"));
+    const std::string kept(kListedCommentBytes - 1, 'c');
     struct Case {
         const char* name;
         bool exists, used, dated;
-        const char* comment;
+        std::string comment;
     };
     const Case cases[] = {
-        {"good", true, true, true, "at the gate"}, {"nothumb", true, false, true, "at the gate"},
-        {"broken", true, false, true, ""},         {"cut", true, false, true, ""},
+        {"good", true, true, true, "at the gate"}, {"nothumb", true, true, true, "at the gate"},
+        {"long", true, true, true, kept},          {"broken", true, false, false, ""},
+        {"cut", true, false, false, ""},           {"empty", true, false, false, ""},
         {"lonely", false, false, false, ""},       {"absent", false, false, false, ""},
     };
     for (const Case& c : cases) {
-        const SaveSlotInfo slot = ProbeSaveSlot(dir / (std::string(c.name) + ".sav"),
-                                                dir / (std::string(c.name) + ".png"));
+        const SaveSlotInfo slot = ProbeSaveSlot(dir / (std::string(c.name) + ".sav"));
         EXPECT_EQ(slot.saveExists, c.exists) << c.name;
         EXPECT_EQ(slot.used, c.used) << c.name;
         EXPECT_EQ(slot.written.has_value(), c.dated) << c.name;

@@ -111,7 +111,7 @@ TEST(SceneLoadGameTest, AChosenSaveStartsTheGameOnItAFailedOneGoesBack) {
             EXPECT_TRUE(world.failures.empty());
         } else {
             EXPECT_EQ(world.failures,
-                      std::vector<std::string>{LoadFailedText("its tag is another edition's")})
+                      std::vector<std::string>{LoadFailedText("/saves/vosk0003.sav", "its tag is another edition's")})
                 << "the title comes back with the reason";
         }
     }

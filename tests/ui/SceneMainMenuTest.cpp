@@ -6,6 +6,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/Blowfish.h"
+#include "core/StringTable.h"
 #include "core/Variable.h"
 #include "core/ZArchiveFileReader3.h"
 #include "graphics/layers/CLayerManager.h"
@@ -124,6 +125,8 @@ class TitleTest : public ::testing::Test {
             fades.push_back({channel, step, interval});
         };
         env.hideEffectLayer = [this] { ++effectLayerHidden; };
+        env.showMessage = [this](u32 id) { messages.push_back(id); };
+        env.markNotInstalled = [this] { ++markedNotInstalled; };
         return env;
     }
 
@@ -160,6 +163,8 @@ class TitleTest : public ::testing::Test {
     };
     std::vector<Fade> fades;
     int effectLayerHidden = 0;
+    std::vector<u32> messages;
+    int markedNotInstalled = 0;
 
   private:
     ArchiveKeys keys_;
@@ -479,6 +484,7 @@ TEST_F(TitleTest, TheClosingFadeBakesTheHoveredButtonAndFadesOut) {
     EXPECT_EQ(PendingTarget(), MenuTarget::Game);
 }
 
+// The player is told once, and the program ends as one whose game is not installed whole.
 TEST_F(TitleTest, AMissingPictureLeavesTheTitleUnbuiltAndEndsTheProgram) {
     WriteArchive(/*withPictures=*/false);
     auto title = Build();
@@ -487,6 +493,9 @@ TEST_F(TitleTest, AMissingPictureLeavesTheTitleUnbuiltAndEndsTheProgram) {
     EXPECT_TRUE(title->GetGUIManager()->Components().empty());
     EXPECT_TRUE(title->Start());
     EXPECT_FALSE(title->Update());
+    EXPECT_FALSE(title->Update());
+    EXPECT_EQ(messages, std::vector<u32>{kStrArchiveMissing});
+    EXPECT_EQ(markedNotInstalled, 1);
 
     SetPictureArchiveReader(kSys, nullptr);  // no archive at all
     EXPECT_FALSE(Build()->IsReady());

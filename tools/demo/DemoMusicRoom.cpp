@@ -7,6 +7,7 @@
 #include "tools/demo/DemoAudio.h"
 #include "tools/demo/DemoCanvas.h"
 #include "tools/demo/DemoSounds.h"
+#include "ui/MusicTrackTable.h"
 
 namespace vosk::demo {
 namespace {
@@ -14,9 +15,12 @@ namespace {
 constexpr i32 kWidth = 1024;
 constexpr i32 kHeight = 640;
 constexpr float kQuality = 0.3f;
+// The short tunes are plain mono sketches: a low quality keeps the thirty of them small.
+constexpr float kTuneQuality = 0.0f;
+constexpr int kShownTracks = 2 * kMusicRowsPerPage;
 
+// The room's first three tracks: four-bar chord loops.
 struct Track {
-    const char* name;
     const char* title;
     Chords chords;
     double bar;
@@ -26,20 +30,17 @@ struct Track {
 
 const std::array<Track, 3>& Tracks() {
     static const std::array<Track, 3> tracks = {{
-        {"voskBGM030.ogg",
-         "HARBOUR LIGHTS",
+        {"HARBOUR LIGHTS",
          {{{62, 66, 69}, {59, 62, 66}, {55, 59, 62}, {57, 61, 64}}},
          2.0,
          44100,
          0x564F0101},
-        {"voskBGM003.ogg",
-         "LOW TIDE",
+        {"LOW TIDE",
          {{{57, 60, 64}, {55, 59, 62}, {53, 57, 60}, {52, 56, 59}}},
          2.5,
          22050,
          0x564F0102},
-        {"voskBGM004.ogg",
-         "FERRY HORN",
+        {"FERRY HORN",
          {{{60, 64, 67}, {65, 69, 72}, {67, 71, 74}, {60, 64, 67}}},
          2.0,
          32000,
@@ -59,10 +60,22 @@ void Label(DemoCanvas& canvas, i32 left, i32 top, i32 right, i32 bottom, const s
     canvas.Text(x, y, text, 2, colour);
 }
 
-// The row titles of a page: the demo's own tracks by name, the others by number.
+// The titles of the other rows the room shows on its two pages, in the table's order: each
+// plays a short tune of its own.
+constexpr std::array<const char*, 29> kTuneTitles = {{
+    "NETS AT DAWN",    "GULLS",         "GULLS, LATER",   "THE MARKET",    "MARKET CLOSING",
+    "SALT, ORANGES",   "THE BELL",      "WARM BREAD",     "OLD WALTZ",     "LAMPLIGHTER",
+    "ROPES AND RINGS", "FIRST STAR",    "THE TIDE TURNS", "FOG BANK",      "THE KEEPER",
+    "LOG BOOK I",      "LOG BOOK II",   "SONG FOR SUVI",  "NIGHT FERRY",   "SNOW ON WATER",
+    "SQUALL",          "FIREFLIES",     "THE CROSSING",   "SLOW TRAIN",    "THE EXPRESS",
+    "PORTRAIT",        "DAWN",          "DUSK",           "LAST TRAIN",
+}};
+static_assert(kTuneTitles.size() + 3 == kShownTracks);
+
 std::string RowTitle(int index) {
-    if (index < static_cast<int>(Tracks().size())) return Tracks()[index].title;
-    return "TRACK " + std::to_string(index + 1);
+    const int tracks = static_cast<int>(Tracks().size());
+    if (index < tracks) return Tracks()[index].title;
+    return kTuneTitles[static_cast<size_t>(index - tracks)];
 }
 
 std::vector<u8> PagePicture(int page, bool hover) {
@@ -140,9 +153,17 @@ std::vector<u8> MeterStrip() {
 }  // namespace
 
 void AddMusicRoom(std::map<int, ArchiveContents>& contents) {
-    for (const Track& track : Tracks()) {
-        contents[kArchiveBgm][track.name] = EncodeVorbis(
+    ArchiveContents& bgm = contents[kArchiveBgm];
+    const int tracks = static_cast<int>(Tracks().size());
+    for (int index = 0; index < tracks; ++index) {
+        const Track& track = Tracks()[static_cast<size_t>(index)];
+        bgm[MusicTrackName(index)] = EncodeVorbis(
             ChordLoop(track.chords, track.bar, 0.15, track.rate), kQuality, track.serial);
+    }
+    for (int index = tracks; index < kShownTracks; ++index) {
+        const int serial = 0x564F0200 + index;
+        bgm[MusicTrackName(index)] =
+            EncodeVorbis(ShortTune(static_cast<u32>(serial)), kTuneQuality, serial);
     }
     ArchiveContents& sys = contents[kArchiveSys];
     for (int page = 0; page < 2; ++page) {

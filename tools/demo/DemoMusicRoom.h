@@ -1,8 +1,9 @@
 #pragma once
-// The demo game's music room: three tracks of the room's table, each at a sample rate of its own
-// (44,100, 22,050 and 32,000 Hz, so the room's times must follow each stream's rate), the two
-// page pictures with their hover pictures, the digit strips, the note mark and the meter strip.
-// The room's other rows name tracks the demo does not have; choosing one plays nothing.
+// The demo game's music room: a piece for every row the room shows on its two pages. The first
+// three are chord loops, each at a sample rate of its own (44,100, 22,050 and 32,000 Hz, so the
+// room's times must follow each stream's rate); the other twenty-nine are short tunes of a few
+// seconds, each from a seed of its own. Then the two page pictures with their titles and hover
+// pictures, the digit strips, the note mark and the meter strip.
 #include <map>
 
 #include "tools/demo/DemoGame.h"

@@ -79,6 +79,37 @@ Pcm ChordLoop(const Chords& chords, double bar, double arpeggioGain, i32 rate) {
     return pcm;
 }
 
+Pcm ShortTune(u32 seed) {
+    constexpr std::array<int, 5> kMajor = {0, 2, 4, 7, 9};
+    constexpr std::array<int, 5> kMinor = {0, 3, 5, 7, 10};
+    constexpr int kBars = 4, kBeats = 4;
+    Lcg random(seed);
+    const bool major = random.Next(2) == 0;
+    const auto& scale = major ? kMajor : kMinor;
+    const int root = 57 + random.Next(10);
+    const double beat = 0.2 + 0.02 * random.Next(5);
+    // The second bar leans on the fourth or the sixth, the third on the fifth; the last comes home.
+    const int sixth = major ? 9 : 8;
+    const std::array<int, kBars> bass = {0, random.Next(2) == 0 ? 5 : sixth, 7, 0};
+    Pcm pcm = Silence(22050, 1, beat * kBars * kBeats + 0.5);
+    int degree = 5 + random.Next(5);  // steps up the scale, five an octave
+    for (int bar = 0; bar < kBars; ++bar) {
+        const double start = bar * kBeats * beat;
+        AddNote(pcm, start, kBeats * beat, NoteFrequency(root - 24 + bass[bar]), 0.5, 1.0, 0.0,
+                0.03);
+        for (int step = 0; step < kBeats; ++step) {
+            const bool last = bar == kBars - 1 && step == kBeats - 1;
+            if (last) degree = degree < 7 ? 5 : 10;
+            const int note = root + 12 * (degree / 5) + scale[static_cast<size_t>(degree % 5)] - 12;
+            AddNote(pcm, start + step * beat, last ? 0.5 + beat : 1.5 * beat, NoteFrequency(note),
+                    0.4, last ? 0.4 : 0.2, 0.0);
+            degree = std::clamp(degree + random.Next(5) - 2, 3, 12);
+        }
+    }
+    Normalise(pcm, 0.6f);
+    return pcm;
+}
+
 Pcm ThemeMusic() {
     // C major, A minor, F major, G major.
     return ChordLoop({{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}}, 3.0, 0.18);

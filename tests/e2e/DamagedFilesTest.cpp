@@ -1,0 +1,217 @@
+// The program meeting files a player's disk can hold: a setting edited to an absurd value, save
+// slots that are empty, random or hand-made, a quick save whose picture a kill left out, an
+// archive with a flipped bit. Nothing freezes or crashes, nothing saved is lost, and every
+// failure names its file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "core/ArchiveKeys.h"
+#include "core/ArchiveSet.h"
+#include "graphics/pictures/ImageSurface.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "shell/Application.h"
+#include "storystate/SavedGameFile.h"
+#include "tests/e2e/ProgramRun.h"
+#include "ui/SaveLoadMenu.h"
+
+namespace vosk {
+namespace {
+
+using test::GameFolder;
+using test::RunProgram;
+using test::RunResult;
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNewGame = "click 900 114\n";
+constexpr const char* kLoadGame = "click 900 142\n";
+constexpr const char* kExitAtOnce = "answer yes\nkey alt+f4\n";
+constexpr const char* kNotInstalled = "Some file does not installed properly.";
+
+bool Contains(const std::string& text, const std::string& what) {
+    return text.find(what) != std::string::npos;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A draw interval edited to the largest integer once held the opening transition for ever on
+// an almost black screen. It is brought into its range, and the log names the key.
+TEST(DamagedFilesTest, AHugeDrawIntervalStillLetsNewGameReachItsFirstLine) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    WriteFile(game / "save/sysparams.txt", "transitionDrawInterval\t2147483647\r\n");
+    const std::string firstLine = game / "first-line";
+    std::string script = "timeout 60\nwaitscene SceneMainMenu\n";
+    script += std::string(kNewGame) + "waitscene SceneGame\nwaitclick\ntouch " + firstLine + "\n";
+    script += kExitAtOnce;
+    const RunResult run = RunProgram(game, script, "interval");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(firstLine)) << "the first line stood whole";
+    const std::string line = "transitionDrawInterval 2147483647 is outside 0..100; taken as 100";
+    EXPECT_TRUE(Contains(run.errors, line)) << run.errors;
+    EXPECT_TRUE(Contains(game.ReadText("log.txt"), line));
+}
+
+// The load panel's slots on page 0, as a shot of the panel shows them.
+class LoadPanelShot {
+  public:
+    explicit LoadPanelShot(const std::string& path) { loaded_ = LoadPng(&picture_, path); }
+    bool Loaded() const { return loaded_; }
+
+    // Pixels of the date line drawn in ink (black, or red for the newest) on the light card.
+    size_t DateInk(int slot) const {
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        size_t ink = 0;
+        for (i32 y = r.top + 2; y < r.top + 30; ++y) {
+            for (i32 x = r.left + SaveLoadMenu::kTextX; x < r.right - 24; ++x) {
+                const u32 p = picture_.GetPixel(x, y);
+                const u32 red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+                ink += (red < 120 && green < 120 && blue < 120) || (red > 180 && green < 90);
+            }
+        }
+        return ink;
+    }
+    // Whether the thumbnail's place is one plain black picture (a save without its picture).
+    bool EmptyThumbnail(int slot) const {
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        for (i32 y = 0; y < 80; ++y) {
+            for (i32 x = 0; x < 128; ++x) {
+                const u32 p = picture_.GetPixel(r.left + SaveLoadMenu::kThumbX + x,
+                                                r.top + SaveLoadMenu::kThumbY + y);
+                if (!test::SameColour(p, 0)) return false;
+            }
+        }
+        return true;
+    }
+
+  private:
+    ImageSurface picture_;
+    bool loaded_ = false;
+};
+
+std::string SlotClick(int slot) {
+    const Rect r = SaveLoadMenu::SlotRect(slot);
+    return "click " + std::to_string(r.left + 250) + " " + std::to_string(r.top + 50) + "\n";
+}
+
+// From the title: the load panel opened and its 64-tick fade run to its end (the clock held, so
+// that the shot shows the whole panel however slowly the program runs), then the slot chosen
+// with Enter.
+std::string LoadFromTheTitle(int slot, const std::string& shot = "") {
+    std::string script = "waitscene SceneMainMenu\n" + std::string(kLoadGame);
+    script += "waitscene SceneLoadGame\nclock hold\nticks 5\nticks 70\n";
+    if (!shot.empty()) script += "shot " + shot + "\n";
+    script += SlotClick(slot) + "key return\nclock run\n";
+    return script;
+}
+
+// Slots 2 and 3 hold an empty file and random bytes (written last, so once the newest); slot 4
+// a real save whose comment was made 1 MB long by hand; slot 5 a real save whose picture a kill
+// left out. The damaged ones show no date and loading them says why, naming the file; the other
+// two show their dates and load.
+TEST(DamagedFilesTest, SlotsThatCannotBeReadSaySoAndWholeSavesLoad) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string saved = game / "save/vosk0001.sav";
+    std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    script += "waitscene SceneGame\nwaitclick\nkey alt+q\nwaitfile " + saved + "\n";
+    script += kExitAtOnce;
+    const RunResult quick = RunProgram(game, script, "quicksave");
+    ASSERT_EQ(quick.exitCode, 0) << quick.errors;
+
+    const auto slot = [&](int number, const char* extension) {
+        return game / ("save/" + SaveSlotBaseName(number, false) + extension);
+    };
+    const std::string real = ReadFile(saved);
+    SavedGameHeader header;
+    size_t bodyOffset = 0;
+    ASSERT_TRUE(ParseSaveHeader(
+        std::span(reinterpret_cast<const u8*>(real.data()), real.size()), header, bodyOffset));
+    header.comment = "Quay " + std::string(1 << 20, 'q');
+    WriteFile(slot(4, ".sav"), EncodeSaveHeader(header) + real.substr(bodyOffset));
+    fs::copy_file(slot(1, ".png"), slot(4, ".png"));
+    WriteFile(slot(5, ".sav"), real);
+    WriteFile(slot(2, ".sav"), "");
+    std::mt19937 random(48);
+    std::string noise(4096, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random());
+    WriteFile(slot(3, ".sav"), noise);
+    for (const int damaged : {2, 3})
+        fs::last_write_time(slot(damaged, ".sav"),
+                            fs::file_time_type::clock::now() + std::chrono::minutes(5));
+
+    script = "timeout 120\n";
+    for (const int damaged : {2, 3})
+        script += "answer ok\n" + LoadFromTheTitle(damaged, damaged == 2 ? game / "panel.png" : "");
+    for (const int whole : {4, 5}) {
+        script += LoadFromTheTitle(whole) + "waitscene SceneGame\nwaitclick\n";
+        script += "touch " + (game / ("loaded" + std::to_string(whole))) + "\n";
+        script += "answer yes\nkey ctrl+shift+alt+m\n";
+    }
+    script += "waitscene SceneMainMenu\nclick 900 255\n";
+    const RunResult run = RunProgram(game, script, "slots");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    const std::string log = game.ReadText("log.txt");
+    for (const int damaged : {2, 3}) {
+        const std::string told = "The saved game " + slot(damaged, ".sav") + " could not be loaded";
+        EXPECT_TRUE(Contains(run.errors, told)) << damaged << "\n" << run.errors;
+        EXPECT_TRUE(Contains(log, "Loading " + slot(damaged, ".sav") + " failed")) << log;
+    }
+    for (const int whole : {4, 5}) {
+        EXPECT_TRUE(game.Exists("loaded" + std::to_string(whole))) << whole << " loads";
+        EXPECT_FALSE(Contains(log, "Loading " + slot(whole, ".sav") + " failed")) << log;
+    }
+    EXPECT_FALSE(game.Exists("save/vosk0005.png")) << "loading makes no picture";
+
+    const LoadPanelShot panel(game / "panel.png");
+    ASSERT_TRUE(panel.Loaded());
+    EXPECT_EQ(panel.DateInk(2), 0u) << "an empty file shows no date";
+    EXPECT_EQ(panel.DateInk(3), 0u) << "nor does one of random bytes";
+    EXPECT_GT(panel.DateInk(4), 40u) << "a long comment does not hide the date";
+    EXPECT_GT(panel.DateInk(5), 40u) << "nor does a missing picture";
+    EXPECT_TRUE(panel.EmptyThumbnail(5)) << "a save without its picture shows an empty one";
+    EXPECT_FALSE(panel.EmptyThumbnail(4));
+    EXPECT_FALSE(panel.EmptyThumbnail(6)) << "an empty slot shows as not saved";
+}
+
+// A flipped bit in the title's picture: the archive opens, but cannot serve the picture. The
+// program says so, names the archive and the picture, and ends as for a missing archive.
+TEST(DamagedFilesTest, ABitFlippedArchiveEndsWithTheStatusOfAMissingOne) {
+    GameFolder game;
+    game.WriteArchives();
+    PazEntry title;
+    {
+        ArchiveSet archives;
+        ASSERT_TRUE(archives.Open(game.Path(), ArchiveKeys::Defaults()));
+        title = archives.Get(kArchiveSys)->Entries().at("topmenu0.png");
+    }
+    {
+        std::fstream sys(game / "sys.paz", std::ios::binary | std::ios::in | std::ios::out);
+        const std::streamoff at = static_cast<std::streamoff>(title.offset + title.storedLength / 2);
+        sys.seekg(at);
+        const char byte = static_cast<char>(sys.get() ^ 0x10);
+        sys.seekp(at);
+        sys.put(byte);
+        ASSERT_TRUE(sys.good());
+    }
+    const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n");
+    EXPECT_EQ(run.exitCode, kExitGameNotInstalled) << run.errors;
+    EXPECT_TRUE(Contains(run.errors, kNotInstalled)) << run.errors;
+    EXPECT_TRUE(Contains(run.errors, "topmenu0.png in \"sys.paz\"")) << run.errors;
+}
+
+}  // namespace
+}  // namespace vosk
