@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/Eventually.h"
+
 namespace vosk::test {
 
 namespace {
@@ -281,12 +283,7 @@ DesktopSession* SharedDesktop() {
 }
 
 bool WaitUntil(const std::function<bool()>& holds, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!holds()) {
-        if (Clock::now() >= end) return holds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return Eventually(holds, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
 }
 
 }  // namespace vosk::test

@@ -15,6 +15,10 @@ typedef struct _XDisplay Display;
 
 namespace vosk::test {
 
+// How long the desktop tests wait for what they check: a busy machine may be many times slower
+// than an idle one, so only a state that never comes reaches it.
+inline constexpr int kDesktopDeadlineMs = 60000;
+
 struct ClientArea {
     int x = 0;  // on the screen
     int y = 0;
@@ -40,14 +44,15 @@ class DesktopSession {
     const std::string& Name() const { return name_; }
 
     // The top-level window of the process, waited for up to the limit; 0 when none appeared.
-    unsigned long WaitForWindow(pid_t pid, int timeoutMs = 20000);
+    unsigned long WaitForWindow(pid_t pid, int timeoutMs = kDesktopDeadlineMs);
     // The window's client area on the screen.
     ClientArea Client(unsigned long window);
     // The window with the manager's frame around it, on the screen (the client area when the
     // manager tells no frame).
     ClientArea Outer(unsigned long window);
     // Waits until the client area has the size (or the time is over); the area then.
-    ClientArea WaitForSize(unsigned long window, int width, int height, int timeoutMs = 5000);
+    ClientArea WaitForSize(unsigned long window, int width, int height,
+                           int timeoutMs = kDesktopDeadlineMs);
     // Whether the window is mapped and all its ancestors are: on the screen, not minimised.
     bool Viewable(unsigned long window);
     // The screen's pixels in the rectangle, 0x00RRGGBB.
@@ -75,6 +80,6 @@ class DesktopSession {
 DesktopSession* SharedDesktop();
 
 // Asks again and again until the answer is yes or the time is over; the last answer.
-bool WaitUntil(const std::function<bool()>& holds, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& holds, int timeoutMs = kDesktopDeadlineMs);
 
 }  // namespace vosk::test

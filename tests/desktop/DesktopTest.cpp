@@ -30,6 +30,11 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Whether the client area has the picture's shape, 1.6:1 to a pixel of rounding.
+bool HasThePicturesShape(const ClientArea& c) {
+    return std::abs(c.width * kPictureHeight - c.height * kPictureWidth) <= kPictureWidth;
+}
+
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     bool Empty() const { return right < left; }
@@ -63,10 +68,12 @@ class DesktopTest : public ::testing::Test {
 
     DesktopSession& Desktop() { return *SharedDesktop(); }
 
-    // Starts the program and waits for its title menu after the fade.
+    // Starts the program and waits for its title menu after the fade. The pointer stays off
+    // the window, so that nothing in the picture lights under it.
     std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "") {
         const std::string ready = game / (tag + ".ready");
         std::remove(ready.c_str());
+        Desktop().Tool("xdotool mousemove 0 0");
         auto run = std::make_unique<ProgramRun>(
             game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n", tag,
             Desktop().Name());
@@ -101,10 +108,41 @@ class DesktopTest : public ::testing::Test {
         return Desktop().Grab(0, 0, DesktopSession::kScreenWidth, DesktopSession::kScreenHeight);
     }
 
+    // Waits until the screen differs from `before` and then holds still (two grabs alike), as it
+    // does once what was asked for is drawn whole; the screen then.
+    std::vector<u32> WaitForChange(const std::vector<u32>& before) {
+        std::vector<u32> now;
+        EXPECT_TRUE(WaitUntil([&] {
+            now = GrabScreen();
+            return now != before;
+        })) << "the screen did not change";
+        WaitUntil([&] {
+            std::vector<u32> again = GrabScreen();
+            std::swap(again, now);
+            return again == now;
+        });
+        return now;
+    }
+
+    // The popup menu opened by a right click at the game point; the screen showing it.
+    std::vector<u32> OpenMenuAt(int gx, int gy) {
+        const std::vector<u32> before = GrabScreen();
+        Click(gx, gy, 3);
+        return WaitForChange(before);
+    }
+
+    // Keys pressed, and the screen once they have changed it.
+    std::vector<u32> KeyAndWait(const std::string& keys) {
+        const std::vector<u32> before = GrabScreen();
+        Key(keys);
+        return WaitForChange(before);
+    }
+
     // The close button of the frame, then Yes in the question: the program ends in order.
     void CloseAndConfirm(ProgramRun& run) {
+        const std::vector<u32> before = GrabScreen();
         Desktop().Tool("wmctrl -i -c " + std::to_string(window));
-        Pause(600);
+        WaitForChange(before);
         EXPECT_TRUE(run.Running()) << "the close button asks first";
         Key("y");
         const RunResult result = run.Wait();
@@ -175,11 +213,11 @@ TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
         expectHome("Alt+Enter back", trip);
     }
     for (int trip = 1; trip <= 3; ++trip) {
-        Click(300, 200, 3);
+        OpenMenuAt(300, 200);
         Key("o");  // "Full screen (O)"
         ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
                         "the menu's full screen");
-        Click(300, 200, 3);
+        OpenMenuAt(300, 200);
         Key("w");  // "Original screen size (W)"
         ExpectInnerSize(kPictureWidth, kPictureHeight, "the menu's original size");
         expectHome("the menu's original size", trip);
@@ -195,23 +233,18 @@ TEST_F(DesktopTest, InnerSizeHoldsAcrossRestartsAndFullScreenRoundTrips) {
 TEST_F(DesktopTest, CloseButtonAsksInsideTheGamePicture) {
     auto run = Start("close");
     const ClientArea c = Desktop().Client(window);
-    Desktop().Tool("xdotool mousemove 0 0");
-    Pause(300);
     const std::vector<u32> before = GrabScreen();
     Desktop().Tool("wmctrl -i -c " + std::to_string(window));
-    Pause(800);
+    const Box question = Changed(before, WaitForChange(before), DesktopSession::kScreenWidth);
     ASSERT_TRUE(run->Running());
-    const Box question = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
     ASSERT_FALSE(question.Empty()) << "the question shows";
     EXPECT_GE(question.left, c.x);
     EXPECT_GE(question.top, c.y);
     EXPECT_LE(question.right, c.x + c.width);
     EXPECT_LE(question.bottom, c.y + c.height);
     Key("n");
-    Pause(500);
+    EXPECT_TRUE(WaitUntil([&] { return GrabScreen() == before; })) << "the question is gone";
     EXPECT_TRUE(run->Running()) << "No keeps the program";
-    EXPECT_EQ(Changed(before, GrabScreen(), DesktopSession::kScreenWidth).right, -1)
-        << "the question is gone";
     game.Remove("save/sysparams.txt");
     CloseAndConfirm(*run);
     EXPECT_TRUE(game.Exists("save/sysparams.txt")) << "Yes writes the settings";
@@ -220,45 +253,47 @@ TEST_F(DesktopTest, CloseButtonAsksInsideTheGamePicture) {
 TEST_F(DesktopTest, PopupMenuOpensAtThePointerAndEveryWayOfChoosingWorks) {
     auto run = Start("menu");
     const ClientArea c = Desktop().Client(window);
-    Desktop().Tool("xdotool mousemove 0 0");
-    Pause(300);
     const std::vector<u32> before = GrabScreen();
     int px = 0, py = 0;
     ToScreen(300, 200, &px, &py);
-    Click(300, 200, 3);
-    Box menu = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
+    Box menu = Changed(before, OpenMenuAt(300, 200), DesktopSession::kScreenWidth);
     ASSERT_FALSE(menu.Empty()) << "the menu shows";
     EXPECT_NEAR(menu.left, px, 2);
     EXPECT_NEAR(menu.top, py, 2);
     Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return GrabScreen() == before; })) << "Escape closes the menu";
     // Near the corner it moves to stay inside the window, and so inside the 1366x768 screen.
-    Click(1010, 630, 3);
-    menu = Changed(before, GrabScreen(), DesktopSession::kScreenWidth);
+    menu = Changed(before, OpenMenuAt(1010, 630), DesktopSession::kScreenWidth);
     ASSERT_FALSE(menu.Empty());
     EXPECT_GE(menu.left, c.x);
     EXPECT_GE(menu.top, c.y);
     EXPECT_LE(menu.right, c.x + c.width);
     EXPECT_LE(menu.bottom, c.y + c.height);
     // Keys: down to the first item and Enter (full screen), then the submenus by access key.
-    Key("Down Return");
+    KeyAndWait("Down");
+    Key("Return");
     ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
                     "the first item by keys");
     Key("alt+Return");
     ExpectInnerSize(kPictureWidth, kPictureHeight, "back");
     // The mouse: the first row of a menu opened at a point lies just below it.
-    Click(300, 200, 3);
+    OpenMenuAt(300, 200);
     Click(330, 212, 1);
     ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
                     "the first item by the mouse");
     Key("alt+Return");
     ExpectInnerSize(kPictureWidth, kPictureHeight, "back");
-    Click(300, 200, 3);
-    Key("h a");  // Help, About: a question in the picture
+    // Each key once the one before has shown what it opens.
+    OpenMenuAt(300, 200);
+    KeyAndWait("h");  // Help
+    const std::vector<u32> about = KeyAndWait("a");  // About: a question in the picture
     EXPECT_TRUE(run->Running());
-    EXPECT_FALSE(Changed(before, GrabScreen(), DesktopSession::kScreenWidth).Empty());
+    EXPECT_FALSE(Changed(before, about, DesktopSession::kScreenWidth).Empty());
     Key("Return");
-    Click(300, 200, 3);
-    Key("g x");  // Game, Exit Program: asks, Yes ends it
+    WaitForChange(about);
+    OpenMenuAt(300, 200);
+    KeyAndWait("g");  // Game
+    KeyAndWait("x");  // Exit Program: asks, Yes ends it
     Key("y");
     const RunResult result = run->Wait();
     EXPECT_EQ(result.exitCode, 0) << result.errors;
@@ -267,11 +302,13 @@ TEST_F(DesktopTest, PopupMenuOpensAtThePointerAndEveryWayOfChoosingWorks) {
 TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
     auto run = Start("resize");
     Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1200 700");
-    Pause(1200);
-    const ClientArea c = Desktop().Client(window);
+    ClientArea c;
+    WaitUntil([&] {
+        c = Desktop().Client(window);
+        return c.width != kPictureWidth && HasThePicturesShape(c);
+    });
     EXPECT_NE(c.width, kPictureWidth) << "the window was resized";
-    EXPECT_LE(std::abs(c.width * kPictureHeight - c.height * kPictureWidth), kPictureWidth)
-        << c.width << "x" << c.height << " is not 1.6:1";
+    EXPECT_TRUE(HasThePicturesShape(c)) << c.width << "x" << c.height << " is not 1.6:1";
     // The title's exit entry ends the program at once: the click landed on it.
     Click(900, 255, 1);
     const RunResult result = run->Wait();
@@ -284,10 +321,17 @@ TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
 // whole 1366x768 screen here).
 TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
     auto run = Start("drag");
+    const auto withinScreen = [&] {
+        const ClientArea c = Desktop().Client(window);
+        const ClientArea outer = Desktop().Outer(window);
+        return HasThePicturesShape(c) && outer.x >= 0 && outer.y >= 0 &&
+               outer.x + outer.width <= DesktopSession::kScreenWidth &&
+               outer.y + outer.height <= DesktopSession::kScreenHeight;
+    };
     const auto expectWithinScreen = [&](const char* when) {
         const ClientArea c = Desktop().Client(window);
         const ClientArea outer = Desktop().Outer(window);
-        EXPECT_LE(std::abs(c.width * kPictureHeight - c.height * kPictureWidth), kPictureWidth)
+        EXPECT_TRUE(HasThePicturesShape(c))
             << when << ": " << c.width << "x" << c.height << " is not 1.6:1";
         EXPECT_GE(outer.x, 0) << when;
         EXPECT_GE(outer.y, 0) << when;
@@ -310,18 +354,27 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
         Desktop().Tool("xdotool mousemove " + to);
         Pause(500);
         Desktop().Tool("xdotool mouseup 1");
-        Pause(1000);
     };
+    // After each change the window is waited for until it has the size and place checked.
     drag(35, 13);
-    const ClientArea c = Desktop().Client(window);
+    ClientArea c;
+    WaitUntil([&] {
+        c = Desktop().Client(window);
+        return c.height == kPictureHeight + 13 && HasThePicturesShape(c);
+    });
     EXPECT_EQ(c.height, kPictureHeight + 13) << "the bottom follows the pointer";
     EXPECT_EQ(c.width, kPictureWidth * c.height / kPictureHeight) << "the width from the height";
     expectWithinScreen("a short drag");
     drag(400, 400);
+    WaitUntil([&] { return Desktop().Client(window).height > c.height && withinScreen(); });
     EXPECT_GT(Desktop().Client(window).height, kPictureHeight + 13) << "the window grew";
     expectWithinScreen("a drag past the screen's corner");
+    const ClientArea grown = Desktop().Client(window);
     Desktop().Tool("xdotool windowsize " + std::to_string(window) + " 1300 700");
-    Pause(1200);
+    WaitUntil([&] {
+        const ClientArea now = Desktop().Client(window);
+        return (now.width != grown.width || now.height != grown.height) && withinScreen();
+    });
     expectWithinScreen("xdotool windowsize 1300 700");
     CloseAndConfirm(*run);
 }
@@ -352,6 +405,12 @@ TEST_F(DesktopTest, QuickCornerDragsAfterAnotherProgramMovedTheWindowKeepTheShap
         })) << c.what << ": the other program's size and place";
         const ClientArea outer = Desktop().Outer(window);
         FlickFrame(outer.x + outer.width - 1, outer.y + outer.height - 1, c.dx, c.dy);
+        // A busy desktop may stand still for a while halfway: first the drag's effect, then
+        // the size it settles at.
+        WaitUntil([&] {
+            const ClientArea a = Desktop().Client(window);
+            return a.height != c.height && a.width == kPictureWidth * a.height / kPictureHeight;
+        });
         const ClientArea after = Steady([&] { return Desktop().Client(window); });
         EXPECT_EQ(after.width, kPictureWidth * after.height / kPictureHeight)
             << c.what << ": " << after.width << "x" << after.height
@@ -394,6 +453,7 @@ TEST_F(DesktopTest, BarsBesideTheMaximisedPictureStayBlackAfterMinimiseAndRestor
         ASSERT_TRUE(WaitUntil([&] { return !Desktop().Viewable(window); })) << "minimised";
         Desktop().Tool("xdotool windowactivate " + id);
         ASSERT_TRUE(WaitUntil([&] { return Desktop().Viewable(window); })) << "restored";
+        WaitUntil([&] { return litInBars() == 0; });
         EXPECT_EQ(Steady(litInBars), 0u) << "round " << round << ": pixels lit in the bars";
     }
     CloseAndConfirm(*run);
@@ -419,9 +479,19 @@ TEST_F(DesktopTest, StoredWindowPlaceComesBackInsideTheWorkArea) {
             << "windowXpos\t" << c.x << "\r\nwindowYpos\t" << c.y << "\r\nwindowWidth\t"
             << c.width << "\r\nwindowHeight\t" << c.height << "\r\nwindowMode\t0\r\n";
         auto run = Start(c.tag);
-        Pause(500);
-        const ClientArea client = Desktop().Client(window);
-        const ClientArea outer = Desktop().Outer(window);
+        ClientArea client, outer;
+        // Once the window stands as checked below (or the deadline has passed).
+        WaitUntil([&] {
+            client = Desktop().Client(window);
+            outer = Desktop().Outer(window);
+            const bool height = c.fillsTheHeight
+                                    ? outer.y + outer.height == DesktopSession::kScreenHeight
+                                    : outer.height == c.height;
+            return HasThePicturesShape(client) && client.height >= kPictureHeight &&
+                   outer.x >= 0 && outer.y >= 0 &&
+                   outer.x + outer.width <= DesktopSession::kScreenWidth &&
+                   outer.y + outer.height <= DesktopSession::kScreenHeight && height;
+        });
         EXPECT_EQ(client.width, kPictureWidth * client.height / kPictureHeight) << c.tag;
         EXPECT_GE(client.height, kPictureHeight) << c.tag;
         EXPECT_GE(outer.x, 0) << c.tag;
@@ -440,30 +510,33 @@ TEST_F(DesktopTest, StoredWindowPlaceComesBackInsideTheWorkArea) {
 TEST_F(DesktopTest, TheScreenShowsTheComposedTitleInTheClientArea) {
     const std::string shot = game / "composed.png";
     auto run = Start("shot", "shot " + shot + "\n");
-    Desktop().Tool("xdotool mousemove 0 0");
-    Pause(500);
     const ClientArea c = Desktop().Client(window);
     ASSERT_EQ(c.width, kPictureWidth);
     ASSERT_EQ(c.height, kPictureHeight);
-    const std::vector<u32> screen = Desktop().Grab(c.x, c.y, c.width, c.height);
     ImageSurface composed;
     ASSERT_TRUE(LoadPng(&composed, shot));
-    size_t differing = 0;
-    for (int y = 0; y < kPictureHeight; ++y) {
-        for (int x = 0; x < kPictureWidth; ++x) {
-            const u32 want = composed.GetPixel(x, y) & 0xFFFFFFu;
-            const u32 got = screen[static_cast<size_t>(y) * kPictureWidth + x];
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int d = static_cast<int>((want >> shift) & 0xFF) -
-                              static_cast<int>((got >> shift) & 0xFF);
-                if (d > 1 || d < -1) {
-                    ++differing;
-                    break;
+    const auto differing = [&] {
+        const std::vector<u32> screen = Desktop().Grab(c.x, c.y, c.width, c.height);
+        size_t count = 0;
+        for (int y = 0; y < kPictureHeight; ++y) {
+            for (int x = 0; x < kPictureWidth; ++x) {
+                const u32 want = composed.GetPixel(x, y) & 0xFFFFFFu;
+                const u32 got = screen[static_cast<size_t>(y) * kPictureWidth + x];
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const int d = static_cast<int>((want >> shift) & 0xFF) -
+                                  static_cast<int>((got >> shift) & 0xFF);
+                    if (d > 1 || d < -1) {
+                        ++count;
+                        break;
+                    }
                 }
             }
         }
-    }
-    EXPECT_EQ(differing, 0u);
+        return count;
+    };
+    // The window shows the picture once the server has the frame the shot was taken of.
+    WaitUntil([&] { return differing() == 0; });
+    EXPECT_EQ(differing(), 0u);
     CloseAndConfirm(*run);
 }
 
