@@ -43,8 +43,13 @@ TEST(EffectsDemoTest, EachShownEffectChangesTheFrameOverTime) {
     script += shots("rain");
     script += kDemoPage;  // to the squall
     script += shots("squall");
-    for (int i = 0; i < 6; ++i) script += kDemoPage;  // to the cut-in
-    script += shots("cutin");
+    for (int i = 0; i < 5; ++i) script += kDemoPage;  // to the cut-in's page
+    // The banner slides in a step each 4 ticks and holds for 400: with the clock held from the
+    // page's turn on and moved 4 ticks a pass, 20 passes see it in and holding, however long a
+    // busy machine takes over them.
+    script += "waitclick\nclock hold\nclick 500 300\n";
+    for (int i = 0; i < 20; ++i) script += "ticks 4\n";
+    script += "shot " + (game / "cutin1.png") + "\nclock run\n";
     script += "answer yes\nkey alt+f4\n";
     const RunResult run = RunProgram(game, script, "effects");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
