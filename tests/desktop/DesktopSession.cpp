@@ -223,6 +223,22 @@ bool DesktopSession::Viewable(unsigned long window) {
     return XGetWindowAttributes(display_, window, &a) && a.map_state == IsViewable;
 }
 
+bool DesktopSession::Focused(unsigned long window) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    // The focus may rest on a window inside the client: walk up to the root.
+    while (focus != 0 && focus != PointerRoot && focus != window) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        focus = parent;
+    }
+    return focus == window;
+}
+
 std::vector<u32> DesktopSession::Grab(int x, int y, int width, int height) {
     std::vector<u32> pixels;
     XImage* image =

@@ -55,6 +55,8 @@ class DesktopSession {
                            int timeoutMs = kDesktopDeadlineMs);
     // Whether the window is mapped and all its ancestors are: on the screen, not minimised.
     bool Viewable(unsigned long window);
+    // Whether the keyboard's input goes to the window (or a window inside it).
+    bool Focused(unsigned long window);
     // The screen's pixels in the rectangle, 0x00RRGGBB.
     std::vector<u32> Grab(int x, int y, int width, int height);
     // The pointer to the screen point, through the XTEST extension, waited for by the server.

@@ -84,7 +84,10 @@ class DesktopTest : public ::testing::Test {
         return run;
     }
 
+    // Keys go where the input focus is: they wait until the window has it (a busy window
+    // manager may hand it back late after a switch of the display mode).
     void Key(const std::string& keys) {
+        WaitUntil([&] { return Desktop().Focused(window); });
         Desktop().Tool("xdotool key --clearmodifiers " + keys);
         Pause(300);
     }
