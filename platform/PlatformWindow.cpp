@@ -252,8 +252,28 @@ void PlatformWindow::Raise() {
 
 void PlatformWindow::Restore() {
     if (!window_) return;
+    const bool maximised = IsMaximised();
+    int width = 0, height = 0;
+    ClientSize(&width, &height);
     ExpectProgramSize(0, 0);
     SDL_RestoreWindow(window_);
+    if (maximised) AwaitResize(width, height);
+}
+
+void PlatformWindow::AwaitResize(int width, int height) {
+    // The library forgets the maximised state at once, but the window keeps the maximised size
+    // until the manager has put it back: its rectangle read before then is the maximised one.
+    // A manager that does not resize the window leaves it at the limit.
+    constexpr u32 kResizeWaitMs = 2000;
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < kResizeWaitMs) {
+        SDL_PumpEvents();
+        int w = 0, h = 0;
+        ClientSize(&w, &h);
+        if (w != width || h != height) break;
+        SDL_Delay(10);
+    }
+    NoteGeometry();
 }
 
 void PlatformWindow::Minimise() {

@@ -85,6 +85,8 @@ class PlatformWindow {
     void Show();
     // Brings the window in front and gives it the input focus.
     void Raise();
+    // Takes the window out of the maximised or minimised state; from the maximised one, returns
+    // once the window system has given the window its restored size (or a moment has passed).
     void Restore();
     void Minimise();
     void Maximise();
@@ -180,6 +182,8 @@ class PlatformWindow {
     void AwaitFrame(u32 limitMs);
     // Before the program moves the window: the frame the window system will put around it known.
     void AwaitFrameBeforeMove();
+    // Pumps events until the client area is no longer width x height, for up to a limit.
+    void AwaitResize(int width, int height);
     // The program itself is changing the window's size: to width x height, or to a size only
     // the window manager knows when either is 0.
     void ExpectProgramSize(int width, int height);

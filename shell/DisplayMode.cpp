@@ -6,6 +6,7 @@
 #include "core/DebugLog.h"
 #include "core/MessageBox.h"
 #include "platform/TextCodec.h"
+#include "shell/WindowSizing.h"
 
 namespace vosk {
 
@@ -155,6 +156,9 @@ bool DisplayMode::SwitchToWindow() {
     if (from == kFullScreenWindow || from == kMaximised) backend_->Restore();
     if (from == kMaximised) windowRect_ = backend_->RestoredRect();
     current_ = kWindow;
+    // Whatever size the window had before, or the window system reported on the way, the window
+    // comes back at the picture's shape within the work area.
+    windowRect_ = FitOntoWorkArea(*backend_, windowRect_);
     backend_->SetOuterRect(windowRect_);
     backend_->Show();
     if ((from == kFullScreen || from == kFullScreenWindow || from == kMaximised) && device_ &&

@@ -33,6 +33,11 @@ class DisplayBackend {
     // The display that holds the window, an index into Displays().
     virtual int DisplayIndex() const = 0;
     virtual std::vector<Rect> Displays() const = 0;
+    // The part of a display (an index into Displays()) that windows may take; empty when
+    // unknown.
+    virtual Rect WorkArea(int display) const = 0;
+    // What the window system puts around the window's client area.
+    virtual WindowFrame Frame() const = 0;
     virtual std::vector<DisplayModeInfo> Modes(int display) const = 0;
 };
 
@@ -55,6 +60,8 @@ class PlatformDisplayBackend : public DisplayBackend {
     bool LeaveFullScreen(std::string* error) override { return window_.LeaveFullScreen(error); }
     int DisplayIndex() const override { return window_.DisplayIndex(); }
     std::vector<Rect> Displays() const override { return DisplayBounds(); }
+    Rect WorkArea(int display) const override { return UsableBounds(display); }
+    WindowFrame Frame() const override { return window_.Frame(); }
     std::vector<DisplayModeInfo> Modes(int display) const override { return DisplayModes(display); }
 
   private:

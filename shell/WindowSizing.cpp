@@ -120,11 +120,16 @@ void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int
     if (rect != proposed) window.AnswerUserResize(rect);
 }
 
-void PlaceWindowOnWorkArea(PlatformWindow& window, Rect rect) {
-    const std::vector<Rect> displays = DisplayBounds();
+Rect FitOntoWorkArea(const DisplayBackend& backend, Rect rect) {
+    const std::vector<Rect> displays = backend.Displays();
     rect = DisplayMode::KeepOnDisplays(rect, displays);
     const int display = std::max(DisplayMode::DisplayHolding(rect, displays), 0);
-    FitWindowToWorkArea(&rect, window.Frame(), UsableBounds(display));
+    FitWindowToWorkArea(&rect, backend.Frame(), backend.WorkArea(display));
+    return rect;
+}
+
+void PlaceWindowOnWorkArea(PlatformWindow& window, Rect rect) {
+    rect = FitOntoWorkArea(PlatformDisplayBackend(window), rect);
     if (rect != window.OuterRect()) window.SetOuterRect(rect);
 }
 

@@ -6,6 +6,8 @@
 
 namespace vosk {
 
+class DisplayBackend;
+
 // Keeps a client area of 1024:640 in a window rectangle being resized by `edge` (a SizingEdge of
 // platform/WindowMessages.h): dragging the left or right side, the width gives the height; any
 // other side or corner, the height gives the width, so the side under the pointer stays there.
@@ -24,6 +26,9 @@ void FitWindowToWorkArea(Rect* rect, const WindowFrame& frame, const Rect& workA
 // is brought back to the picture's shape within the work area, unless it is maximised, full
 // screen or minimised.
 void KeepWindowShapeWhileSizing(PlatformWindow& window, int edge, int width, int height);
+// A window rectangle brought onto a display (the first one when it lies on none) and fitted to
+// that display's work area, with the frame the window system puts around the window now.
+Rect FitOntoWorkArea(const DisplayBackend& backend, Rect rect);
 // Gives the window the outer rectangle, brought onto a display (the first one when it lies on
 // none) and fitted to that display's work area; the window's frame must be known (it shows).
 void PlaceWindowOnWorkArea(PlatformWindow& window, Rect rect);

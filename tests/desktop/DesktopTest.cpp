@@ -427,6 +427,43 @@ TEST_F(DesktopTest, QuickCornerDragsAfterAnotherProgramMovedTheWindowKeepTheShap
     CloseAndConfirm(*run);
 }
 
+std::string Describe(const ClientArea& a) {
+    return std::to_string(a.width) + "x" + std::to_string(a.height) + " at " +
+           std::to_string(a.x) + "," + std::to_string(a.y);
+}
+
+// Maximised by the window manager (as a double click on the title bar does), then full screen
+// and back: the window comes back as it was before it was maximised, not at the maximised
+// rectangle, and that is the place stored at exit.
+TEST_F(DesktopTest, MaximisedWindowComesBackFromFullScreenAsItWas) {
+    auto run = Start("maxtrip");
+    ExpectInnerSize(kPictureWidth, kPictureHeight, "first start");
+    const ClientArea home = Desktop().Client(window);
+    const ClientArea homeOuter = Desktop().Outer(window);
+    const std::string id = std::to_string(window);
+    for (int trip = 1; trip <= 2; ++trip) {
+        Desktop().Tool("wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz");
+        ASSERT_TRUE(WaitUntil([&] {
+            return Desktop().Client(window).width == DesktopSession::kScreenWidth;
+        })) << "maximised, trip " << trip;
+        Key("alt+Return");
+        ExpectInnerSize(DesktopSession::kScreenWidth, DesktopSession::kScreenHeight,
+                        "Alt+Enter to full screen");
+        Key("alt+Return");
+        WaitUntil([&] { return Desktop().Client(window) == home; });
+        const ClientArea back = Steady([&] { return Desktop().Client(window); });
+        EXPECT_EQ(back, home) << "trip " << trip << ": back at " << Describe(back)
+                              << " instead of " << Describe(home);
+    }
+    CloseAndConfirm(*run);
+    const std::string settings = game.ReadText("save/sysparams.txt");
+    for (const std::string& stored :
+         {"windowWidth\t" + std::to_string(homeOuter.width) + "\r\n",
+          "windowHeight\t" + std::to_string(homeOuter.height) + "\r\n"}) {
+        EXPECT_NE(settings.find(stored), std::string::npos) << settings;
+    }
+}
+
 // The window maximised, then minimised and brought back: the bars beside the picture are black
 // again, with nothing of the window manager's frame left in them.
 TEST_F(DesktopTest, BarsBesideTheMaximisedPictureStayBlackAfterMinimiseAndRestore) {

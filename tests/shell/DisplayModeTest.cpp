@@ -38,9 +38,13 @@ class FakeBackend : public DisplayBackend {
     }
     int DisplayIndex() const override { return 0; }
     std::vector<Rect> Displays() const override { return {display}; }
+    Rect WorkArea(int) const override { return workArea; }
+    WindowFrame Frame() const override { return frame; }
     std::vector<DisplayModeInfo> Modes(int) const override { return modes; }
 
     Rect display{0, 0, 1920, 1080};
+    Rect workArea{0, 0, 1920, 1080};
+    WindowFrame frame;
     Rect rect{100, 100, 1124, 740};
     bool maximised = false;
     bool shown = false;
@@ -175,6 +179,38 @@ TEST_F(DisplayModeTest, BackToWindowPutsTheWindowWhereItWas) {
     EXPECT_EQ(backend.rect, before);
     EXPECT_TRUE(backend.fullScreen.empty());
     EXPECT_EQ(device.rebuilt, 1);
+}
+
+// The window another program made larger than the work area, or moved off the display, before
+// it went full screen: it comes back at the picture's shape, as large as the work area lets it
+// be, on the display, from either full-screen mode.
+TEST_F(DisplayModeTest, BackToWindowStaysWithinTheWorkArea) {
+    backend.display = {0, 0, 1366, 768};
+    backend.workArea = {0, 0, 1366, 738};
+    backend.frame = {1, 20, 1, 5};
+    struct Case {
+        Rect before, after;
+    };
+    const Case cases[] = {
+        {{172, 64, 1198, 729}, {172, 64, 1198, 729}},
+        {{0, 0, 1368, 793}, {0, 0, 1142, 738}},
+        {{-3000, 200, -1974, 865}, {170, 51, 1196, 716}},
+        {{100, 100, 1800, 1200}, {100, 0, 1242, 738}},
+    };
+    for (const int fullScreen : {DisplayMode::kFullScreen, DisplayMode::kFullScreenWindow}) {
+        for (const Case& c : cases) {
+            backend.rect = c.before;
+            ASSERT_TRUE(mode.SetDisplayMode(fullScreen));
+            backend.rect = backend.display;
+            ASSERT_TRUE(mode.SetDisplayMode(DisplayMode::kWindow));
+            EXPECT_EQ(backend.rect, c.after)
+                << "mode " << fullScreen << ", " << c.before.left << "," << c.before.top << " "
+                << c.before.Width() << "x" << c.before.Height() << ": " << backend.rect.left
+                << "," << backend.rect.top << " " << backend.rect.Width() << "x"
+                << backend.rect.Height();
+            EXPECT_EQ(mode.WindowModeRect(), c.after);
+        }
+    }
 }
 
 TEST_F(DisplayModeTest, MaximisedWindowIsToldFromTheWindow) {
