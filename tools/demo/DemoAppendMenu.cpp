@@ -85,8 +85,8 @@ void SkyAndWaterBeforeSunrise(DemoCanvas& canvas) {
     canvas.Glow(180, kHorizon, 220, {255, 190, 150, 110});
     Shade(canvas, kHorizon, kQuayTop, {120, 96, 120, 255}, {30, 36, 70, 255});
     const Colour hull{24, 20, 30, 255};
-    canvas.FillRect(600, kHorizon + 40, 820, kHorizon + 64, hull);
-    canvas.FillRect(700, kHorizon - 60, 706, kHorizon + 40, hull);
+    canvas.FillRect(830, kHorizon + 40, 1000, kHorizon + 64, hull);
+    canvas.FillRect(900, kHorizon - 60, 906, kHorizon + 40, hull);
 }
 
 // The quay's planks, a dark seam under each.
