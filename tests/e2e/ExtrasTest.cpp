@@ -148,8 +148,8 @@ TEST_F(ExtrasTest, OpeningLeadsToTheSceneMemoriesWhoseReplayComesBack) {
 }
 
 // The added edition opens from the title once the story has ended: its entry "Lumbra" looks
-// enabled and lights under the pointer; its menu, Tavel's episode, back to its menu when the
-// episode ends, and its "Return" to the title.
+// enabled and lights under the pointer; its menu, Tavel's episode on its stage, back to its menu
+// when the episode ends, and its "Return" to the title.
 TEST_F(ExtrasTest, TitleAddedEditionEpisodeAndBack) {
     const auto shot = [&](const char* name) { return "shot " + (game / name) + "\n"; };
     const std::string page = "wait 20\nclick 500 300\nwait 20\nclick 500 300\n";
@@ -188,6 +188,10 @@ TEST_F(ExtrasTest, TitleAddedEditionEpisodeAndBack) {
     EXPECT_EQ(Differing(*edition, *menu, left), 0u) << "the added edition's menu";
     EXPECT_GT(test::DifferingInMessageArea(*edition, *Shot("episode.png")), 500u)
         << "Tavel's episode shows its first line";
+    EXPECT_EQ(
+        Differing(*Shot("episode.png"), *Picture(kArchiveBg2, "netsdawn.png"), {0, 0, 100, 300}),
+        0u)
+        << "Tavel's episode plays on a stage of its own";
     EXPECT_EQ(Differing(*Shot("back.png"), *menu, left), 0u) << "its end returns to the menu";
     EXPECT_EQ(Differing(*Shot("title.png"), *Picture(kArchiveSys, "topmenu2.png"), left), 0u);
 }

@@ -15,14 +15,17 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "script/statements/CommandStage.h"
 #include "shell/Parameters.h"
 #include "stage/AnimaterNames.h"
 #include "stage/StageRecord.h"
 #include "support/TempDir.h"
 #include "support/ToolRun.h"
+#include "tools/demo/DemoExtras.h"
 #include "tools/demo/DemoStage.h"
 #include "tools/demo/DemoSystemPanels.h"
 #include "tools/demo/PatternFont.h"
+#include "ui/MessagePanelLayout.h"
 #include "ui/MusicTrackTable.h"
 
 namespace vosk {
@@ -198,6 +201,90 @@ TEST_F(DemoGameTest, SpeakerNamesEndTheirLinesWithCarriageReturns) {
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_NE(text.find("\rMira\r"), std::string::npos);
     EXPECT_EQ(text.back(), '\r');
+}
+
+// The added edition's Tavel button starts H001.sc: its first line is read on a stage of its own,
+// not on the black one a new game starts with, and every picture that stage names is packed.
+TEST_F(DemoGameTest, TavelsEpisodeSetsItsStageBeforeItsFirstLine) {
+    const std::vector<u8> bytes = Unwrapped(kArchiveScr, "H001.sc", kScriptDataKey);
+    std::istringstream script(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    CommandStage stage(nullptr);
+    bool staged = false;
+    while (!staged && std::getline(script, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        ASSERT_NE(keyword, ".message") << "a line before any stage";
+        if (keyword != ".stage") continue;
+        TokenList tokens;
+        for (std::string word; words >> word;) tokens.push_back(word);
+        staged = stage.Parse(tokens);
+    }
+    ASSERT_TRUE(staged);
+    ASSERT_FALSE(stage.GetBackgroundImage().empty());
+    EXPECT_NE(stage.GetBackgroundImage(), "*");
+    EXPECT_NE(stage.GetBackgroundImage(), "BLACK.png");
+    std::vector<std::string> pictures;
+    stage.CollectImageNames(pictures);
+    for (const std::string& name : pictures) {
+        if (name == "*") continue;
+        EXPECT_TRUE(archives_->Get(kArchiveBg)->OpenEntry(name)) << name;
+    }
+    for (i32 i = 0; !stage.GetStandName(i).empty(); ++i)
+        EXPECT_TRUE(archives_->Get(kArchiveSt)->OpenEntry(stage.GetStandName(i)))
+            << stage.GetStandName(i);
+}
+
+// The gallery's pictures, from its list: one name a line, "*" marking a group's first.
+std::vector<std::string> EventPictureNames(ZArchiveFileReader3& sys) {
+    EXPECT_TRUE(sys.OpenEntry("cgmode0list.txt"));
+    const std::vector<u8> bytes = ReadAll(sys);
+    EXPECT_TRUE(sys.CloseEntry());
+    std::istringstream list(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == ';') continue;
+        names.push_back(line[0] == '*' ? line.substr(1) : line);
+    }
+    return names;
+}
+
+size_t CaptionPixels(const ImageSurface& picture, const Rect& area) {
+    const u32 ink =
+        u32{demo::kCaptionInk.r} << 16 | u32{demo::kCaptionInk.g} << 8 | demo::kCaptionInk.b;
+    size_t count = 0;
+    for (i32 y = area.top; y < area.bottom; ++y)
+        for (i32 x = area.left; x < area.right; ++x)
+            if ((picture.GetPixel(x, y) & 0xFFFFFF) == ink) ++count;
+    return count;
+}
+
+// The scene memories and the extras' opening show their event pictures under the see-through
+// window of mode 10: no caption may lie where that window's layer stands. A wide picture
+// scrolls under it, so every column from the layer's left edge on counts.
+TEST_F(DemoGameTest, EventPictureCaptionsStayClearOfTheMessageWindow) {
+    constexpr i32 kReplayPanelMode = 10;
+    constexpr i32 W = ImageSurface::kScreenWidth;
+    constexpr i32 H = ImageSurface::kScreenHeight;
+    ImageSurface panel;
+    ASSERT_TRUE(
+        LoadPictureFromArchive(&panel, kArchiveSys, DefaultPanelPicture(kReplayPanelMode), true));
+    const Point at =
+        PlacePanel(kReplayPanelMode, panel.GetHeight(), ComputePanelGeometry(W, H)).panel;
+    const i32 bottom = std::min(H, at.y + panel.GetHeight());
+    SetPictureArchiveReader(kArchiveBg, archives_->Get(kArchiveBg));
+    const std::vector<std::string> names = EventPictureNames(*archives_->Get(kArchiveSys));
+    EXPECT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        ImageSurface picture;
+        ASSERT_TRUE(LoadPictureFromArchive(&picture, kArchiveBg, name, true)) << name;
+        const i32 width = picture.GetWidth();
+        EXPECT_GT(CaptionPixels(picture, {0, 0, width, picture.GetHeight()}), 0u)
+            << name << " has its caption";
+        EXPECT_EQ(CaptionPixels(picture, {at.x, at.y, width, bottom}), 0u) << name;
+    }
+    SetPictureArchiveReader(kArchiveBg, nullptr);
 }
 
 // Whether the picture shows `text` in the demo's dot pattern at (x, y), `scale` pixels a dot, in

@@ -12,7 +12,8 @@ namespace {
 
 constexpr i32 kWidth = 1024;
 constexpr i32 kHeight = 640;
-const Colour kInk{236, 232, 220, 255};
+// The menus write their entries in the captions' ink.
+constexpr Colour kInk = kCaptionInk;
 const Colour kLitInk{255, 222, 140, 255};
 const Colour kShadow{0, 0, 0, 150};
 
@@ -36,8 +37,14 @@ constexpr const char* kPictureList =
     "; The gallery's groups: a name with \"*\" starts one.\n"
     "*ev001.png\nev001b.png\n*ev002.png\n*ev003.png\nev003b.png\n*ev004.png\n";
 
+void Label(DemoCanvas& canvas, i32 x, i32 y, const std::string& text, i32 scale, Colour ink) {
+    canvas.Text(x + 2, y + 2, text, scale, kShadow);
+    canvas.Text(x, y, text, scale, ink);
+}
+
 // An event picture at `scale` (1 full size, smaller for thumbnails): sky, sea, a light and a
-// row of houses, with the caption at the bottom of full-size pictures.
+// row of houses, with the caption at the top of full-size pictures. A replay lays its
+// see-through message window over the lower part, where a caption would show under the text.
 DemoCanvas DrawEvent(const EventPicture& event, i32 width, i32 height, bool caption) {
     DemoCanvas canvas(width, height);
     const double s = static_cast<double>(height) / kHeight;
@@ -52,16 +59,8 @@ DemoCanvas DrawEvent(const EventPicture& event, i32 width, i32 height, bool capt
         canvas.FillRect(x, horizon - h, x + w - 1, horizon, Mix(event.ground, {0, 0, 0, 255}, 0.3));
         x += w + static_cast<i32>(8 * s);
     }
-    if (caption) {
-        canvas.Text(42, kHeight - 78, event.caption, 4, kShadow);
-        canvas.Text(40, kHeight - 80, event.caption, 4, kInk);
-    }
+    if (caption) Label(canvas, 40, 32, event.caption, 4, kCaptionInk);
     return canvas;
-}
-
-void Label(DemoCanvas& canvas, i32 x, i32 y, const std::string& text, i32 scale, Colour ink) {
-    canvas.Text(x + 2, y + 2, text, scale, kShadow);
-    canvas.Text(x, y, text, scale, ink);
 }
 
 struct Entry {

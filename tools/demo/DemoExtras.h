@@ -6,9 +6,14 @@
 // event picture is wider than the screen, so the viewer scrolls it.
 #include <map>
 
+#include "tools/demo/DemoCanvas.h"
 #include "tools/demo/DemoGame.h"
 
 namespace vosk::demo {
+
+// The ink of the caption an event picture writes at its top left, above the stands and clear of
+// the message window.
+inline constexpr Colour kCaptionInk{236, 232, 220, 255};
 
 void AddExtras(std::map<int, ArchiveContents>& contents);
 

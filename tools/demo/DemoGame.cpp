@@ -110,6 +110,7 @@ std::map<int, ArchiveContents> GeneratedContents() {
     AddExtras(contents);
     AddMusicRoom(contents);
     AddAppendMenu(contents);
+    AddEpisodeStage(contents);
     return contents;
 }
 
