@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -367,6 +368,10 @@ ApplicationOptions ApplicationOptions::FromCommandLine(int argc, char** argv) {
 int RunApplication(const ApplicationOptions& options) {
     // The process-wide state is built first and reset for the run.
     App().shell = ShellState{};
+    // A file-size limit (ulimit -f) makes a write that passes it fail like a full disk, instead
+    // of ending the program with a save half written: every writer checks its writes, keeps the
+    // old file and tells the player. Left so to the end, for the log lines written on the way out.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The log lies beside the program whatever folder the player started it from: lines written
     // before the program moves to its own folder must not land in another one.
     FindProgramFolder();

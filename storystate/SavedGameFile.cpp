@@ -79,24 +79,78 @@ bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header, size_t& 
     return true;
 }
 
-bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         std::fclose);
-    if (!file) return false;
-    std::vector<u8> bytes;
+namespace {
+
+using FileCloser = int (*)(std::FILE*);
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+OpenFile OpenForReading(const std::string& path) {
+    return OpenFile(std::fopen(path.c_str(), "rb"), std::fclose);
+}
+
+// Reads the file from its start until the header parses; `bytes` keeps what was read, the first
+// bytes of the body after `bodyOffset` among them.
+bool ReadHeaderFrom(std::FILE* file, SavedGameHeader& header, std::vector<u8>& bytes,
+                    size_t& bodyOffset) {
     // The reads double, so a long comment is parsed a few times, not once per piece.
     for (size_t want = kFirstHeaderRead;; want = std::min(want * 2, kMaxSaveFileBytes)) {
         const size_t had = bytes.size();
         bytes.resize(want);
-        const size_t got = std::fread(bytes.data() + had, 1, want - had, file.get());
+        const size_t got = std::fread(bytes.data() + had, 1, want - had, file);
         bytes.resize(had + got);
-        size_t bodyOffset = 0;
         if (ParseSaveHeader(bytes, header, bodyOffset)) return true;
         const bool wordIsZero = bytes.size() >= kHeaderWordBytes &&
                                 std::all_of(bytes.begin(), bytes.begin() + kHeaderWordBytes,
                                             [](u8 byte) { return byte == 0; });
         if (got < want - had || !wordIsZero || want == kMaxSaveFileBytes) return false;
     }
+}
+
+// Runs the body through inflate to its end, as a load would, keeping none of it: `first` holds
+// the body's bytes already read, `file` the rest. False on what a load refuses: a stream cut
+// short or corrupt, bytes after its end, a body or a file over the limits.
+bool BodyInflatesWhole(std::span<const u8> first, size_t fileBytesRead, std::FILE* file) {
+    InflateStream stream;
+    if (!stream.ready) return false;
+    std::vector<u8> input(kInflateChunk);
+    std::vector<u8> output(kInflateChunk);
+    stream.z.next_in = const_cast<Bytef*>(first.data());
+    stream.z.avail_in = static_cast<uInt>(first.size());
+    size_t fileBytes = fileBytesRead;
+    for (;;) {
+        if (stream.z.avail_in == 0) {
+            const size_t got = std::fread(input.data(), 1, input.size(), file);
+            fileBytes += got;
+            if (got == 0 || fileBytes > kMaxSaveFileBytes) return false;
+            stream.z.next_in = input.data();
+            stream.z.avail_in = static_cast<uInt>(got);
+        }
+        stream.z.next_out = output.data();
+        stream.z.avail_out = static_cast<uInt>(output.size());
+        const int result = inflate(&stream.z, Z_NO_FLUSH);
+        if (stream.z.total_out > kMaxSaveBodyBytes) return false;
+        if (result == Z_STREAM_END) return stream.z.avail_in == 0 && std::fgetc(file) == EOF;
+        // With input and room both given, anything but progress is a damaged stream.
+        if (result != Z_OK) return false;
+    }
+}
+
+}  // namespace
+
+bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header) {
+    const OpenFile file = OpenForReading(path);
+    std::vector<u8> bytes;
+    size_t bodyOffset = 0;
+    return file && ReadHeaderFrom(file.get(), header, bytes, bodyOffset);
+}
+
+bool ReadLoadableSaveHeader(const std::string& path, SavedGameHeader& header) {
+    const OpenFile file = OpenForReading(path);
+    std::vector<u8> bytes;
+    size_t bodyOffset = 0;
+    if (!file || !ReadHeaderFrom(file.get(), header, bytes, bodyOffset)) return false;
+    const std::span<const u8> body = std::span<const u8>(bytes).subspan(bodyOffset);
+    return BodyInflatesWhole(body, bytes.size(), file.get());
 }
 
 bool DeflateSaveBody(const std::string& body, std::string& compressed) {

@@ -43,13 +43,14 @@ bool ScriptSave::WriteLine(const std::string& line) {
     return true;
 }
 
-bool ScriptSave::Close(const std::function<void()>& beforeReplacing) {
+bool ScriptSave::Close(const std::function<bool()>& beforeReplacing) {
     if (!replacement_) return error_.empty();
     std::string compressed;
     if (!DeflateSaveBody(body_, compressed)) return Fail("cannot compress the saved game");
     const std::string bytes = EncodeSaveHeader(header_) + compressed;
     if (!writer_(replacement_->TempPath(), bytes)) return Fail("cannot write " + fileName_);
-    if (beforeReplacing) beforeReplacing();
+    if (beforeReplacing && !beforeReplacing())
+        return Fail("cannot write the picture that goes beside " + fileName_);
     if (!replacement_->Commit()) return Fail("cannot replace " + fileName_);
     replacement_.reset();
     return true;

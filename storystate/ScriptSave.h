@@ -35,8 +35,9 @@ class ScriptSave : public VariableLineWriter {
     // was started). Discards the save on failure. `beforeReplacing` runs once the new file is
     // wholly written, just before it takes the slot's place: what must never be missing beside a
     // save (its picture) goes there first, so a run cut short between the two leaves at worst the
-    // old save beside the new picture.
-    [[nodiscard]] bool Close(const std::function<void()>& beforeReplacing = nullptr);
+    // old save beside the new picture. When it returns false the save is discarded as well: a new
+    // save beside the old one's picture would show the player another game.
+    [[nodiscard]] bool Close(const std::function<bool()>& beforeReplacing = nullptr);
     // What went wrong last (empty after success).
     const std::string& Error() const { return error_; }
     const std::string& GetFileName() const { return fileName_; }

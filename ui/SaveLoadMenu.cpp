@@ -80,9 +80,9 @@ Rect SaveLoadMenu::SlotRect(int slot) {
 
 SaveLoadMenu::SaveLoadMenu(SystemPanelEnvironment env, SaveMode mode)
     : SystemMenu(std::move(env)), nav_(mode, 0) {
-    newest_ = FindNewestSaves([this](int number) {
-        return ProbeSaveSlot(SlotPath(number, ".sav")).written;
-    });
+    newest_ = FindNewestSaves(
+        [this](int number) { return SaveFileWrittenAt(SlotPath(number, ".sav")); },
+        [this](int number) { return ProbeSaveSlot(SlotPath(number, ".sav")).used; });
     int page = PageOfNewestSave(newest_.onPage0, newest_.onOtherPages);
     if (mode == SaveMode::Save) {
         const i32 stored = env_.parameters ? env_.parameters->GetLastSavePageNumber() : 0;

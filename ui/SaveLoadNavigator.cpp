@@ -1,6 +1,8 @@
 #include "ui/SaveLoadNavigator.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace vosk {
 namespace {
@@ -23,8 +25,19 @@ int ButtonAt(int x, int y) {
     return 0;
 }
 
-void Consider(NewestSave& best, int number, const std::optional<std::time_t>& time) {
-    if (time && (best.number < 0 || *time >= best.time)) best = {number, *time};
+NewestSave NewestThatLoads(int first, int end,
+                           const std::function<std::optional<std::time_t>(int)>& writtenAt,
+                           const std::function<bool(int)>& loads) {
+    std::vector<NewestSave> saves;
+    for (int number = first; number < end; ++number)
+        if (const std::optional<std::time_t> time = writtenAt(number))
+            saves.push_back({number, *time});
+    std::sort(saves.begin(), saves.end(), [](const NewestSave& a, const NewestSave& b) {
+        return std::tie(a.time, a.number) > std::tie(b.time, b.number);
+    });
+    const auto newest = std::find_if(saves.begin(), saves.end(),
+                                     [&](const NewestSave& save) { return loads(save.number); });
+    return newest == saves.end() ? NewestSave{} : *newest;
 }
 
 }  // namespace
@@ -39,13 +52,11 @@ int SaveLoadCommandAt(int x, int y) {
     return 0;
 }
 
-NewestSaves FindNewestSaves(const std::function<std::optional<std::time_t>(int)>& writtenAt) {
-    NewestSaves newest;
-    for (int number = 1; number < kSlotsPerPage; ++number)
-        Consider(newest.onPage0, number, writtenAt(number));
-    for (int number = kSlotsPerPage; number < kSavePages * kSlotsPerPage; ++number)
-        Consider(newest.onOtherPages, number, writtenAt(number));
-    return newest;
+NewestSaves FindNewestSaves(const std::function<std::optional<std::time_t>(int)>& writtenAt,
+                            const std::function<bool(int)>& loads) {
+    // Number 0, the automatic save, is never marked.
+    return {NewestThatLoads(1, kSlotsPerPage, writtenAt, loads),
+            NewestThatLoads(kSlotsPerPage, kSavePages * kSlotsPerPage, writtenAt, loads)};
 }
 
 SaveLoadNavigator::SaveLoadNavigator(SaveMode mode, int page)

@@ -28,12 +28,15 @@ struct PanelOutcome {
     bool operator==(const PanelOutcome&) const = default;
 };
 
-// Newest save among numbers 1-9 and among 10-99, by last-write time (the higher number wins a
-// tie); `writtenAt` gives a number's save time or nothing when it has no save.
+// Newest save that loads among numbers 1-9 and among 10-99, by last-write time (the higher
+// number wins a tie); `writtenAt` gives a number's save time or nothing when it has no save,
+// `loads` whether that save would load. `loads` reads a whole file, so it is asked newest first
+// and only until a save loads.
 struct NewestSaves {
     NewestSave onPage0, onOtherPages;
 };
-NewestSaves FindNewestSaves(const std::function<std::optional<std::time_t>(int)>& writtenAt);
+NewestSaves FindNewestSaves(const std::function<std::optional<std::time_t>(int)>& writtenAt,
+                            const std::function<bool(int)>& loads);
 
 class SaveLoadNavigator {
   public:

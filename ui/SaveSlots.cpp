@@ -146,11 +146,18 @@ std::string FilterSaveComment(std::string_view raw, size_t limit) {
     return out;
 }
 
+std::optional<std::time_t> SaveFileWrittenAt(const std::string& savePath) {
+    FReader file;
+    timespec written{};
+    if (!file.Open(savePath) || !file.GetFileTimes(nullptr, nullptr, &written)) return std::nullopt;
+    return written.tv_sec;
+}
+
 SaveSlotInfo ProbeSaveSlot(const std::string& savePath) {
     SaveSlotInfo slot;
     slot.saveExists = FileReadable(savePath);
     SavedGameHeader header;
-    if (!slot.saveExists || !ReadSaveHeaderFile(savePath, header)) return slot;
+    if (!slot.saveExists || !ReadLoadableSaveHeader(savePath, header)) return slot;
     slot.used = true;
     slot.comment = CutComment(header.comment, kListedCommentBytes);
     ReadWriteTime(savePath, slot);

@@ -66,18 +66,21 @@ std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute);
 // something to the script's text), other control bytes dropped.
 std::string FilterSaveComment(std::string_view raw, size_t limit = kSaveCommentBytes);
 
-// What one slot shows and whether saving over it must ask first. A save whose header cannot be
-// read shows no date and no comment (and is never the newest), but loading it still tells the
-// player why it fails. The thumbnail is no part of it: a save is whole without its picture,
-// which a write cut short may have left out.
+// What one slot shows and whether saving over it must ask first. A save that cannot load (its
+// header or its body cut short or damaged) shows no date and no comment and is never the newest,
+// but choosing it still tells the player why it fails. The thumbnail is no part of it: a save is
+// whole without its picture, which a write cut short may have left out.
 struct SaveSlotInfo {
     bool saveExists = false;  // the ".sav" file is there, whatever its state
-    bool used = false;        // and its header reads whole
+    bool used = false;        // and it reads whole, header and body, as a load reads it
     std::optional<std::time_t> written;
     std::string dateText;  // the local time it was written, as the panel prints it
     std::string comment;   // its first bytes when made longer by hand than a slot shows
 };
 SaveSlotInfo ProbeSaveSlot(const std::string& savePath);
+// When the save file was last written, whatever its state; nothing when it cannot be opened.
+// Cheap: the file's times alone.
+std::optional<std::time_t> SaveFileWrittenAt(const std::string& savePath);
 // Asked whenever the save file exists, even when its thumbnail is missing or its header broken:
 // overwriting without asking would silently throw that file away.
 [[nodiscard]] inline bool SaveNeedsOverwriteQuestion(const SaveSlotInfo& slot) {

@@ -61,7 +61,7 @@ bool HasVariablesBlock(const std::string& body) {
 
 bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
                             const std::string& comment, i32 backlogLimit,
-                            const std::function<void()>& beforeReplacing) {
+                            const std::function<bool()>& beforeReplacing) {
     saveError_.clear();
     const ScriptEngineContext* context = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
     if (!context || !gameStore_) {

@@ -409,26 +409,28 @@ bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string&
 }
 
 // The picture goes in place just before the save it belongs to: once a save file is there, its
-// picture is too, and a save that cannot be written leaves the old picture alone.
+// picture is too, and a save that cannot be written leaves the old picture alone. A picture that
+// cannot be written fails the save, so that no save stands beside another save's picture.
 bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                       const std::string& comment, int backlogLimit) {
     return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
-        if (!env_.saveThumbnail) return;
+        if (!env_.saveThumbnail) return true;
         const FrameCaptureScope capture(this);
-        if (!env_.saveThumbnail(thumbPath)) LogUnwrittenThumbnail(thumbPath);
+        return ThumbnailWritten(env_.saveThumbnail(thumbPath), thumbPath);
     });
 }
 
 bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
                          const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
     return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
-        if (thumbnail && !thumbPath.empty() && !WriteSaveThumbnail(*thumbnail, thumbPath))
-            LogUnwrittenThumbnail(thumbPath);
+        if (!thumbnail || thumbPath.empty()) return true;
+        return ThumbnailWritten(WriteSaveThumbnail(*thumbnail, thumbPath), thumbPath);
     });
 }
 
-void SceneGame::LogUnwrittenThumbnail(const std::string& thumbPath) const {
-    if (env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
+bool SceneGame::ThumbnailWritten(bool written, const std::string& thumbPath) const {
+    if (!written && env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
+    return written;
 }
 
 bool SceneGame::LoadGame(const std::string& savePath) {

@@ -90,7 +90,8 @@ class SceneGame : public Scene {
     void ReturnToMenu();
     bool IsBacklogShown() const;
     bool MoviePlaying() const;
-    void LogUnwrittenThumbnail(const std::string& thumbPath) const;
+    // `written`, with a line in the log when the picture could not be written.
+    bool ThumbnailWritten(bool written, const std::string& thumbPath) const;
 
     EngineEnvironment env_;
     GUIManager gui_;

@@ -109,10 +109,10 @@ class ScriptEngine : public MessagePanelHandler,
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
     // `beforeReplacing` writes what goes beside the save (its picture) once the save is wholly
-    // written and before it replaces the old file.
+    // written and before it replaces the old file; when it fails, so does the save.
     [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
                                 const std::string& comment, i32 backlogLimit,
-                                const std::function<void()>& beforeReplacing = nullptr);
+                                const std::function<bool()>& beforeReplacing = nullptr);
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.

@@ -1,13 +1,15 @@
 // The program meeting files a player's disk can hold: a setting edited to an absurd value, save
-// slots that are empty, random or hand-made, a quick save whose picture a kill left out, an
-// archive with a flipped bit. Nothing freezes or crashes, nothing saved is lost, and every
-// failure names its file.
+// slots that are empty, random, cut short or hand-made, a quick save whose picture a kill left
+// out, an archive with a flipped bit, and a file-size limit a save passes. Nothing freezes or
+// crashes, nothing saved is lost, and every failure names its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
@@ -72,16 +74,13 @@ class LoadPanelShot {
 
     // Pixels of the date line drawn in ink (black, or red for the newest) on the light card.
     size_t DateInk(int slot) const {
-        const Rect r = SaveLoadMenu::SlotRect(slot);
-        size_t ink = 0;
-        for (i32 y = r.top + 2; y < r.top + 30; ++y) {
-            for (i32 x = r.left + SaveLoadMenu::kTextX; x < r.right - 24; ++x) {
-                const u32 p = picture_.GetPixel(x, y);
-                const u32 red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
-                ink += (red < 120 && green < 120 && blue < 120) || (red > 180 && green < 90);
-            }
-        }
-        return ink;
+        return CountDateLine(slot, [](u32 red, u32 green, u32 blue) {
+            return (red < 120 && green < 120 && blue < 120) || IsRedInk(red, green);
+        });
+    }
+    // Pixels of the date line in the newest save's red.
+    size_t RedInk(int slot) const {
+        return CountDateLine(slot, [](u32 red, u32 green, u32) { return IsRedInk(red, green); });
     }
     // Whether the thumbnail's place is one plain black picture (a save without its picture).
     bool EmptyThumbnail(int slot) const {
@@ -97,6 +96,21 @@ class LoadPanelShot {
     }
 
   private:
+    static bool IsRedInk(u32 red, u32 green) { return red > 180 && green < 90; }
+
+    template <typename Ink>
+    size_t CountDateLine(int slot, Ink&& ink) const {
+        const Rect r = SaveLoadMenu::SlotRect(slot);
+        size_t count = 0;
+        for (i32 y = r.top + 2; y < r.top + 30; ++y) {
+            for (i32 x = r.left + SaveLoadMenu::kTextX; x < r.right - 24; ++x) {
+                const u32 p = picture_.GetPixel(x, y);
+                count += ink(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
+            }
+        }
+        return count;
+    }
+
     ImageSurface picture_;
     bool loaded_ = false;
 };
@@ -117,43 +131,57 @@ std::string LoadFromTheTitle(int slot, const std::string& shot = "") {
     return script;
 }
 
-// Slots 2 and 3 hold an empty file and random bytes (written last, so once the newest); slot 4
-// a real save whose comment was made 1 MB long by hand; slot 5 a real save whose picture a kill
-// left out. The damaged ones show no date and loading them says why, naming the file; the other
-// two show their dates and load.
+std::string SlotPath(const GameFolder& game, int number, const char* extension) {
+    return game / ("save/" + SaveSlotBaseName(number, false) + extension);
+}
+
+// New game, a quick save (into "vosk0001.sav" on a first run) on the first line, and the end.
+void QuickSaveOnTheFirstLine(const GameFolder& game) {
+    std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    script += "waitscene SceneGame\nwaitclick\nkey alt+q\nwaitfile " + SlotPath(game, 1, ".sav");
+    script += "\n" + std::string(kExitAtOnce);
+    const RunResult quick = RunProgram(game, script, "quicksave");
+    ASSERT_EQ(quick.exitCode, 0) << quick.errors;
+}
+
+// Slots 2 and 3 hold an empty file and random bytes, slots 6 and 7 a real save cut in half and
+// one cut right after its header (written last, so once the newest and dated); slot 4 a real
+// save whose comment was made 1 MB long by hand (written after the others that load); slot 5 a
+// real save whose picture a kill left out. The damaged ones show no date and loading them says
+// why, naming the file; the other two show their dates, the red one on the newest of them, and
+// load.
 TEST(DamagedFilesTest, SlotsThatCannotBeReadSaySoAndWholeSavesLoad) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    const std::string saved = game / "save/vosk0001.sav";
-    std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
-    script += "waitscene SceneGame\nwaitclick\nkey alt+q\nwaitfile " + saved + "\n";
-    script += kExitAtOnce;
-    const RunResult quick = RunProgram(game, script, "quicksave");
-    ASSERT_EQ(quick.exitCode, 0) << quick.errors;
+    ASSERT_NO_FATAL_FAILURE(QuickSaveOnTheFirstLine(game));
 
     const auto slot = [&](int number, const char* extension) {
-        return game / ("save/" + SaveSlotBaseName(number, false) + extension);
+        return SlotPath(game, number, extension);
     };
-    const std::string real = ReadFile(saved);
+    const std::string real = ReadFile(slot(1, ".sav"));
     SavedGameHeader header;
     size_t bodyOffset = 0;
     ASSERT_TRUE(ParseSaveHeader(
         std::span(reinterpret_cast<const u8*>(real.data()), real.size()), header, bodyOffset));
+    WriteFile(slot(5, ".sav"), real);
+    WriteFile(slot(6, ".sav"), real.substr(0, bodyOffset + (real.size() - bodyOffset) / 2));
+    WriteFile(slot(7, ".sav"), real.substr(0, bodyOffset));
     header.comment = "Quay " + std::string(1 << 20, 'q');
     WriteFile(slot(4, ".sav"), EncodeSaveHeader(header) + real.substr(bodyOffset));
-    fs::copy_file(slot(1, ".png"), slot(4, ".png"));
-    WriteFile(slot(5, ".sav"), real);
+    for (const int picture : {4, 6, 7}) fs::copy_file(slot(1, ".png"), slot(picture, ".png"));
     WriteFile(slot(2, ".sav"), "");
     std::mt19937 random(48);
     std::string noise(4096, '\0');
     for (char& byte : noise) byte = static_cast<char>(random());
     WriteFile(slot(3, ".sav"), noise);
-    for (const int damaged : {2, 3})
-        fs::last_write_time(slot(damaged, ".sav"),
-                            fs::file_time_type::clock::now() + std::chrono::minutes(5));
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(slot(4, ".sav"), now + std::chrono::minutes(1));
+    const int damagedSlots[] = {2, 3, 6, 7};
+    for (const int damaged : damagedSlots)
+        fs::last_write_time(slot(damaged, ".sav"), now + std::chrono::minutes(5));
 
-    script = "timeout 120\n";
-    for (const int damaged : {2, 3})
+    std::string script = "timeout 120\n";
+    for (const int damaged : damagedSlots)
         script += "answer ok\n" + LoadFromTheTitle(damaged, damaged == 2 ? game / "panel.png" : "");
     for (const int whole : {4, 5}) {
         script += LoadFromTheTitle(whole) + "waitscene SceneGame\nwaitclick\n";
@@ -165,10 +193,15 @@ TEST(DamagedFilesTest, SlotsThatCannotBeReadSaySoAndWholeSavesLoad) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
     const std::string log = game.ReadText("log.txt");
-    for (const int damaged : {2, 3}) {
+    for (const int damaged : damagedSlots) {
         const std::string told = "The saved game " + slot(damaged, ".sav") + " could not be loaded";
         EXPECT_TRUE(Contains(run.errors, told)) << damaged << "\n" << run.errors;
         EXPECT_TRUE(Contains(log, "Loading " + slot(damaged, ".sav") + " failed")) << log;
+    }
+    for (const int cut : {6, 7}) {
+        const std::string told =
+            slot(cut, ".sav") + " could not be loaded: the saved game's contents are damaged";
+        EXPECT_TRUE(Contains(run.errors, told)) << cut << "\n" << run.errors;
     }
     for (const int whole : {4, 5}) {
         EXPECT_TRUE(game.Exists("loaded" + std::to_string(whole))) << whole << " loads";
@@ -180,11 +213,58 @@ TEST(DamagedFilesTest, SlotsThatCannotBeReadSaySoAndWholeSavesLoad) {
     ASSERT_TRUE(panel.Loaded());
     EXPECT_EQ(panel.DateInk(2), 0u) << "an empty file shows no date";
     EXPECT_EQ(panel.DateInk(3), 0u) << "nor does one of random bytes";
+    EXPECT_EQ(panel.DateInk(6), 0u) << "nor a save cut in half";
+    EXPECT_EQ(panel.DateInk(7), 0u) << "nor one cut right after its header";
     EXPECT_GT(panel.DateInk(4), 40u) << "a long comment does not hide the date";
     EXPECT_GT(panel.DateInk(5), 40u) << "nor does a missing picture";
+    EXPECT_GT(panel.RedInk(4), 40u) << "the newest save that loads is marked";
+    for (const int other : {1, 5}) EXPECT_EQ(panel.RedInk(other), 0u) << other;
     EXPECT_TRUE(panel.EmptyThumbnail(5)) << "a save without its picture shows an empty one";
     EXPECT_FALSE(panel.EmptyThumbnail(4));
     EXPECT_FALSE(panel.EmptyThumbnail(6)) << "an empty slot shows as not saved";
+}
+
+// The temporary files a replacement leaves in the folder while it writes ("<name>.tmp" and six
+// letters or digits).
+std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (Contains(name, ".tmp")) found.push_back(name);
+    }
+    return found;
+}
+
+// Under a file-size limit ("ulimit -f") smaller than a save, the quick save fails as on a full
+// disk: the player is told, naming the file, the story goes on, no temporary file stays, and the
+// save and picture already in the slot are kept as they were.
+TEST(DamagedFilesTest, AFileSizeLimitFailsTheQuickSaveAndTheGameGoesOn) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    ASSERT_NO_FATAL_FAILURE(QuickSaveOnTheFirstLine(game));
+    // The next quick save takes slot 2: an earlier save stands there.
+    for (const char* extension : {".sav", ".png"})
+        fs::copy_file(SlotPath(game, 1, extension), SlotPath(game, 2, extension));
+    const std::string keptSave = ReadFile(SlotPath(game, 2, ".sav"));
+    const std::string keptPicture = ReadFile(SlotPath(game, 2, ".png"));
+
+    const std::string wentOn = game / "went-on";
+    std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    script += "waitscene SceneGame\nwaitclick\nanswer ok\nkey alt+q\n";
+    script += "waitclick\nclick 500 300\nwaitclick\ntouch " + wentOn + "\n" + kExitAtOnce;
+    test::RunOptions options;
+    options.fileSizeLimit = 4 * 1024;  // "ulimit -f 4"
+    ASSERT_GT(std::max(keptSave.size(), keptPicture.size()), options.fileSizeLimit)
+        << "a quick save writes more than the limit lets through";
+    const RunResult run = RunProgram(game, script, "limited", options);
+
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string told = "The game could not be saved in " + SlotPath(game, 2, ".sav") + ".";
+    EXPECT_TRUE(Contains(run.errors, told)) << run.errors;
+    EXPECT_TRUE(fs::exists(wentOn)) << "the story goes on after the failed save";
+    EXPECT_EQ(TemporaryFilesIn(game / "save"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(SlotPath(game, 2, ".sav")), keptSave) << "the earlier save is intact";
+    EXPECT_EQ(ReadFile(SlotPath(game, 2, ".png")), keptPicture) << "and its picture";
 }
 
 // A flipped bit in the title's picture: the archive opens, but cannot serve the picture. The

@@ -216,6 +216,11 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(124);
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            signal(SIGXFSZ, SIG_DFL);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+        }
         const std::string program = folder / "vosk";
         if (argument.empty())
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -2,6 +2,7 @@
 // Runs the program as a player would: a copy of the executable in a game folder of its own,
 // with the archives the test built beside it, its own home and runtime folders, headless SDL
 // drivers and an automation script; standard error is kept in a file.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -68,6 +69,9 @@ struct RunOptions {
     std::string runtimeFolder;
     // The folder the program is started in when not empty; else the test's own.
     std::string workingFolder;
+    // When not 0, the bytes any file the program writes may grow to (RLIMIT_FSIZE, as "ulimit
+    // -f" sets it), with the signal for passing it at its default: ending the process.
+    rlim_t fileSizeLimit = 0;
 };
 
 class ProgramRun {

@@ -505,11 +505,13 @@ TEST_F(SceneGameEffectTest, QuickSaveThumbnailLeavesTheCutinOut) {
 
 // A save's picture is written once the save itself is wholly written, but before the save takes
 // the slot: a run killed between the two never leaves a save without its picture. A save that
-// cannot be written leaves the old picture alone.
+// cannot be written leaves the old picture alone; a picture that cannot be written (a full disk,
+// a file-size limit) fails the save and leaves the old save alone.
 TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
     archive.Add("test.sc", ".message 1 * * Hi.\n");
     test::TempDir saves;
     std::vector<std::string> foundBesidePicture;
+    bool pictureFits = true;
     adjustEnvironment = [&](EngineEnvironment& env) {
         env.saveThumbnail = [&](const std::string& path) {
             const std::string stem = std::filesystem::path(path).stem().string();
@@ -518,8 +520,8 @@ TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
             foundBesidePicture.push_back(ReadSaveHeaderFile(saves / (stem + ".sav"), header)
                                              ? "the new save"
                                              : std::string(bytes.begin(), bytes.end()));
-            saves.Write(stem + ".png", std::string("picture"));
-            return true;
+            if (pictureFits) saves.Write(stem + ".png", std::string("picture"));
+            return pictureFits;
         };
     };
     auto scene = MakeScene("test.sc");
@@ -539,6 +541,15 @@ TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
     EXPECT_FALSE(scene->SaveGameWithThumbnail(saves.path() + "/none/q.sav",
                                               saves.path() + "/none/q.png", "", -1));
     EXPECT_EQ(foundBesidePicture.size(), 2u) << "no picture for a save that was not written";
+
+    const std::vector<u8> kept = saves.Read("old.sav");
+    pictureFits = false;
+    EXPECT_FALSE(scene->SaveGameWithThumbnail(saves / "old.sav", saves / "old.png", "Later", -1));
+    EXPECT_EQ(saves.Read("old.sav"), kept) << "a save without its picture does not take the slot";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves.path()),
+                            std::filesystem::directory_iterator()),
+              4)
+        << "the two saves and their pictures, no temporary file";
     scene = nullptr;
 }
 

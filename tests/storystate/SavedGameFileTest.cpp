@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "storystate/SavedGameFile.h"
 #include "storystate/ScriptLoad.h"
@@ -80,20 +82,30 @@ TEST(SavedGameFileTest, LinesComeBackUpToEveryTerminator) {
         << "no temporary file is left";
 }
 
-TEST(SavedGameFileTest, DamagedBodiesAreRefusedBeforeAnyLine) {
-    const std::string good = test::HandMadeSave(kSaveTag, "c", 0, "<begin variables>\na\tb\n");
+std::string GoodSave() {
+    return test::HandMadeSave(kSaveTag, "c", 0, "<begin variables>\na\tb\n");
+}
+
+// GoodSave() with its header whole and its body damaged in every way a load refuses.
+std::vector<std::string> DamagedBodies() {
+    const std::string good = GoodSave();
     const size_t body = EncodeSaveHeader({kSaveTag, "c", 0}).size();
     std::string flipped = good;
     flipped[body + 4] = static_cast<char>(flipped[body + 4] ^ 0x10);
-    const std::string cases[] = {
-        good.substr(0, good.size() - 3),  // truncated: the stream has no end
-        good.substr(0, body),             // no body at all
+    return {
+        good.substr(0, good.size() - 3),                  // truncated: the stream has no end
+        good.substr(0, body + (good.size() - body) / 2),  // cut in half
+        good.substr(0, body),                             // no body at all
         flipped,
         good.substr(0, body) + "garbage that is not zlib",
         good + "x",   // a byte after the stream's end
         good + good,  // two saves spliced together
     };
-    for (const std::string& bytes : cases) {
+}
+
+TEST(SavedGameFileTest, DamagedBodiesAreRefusedBeforeAnyLine) {
+    const std::string good = GoodSave();
+    for (const std::string& bytes : DamagedBodies()) {
         ScriptLoad load;
         std::string tag;
         ASSERT_TRUE(load.ReadHeaderFromBytes(Bytes(bytes), tag));
@@ -105,6 +117,30 @@ TEST(SavedGameFileTest, DamagedBodiesAreRefusedBeforeAnyLine) {
     std::string tag;
     ASSERT_TRUE(load.ReadHeaderFromBytes(Bytes(good), tag));
     EXPECT_TRUE(load.ReadBody());
+}
+
+// The save/load panel lists a slot only when it would load: the body is read to its end as the
+// load reads it, also across many reads behind a header longer than the first one.
+TEST(SavedGameFileTest, ListingRefusesWhatTheLoadRefuses) {
+    test::TempDir dir;
+    const auto listed = [&](const std::string& bytes) {
+        dir.Write("slot.sav", bytes);
+        SavedGameHeader header;
+        return ReadLoadableSaveHeader(dir / "slot.sav", header);
+    };
+    EXPECT_TRUE(listed(GoodSave()));
+    SavedGameHeader header;
+    ASSERT_TRUE(ReadLoadableSaveHeader(dir / "slot.sav", header));
+    EXPECT_EQ(header.comment, "c");
+    for (const std::string& bytes : DamagedBodies()) EXPECT_FALSE(listed(bytes)) << bytes.size();
+
+    std::mt19937 random(7);
+    std::string noise(size_t{1} << 20, '\0');  // barely compresses
+    for (char& byte : noise) byte = static_cast<char>(random());
+    const std::string large = test::HandMadeSave(kSaveTag, std::string(10000, 'c'), 0, noise);
+    EXPECT_TRUE(listed(large));
+    EXPECT_FALSE(listed(large.substr(0, large.size() / 2)));
+    EXPECT_FALSE(listed(large.substr(0, large.size() - 1)));
 }
 
 TEST(SavedGameFileTest, FailedSaveKeepsTheOldFileWhole) {

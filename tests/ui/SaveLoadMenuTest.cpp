@@ -32,10 +32,17 @@ class SaveLoadMenuTest : public ::testing::Test {
                            {"slmenu0.png", {512, 61, 0xFF00FF00}}};
     }
 
-    // A save with a sound header and a thumbnail, written `age` seconds ago.
+    // A save file that reads whole, header and body.
+    static std::string SoundSave(const std::string& comment) {
+        std::string body;
+        EXPECT_TRUE(DeflateSaveBody("<begin variables>\n<end variables>\n", body));
+        return EncodeSaveHeader({kSaveTag, comment, 0}) + body;
+    }
+
+    // A sound save and its thumbnail, written `age` seconds ago.
     void WriteSave(int number, const std::string& comment, int age, bool thumbnail = true) {
         const std::string name = SaveSlotBaseName(number, false);
-        world_.dir.Write(name + ".sav", EncodeSaveHeader({kSaveTag, comment, 0}) + "body");
+        world_.dir.Write(name + ".sav", SoundSave(comment));
         std::filesystem::last_write_time(
             world_.dir / (name + ".sav"),
             std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
@@ -145,17 +152,25 @@ TEST_F(SaveLoadMenuTest, FirstClickSelectsAndDrawsTheFrameDoubleClickLoads) {
     EXPECT_TRUE(world_.scene.saves.empty());
 }
 
-// A save file whose header cannot be read is listed without date or comment, never as the newest,
-// and is handed to the scene like any other, whose refusal the player is told with its file.
+// A save file that cannot load (empty, random bytes, a whole header before a body cut in half
+// or missing) is listed without date or comment, never as the newest, and is handed to the scene
+// like any other, whose refusal the player is told with its file.
 TEST_F(SaveLoadMenuTest, ADamagedSaveShowsNoDateAndLoadingItSaysWhy) {
     WriteSave(4, "sound", 300);
     world_.dir.Write("vosk0002.sav", std::string());
     world_.dir.Write("vosk0003.sav", std::string("\x7f\x45\x4c\x46\x02\x01random", 13));
+    const std::string whole = SoundSave("cut");
+    const size_t headerBytes = EncodeSaveHeader({kSaveTag, "cut", 0}).size();
+    WriteSave(5, "cut", 0);
+    world_.dir.Write("vosk0005.sav",
+                     whole.substr(0, headerBytes + (whole.size() - headerBytes) / 2));
+    WriteSave(6, "cut", 0);
+    world_.dir.Write("vosk0006.sav", whole.substr(0, headerBytes));
     world_.scene.loadWorks = false;
     auto panel = Open(SaveMode::Load);
     ASSERT_EQ(panel->page(), 0);
-    EXPECT_EQ(panel->Newest().onPage0.number, 4) << "written later, but no date to compare";
-    for (const int slot : {2, 3}) {
+    EXPECT_EQ(panel->Newest().onPage0.number, 4) << "written later, but none of them loads";
+    for (const int slot : {2, 3, 5, 6}) {
         EXPECT_TRUE(panel->Slot(slot).saveExists) << slot;
         EXPECT_FALSE(panel->Slot(slot).written) << slot;
         EXPECT_TRUE(panel->Slot(slot).dateText.empty()) << slot;
@@ -222,9 +237,8 @@ TEST_F(SaveLoadMenuTest, SavingAsksForTheCommentAndBeforeOverwritingAnyExistingS
         world.pictures = world_.pictures;
         world.settings.SetLastSavePageNumber(3);
         if (c.save) {
-            world.dir.Write("vosk0032.sav", c.damaged
-                                                ? std::string("\x01junk", 5)
-                                                : EncodeSaveHeader({kSaveTag, "old words", 0}));
+            world.dir.Write("vosk0032.sav",
+                            c.damaged ? std::string("\x01junk", 5) : SoundSave("old words"));
             if (c.thumbnail) world.dir.Write("vosk0032.png", std::string("not a picture"));
         }
         auto panel = std::make_unique<SaveLoadMenu>(world.Env(), SaveMode::Save);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "ui/SaveLoadNavigator.h"
 
@@ -26,22 +27,36 @@ TEST(SaveLoadNavigator, CommandsUnderThePointer) {
 TEST(SaveLoadNavigator, NewestSaves) {
     struct Case {
         std::map<int, std::time_t> saves;
+        std::set<int> unloadable;
         int page0, others, page;
     };
     const Case cases[] = {
-        {{}, -1, -1, 0},
-        {{{0, 900}, {2, 100}}, 2, -1, 0},  // number 0 never counts
-        {{{2, 100}, {5, 100}}, 5, -1, 0},  // the higher number wins a tie
-        {{{2, 300}, {45, 200}, {71, 250}}, 2, 71, 0},
-        {{{2, 100}, {45, 200}, {71, 150}}, 2, 45, 4},
-        {{{99, 10}}, -1, 99, 9},
+        {{}, {}, -1, -1, 0},
+        {{{0, 900}, {2, 100}}, {}, 2, -1, 0},  // number 0 never counts
+        {{{2, 100}, {5, 100}}, {}, 5, -1, 0},  // the higher number wins a tie
+        {{{2, 300}, {45, 200}, {71, 250}}, {}, 2, 71, 0},
+        {{{2, 100}, {45, 200}, {71, 150}}, {}, 2, 45, 4},
+        {{{99, 10}}, {}, -1, 99, 9},
+        // A save that cannot load is never the newest, however late it was written.
+        {{{2, 100}, {3, 900}, {45, 200}, {71, 950}}, {3, 71}, 2, 45, 4},
+        {{{3, 900}, {5, 100}, {71, 950}}, {3, 5, 71}, -1, -1, 0},
     };
     for (const Case& c : cases) {
-        const NewestSaves newest = FindNewestSaves([&](int number) -> std::optional<std::time_t> {
-            const auto it = c.saves.find(number);
-            if (it == c.saves.end()) return std::nullopt;
-            return it->second;
-        });
+        std::set<int> asked;
+        const NewestSaves newest = FindNewestSaves(
+            [&](int number) -> std::optional<std::time_t> {
+                const auto it = c.saves.find(number);
+                if (it == c.saves.end()) return std::nullopt;
+                return it->second;
+            },
+            [&](int number) {
+                asked.insert(number);
+                return c.unloadable.count(number) == 0;
+            });
+        for (const int number : asked)
+            EXPECT_TRUE(c.unloadable.count(number) || number == newest.onPage0.number ||
+                        number == newest.onOtherPages.number)
+                << number << ": only saves newer than the newest that loads are read";
         EXPECT_EQ(newest.onPage0.number, c.page0);
         EXPECT_EQ(newest.onOtherPages.number, c.others);
         EXPECT_EQ(PageOfNewestSave(newest.onPage0, newest.onOtherPages), c.page);

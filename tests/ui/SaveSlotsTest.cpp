@@ -120,18 +120,31 @@ TEST(SaveSlots, CommentFilter) {
     for (const Case& c : cases) EXPECT_EQ(FilterSaveComment(c.raw, c.limit), c.stored) << c.raw;
 }
 
-// A save is listed by its header alone: without its picture it is whole, with a comment made
-// longer by hand it shows the comment's start; a header that cannot be read shows no date.
+// A save file with a whole body after its header.
+std::string WholeSave(const std::string& comment) {
+    std::string body;
+    EXPECT_TRUE(DeflateSaveBody("<begin variables>\nplace\tgate\n<end variables>\n", body));
+    return EncodeSaveHeader({kSaveTag, comment, 0}) + body;
+}
+
+// A save is listed when it would load: without its picture it is whole, with a comment made
+// longer by hand it shows the comment's start; one whose header or body is cut short or damaged
+// shows no date.
 TEST(SaveSlots, ProbeAndOverwriteQuestion) {
     const test::TempDir dir;
-    const std::string goodHeader = EncodeSaveHeader({kSaveTag, "at the gate", 0});
-    dir.Write("good.sav", goodHeader);
+    const std::string good = WholeSave("at the gate");
+    const size_t headerBytes = EncodeSaveHeader({kSaveTag, "at the gate", 0}).size();
+    dir.Write("good.sav", good);
     dir.Write("good.png", std::string("png"));
-    dir.Write("nothumb.sav", goodHeader);
+    dir.Write("nothumb.sav", good);
+    dir.Write("half.sav", good.substr(0, headerBytes + (good.size() - headerBytes) / 2));
+    dir.Write("half.png", std::string("png"));
+    dir.Write("headed.sav", good.substr(0, headerBytes));
+    dir.Write("headed.png", std::string("png"));
     // Far past any fixed first read; a double-byte character straddles the kept length.
     const std::string longComment =
         std::string(kListedCommentBytes - 1, 'c') + "\x82\xA0" + std::string(1 << 20, 'c');
-    dir.Write("long.sav", EncodeSaveHeader({kSaveTag, longComment, 0}) + "body");
+    dir.Write("long.sav", WholeSave(longComment));
     dir.Write("broken.sav", std::string("\x01\x00\x00\x00junk", 8));
     dir.Write("broken.png", std::string("png"));
     dir.Write("cut.sav", std::string("\0\0\0\0vosk", 8));
@@ -146,7 +159,8 @@ TEST(SaveSlots, ProbeAndOverwriteQuestion) {
     };
     const Case cases[] = {
         {"good", true, true, true, "at the gate"}, {"nothumb", true, true, true, "at the gate"},
-        {"long", true, true, true, kept},          {"broken", true, false, false, ""},
+        {"long", true, true, true, kept},          {"half", true, false, false, ""},
+        {"headed", true, false, false, ""},        {"broken", true, false, false, ""},
         {"cut", true, false, false, ""},           {"empty", true, false, false, ""},
         {"lonely", false, false, false, ""},       {"absent", false, false, false, ""},
     };
