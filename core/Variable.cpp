@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/DebugLog.h"
 #include "core/FileHandle.h"
 #include "core/FileReplacement.h"
 #include "core/HexDouble.h"
@@ -214,6 +215,15 @@ int Variable::LoadFile() {
 int Variable::SaveFile() {
     if (!dirty_) return 0;
     if (filePath_.empty()) return -1;
+    const int written = WriteFile();
+    if (written < 0) {
+        WriteDebugLog("variables: \"%s\" could not be written; the file keeps its last contents\n",
+                      filePath_.c_str());
+    }
+    return written;
+}
+
+int Variable::WriteFile() {
     FileReplacement replacement(filePath_);
     FWriter file;
     if (replacement.TempPath().empty() || !file.Open(replacement.TempPath(), false)) return -1;

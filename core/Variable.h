@@ -122,7 +122,8 @@ class Variable {
     // file cannot be opened or is shorter than its header).
     int LoadFile();
     // Writes the file when the store changed: the number of variables written, 0 when
-    // unchanged, -1 on failure (the old file stays whole and the store stays changed).
+    // unchanged, -1 on failure (the old file stays whole, the store stays changed and the log
+    // names the file).
     int SaveFile();
 
     const Map& Entries() const { return vars_; }
@@ -133,6 +134,8 @@ class Variable {
     virtual void NotifyChanged(const std::string& name, const std::string& value);
 
   private:
+    int WriteFile();
+
     Map vars_;
     std::string filePath_;
     bool keptInFile_ = false;

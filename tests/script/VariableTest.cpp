@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "core/DebugLog.h"
 #include "core/Rc4.h"
 #include "support/TempDir.h"
 
@@ -289,7 +290,17 @@ TEST_F(SystemDatTest, ADeletedGlobalDoesNotComeBack) {
 TEST_F(SystemDatTest, FailedSaveKeepsTheOldFileAndTheStoreChanged) {
     std::filesystem::create_directory(dir_ / "system.dat");  // the target cannot be replaced
     store_.Set("a", "1");
+    std::vector<std::string> lines;
+    SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+    SetDebugLogPath(dir_ / "log.txt");
     EXPECT_EQ(store_.SaveFile(), -1);
+    SetDebugOutput(nullptr);
+    SetDebugLogPath("log.txt");
+    // Nobody waits for the result at exit: the log names the file that kept its old contents.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find((dir_ / "system.dat") + "\" could not be written"), std::string::npos)
+        << lines[0];
+    std::filesystem::remove(dir_ / "log.txt");
     EXPECT_TRUE(store_.IsDirty());
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "system.dat"));
     size_t files = 0;
