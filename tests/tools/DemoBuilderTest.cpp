@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -203,39 +204,6 @@ TEST_F(DemoGameTest, SpeakerNamesEndTheirLinesWithCarriageReturns) {
     EXPECT_EQ(text.back(), '\r');
 }
 
-// The added edition's Tavel button starts H001.sc: its first line is read on a stage of its own,
-// not on the black one a new game starts with, and every picture that stage names is packed.
-TEST_F(DemoGameTest, TavelsEpisodeSetsItsStageBeforeItsFirstLine) {
-    const std::vector<u8> bytes = Unwrapped(kArchiveScr, "H001.sc", kScriptDataKey);
-    std::istringstream script(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    CommandStage stage(nullptr);
-    bool staged = false;
-    while (!staged && std::getline(script, line)) {
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        ASSERT_NE(keyword, ".message") << "a line before any stage";
-        if (keyword != ".stage") continue;
-        TokenList tokens;
-        for (std::string word; words >> word;) tokens.push_back(word);
-        staged = stage.Parse(tokens);
-    }
-    ASSERT_TRUE(staged);
-    ASSERT_FALSE(stage.GetBackgroundImage().empty());
-    EXPECT_NE(stage.GetBackgroundImage(), "*");
-    EXPECT_NE(stage.GetBackgroundImage(), "BLACK.png");
-    std::vector<std::string> pictures;
-    stage.CollectImageNames(pictures);
-    for (const std::string& name : pictures) {
-        if (name == "*") continue;
-        EXPECT_TRUE(archives_->Get(kArchiveBg)->OpenEntry(name)) << name;
-    }
-    for (i32 i = 0; !stage.GetStandName(i).empty(); ++i)
-        EXPECT_TRUE(archives_->Get(kArchiveSt)->OpenEntry(stage.GetStandName(i)))
-            << stage.GetStandName(i);
-}
-
 // The gallery's pictures, from its list: one name a line, "*" marking a group's first.
 std::vector<std::string> EventPictureNames(ZArchiveFileReader3& sys) {
     EXPECT_TRUE(sys.OpenEntry("cgmode0list.txt"));
@@ -248,6 +216,64 @@ std::vector<std::string> EventPictureNames(ZArchiveFileReader3& sys) {
         names.push_back(line[0] == '*' ? line.substr(1) : line);
     }
     return names;
+}
+
+// What an episode's script does before its first line: the stage it sets, and whether it keeps
+// that stage out of the gallery's seen pictures first.
+struct EpisodeOpening {
+    std::unique_ptr<CommandStage> stage = std::make_unique<CommandStage>(nullptr);
+    bool staged = false;
+    bool keptOutOfGallery = false;
+};
+
+EpisodeOpening OpeningOf(const std::vector<u8>& bytes) {
+    std::istringstream script(std::string(bytes.begin(), bytes.end()));
+    EpisodeOpening opening;
+    for (std::string line; !opening.staged && std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == ".message") break;
+        TokenList tokens;
+        for (std::string word; words >> word;) tokens.push_back(word);
+        if (keyword == ".set" && !tokens.empty() && tokens[0] == "NOADDCGV")
+            opening.keptOutOfGallery = true;
+        if (keyword == ".stage") opening.staged = opening.stage->Parse(tokens);
+    }
+    return opening;
+}
+
+// The added edition's four buttons start H001.sc to H004.sc: each episode's first line is read
+// on a stage of its own, not on the black one a new game starts with, and every picture that
+// stage names is packed. An episode staged on one of the gallery's event pictures keeps it out
+// of the seen pictures, so that playing it unlocks nothing there.
+TEST_F(DemoGameTest, EveryAddedEpisodeSetsItsStageBeforeItsFirstLine) {
+    const std::vector<std::string> gallery = EventPictureNames(*archives_->Get(kArchiveSys));
+    for (const char* episode : {"H001.sc", "H002.sc", "H003.sc", "H004.sc"}) {
+        SCOPED_TRACE(episode);
+        const EpisodeOpening opening =
+            OpeningOf(Unwrapped(kArchiveScr, episode, kScriptDataKey));
+        const CommandStage& stage = *opening.stage;
+        if (!opening.staged) {
+            ADD_FAILURE() << "its first line comes before any stage";
+            continue;
+        }
+        const std::string& background = stage.GetBackgroundImage();
+        EXPECT_FALSE(background.empty());
+        EXPECT_NE(background, "*");
+        EXPECT_NE(background, "BLACK.png");
+        const bool inGallery = std::count(gallery.begin(), gallery.end(), background) > 0;
+        EXPECT_TRUE(!inGallery || opening.keptOutOfGallery) << background;
+        std::vector<std::string> pictures;
+        stage.CollectImageNames(pictures);
+        for (const std::string& name : pictures) {
+            if (name == "*") continue;
+            EXPECT_TRUE(archives_->Get(kArchiveBg)->OpenEntry(name)) << name;
+        }
+        for (i32 i = 0; !stage.GetStandName(i).empty(); ++i)
+            EXPECT_TRUE(archives_->Get(kArchiveSt)->OpenEntry(stage.GetStandName(i)))
+                << stage.GetStandName(i);
+    }
 }
 
 size_t CaptionPixels(const ImageSurface& picture, const Rect& area) {
