@@ -5,6 +5,7 @@
 // that replaces a shake shows the stand in its place.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -206,19 +207,19 @@ TEST_F(EngineMovedStandPartsTest, AStageShakeKeepsAWrappedPictureWhole) {
     ASSERT_TRUE(RunUntil(kStateClick));
     NextLine("two");
     ASSERT_TRUE(ScrollTo(1600));
-    // The first click ends the scroll, the second goes on to the shake.
-    Click();
-    Frames(2);
-    ASSERT_EQ(engine->GetMovement().GetKind(), StageMovement::kNone);
-    const i32 x = engine->GetViewOffset().x;
+    // The click ends the scroll where it is and goes on to the shake.
     NextLine("three");
     ASSERT_EQ(engine->GetMovement().GetKind(), StageMovement::kShakeStage);
-    // Above the stand, every column shows the picture (blue 0x33) whatever the shake's offset.
+    const i32 x = engine->GetViewOffset().x;
+    ASSERT_GT(x + kW, kWideW);
+    // Above the stand, every column shows the picture (blue 0x33, blended onto the frame)
+    // whatever the shake's offset.
     const auto pictureColumns = [&] {
         const ImageSurface& frame = Compose();
         i32 columns = 0;
         for (i32 column = 0; column < kW; ++column)
-            columns += (frame.GetPixel(column, 100) & 0xFFu) == 0x33u;
+            columns += std::abs(static_cast<int>(frame.GetPixel(column, 100) & 0xFFu) - 0x33) <=
+                       kBlendSteps;
         return columns;
     };
     int moved = 0;
