@@ -107,6 +107,7 @@ class StageRecord {
     void RenderToSurface(i32 x, i32 y);
     void RenderQuake(i32 x, i32 y);
     // The picture's top-left corner lands at (x + dx, y + dy); false when it misses the screen.
+    // After RenderQuake the picture repeats across, every copy with its stands.
     [[nodiscard]] bool CopyStageImages(i32 x, i32 y, i32 dx, i32 dy);
     // A screen-size window of the background (with its extra pictures) or the foreground into
     // its layer surface.
@@ -253,6 +254,8 @@ class StageRecord {
     // The window of the stage picture last drawn into the target; the stands' parts take it as
     // their base position.
     Point window_;
+    // That window repeats the picture across (a wrapping scroll drew it).
+    bool windowWraps_ = false;
     std::vector<PlacedStand> placedStands_;
     i32 lastVoiceCounter_ = 0;
     bool originTopLeft_ = false;

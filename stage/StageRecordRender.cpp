@@ -18,9 +18,14 @@ constexpr i32 kScreenHeight = ImageSurface::kScreenHeight;
 constexpr u32 kOpaqueBlack = 0xFF000000u;
 
 // x within 0 .. width - 1, counting from the right edge for negative values.
-i32 WrapX(i32 x, i32 width) {
-    const i32 r = x % width;
-    return r < 0 ? r + width : r;
+i32 WrapX(i64 x, i32 width) {
+    const i64 r = x % width;
+    return static_cast<i32>(r < 0 ? r + width : r);
+}
+
+// `value` kept within 0 .. limit.
+i32 OnScreen(i64 value, i32 limit) {
+    return static_cast<i32>(std::clamp<i64>(value, 0, limit));
 }
 
 }  // namespace
@@ -73,6 +78,7 @@ void StageRecord::RenderToSurface(i32 x, i32 y) {
     if (!target_ || !ClampWindow(stagePicture_, &x, &y)) return;
     CopyWindow(target_, stagePicture_, x, y);
     window_ = {x, y};
+    windowWraps_ = false;
     DrawStands(window_);
     SetAnimaterBase(x, y);
 }
@@ -84,25 +90,35 @@ void StageRecord::RenderQuake(i32 x, i32 y) {
     ClampWindow(stagePicture_, &unused, &y);
     CopyWindowWrapped(target_, stagePicture_, x, y);
     window_ = {x, y};
+    windowWraps_ = true;
     DrawStands(window_, stagePicture_.GetWidth());
     SetAnimaterBaseRepeated(x, y, stagePicture_.GetWidth());
 }
 
 bool StageRecord::CopyStageImages(i32 x, i32 y, i32 dx, i32 dy) {
     if (!target_ || !stagePicture_.IsReady()) return false;
-    const i32 left = x + dx, top = y + dy;
-    const i32 right = left + stagePicture_.GetWidth(), bottom = top + stagePicture_.GetHeight();
+    const i32 width = stagePicture_.GetWidth(), height = stagePicture_.GetHeight();
+    // After a wrapping scroll the picture repeats across the screen as the scroll showed it:
+    // the copy that reaches the screen's left edge comes first, the others follow it.
+    const i32 period = windowWraps_ ? width : 0;
+    const i64 left = period > 0 ? -i64{WrapX(-(i64{x} + dx), width)} : i64{x} + dx;
+    const i64 top = i64{y} + dy;
+    const i64 right = period > 0 ? kScreenWidth : left + width, bottom = top + height;
     if (left >= kScreenWidth || top >= kScreenHeight || right <= 0 || bottom <= 0) return false;
-    const Rect strips[4] = {{0, 0, left, kScreenHeight},
-                            {0, 0, kScreenWidth, top},
-                            {right, 0, kScreenWidth, kScreenHeight},
-                            {0, bottom, kScreenWidth, kScreenHeight}};
+    const Rect covered{OnScreen(left, kScreenWidth), OnScreen(top, kScreenHeight),
+                       OnScreen(right, kScreenWidth), OnScreen(bottom, kScreenHeight)};
+    const Rect strips[4] = {{0, 0, covered.left, kScreenHeight},
+                            {0, 0, kScreenWidth, covered.top},
+                            {covered.right, 0, kScreenWidth, kScreenHeight},
+                            {0, covered.bottom, kScreenWidth, kScreenHeight}};
     for (const Rect& strip : strips)
         if (!strip.IsEmpty()) target_->Fill(&strip, 0, 0);
-    const Rect covered{std::max(0, -left), std::max(0, -top), stagePicture_.GetWidth(),
-                       stagePicture_.GetHeight()};
-    Blit(target_, &stagePicture_, &covered, std::max(0, left), std::max(0, top));
-    DrawStands({-left, -top});
+    for (i64 copy = left; copy < kScreenWidth; copy += period) {
+        const Rect shown{OnScreen(-copy, width), OnScreen(-top, height), width, height};
+        Blit(target_, &stagePicture_, &shown, OnScreen(copy, kScreenWidth), covered.top);
+        if (period <= 0) break;
+    }
+    DrawStands({static_cast<i32>(-left), static_cast<i32>(-top)}, period);
     return true;
 }
 

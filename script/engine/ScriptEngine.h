@@ -444,9 +444,8 @@ class ScriptEngine : public MessagePanelHandler,
     void RecordRotation(StageMovement::Layer layer, double angle, Point destination, Point source);
     // The frame's move on the stage on screen (ScriptEngineStage.cpp).
     void DrawMovement(const MovementOutcome& outcome);
-    // Shows the stage on screen moved by the shake's offset, its pictures' parts with it.
-    void ShowShakeOffset();
-    void ShakeStagePicture();
+    // Draws the stage picture with its stands moved by `offset`, its pictures' parts with it.
+    void ShakeStagePicture(Point offset);
     void DrawSnapshotShake(const MovementOutcome& outcome);
     void DrawRotation(StageMovement::Layer layer, const RotationTrack& track, double angle);
     // The stage picture on screen, when one is loaded.
@@ -565,8 +564,10 @@ class ScriptEngine : public MessagePanelHandler,
     // The transition of stage changes and the layer that shows it.
     ScreenTransition transition_;
     TransitionScreen transitionScreen_;
-    // The picture of the screen the zooming, rotating and tilting shakes redraw.
+    // The picture of the screen the screen shakes redraw.
     ShakeScreen shakeScreen_;
+    // The stage shake left the stage picture away from its place.
+    bool stagePictureShaken_ = false;
     // The three ".screen" and three ".overlay" pictures, and the frame picture.
     std::array<ImageSurface, 3> screenImages_;
     std::array<ImageSurface, 3> overlayImages_;

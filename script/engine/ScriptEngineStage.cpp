@@ -163,10 +163,9 @@ void ScriptEngine::SwapInStage(std::unique_ptr<StageRecord> incoming, bool keepN
     if (stage_) incoming->UpdateEntries(*stage_, !keepNew);
     stage_ = std::move(incoming);
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(false);
-    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset({});
     shownLayerSet_ ^= 1;
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].Show(true);
-    ShowShakeOffset();
+    stagePictureShaken_ = false;
     stage_->ResetAnimaters();
     stage_->ShowAnimaters();
 }
@@ -180,10 +179,11 @@ void ScriptEngine::UpdateStage() {
 }
 
 // The view offset windows the stage picture; the foreground offset windows the stage text's
-// background and its extra pictures, as a stage change places them. A shake moves the stage's
-// layers as a whole, with the animated parts of its pictures, the place it leaves uncovered
-// showing what lies under the stage.
+// background and its extra pictures, as a stage change places them. The screen shakes move a
+// picture of the whole screen over it (see DrawSnapshotShake); the stage shake moves the stage
+// picture inside its own layer, and whatever replaces it first puts the picture back.
 void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
+    if (stagePictureShaken_ && !outcome.stageShaken) ShakeStagePicture({});
     if (stage_ && outcome.backgroundMoved) {
         if (outcome.wrapped)
             stage_->RenderQuake(bgX_, bgY_);
@@ -192,31 +192,23 @@ void ScriptEngine::DrawMovement(const MovementOutcome& outcome) {
         stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
     }
     if (stage_ && outcome.foregroundMoved) stage_->RenderScroll(fgX_, fgY_, false);
-    if (outcome.shakeDrawn && outcome.stageShaken)
-        ShakeStagePicture();
-    else if (outcome.shakeDrawn)
-        ShowShakeOffset();
+    if (outcome.shakeDrawn && outcome.stageShaken) ShakeStagePicture(movement_->ShakeOffset());
     DrawSnapshotShake(outcome);
-}
-
-void ScriptEngine::ShowShakeOffset() {
-    const Point offset = movement_->ShakeOffset();
-    stageLayerSets_[static_cast<size_t>(shownLayerSet_)].SetOffset(offset);
-    if (stage_) stage_->ShiftParts(offset);
 }
 
 // The stage shake draws the stage picture (with its stands) moved inside its own layer, the
 // strips it leaves black; its last step has no offset and puts the picture back at the view.
-void ScriptEngine::ShakeStagePicture() {
+void ScriptEngine::ShakeStagePicture(Point offset) {
     if (!stage_) return;
-    const Point offset = movement_->ShakeOffset();
     if (!stage_->CopyStageImages(-bgX_, -bgY_, offset.x, offset.y)) return;
     stage_->ShiftParts(offset);
+    stagePictureShaken_ = offset != Point{};
     stageLayerSets_[static_cast<size_t>(shownLayerSet_)].InvalidateStand();
 }
 
-// The zoom, rotation and tilt show the screen's picture taken at their start, changed, over
-// everything else; their end (or any other move replacing them) shows the screen again.
+// The screen shakes show the screen's picture taken at their start, moved or changed, over
+// everything else, the message window and the characters included; their end (or any other move
+// replacing them) shows the live screen again.
 void ScriptEngine::DrawSnapshotShake(const MovementOutcome& outcome) {
     const i32 kind = movement_->GetKind();
     if (!StageMovement::DrawsSnapshot(kind)) {
@@ -224,7 +216,9 @@ void ScriptEngine::DrawSnapshotShake(const MovementOutcome& outcome) {
         return;
     }
     if (!outcome.shakeDrawn) return;
-    if (kind == StageMovement::kShakeZoom)
+    if (StageMovement::MovesSnapshot(kind))
+        shakeScreen_.ShowMoved(movement_->ShakeOffset());
+    else if (kind == StageMovement::kShakeZoom)
         shakeScreen_.ShowZoom(movement_->ShakeSteps() - 1, movement_->ShakeAmplitude());
     else if (kind == StageMovement::kShakeRotate)
         shakeScreen_.ShowRotation(movement_->ShakeAngle());

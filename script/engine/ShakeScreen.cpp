@@ -1,7 +1,11 @@
 #include "script/engine/ShakeScreen.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/Rect.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/ScaledCopy.h"
 #include "graphics/pixels/PixelRoutines.h"
 
@@ -25,6 +29,22 @@ void ShakeScreen::Capture() {
     screen_.Hide();
     layers_->RenderLayersTo(&snapshot_, true, false);
     zoomed_ = false;
+}
+
+void ShakeScreen::ShowMoved(Point offset) {
+    if (!Ready()) return;
+    const i32 w = snapshot_.GetWidth(), h = snapshot_.GetHeight();
+    work_.Fill(nullptr, 0, 0xFF);
+    const i64 dx = offset.x, dy = offset.y;
+    // A move as large as the screen leaves nothing of the snapshot in view.
+    if (std::abs(dx) < w && std::abs(dy) < h) {
+        const Rect shown{
+            static_cast<i32>(std::max<i64>(0, -dx)), static_cast<i32>(std::max<i64>(0, -dy)),
+            static_cast<i32>(std::min<i64>(w, w - dx)), static_cast<i32>(std::min<i64>(h, h - dy))};
+        (void)Blit(&work_, &snapshot_, &shown, static_cast<i32>(std::max<i64>(0, dx)),
+                   static_cast<i32>(std::max<i64>(0, dy)));
+    }
+    screen_.Show(work_);
 }
 
 void ShakeScreen::ShowZoom(i32 step, i32 inset) {

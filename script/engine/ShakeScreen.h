@@ -1,8 +1,10 @@
 #pragma once
-// The zooming, rotating and tilting shakes: they redraw a picture of the whole screen taken when
-// the shake starts, shown on a layer of its own above everything else, and hide it at the end so
-// the screen beneath comes back as it was.
+// The screen shakes: they redraw a picture of the whole screen taken when the shake starts (moved,
+// zoomed, turned or tilted), shown on a layer of its own above everything else, and hide it at
+// the end so the live screen beneath takes over again. The layers beneath never move, so nothing
+// is left out of place when a shake ends or another movement replaces it.
 #include "core/Types.h"
+#include "graphics/Point.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "script/engine/TransitionScreen.h"
 
@@ -20,6 +22,8 @@ class ShakeScreen {
     void Attach(CLayerManager* layers, i32 width, i32 height);
     // Takes the screen as it stands; the next steps draw from it.
     void Capture();
+    // The snapshot moved by `offset`; the strips it uncovers are black.
+    void ShowMoved(Point offset);
     // Step `step` of the zoom: even steps the snapshot with `inset` pixels cut from every side
     // stretched over the screen, odd steps the snapshot itself.
     void ShowZoom(i32 step, i32 inset);
@@ -35,7 +39,7 @@ class ShakeScreen {
 
     CLayerManager* layers_ = nullptr;
     ImageSurface snapshot_;
-    // The zoomed snapshot, or the turned one before it is averaged in.
+    // The moved or zoomed snapshot, or the turned one before it is averaged in.
     ImageSurface work_;
     bool zoomed_ = false;
     TransitionScreen screen_;

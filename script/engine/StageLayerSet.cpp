@@ -36,16 +36,6 @@ void StageLayerSet::Show(bool shown) {
     if (manager_) manager_->InvalidateAll();
 }
 
-void StageLayerSet::SetOffset(Point offset) {
-    if (offset == offset_) return;
-    const Point move{offset.x - offset_.x, offset.y - offset_.y};
-    offset_ = offset;
-    for (LayerEntry& layer : layers_) {
-        layer.position = {layer.position.x + move.x, layer.position.y + move.y};
-    }
-    if (manager_) manager_->InvalidateAll();
-}
-
 void StageLayerSet::LiftOverEffects(bool lifted) {
     if (lifted == lifted_) return;
     lifted_ = lifted;

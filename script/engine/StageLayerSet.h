@@ -6,7 +6,6 @@
 #include <array>
 
 #include "core/Types.h"
-#include "graphics/Point.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/StageRecord.h"
@@ -45,9 +44,6 @@ class StageLayerSet {
     // The layers take part in the composition (or leave it); their visible flags stay the
     // record's.
     void Show(bool shown);
-    // Moves every layer of the set by `offset` from its own place (a shake); {} puts them back.
-    void SetOffset(Point offset);
-    Point GetOffset() const { return offset_; }
     // Lifts the background, extra and foreground layers over the effect layer, or puts them back.
     void LiftOverEffects(bool lifted);
     bool IsLifted() const { return lifted_; }
@@ -63,7 +59,6 @@ class StageLayerSet {
     std::array<ImageSurface, kSlots> surfaces_;
     std::array<LayerEntry, kSlots> layers_;
     CLayerManager* manager_ = nullptr;
-    Point offset_{};
     bool lifted_ = false;
 };
 

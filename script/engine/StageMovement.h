@@ -50,7 +50,7 @@ struct MovementOutcome {
     bool foregroundMoved = false;
     bool wrapped = false;  // the background is drawn with horizontal wrap-around
     bool shakeDrawn = false;
-    bool stageShaken = false;  // the shake moves the stage picture itself, not its layers
+    bool stageShaken = false;  // the stage shake ran: it moves the stage picture itself
 };
 
 class StageMovement {
@@ -120,9 +120,15 @@ class StageMovement {
     double ShakeAngle() const { return shakeAngle_; }
     // The amplitude of the running shake.
     i32 ShakeAmplitude() const { return speed_; }
-    // Zoom, rotation and tilt redraw a picture of the screen taken at the start.
+    // The screen shakes redraw a picture of the whole screen taken at the start; only the stage
+    // shake draws the stage itself.
     static bool DrawsSnapshot(i32 kind) {
-        return kind == kShakeZoom || kind == kShakeRotate || kind == kShakeTilt;
+        return MovesSnapshot(kind) || kind == kShakeZoom || kind == kShakeRotate ||
+               kind == kShakeTilt;
+    }
+    // The sideways, up-and-down and random shakes show that picture moved by ShakeOffset.
+    static bool MovesSnapshot(i32 kind) {
+        return kind == kShakeHorizontal || kind == kShakeVertical || kind == kShakeRandom;
     }
 
   private:

@@ -1,6 +1,7 @@
-// The demo story's screen shake end to end: the frames taken while it runs show the stage moved
-// sideways by the shake's amplitude against the frame taken after it, and Mira's eyes moved with
-// her face.
+// The demo story's screen shake end to end: the frames taken while it runs show the picture of
+// the whole screen taken at its start (stage, characters and message window alike) moved
+// sideways by the shake's amplitude, the strip it uncovers black; the frame taken after it shows
+// the live screen again. Mira's eyes move with her face.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,13 +19,11 @@ using test::GameFolder;
 using test::RunProgram;
 using test::RunResult;
 
-// The demo's ".shakeScreen H 6 40" moves the stage 6 pixels left and right.
+// The demo's ".shakeScreen H 6 40" moves the screen 6 pixels left and right.
 constexpr int kAmplitude = 6;
 constexpr int kShots = 16;
 // The shake lasts 40 ticks; 16 shots 2 ticks apart fall within it.
 constexpr int kShotTicks = 2;
-// Above the message window and away from the edges a move uncovers.
-constexpr int kTop = 40, kBottom = 420, kLeft = 40, kRight = 984;
 
 bool Near(u32 a, u32 b) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -34,19 +33,26 @@ bool Near(u32 a, u32 b) {
     return true;
 }
 
-// Pixels of `moved` that differ from `rest` seen `dx` pixels further right.
-size_t Differing(const ImageSurface& moved, const ImageSurface& rest, int dx) {
+// Whether the columns [from, to) are black on every row.
+bool BlackColumns(const ImageSurface& frame, int from, int to) {
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = from; x < to; ++x)
+            if ((frame.GetPixel(x, y) & 0xFFFFFFu) != 0) return false;
+    return true;
+}
+
+// Pixels of `movedLeft` that differ from `movedRight` seen twice the amplitude further right: the
+// same picture shown moved both ways matches everywhere, top to bottom.
+size_t Differing(const ImageSurface& movedLeft, const ImageSurface& movedRight) {
     size_t differing = 0;
-    for (int y = kTop; y < kBottom; ++y) {
-        const u32* m = reinterpret_cast<const u32*>(moved.PixelAddress(0, y));
-        const u32* r = reinterpret_cast<const u32*>(rest.PixelAddress(0, y));
-        for (int x = kLeft; x < kRight; ++x)
-            if (!Near(m[x], r[x + dx])) ++differing;
-    }
+    for (int y = 0; y < movedLeft.GetHeight(); ++y)
+        for (int x = 0; x + 2 * kAmplitude < movedLeft.GetWidth(); ++x)
+            if (!Near(movedLeft.GetPixel(x, y), movedRight.GetPixel(x + 2 * kAmplitude, y)))
+                ++differing;
     return differing;
 }
 
-TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
+TEST(DemoGameTest, ScreenShakeMovesTheWholeScreenSideways) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
     const auto shot = [&](const std::string& name) { return "shot " + (game / name) + "\n"; };
@@ -70,24 +76,31 @@ TEST(DemoGameTest, ScreenShakeMovesTheStageSideways) {
     const RunResult run = RunProgram(game, script, "shake");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 
-    ImageSurface rest;
-    ASSERT_TRUE(LoadPng(&rest, game / "rest.png"));
-    int moved = 0;
+    // Each shot shows the screen moved one way or the other, the strip it leaves black.
+    ImageSurface movedLeft, movedRight;
     std::string seen;
     for (int i = 0; i < kShots; ++i) {
         ImageSurface frame;
         ASSERT_TRUE(LoadPng(&frame, game / ("shake" + std::to_string(i) + ".png")));
-        const size_t still = Differing(frame, rest, 0);
-        const size_t shifted =
-            std::min(Differing(frame, rest, kAmplitude), Differing(frame, rest, -kAmplitude));
-        // Moved: the stage differs in place but matches the resting stage shifted sideways
-        // (the character layers and the gulls above the stage keep their places).
-        if (still > 5000 && shifted * 5 < still) ++moved;
-        seen += " " + std::to_string(still) + "/" + std::to_string(shifted);
+        const int width = frame.GetWidth();
+        const bool left = BlackColumns(frame, width - kAmplitude, width);
+        const bool right = BlackColumns(frame, 0, kAmplitude);
+        seen += left ? " left" : right ? " right" : " still";
+        EXPECT_NE(left, right) << "shot " << i << " shows the screen moved by the amplitude";
+        ImageSurface& kept = left ? movedLeft : movedRight;
+        if ((left || right) && !kept.IsReady()) {
+            ASSERT_TRUE(kept.CopyFrom(&frame));
+        }
     }
-    // The shake moves the stage in some steps and brings it back in between.
-    EXPECT_GE(moved, 1) << "frames during the shake show the stage moved by its amplitude; "
-                        << "differing in place/shifted:" << seen;
+    ASSERT_TRUE(movedLeft.IsReady() && movedRight.IsReady())
+        << "the shake moves the screen both ways:" << seen;
+    EXPECT_EQ(Differing(movedLeft, movedRight), 0u)
+        << "the whole screen moves as one picture, the message window and the characters too";
+
+    ImageSurface rest;
+    ASSERT_TRUE(LoadPng(&rest, game / "rest.png"));
+    EXPECT_FALSE(BlackColumns(rest, 0, kAmplitude));
+    EXPECT_FALSE(BlackColumns(rest, rest.GetWidth() - kAmplitude, rest.GetWidth()));
 }
 
 // Mira stands at 330 on the quay's stage line, her picture's foot on the screen's.

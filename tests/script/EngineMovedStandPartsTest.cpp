@@ -1,9 +1,11 @@
 // A stand's eyes and mouth, parts of its own picture, stay on its face wherever the stage shows
 // the stand moved: shaken sideways or all round (the screen shake and the stage shake), and on
-// each copy of a stage picture that a wide scroll wraps round; a save and a load taken meanwhile
-// keep the stand whole, and the moves after them go on doing so.
+// each copy of a stage picture that a wide scroll wraps round, shaken there too; a save and a
+// load taken meanwhile keep the stand whole, and the moves after them go on doing so. A scroll
+// that replaces a shake shows the stand in its place.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,19 @@ class EngineMovedStandPartsTest : public test::EngineStageFixture {
 
     std::string SavePath() const { return saves.path() + "/moving.sav"; }
 
+    // Saved and loaded at once: the line comes back with the view the save keeps, nothing
+    // moving, and the stand whole with its left edge at `standLeft`.
+    void SaveAndLoad(const std::string& line, Point view, i32 standLeft) {
+        ASSERT_TRUE(engine->SaveGame(SavePath(), kSaveTag, "moving", -1)) << engine->GetSaveError();
+        ASSERT_TRUE(engine->RestoreFromSave(SavePath(), kSaveTag)) << engine->GetSaveError();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_EQ(engine->GetMessageText(), line);
+        Frames(5);
+        EXPECT_FALSE(engine->GetMovement().IsRunning());
+        EXPECT_EQ(engine->GetViewOffset(), view);
+        ExpectStandAt({standLeft, kStandTop});
+    }
+
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
@@ -178,6 +193,82 @@ TEST_F(EngineMovedStandPartsTest, TheStandShowsOnTheCopyAWrappingScrollDrawsAgai
     Frames(5);
     EXPECT_EQ(engine->GetViewOffset().x, x);
     ExpectStandOnTheWrappedCopy();
+}
+
+// Shaken after a wrapping scroll left the view past the picture's right edge, the stage shows the
+// picture's copies side by side across the whole screen, the stand on its copy, and ends where the
+// scroll left it.
+TEST_F(EngineMovedStandPartsTest, AStageShakeKeepsAWrappedPictureWhole) {
+    archive.Add("test.sc",
+                ".stage * 0 0 wide.png 0 0 tst.png 400\n.message 1 * * one\n"
+                ".wscroll 1024 20\n.message 2 * * two\n.shakeScreen X 6 -30\n"
+                ".message 3 * * three\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    NextLine("two");
+    ASSERT_TRUE(ScrollTo(1600));
+    // The click ends the scroll where it is and goes on to the shake.
+    NextLine("three");
+    ASSERT_EQ(engine->GetMovement().GetKind(), StageMovement::kShakeStage);
+    const i32 x = engine->GetViewOffset().x;
+    ASSERT_GT(x + kW, kWideW);
+    // Above the stand, every column shows the picture (blue 0x33, blended onto the frame)
+    // whatever the shake's offset.
+    const auto pictureColumns = [&] {
+        const ImageSurface& frame = Compose();
+        i32 columns = 0;
+        for (i32 column = 0; column < kW; ++column)
+            columns += std::abs(static_cast<int>(frame.GetPixel(column, 100) & 0xFFu) - 0x33) <=
+                       kBlendSteps;
+        return columns;
+    };
+    int moved = 0;
+    for (int i = 0; i < 40 && engine->GetMovement().IsRunning(); ++i) {
+        Frames(1);
+        const Point offset = engine->GetMovement().ShakeOffset();
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << i << ", shaken by " << offset.x << "," << offset.y);
+        if (offset != Point{}) ++moved;
+        EXPECT_EQ(pictureColumns(), kW);
+        ExpectStandAt({kStandLeft - x + kWideW + offset.x, kStandTop + offset.y});
+        if (HasFailure()) return;
+    }
+    EXPECT_GE(moved, 2);
+    EXPECT_FALSE(engine->GetMovement().IsRunning());
+    EXPECT_EQ(engine->GetViewOffset().x, x);
+    EXPECT_EQ(pictureColumns(), kW);
+    ExpectStandOnTheWrappedCopy();
+
+    // The save keeps the view where the scroll began.
+    SaveAndLoad("three", {0, 0}, kStandLeft);
+}
+
+// A scroll started while a shake runs takes over from it: once the scroll has ended the stand
+// stands in its place at the scroll's target, its eyes and mouth on its face.
+TEST_F(EngineMovedStandPartsTest, AScrollThatReplacesAShakeShowsTheStageInPlace) {
+    const struct {
+        const char* name;
+        const char* shake;
+    } cases[] = {
+        {"up and down", ".shakeScreen V 12 500\n"},
+        {"stage shake", ".shakeScreen X 12 -500\n"},
+    };
+    for (const auto& c : cases)
+        archive.Add(std::string(c.name) + ".sc",
+                    std::string(".stage * 0 0 wide.png 0 0 tst.png 1000\n.message 1 * * one\n") +
+                        c.shake + ".hscroll 600 20\n.message 2 * * two\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(std::string(c.name) + ".sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        NextLine("two");
+        for (int i = 0; i < 1000 && engine->GetMovement().IsRunning(); ++i) Frames(1);
+        ASSERT_EQ(engine->GetViewOffset(), (Point{600, 0}));
+        // Placed 600 further along the stage line than the other tests' stand, seen from 600.
+        ExpectStandAt({kStandLeft, kStandTop});
+        SaveAndLoad("two", {600, 0}, kStandLeft);
+        engine.reset();
+    }
 }
 
 // Saved while the move runs and loaded while it still runs: the stand stands whole at the place

@@ -1,6 +1,8 @@
 // The shakes that redraw a picture of the screen: while a zoom, a rotation or a tilt runs the
 // composed frame differs from the resting one, and when it ends the frame is the resting one
-// again, pixel for pixel.
+// again, pixel for pixel; the sideways, up-and-down and random shakes show the whole screen
+// moved, even over an effect that covers the stage, and a save and load meanwhile bring back the
+// live screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include "core/ArchiveSet.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/pictures/PictureLoader.h"
+#include "storystate/SavedGameFile.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -27,11 +32,23 @@ std::vector<u8> PatternPng() {
     });
 }
 
-class EngineShakeTest : public test::EngineStageFixture {
+class EngineShakeTest : public test::EngineEffectFixture {
   protected:
     EngineShakeTest() {
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            LendEffectLayer(env);
+            env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
+                return LoadPictureFromArchive(picture, kArchiveBg, name, true);
+            };
+        };
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("grid.png", PatternPng());
+        backgrounds.reader.Put("dawn.png", test::PatternPng(kW, kH, 0x40));
+        backgrounds.reader.Put("dusk.png", test::PatternPng(kW, kH, 0xC0));
+        backgrounds.reader.Put("far.png", test::PatternPng(2000, kH, 0x70));
+        stands.reader.Put("posts.png", picturetest::EncodeRgbaPng(1500, kH, [](u32 x, u32) {
+                              return x % 100 < 8 ? 0xFF102030u : 0u;
+                          }));
     }
     ~EngineShakeTest() override { engine.reset(); }
 
@@ -42,9 +59,45 @@ class EngineShakeTest : public test::EngineStageFixture {
     }
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
+    stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface rest{kW, kH, 32};
+    test::TempDir saves;
 };
+
+bool IsBlack(u32 pixel) {
+    return (pixel & 0xFFFFFFu) == 0;
+}
+
+// Pixels of `frame` that do not show the screen's picture moved by `offset`: `first` is that
+// picture moved by `firstOffset`, and what the move uncovers is black.
+size_t NotMovedBy(const ImageSurface& frame, Point offset, const ImageSurface& first,
+                  Point firstOffset) {
+    const auto inside = [](i32 x, i32 y) { return x >= 0 && x < kW && y >= 0 && y < kH; };
+    size_t wrong = 0;
+    for (i32 y = 0; y < kH; ++y)
+        for (i32 x = 0; x < kW; ++x) {
+            const i32 sx = x - offset.x, sy = y - offset.y;
+            if (!inside(sx, sy)) {
+                if (!IsBlack(frame.GetPixel(x, y))) ++wrong;
+            } else if (inside(sx + firstOffset.x, sy + firstOffset.y) &&
+                       frame.GetPixel(x, y) !=
+                           first.GetPixel(sx + firstOffset.x, sy + firstOffset.y)) {
+                ++wrong;
+            }
+        }
+    return wrong;
+}
+
+// Black pixels along the frame's four edges.
+size_t BlackEdgePixels(const ImageSurface& frame) {
+    size_t black = 0;
+    for (i32 x = 0; x < kW; ++x)
+        black += IsBlack(frame.GetPixel(x, 0)) + IsBlack(frame.GetPixel(x, kH - 1));
+    for (i32 y = 0; y < kH; ++y)
+        black += IsBlack(frame.GetPixel(0, y)) + IsBlack(frame.GetPixel(kW - 1, y));
+    return black;
+}
 
 size_t Differing(const ImageSurface& a, const ImageSurface& b) {
     size_t differing = 0;
@@ -80,6 +133,74 @@ TEST_F(EngineShakeTest, ZoomRotationAndTiltChangeTheFrameAndEndAtRest) {
         Frames(60);
         EXPECT_FALSE(engine->GetMovement().IsRunning());
         EXPECT_EQ(Differing(Compose(), rest), 0u);
+    }
+}
+
+// Over an effect that covers the stage (a cross fade, a wide scroll), every step shows the
+// picture of the whole screen taken at the shake's start moved by the step's offset (the effect
+// goes on beneath, unseen). A save and a load during the shake bring the live screen back,
+// without the shake's black strips.
+TEST_F(EngineShakeTest, MovingShakesMoveTheWholeScreenOverAnEffect) {
+    const struct {
+        const char* name;
+        const char* kind;
+        i32 kindNumber;
+        const char* stage;
+        const char* effect;
+    } cases[] = {
+        {"H", "H", StageMovement::kShakeHorizontal, "dawn.png 0 0",
+         "CrossFade dawn.png:dusk.png 32 4"},
+        {"V", "V", StageMovement::kShakeVertical, "dawn.png 0 0",
+         "CrossFade dawn.png:dusk.png 32 4"},
+        {"random", "X", StageMovement::kShakeRandom, "dawn.png 0 0",
+         "CrossFade dawn.png:dusk.png 32 4"},
+        {"H over the wide scroll", "H", StageMovement::kShakeHorizontal,
+         "far.png 0 0 posts.png 512", "WScroll2 * 40 30"},
+    };
+    for (const auto& shake : cases)
+        archive.Add(std::string(shake.name) + ".sc",
+                    std::string(".stage * 0 0 ") + shake.stage + "\n.message 1 * * one\n.effect " +
+                        shake.effect + "\n.message 2 * * two\n.shakeScreen " + shake.kind +
+                        " 6 40\n.message 3 * * three\n");
+    for (const auto& shake : cases) {
+        SCOPED_TRACE(shake.name);
+        Start(std::string(shake.name) + ".sc");
+        const StageMovement& movement = engine->GetMovement();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Click();
+        Frames(2);
+        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_NE(engine->GetEffect(), nullptr);
+        Frames(10);
+        Click();
+        for (int i = 0; i < 10 && movement.ShakeSteps() == 0; ++i) Frames(1);
+        ASSERT_EQ(movement.GetKind(), shake.kindNumber);
+        ImageSurface first{kW, kH, 32};
+        ASSERT_TRUE(first.CopyFrom(&Compose()));
+        const Point firstOffset = movement.ShakeOffset();
+        ASSERT_NE(firstOffset, Point{});
+        EXPECT_GT(BlackEdgePixels(first), 0u);
+        int moved = 0;
+        for (int i = 0; i < 12; ++i) {
+            Frames(1);
+            const Point offset = movement.ShakeOffset();
+            SCOPED_TRACE(testing::Message()
+                         << "frame " << i << ", moved by " << offset.x << "," << offset.y);
+            EXPECT_EQ(NotMovedBy(Compose(), offset, first, firstOffset), 0u);
+            if (offset != firstOffset) ++moved;
+        }
+        EXPECT_GE(moved, 1);
+
+        const std::string save = saves.path() + "/shaking.sav";
+        ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "shaking", -1)) << engine->GetSaveError();
+        Frames(2);
+        ASSERT_TRUE(movement.IsRunning());
+        ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Frames(5);
+        EXPECT_FALSE(movement.IsRunning());
+        EXPECT_EQ(BlackEdgePixels(Compose()), 0u);
+        engine.reset();
     }
 }
 

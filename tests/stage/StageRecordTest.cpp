@@ -198,6 +198,15 @@ TEST_F(StageRecordTest, StagePictureCopies) {
     stage->RenderQuake(-10, 0);
     EXPECT_EQ(At(target, 0, 0), Pattern(1090, 0, 6, 0xFF));
     EXPECT_EQ(At(target, 10, 0), Pattern(0, 0, 6, 0xFF));
+    // After the wrapped window the picture repeats across: left of the offset shows the end of
+    // the copy before it, and no offset misses the screen sideways.
+    EXPECT_TRUE(stage->CopyStageImages(0, 0, 20, 10));
+    EXPECT_EQ(At(target, 19, 50), Pattern(1099, 40, 6, 0xFF));
+    EXPECT_EQ(At(target, 100, 5), 0u);
+    EXPECT_EQ(At(target, 20, 10), Pattern(0, 0, 6, 0xFF));
+    EXPECT_TRUE(stage->CopyStageImages(0, 0, -1100, 0));
+    EXPECT_EQ(At(target, 0, 0), Pattern(0, 0, 6, 0xFF));
+    stage->RenderToSurface(0, 0);
     EXPECT_TRUE(stage->CopyStageImages(0, 0, 20, 10));
     EXPECT_EQ(At(target, 19, 50), 0u);
     EXPECT_EQ(At(target, 100, 5), 0u);
