@@ -69,12 +69,10 @@ void ScriptEngine::EndMovementAtOnce() {
 
 void ScriptEngine::EndScroll(bool wait) {
     if (!movement_->IsRunning()) return;
-    movement_->SetSkippable(true);
-    if (wait) {
-        state_ = kStateScrollEnd;
-    } else {
-        movement_->RequestFinish();
-    }
+    // Waiting or not, the end is asked for: the wide scroll never ends by itself, and a wait
+    // for it would otherwise hold the script until the player clicked once more.
+    FinishScroll();
+    if (wait) state_ = kStateScrollEnd;
 }
 
 void ScriptEngine::FinishScroll() {

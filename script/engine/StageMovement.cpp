@@ -298,7 +298,8 @@ void StageMovement::StepWide(const MovementInput& input, ViewOffsets& view, Move
     lastStep_ = counter;
     const i64 period = speed_ == 0 ? 0 : static_cast<i64>(input.backgroundWidth) * 10 / speed_;
     if (input.skipKey || finishRequest_ || input.click || period == 0 || wscrollPeriod_ == 0) {
-        out.clickTaken = input.click;
+        // The click that ends the endless scroll is left to what waits for it: the line it
+        // answers goes on with the same click instead of asking for a second one.
         End();
         return;
     }
