@@ -69,10 +69,12 @@ void ScriptEngine::EndMovementAtOnce() {
 
 void ScriptEngine::EndScroll(bool wait) {
     if (!movement_->IsRunning()) return;
-    // Waiting or not, the end is asked for: the wide scroll never ends by itself, and a wait
-    // for it would otherwise hold the script until the player clicked once more.
-    FinishScroll();
-    if (wait) state_ = kStateScrollEnd;
+    movement_->SetSkippable(true);
+    if (wait) {
+        state_ = kStateScrollEnd;
+    } else {
+        movement_->RequestFinish();
+    }
 }
 
 void ScriptEngine::FinishScroll() {
