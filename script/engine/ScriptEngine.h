@@ -256,6 +256,8 @@ class ScriptEngine : public MessagePanelHandler,
     // down through its extra height once per `period` ticks; the screen effects "WScroll" and
     // its kin draw their own pans over it.
     void StartWScroll(i32 period, i32 speed);
+    // Without `wait`, asks the running scroll or shake to end at its next drawn step; with it,
+    // holds the script until the movement has ended. Either way a click may end it.
     void EndScroll(bool wait);
     void FinishScroll();
     // Does nothing while the screen-effect setting is off.

@@ -293,12 +293,15 @@ void StageMovement::StepTwoAxes(const MovementInput& input, bool clickEnds, View
 }
 
 void StageMovement::StepWide(const MovementInput& input, ViewOffsets& view, MovementOutcome& out) {
+    // A click between two drawn steps still ends the endless scroll at the next one: it is
+    // kept as an end request, since the line it answers takes it before that step comes. The
+    // click itself is left to what waits for it, so that line goes on with the same click.
+    if (input.click) finishRequest_ = true;
     const u32 counter = ticks_->effectTicks.load();
     if (!Due(counter, input.scrollInterval)) return;
     lastStep_ = counter;
     const i64 period = speed_ == 0 ? 0 : static_cast<i64>(input.backgroundWidth) * 10 / speed_;
-    if (input.skipKey || finishRequest_ || input.click || period == 0 || wscrollPeriod_ == 0) {
-        out.clickTaken = input.click;
+    if (input.skipKey || finishRequest_ || period == 0 || wscrollPeriod_ == 0) {
         End();
         return;
     }

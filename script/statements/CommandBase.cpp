@@ -26,6 +26,10 @@ void CommandBase::ReportIgnoredLine(const char* format, ...) {
     if (pool_) pool_->LogStatementError(located + "; the line does nothing");
 }
 
+void CommandBase::ReportLine(const std::string& text) const {
+    if (pool_) pool_->LogStatementError(Where() + ": " + text);
+}
+
 std::string CommandBase::Locate(const char* format, va_list args) const {
     // Script words can make the text any length; a log line keeps the first of it.
     char text[kErrorTextSize];

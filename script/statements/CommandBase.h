@@ -63,6 +63,9 @@ class CommandBase {
     // does nothing, and the author finds the line, led by Where(), in the pool's log. No box
     // stops the player for a line that does nothing.
     void ReportIgnoredLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A line that does work but may not be what its author meant, led by Where(), to the same
+    // log.
+    void ReportLine(const std::string& text) const;
     // An error found while the statement runs, led by Where(), to the engine's log.
     void ReportRunError(const std::string& text) const;
 

@@ -1,6 +1,6 @@
 #pragma once
 // ".chain target": ends the script and names the next one ("name" or "name#label") in the system
-// variable "NEXT", which the engine reads as the script ends.
+// variable "NEXT", which the engine reads as the script ends. A bare ".chain" ends the story.
 #include <string>
 
 #include "script/statements/CommandBase.h"
@@ -11,10 +11,11 @@ class CommandChain : public Command<CommandChain> {
   public:
     using Command::Command;
 
-    // The first word is the target; none leaves it empty, and the log names the line.
+    // The first word is the target; none (or only blanks) leaves it empty, and the log names
+    // the line.
     bool Parse(const TokenList& tokens) override;
-    // Ends the script, saves the system variables, then sets "NEXT"; false (the script ended).
-    // Without a target it does nothing and the script goes on (true).
+    // Ends the script, saves the system variables, then sets "NEXT" (left empty without a
+    // target); false (the script ended).
     bool Execute() override;
 
     const std::string& GetTarget() const { return target_; }

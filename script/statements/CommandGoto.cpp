@@ -7,13 +7,13 @@ namespace vosk {
 
 bool CommandGoto::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) ReportIgnoredLine("%s needs a label", GetKeyword().c_str());
     if (!tokens.empty()) SetLabel(tokens[0]);
     return true;
 }
 
 bool CommandGoto::Execute() {
-    if (!GetTokens().empty()) JumpToLabel(label_);
+    // A bare ".goto" goes to the bare ".label": the empty name is a label like any other.
+    JumpToLabel(label_);
     return true;
 }
 

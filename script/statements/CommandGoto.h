@@ -1,6 +1,7 @@
 #pragma once
-// ".goto label": the script goes on after the label of the running script. A label that does
-// not exist is noted in the log and the script goes on with the next line.
+// ".goto label": the script goes on after the label of the running script. A bare ".goto" goes
+// to a bare ".label", whose name is empty. A label that does not exist is noted in the log and
+// the script goes on with the next line.
 #include <string>
 
 #include "script/statements/CommandBase.h"

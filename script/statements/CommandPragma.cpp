@@ -8,7 +8,8 @@ namespace vosk {
 
 bool CommandPragma::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) {
+    // Only blanks after the keyword name no mode either.
+    if (tokens.empty() || tokens[0].empty()) {
         ReportIgnoredLine(".pragma needs a mode");
         return true;
     }

@@ -460,8 +460,8 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
           "Script error: test.sc line 4 (.goto): label \"nowhere\" is not in the script",
           "Script error: test.sc line 5 (.set): .set takes 3 or 5 words (name = value, name = a "
           "op b), not 4; the line does nothing",
-          "Script error: test.sc line 6 (.chain): .chain needs a script name; the line does "
-          "nothing",
+          "Script error: test.sc line 6 (.chain): .chain needs a script name; the script "
+          "ends here",
           "Script error: test.sc line 7 (.pragma): .pragma needs a mode; the line does nothing",
           "Script error: test.sc line 8 (#include): #include missing.sc: the script cannot be "
           "opened; the line does nothing",
@@ -470,7 +470,8 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
         EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
         EXPECT_EQ(Count(log, line), 1u) << line << "\n" << log;
     }
-    // Lines that only do nothing show no box (a box would write its text once more).
+    // Lines that only do nothing, and the bare ".chain" that ends the story, show no box (a box
+    // would write its text once more).
     for (const char* place : {"test.sc line 2 (.if)", "test.sc line 5 (.set)",
                               "test.sc line 6 (.chain)", "test.sc line 7 (.pragma)",
                               "test.sc line 8 (#include)", "test.sc line 9 (#include)"})

@@ -70,6 +70,47 @@ TEST_F(EngineStageMovesTest, WideScrollPansAndSwingsOverTheStagePicture) {
     }
 }
 
+// ".endScroll" after a wide scroll's line: the one click on that line leads to the next line,
+// the scroll ending at its next drawn step without another click, whatever the draw interval and
+// however far the clock moves between frames.
+TEST_F(EngineStageMovesTest, EndScrollEndsAWideScrollAfterOneClickAtAnyDrawInterval) {
+    archive.Add("test.sc",
+                ".stage sky.png 0 0 wide.png 0 0\n.wscroll 400 20\n.message 2 * * two\n"
+                ".endScroll\n.message 3 * * three\n");
+    const struct {
+        i32 interval;
+        int ticksPerFrame;
+    } cases[] = {{2, 1}, {2, 10}, {3, 1}, {10, 1}, {10, 10}, {100, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("interval " + std::to_string(c.interval) + ", " +
+                     std::to_string(c.ticksPerFrame) + " ticks a frame");
+        test::TempDir folder;
+        folder.Write(Parameters::kFileName,
+                     "scrollDrawInterval\t" + std::to_string(c.interval) + "\r\n");
+        Parameters settings{folder.path() + "/", DesktopMetrics{}, nullptr};
+        adjustEnvironment = [&](EngineEnvironment& env) { env.parameters = &settings; };
+        Start("test.sc");
+        // Frames until the line is typed and waits for its click, then on into the scroll.
+        const auto runUntilClickWait = [&](const std::string& text) {
+            for (int i = 0; i < 400; ++i) {
+                if (engine->GetState() == kStateClick && engine->GetMessageText() == text) return;
+                ASSERT_TRUE(engine->Update());
+                Tick(c.ticksPerFrame);
+            }
+        };
+        runUntilClickWait("two");
+        ASSERT_EQ(engine->GetMessageText(), "two");
+        Frames(7);
+        ASSERT_EQ(engine->GetMovement().GetKind(), StageMovement::kWScroll);
+        Click();
+        runUntilClickWait("three");
+        EXPECT_EQ(engine->GetMessageText(), "three");
+        EXPECT_EQ(engine->GetState(), kStateClick);
+        EXPECT_EQ(engine->GetMovement().GetKind(), StageMovement::kNone);
+        engine.reset();
+    }
+}
+
 TEST_F(EngineStageMovesTest, AClickEndsTheWaitForARotation) {
     const struct {
         const char* statement;

@@ -119,5 +119,23 @@ TEST_F(EngineStageTest, MissingPicturesLeaveAnEmptyStage) {
     EXPECT_EQ(screen.GetPixel(300, 300) & 0xFFFFFF, 0u);
 }
 
+// A bare ".goto" goes to the bare ".label": the stage between them is passed over, so the next
+// line shows the sky, not the black stage.
+TEST_F(EngineStageTest, ABareGotoPassesOverToTheBareLabel) {
+    archive.Add("test.sc",
+                ".stage sky.png * 0 0\n.message 1 * * one\n.goto\n.stage BLACK.png * 0 0\n"
+                ".label\n.message 2 * * two\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    Click();
+    for (int i = 0; i < 100 && engine->GetMessageText() != "two"; ++i) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetMessageText(), "two");
+    EXPECT_TRUE(test::PixelNear(Compose().GetPixel(300, 100), test::PatternPixel(300, 100, 1)));
+}
+
 }  // namespace
 }  // namespace vosk

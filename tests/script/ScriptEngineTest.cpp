@@ -226,9 +226,9 @@ TEST_F(ScriptFlowTest, StatementsWithBadArgumentsRunWithoutHarm) {
         Click();
         Tick();
     }
-    // The empty ".chain" names no script: it does nothing, and the game goes on.
-    EXPECT_TRUE(running);
-    EXPECT_EQ(engine->GetMessageText(), "Fine.");
+    // The bare ".chain" names no script: the story ends there.
+    EXPECT_FALSE(running);
+    EXPECT_NE(engine->GetMessageText(), "Fine.");
 }
 
 TEST_F(ScriptFlowTest, ClickDuringTypingShowsTheRestAndWaits) {

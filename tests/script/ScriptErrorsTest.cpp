@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     ScriptErrorsTest, ScriptErrorPlaces,
     ::testing::Values(
         ErrorCase{"ArgumentsWhileLoading", ".message 1 * * One.\n.chain\n.end\n", "",
-                  "Script error: a.sc line 2 (.chain): .chain needs a script name; the line "
-                  "does nothing"},
+                  "Script error: a.sc line 2 (.chain): .chain needs a script name; the script "
+                  "ends here"},
         ErrorCase{"CrLfAndEmptyLinesCount", "; first\r\n\r\n.message 1 * * One.\r\n.chain\r\n", "",
-                  "Script error: a.sc line 4 (.chain): .chain needs a script name; the line "
-                  "does nothing"},
+                  "Script error: a.sc line 4 (.chain): .chain needs a script name; the script "
+                  "ends here"},
         ErrorCase{"ALabelMissingAtRunTime", ".message 1 * * One.\n\n.goto nolabel\n.end\n", "",
                   "Script error: a.sc line 3 (.goto): label \"nolabel\" is not in the script; "
                   "going on"},
@@ -78,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "be opened; the line does nothing"},
         ErrorCase{"TheIncludingFileCountsOnAfterTheInclude",
                   "#include b.sc\n.message 1 * * One.\n.chain\n", ".wait 1\n",
-                  "Script error: a.sc line 3 (.chain): .chain needs a script name; the line "
-                  "does nothing"},
+                  "Script error: a.sc line 3 (.chain): .chain needs a script name; the script "
+                  "ends here"},
         ErrorCase{"AScriptIncludingItselfIsAnIncludeLoop",
                   ".message 1 * * One.\n#include A.SC\n.end\n", "",
                   "Script error: a.sc line 2 (#include): #include A.SC: include loop a.sc -> "
@@ -156,19 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredLineCase{"IfOfFiveWords", ".if x == 7 yes now",
                         "Script error: a.sc line 2 (.if): .if takes 4 words (left op right "
                         "label), not 5; the line does nothing"},
-        IgnoredLineCase{"GotoWithoutALabel", ".goto",
-                        "Script error: a.sc line 2 (.goto): .goto needs a label; the line does "
-                        "nothing"},
+        IgnoredLineCase{"GotoWithoutALabelWhereNoLabelIsBare", ".goto",
+                        "Script error: a.sc line 2 (.goto): label \"\" is not in the script; "
+                        "going on"},
         IgnoredLineCase{"DeleteVarWithoutAName", ".deleteVar",
                         "Script error: a.sc line 2 (.deleteVar): .deleteVar needs a variable "
                         "name; the line does nothing"},
         IgnoredLineCase{"ExecWithoutAName", ".exec",
                         "Script error: a.sc line 2 (.exec): .exec needs a name; the line does "
                         "nothing"},
-        IgnoredLineCase{"ChainWithoutAScript", ".chain",
-                        "Script error: a.sc line 2 (.chain): .chain needs a script name; the "
-                        "line does nothing"},
         IgnoredLineCase{"PragmaWithoutAMode", ".pragma",
+                        "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
+                        "does nothing"},
+        IgnoredLineCase{"PragmaFollowedOnlyByBlanks", ".pragma  ",
                         "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
                         "does nothing"},
         IgnoredLineCase{"IncludeOfAMissingScript", "#include missing.sc",
@@ -180,6 +181,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IgnoredLineCase>& info) {
         return std::string(info.param.name);
     });
+
+// A bare ".chain" (blanks after it count as nothing) is how a story may end: the script ends
+// and no script follows, so the game goes back to the title. The log still names the line for
+// an author who forgot the name; no box stops the player, and the variables stay as they were.
+TEST_F(ScriptErrorsTest, ABareChainEndsTheStoryWithALogLine) {
+    const char* const lines[] = {".chain", ".chain ", ".chain  "};
+    for (size_t i = 0; i < std::size(lines); ++i)
+        archive.Add("c" + std::to_string(i) + ".sc",
+                    std::string(".message 1 * * first\n") + lines[i] + "\n.message 2 * * next\n");
+    system.SetFilePath(settingsFolder.path(), "system.dat");
+    system.SetKeptInFile(true);
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const std::string name = "c" + std::to_string(i) + ".sc";
+        SCOPED_TRACE(name);
+        system.Set("g", std::to_string(i), false);
+        Start(name);
+        bool running = true;
+        for (int frame = 0; frame < 200 && running; ++frame) {
+            running = engine->Update();
+            Click();
+            Tick();
+        }
+        EXPECT_FALSE(running) << "the story ended";
+        EXPECT_EQ(engine->GetMessageText(), "first");
+        EXPECT_EQ(system.Entries(), (Variable::Map{{"g", std::to_string(i)}})) << "no NEXT left";
+        Variable saved(settingsFolder.path(), "system.dat");
+        EXPECT_EQ(saved.LoadFile(), 1);
+        EXPECT_TRUE(saved.Exists("g")) << "the chain saved the system variables";
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(Logged("Script error: " + name +
+                           " line 2 (.chain): .chain needs a script name; the script ends here"));
+        engine.reset();
+    }
+}
 
 // Sound files an author named that are there but cannot be played.
 class ScriptSoundErrorsTest : public ScriptErrorsTest {

@@ -136,11 +136,17 @@ TEST_F(MovementStatementsRunTest, EndScrollWaitsForTheScrollOrStopsItAtOnce) {
     Parsed<CommandEndScroll>({"0"}, engine.get())->Execute();
     EXPECT_EQ(engine->GetState(), kStateScrollEnd);
     EXPECT_TRUE(engine->GetMovement().IsRunning());
+    // The wait lets the scroll take its own time: its next step goes on, not to the end.
+    ticks.effectTicks = 10 + parameters.GetScrollDrawInterval();
+    engine->StepMovement();
+    EXPECT_TRUE(engine->GetMovement().IsRunning());
+    EXPECT_GT(engine->GetViewOffsets().bgX, 0);
+    EXPECT_LT(engine->GetViewOffsets().bgX, 300);
 
     engine->SetState(kStateRun);
     Parsed<CommandEndScroll>({"1"}, engine.get())->Execute();
     EXPECT_EQ(engine->GetState(), kStateRun);
-    ticks.effectTicks = 10 + parameters.GetScrollDrawInterval();
+    ticks.effectTicks = 10 + 2 * parameters.GetScrollDrawInterval();
     engine->StepMovement();
     EXPECT_FALSE(engine->GetMovement().IsRunning());
     EXPECT_EQ(engine->GetViewOffsets().bgX, 300);

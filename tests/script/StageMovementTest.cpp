@@ -99,7 +99,7 @@ TEST_F(StageMovementTest, WideScrollWrapsRoundThePictureWidth) {
     EXPECT_EQ(view.bgX, 100);
     EXPECT_TRUE(movement.IsRunning());
     input.click = true;
-    EXPECT_TRUE(At(1100, input).clickTaken);
+    EXPECT_FALSE(At(1100, input).clickTaken) << "the click is left to the line waiting for it";
     EXPECT_FALSE(movement.IsRunning());
     EXPECT_EQ(view.bgX, 100);  // the view stays where it was
 }
