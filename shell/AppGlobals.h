@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/ArchiveSet.h"
+#include "core/StandardFileReader.h"
 #include "core/TickClock.h"
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -97,6 +98,9 @@ struct AppGlobals {
     // The ten archive readers of the run, by kind (core/ArchiveSet.h lists the kinds); start-up
     // opens them.
     ArchiveSet archives;
+    // The loose files beside the archives, which a few pictures may come from; start-up opens it
+    // with the archives.
+    StandardFileReader looseFiles;
     // The main window's queue.
     MessageQueue messages;
     RenderPictures render;

@@ -180,6 +180,8 @@ bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, App().archives.Get(kind));
     }
+    const std::string looseFolder = folder.empty() ? "." : folder;
+    SetLoosePictureReader(App().looseFiles.Open(looseFolder.c_str()) ? &App().looseFiles : nullptr);
     SetPictureKey(keys.dataKeys[kPictureDataKey]);
     GetSoundChannels().SetSources(SoundSourcesFromArchives(App().archives));
     return true;

@@ -5,10 +5,11 @@
 namespace vosk {
 namespace {
 
-// Where pictures come from: the reader of each slot and the key picture entries are deciphered
-// with. Start-up fills it.
+// Where pictures come from: the reader of each slot, the loose files and the key picture entries
+// are deciphered with. Start-up fills it.
 struct PictureSources {
     std::array<FileReader*, kPictureArchiveSlots> readers{};
+    FileReader* looseFiles = nullptr;
     std::string key;
 };
 
@@ -26,6 +27,14 @@ void SetPictureArchiveReader(int slot, FileReader* reader) {
 FileReader* GetPictureArchiveReader(int slot) {
     if (slot < 0 || slot >= kPictureArchiveSlots) return nullptr;
     return Sources().readers[static_cast<size_t>(slot)];
+}
+
+void SetLoosePictureReader(FileReader* reader) {
+    Sources().looseFiles = reader;
+}
+
+FileReader* GetLoosePictureReader() {
+    return Sources().looseFiles;
 }
 
 void SetPictureKey(const std::string& key) {

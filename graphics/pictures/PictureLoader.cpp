@@ -1,5 +1,7 @@
 #include "graphics/pictures/PictureLoader.h"
 
+#include <vector>
+
 #include "core/ArchiveSet.h"
 #include "core/DebugLog.h"
 #include "core/FileHandle.h"
@@ -15,11 +17,11 @@ namespace {
 
 constexpr u32 kSignatureSize = 8;
 
-// An archive entry, deciphered as it is read when a key is given.
-class ArchivePngSource : public PngSource {
+// A reader's open entry, deciphered as it is read when a key is given.
+class EntryPngSource : public PngSource {
   public:
-    explicit ArchivePngSource(FileReader& reader) : reader_(reader) {}
-    ~ArchivePngSource() override {
+    explicit EntryPngSource(FileReader& reader) : reader_(reader) {}
+    ~EntryPngSource() override {
         // The key schedule is secret material: wipe it.
         volatile u8* p = reinterpret_cast<volatile u8*>(&rc4_);
         for (size_t i = 0; i < sizeof rc4_; ++i) p[i] = 0;
@@ -63,6 +65,48 @@ bool ReadFully(PngSource& source, u8* buffer, u32 count) {
     return true;
 }
 
+// Decodes the reader's open entry, deciphering it under the entry key text unless that is
+// empty; then the surface's filters and the ".sqz" side file.
+bool DecodeEntry(ImageSurface& surface, FileReader& reader, bool withAlpha,
+                 const std::string& entryKeyText) {
+    {
+        EntryPngSource source(reader);
+        if (!entryKeyText.empty()) source.SetKeyText(entryKeyText);
+        u8 signature[kSignatureSize];
+        // The signature is deciphered with the rest but not compared: libpng only skips it.
+        if (!ReadFully(source, signature, kSignatureSize)) return false;
+        if (!PngDecoder::Decode(source, surface, withAlpha)) return false;
+    }
+    if (!surface.Filters().IsApplied()) ApplyImageFilters(surface);
+    (void)LoadSqz(surface, reader);
+    return true;
+}
+
+// Where a picture was found or looked for, as the log names it: an archive slot, or -1 for the
+// loose files.
+constexpr int kLooseFiles = -1;
+
+std::string PlaceName(int slot) {
+    if (slot == kLooseFiles) return "beside the archives";
+    return std::string("in \"") + ArchiveKindName(slot) + ".paz\"";
+}
+
+// Loads the open entry of the place's reader (only archive entries are enciphered) and names the
+// surface after it: its filters apply, and an empty name marks a picture that did not load.
+bool LoadFoundPicture(ImageSurface& surface, FileReader& reader, int slot, const std::string& name,
+                      bool withAlpha) {
+    const bool keyed = slot != kLooseFiles;
+    const bool ok = keyed ? LoadPicture(&surface, &reader, withAlpha)
+                          : DecodeEntry(surface, reader, withAlpha, std::string());
+    // Without this line a damaged picture or a wrong key shows only as an empty place.
+    if (!ok)
+        WriteDebugLog("picture %s %s: %s, not loaded\n", name.c_str(), PlaceName(slot).c_str(),
+                      keyed ? "damaged or wrongly keyed" : "damaged");
+    surface.SetArchiveSlot(slot);
+    surface.SetName(ok ? name : std::string());
+    return ok;
+}
+
 }  // namespace
 
 bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
@@ -79,35 +123,38 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
     }
     FileReader* reader = GetPictureArchiveReader(slot);
     if (!reader || !reader->OpenEntry(name)) {
-        WriteDebugLog("picture %s: not found in \"%s.paz\"\n", name.c_str(), ArchiveKindName(slot));
+        WriteDebugLog("picture %s: not found %s\n", name.c_str(), PlaceName(slot).c_str());
         (void)surface->Create(-1, -1, 32);
         return false;
     }
-    const bool ok = LoadPicture(surface, reader, withAlpha);
-    // Without this line a damaged picture or a wrong key shows only as an empty place.
-    if (!ok)
-        WriteDebugLog("picture %s in \"%s.paz\": damaged or wrongly keyed, not loaded\n",
-                      name.c_str(), ArchiveKindName(slot));
-    surface->SetArchiveSlot(slot);
-    surface->SetName(ok ? name : std::string());
-    return ok;
+    return LoadFoundPicture(*surface, *reader, slot, name, withAlpha);
+}
+
+bool LoadLooseFilePicture(ImageSurface* surface, const std::string& name, int lastSlot) {
+    if (!surface) return false;
+    std::vector<int> places{kLooseFiles, kArchiveSys};
+    if (lastSlot >= 0 && lastSlot < kPictureArchiveSlots && lastSlot != kArchiveSys)
+        places.push_back(lastSlot);
+    std::string looked;
+    for (const int place : places) {
+        FileReader* reader =
+            place == kLooseFiles ? GetLoosePictureReader() : GetPictureArchiveReader(place);
+        if (reader && reader->OpenEntry(name))
+            return LoadFoundPicture(*surface, *reader, place, name, true);
+        looked += (looked.empty() ? "" : ", ") + PlaceName(place);
+    }
+    WriteDebugLog("picture %s: not found %s\n", name.c_str(), looked.c_str());
+    (void)surface->Create(-1, -1, 32);
+    return false;
 }
 
 bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
     if (!surface || !reader) return false;
-    {
-        ArchivePngSource source(*reader);
-        const std::string& pictureKey = GetPictureKey();
-        if (!pictureKey.empty())
-            source.SetKeyText(MakeEntryKeyText(reader->GetName(), reader->GetSize(), pictureKey));
-        u8 signature[kSignatureSize];
-        // The signature is deciphered with the rest but not compared: libpng only skips it.
-        if (!ReadFully(source, signature, kSignatureSize)) return false;
-        if (!PngDecoder::Decode(source, *surface, withAlpha)) return false;
-    }
-    if (!surface->Filters().IsApplied()) ApplyImageFilters(*surface);
-    (void)LoadSqz(*surface, *reader);
-    return true;
+    const std::string& pictureKey = GetPictureKey();
+    const std::string entryKeyText =
+        pictureKey.empty() ? std::string()
+                           : MakeEntryKeyText(reader->GetName(), reader->GetSize(), pictureKey);
+    return DecodeEntry(*surface, *reader, withAlpha, entryKeyText);
 }
 
 bool LoadPng(ImageSurface* surface, const std::string& path) {

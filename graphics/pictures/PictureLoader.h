@@ -1,7 +1,8 @@
 #pragma once
 // Turning picture files into surfaces: PNG entries of the archives (RC4-enciphered under a key
 // made per entry while the picture key is set), with their filter prefix applied and their
-// ".sqz" side file attached, and plain PNG files of the file system (the save thumbnails).
+// ".sqz" side file attached, pictures that may lie beside the archives as plain loose files, and
+// plain PNG files of the file system (the save thumbnails).
 #include <string>
 
 #include "core/FileReader.h"
@@ -15,6 +16,13 @@ class ImageSurface;
 // missing entry, leaves a screen-size 32-bit surface; a negative slot creates nothing.
 [[nodiscard]] bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
                                           bool withAlpha);
+// A picture an author may lay beside the archives (the choice bars, the backlog gauge, the
+// overlay and screen pictures), loaded at 32 bits with its alpha: the loose file first, then the
+// "sys" archive, then the archive of `lastSlot` when that is 0-9 (-1: none). The surface takes the
+// name on success. When no place has the picture the log names every place looked and the
+// surface is left screen-size, as a missing archive entry leaves it.
+[[nodiscard]] bool LoadLooseFilePicture(ImageSurface* surface, const std::string& name,
+                                        int lastSlot = -1);
 // Loads the reader's open entry. withAlpha false makes every pixel opaque (a palette's
 // transparency stays). Looks for the ".sqz" side file afterwards.
 [[nodiscard]] bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha);

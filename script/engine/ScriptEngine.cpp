@@ -1,6 +1,5 @@
 #include "script/engine/ScriptEngine.h"
 
-#include "core/ArchiveSet.h"
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -153,7 +152,7 @@ bool ScriptEngine::Flag(bool (SystemParameters::*getter)() const, bool fallback)
 }
 
 void ScriptEngine::LoadBacklogGauge() {
-    if (!LoadPictureFromArchive(&gauge_, kArchiveSys, "backlogGauge.png", true) ||
+    if (!LoadLooseFilePicture(&gauge_, "backlogGauge.png") ||
         !gauge_.IsReady()) {
         (void)gauge_.Create(18, 144, 32);
         gauge_.Clear();
@@ -161,7 +160,7 @@ void ScriptEngine::LoadBacklogGauge() {
     (void)gaugeWork_.Create(gauge_.GetWidth(), gauge_.GetHeight(), 32);
     gaugeWork_.Clear();
     Blit(&gaugeWork_, &gauge_, nullptr, 0, 0);
-    if (!LoadPictureFromArchive(&gaugeBall_, kArchiveSys, "ball.png", true) ||
+    if (!LoadLooseFilePicture(&gaugeBall_, "ball.png") ||
         !gaugeBall_.IsReady()) {
         (void)gaugeBall_.Create(kScreenWidth, kScreenHeight, 32);
         gaugeBall_.Clear();

@@ -154,9 +154,13 @@ class ScriptEngine : public MessagePanelHandler,
                   const std::vector<i32>& standPositions, const std::vector<i32>& standOffsets);
     // The foreground picture of the stage on screen.
     void SetForeground(const std::string& name);
-    // Three names each ("*" or empty: none): recorded, and the pictures loaded.
-    void SetScreenImage(const std::string& fg, const std::string& bg, const std::string& st);
-    void SetOverlayImage(const std::string& fg, const std::string& bg, const std::string& st);
+    // Three names each ("*" or empty: none): recorded, and the pictures loaded (a loose file
+    // beside the archives first, then "sys", then "bg"). The names that could not be loaded
+    // come back; their places stay empty.
+    std::vector<std::string> SetScreenImage(const std::string& fg, const std::string& bg,
+                                            const std::string& st);
+    std::vector<std::string> SetOverlayImage(const std::string& fg, const std::string& bg,
+                                             const std::string& st);
     // The frame picture over the stage: shown at once, and the frame of the stages from the next
     // change on ("*": none from then on); `clear` drops the one shown first and makes the new
     // one the shown frame at once.

@@ -1,7 +1,6 @@
 // Messages, choices and the game-menu commands.
 #include <cstdio>
 
-#include "core/ArchiveSet.h"
 #include "core/TextToolkit.h"
 #include "core/TickClock.h"
 #include "stage/EngineTicks.h"
@@ -139,9 +138,9 @@ void ScriptEngine::BuildSelectMenu(const std::vector<std::string>& texts) {
         selectTargets_.clear();
         return;
     }
-    (void)LoadPictureFromArchive(&selectBlur_, kArchiveSys, "SelectBlur.png", true);
-    (void)LoadPictureFromArchive(&selectFocus_, kArchiveSys, "SelectFocus.png", true);
-    (void)LoadPictureFromArchive(&selectActive_, kArchiveSys, "SelectActive.png", true);
+    (void)LoadLooseFilePicture(&selectBlur_, "SelectBlur.png");
+    (void)LoadLooseFilePicture(&selectFocus_, "SelectFocus.png");
+    (void)LoadLooseFilePicture(&selectActive_, "SelectActive.png");
     const i32 w = selectBlur_.GetWidth();
     const i32 h = selectBlur_.GetHeight();
     CTextDrawer drawer;

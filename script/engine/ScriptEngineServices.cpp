@@ -109,14 +109,26 @@ MsgSubCmdLayers* ScriptEngine::CharLayers(bool create) {
 namespace {
 
 // Loads a named picture into the surface, keeping one already holding it; "*" or an empty name
-// (or a picture that cannot be read) leaves the surface released.
-void LoadNamedImage(ImageSurface& surface, const std::string& name) {
+// (or a picture that cannot be read) leaves the surface released. These pictures may lie beside
+// the archives or in "sys"; games that have them only in "bg" find them there last.
+bool LoadNamedImage(ImageSurface& surface, const std::string& name) {
     if (name.empty() || name == "*") {
         surface.Release();
-        return;
+        return true;
     }
-    if (surface.IsReady() && surface.GetName() == name) return;
-    if (!LoadPictureFromArchive(&surface, kArchiveBg, name, true)) surface.Release();
+    if (surface.IsReady() && surface.GetName() == name) return true;
+    if (LoadLooseFilePicture(&surface, name, kArchiveBg)) return true;
+    surface.Release();
+    return false;
+}
+
+// The three pictures of ".screen" or ".overlay"; the names that could not be loaded.
+std::vector<std::string> LoadTonePictures(std::array<ImageSurface, 3>& surfaces,
+                                          const std::array<std::string, 3>& names) {
+    std::vector<std::string> notLoaded;
+    for (size_t i = 0; i < surfaces.size(); ++i)
+        if (!LoadNamedImage(surfaces[i], names[i])) notLoaded.push_back(names[i]);
+    return notLoaded;
 }
 
 const std::string& Named(const std::string& name) {
@@ -134,24 +146,20 @@ void ScriptEngine::SetForeground(const std::string& name) {
     StepEffect();
 }
 
-void ScriptEngine::SetScreenImage(const std::string& fg, const std::string& bg,
-                                  const std::string& st) {
+std::vector<std::string> ScriptEngine::SetScreenImage(const std::string& fg, const std::string& bg,
+                                                      const std::string& st) {
     context_->screenFGFilename = Named(fg);
     context_->screenBGFilename = Named(bg);
     context_->screenSTFilename = Named(st);
-    LoadNamedImage(screenImages_[0], fg);
-    LoadNamedImage(screenImages_[1], bg);
-    LoadNamedImage(screenImages_[2], st);
+    return LoadTonePictures(screenImages_, {fg, bg, st});
 }
 
-void ScriptEngine::SetOverlayImage(const std::string& fg, const std::string& bg,
-                                   const std::string& st) {
+std::vector<std::string> ScriptEngine::SetOverlayImage(const std::string& fg, const std::string& bg,
+                                                       const std::string& st) {
     context_->overlayFGFilename = Named(fg);
     context_->overlayBGFilename = Named(bg);
     context_->overlaySTFilename = Named(st);
-    LoadNamedImage(overlayImages_[0], fg);
-    LoadNamedImage(overlayImages_[1], bg);
-    LoadNamedImage(overlayImages_[2], st);
+    return LoadTonePictures(overlayImages_, {fg, bg, st});
 }
 
 void ScriptEngine::SetFrameImage(const std::string& name, bool clear) {

@@ -42,6 +42,10 @@ void CommandBase::ReportRunError(const std::string& text) const {
     if (engine_) engine_->ReportScriptError(Where() + ": " + text);
 }
 
+void CommandBase::ReportPicturesNotLoaded(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) ReportRunError("picture \"" + name + "\" not loaded");
+}
+
 std::string CommandBase::Where() const {
     const std::string keyword = "(" + keyword_ + ")";
     if (!sourceFile_ || sourceFile_->empty()) return keyword;

@@ -68,6 +68,8 @@ class CommandBase {
     void ReportLine(const std::string& text) const;
     // An error found while the statement runs, led by Where(), to the engine's log.
     void ReportRunError(const std::string& text) const;
+    // One run error for each picture the statement named that could not be loaded.
+    void ReportPicturesNotLoaded(const std::vector<std::string>& names) const;
 
     // Where an author finds the statement: "<file> line <n> (<keyword>)", or "(<keyword>)" for
     // a line that came from no script file.

@@ -18,7 +18,8 @@ bool CommandOverlay::Parse(const TokenList& tokens) {
 }
 
 bool CommandOverlay::Execute() {
-    if (ScriptEngine* engine = GetEngine()) engine->SetOverlayImage(fg_, bg_, st_);
+    if (ScriptEngine* engine = GetEngine())
+        ReportPicturesNotLoaded(engine->SetOverlayImage(fg_, bg_, st_));
     return true;
 }
 

@@ -15,7 +15,7 @@ bool CommandScreen::Parse(const TokenList& tokens) {
 
 bool CommandScreen::Execute() {
     if (ScriptEngine* engine = GetEngine())
-        engine->SetScreenImage(foreground_, background_, stand_);
+        ReportPicturesNotLoaded(engine->SetScreenImage(foreground_, background_, stand_));
     return true;
 }
 
