@@ -1,8 +1,8 @@
 // The shakes that redraw a picture of the screen: while a zoom, a rotation or a tilt runs the
 // composed frame differs from the resting one, and when it ends the frame is the resting one
 // again, pixel for pixel; the sideways, up-and-down and random shakes show the whole screen
-// moved, even over an effect that covers the stage, and a save and load meanwhile bring back the
-// live screen.
+// moved, even over an effect that covers the stage; a save and load during any of them bring
+// back the live screen, its stand whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +32,14 @@ std::vector<u8> PatternPng() {
     });
 }
 
+// A stand of posts 8 pixels wide, 100 apart, wider than the screen.
+constexpr u32 kPost = 0xFF102030u;
+constexpr i32 kPostsRows[] = {100, 300};
+
+bool IsPostColumn(i32 column) {
+    return column % 100 < 8;
+}
+
 class EngineShakeTest : public test::EngineEffectFixture {
   protected:
     EngineShakeTest() {
@@ -47,7 +55,7 @@ class EngineShakeTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("dusk.png", test::PatternPng(kW, kH, 0xC0));
         backgrounds.reader.Put("far.png", test::PatternPng(2000, kH, 0x70));
         stands.reader.Put("posts.png", picturetest::EncodeRgbaPng(1500, kH, [](u32 x, u32) {
-                              return x % 100 < 8 ? 0xFF102030u : 0u;
+                              return IsPostColumn(static_cast<i32>(x)) ? kPost : 0u;
                           }));
     }
     ~EngineShakeTest() override { engine.reset(); }
@@ -57,6 +65,14 @@ class EngineShakeTest : public test::EngineEffectFixture {
         Compose();
         ASSERT_TRUE(rest.CopyFrom(&screen));
     }
+
+    // Steps of a running H, V or random shake: each shows the first step's picture moved by
+    // its own offset, and the offset changes.
+    void ExpectMovedSnapshots();
+    // Saved while the shake runs and loaded while it still runs: the line comes back on the live
+    // screen, its effect going on, nothing black along its edges and, where `postsShown`, the
+    // stand's posts whole and upright.
+    void ExpectWholeAfterSaveAndLoad(bool postsShown);
 
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
@@ -99,12 +115,73 @@ size_t BlackEdgePixels(const ImageSurface& frame) {
     return black;
 }
 
+// Where the posts begin along `row` (0 .. 99) when the row shows them whole: from the first
+// post column to the last, the columns of posts 8 wide and 100 apart, and no others; -1 otherwise.
+i32 PostsPhase(const ImageSurface& frame, i32 row) {
+    const auto post = [&](i32 x) { return frame.GetPixel(x, row) == kPost; };
+    i32 first = -1, last = -1, start = -1;
+    for (i32 x = 0; x < kW; ++x) {
+        if (!post(x)) continue;
+        if (first < 0) first = x;
+        if (start < 0 && x > 0 && !post(x - 1)) start = x;
+        last = x;
+    }
+    if (start < 0) return -1;
+    const i32 phase = start % 100;
+    for (i32 x = first; x <= last; ++x)
+        if (post(x) != IsPostColumn(x + 100 - phase)) return -1;
+    const bool lastWhole = last == kW - 1 || (last + 100 - phase) % 100 == 7;
+    return lastWhole ? phase : -1;
+}
+
 size_t Differing(const ImageSurface& a, const ImageSurface& b) {
     size_t differing = 0;
     for (i32 y = 0; y < kH; ++y)
         for (i32 x = 0; x < kW; ++x)
             if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differing;
     return differing;
+}
+
+void EngineShakeTest::ExpectMovedSnapshots() {
+    const StageMovement& movement = engine->GetMovement();
+    ImageSurface first{kW, kH, 32};
+    ASSERT_TRUE(first.CopyFrom(&Compose()));
+    const Point firstOffset = movement.ShakeOffset();
+    ASSERT_NE(firstOffset, Point{});
+    EXPECT_GT(BlackEdgePixels(first), 0u);
+    int moved = 0;
+    for (int i = 0; i < 12; ++i) {
+        Frames(1);
+        const Point offset = movement.ShakeOffset();
+        SCOPED_TRACE(testing::Message()
+                     << "frame " << i << ", moved by " << offset.x << "," << offset.y);
+        EXPECT_EQ(NotMovedBy(Compose(), offset, first, firstOffset), 0u);
+        if (offset != firstOffset) ++moved;
+    }
+    EXPECT_GE(moved, 1);
+}
+
+void EngineShakeTest::ExpectWholeAfterSaveAndLoad(bool postsShown) {
+    const std::string save = saves.path() + "/shaking.sav";
+    ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "shaking", -1)) << engine->GetSaveError();
+    Frames(2);
+    ASSERT_TRUE(engine->GetMovement().IsRunning());
+    ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "three");
+    Frames(5);
+    EXPECT_FALSE(engine->GetMovement().IsRunning());
+    ImageSurface loaded{kW, kH, 32};
+    ASSERT_TRUE(loaded.CopyFrom(&Compose()));
+    EXPECT_EQ(BlackEdgePixels(loaded), 0u);
+    if (postsShown) {
+        const i32 phase = PostsPhase(loaded, kPostsRows[0]);
+        EXPECT_GE(phase, 0) << "the stand's posts show whole, 100 pixels apart";
+        EXPECT_EQ(PostsPhase(loaded, kPostsRows[1]), phase) << "the stand's posts stand upright";
+    }
+    // The effect goes on where the shake's picture would stand still.
+    for (int i = 0; i < 100 && Differing(Compose(), loaded) == 0; ++i) Frames(1);
+    EXPECT_GT(Differing(Compose(), loaded), 0u);
 }
 
 struct ShakeCase {
@@ -136,11 +213,15 @@ TEST_F(EngineShakeTest, ZoomRotationAndTiltChangeTheFrameAndEndAtRest) {
     }
 }
 
-// Over an effect that covers the stage (a cross fade, a wide scroll), every step shows the
-// picture of the whole screen taken at the shake's start moved by the step's offset (the effect
-// goes on beneath, unseen). A save and a load during the shake bring the live screen back,
-// without the shake's black strips.
-TEST_F(EngineShakeTest, MovingShakesMoveTheWholeScreenOverAnEffect) {
+// Over an effect that covers the stage (a cross fade, a wide scroll), every step of the H, V and
+// random shakes shows the picture of the whole screen taken at the shake's start moved by the
+// step's offset (the effect goes on beneath, unseen). A save and a load during any screen shake
+// bring the live screen back: no black strips or corners, the stand's posts whole and upright
+// where the wide scroll shows them, nothing of the shake's picture left over the effect.
+TEST_F(EngineShakeTest, ScreenShakesShowTheWholeScreenOverAnEffectAndLoadWhole) {
+    const char* const kCrossFade = "CrossFade dawn.png:dusk.png 32 4";
+    const char* const kWideScroll = "WScroll2 * 40 30";
+    const char* const kPosts = "far.png 0 0 posts.png 512";
     const struct {
         const char* name;
         const char* kind;
@@ -148,14 +229,13 @@ TEST_F(EngineShakeTest, MovingShakesMoveTheWholeScreenOverAnEffect) {
         const char* stage;
         const char* effect;
     } cases[] = {
-        {"H", "H", StageMovement::kShakeHorizontal, "dawn.png 0 0",
-         "CrossFade dawn.png:dusk.png 32 4"},
-        {"V", "V", StageMovement::kShakeVertical, "dawn.png 0 0",
-         "CrossFade dawn.png:dusk.png 32 4"},
-        {"random", "X", StageMovement::kShakeRandom, "dawn.png 0 0",
-         "CrossFade dawn.png:dusk.png 32 4"},
-        {"H over the wide scroll", "H", StageMovement::kShakeHorizontal,
-         "far.png 0 0 posts.png 512", "WScroll2 * 40 30"},
+        {"H", "H", StageMovement::kShakeHorizontal, "dawn.png 0 0", kCrossFade},
+        {"V", "V", StageMovement::kShakeVertical, "dawn.png 0 0", kCrossFade},
+        {"random", "X", StageMovement::kShakeRandom, "dawn.png 0 0", kCrossFade},
+        {"H over the wide scroll", "H", StageMovement::kShakeHorizontal, kPosts, kWideScroll},
+        {"zoom", "Z", StageMovement::kShakeZoom, kPosts, kWideScroll},
+        {"rotation", "O", StageMovement::kShakeRotate, kPosts, kWideScroll},
+        {"tilt", "T", StageMovement::kShakeTilt, kPosts, kWideScroll},
     };
     for (const auto& shake : cases)
         archive.Add(std::string(shake.name) + ".sc",
@@ -175,31 +255,9 @@ TEST_F(EngineShakeTest, MovingShakesMoveTheWholeScreenOverAnEffect) {
         Click();
         for (int i = 0; i < 10 && movement.ShakeSteps() == 0; ++i) Frames(1);
         ASSERT_EQ(movement.GetKind(), shake.kindNumber);
-        ImageSurface first{kW, kH, 32};
-        ASSERT_TRUE(first.CopyFrom(&Compose()));
-        const Point firstOffset = movement.ShakeOffset();
-        ASSERT_NE(firstOffset, Point{});
-        EXPECT_GT(BlackEdgePixels(first), 0u);
-        int moved = 0;
-        for (int i = 0; i < 12; ++i) {
-            Frames(1);
-            const Point offset = movement.ShakeOffset();
-            SCOPED_TRACE(testing::Message()
-                         << "frame " << i << ", moved by " << offset.x << "," << offset.y);
-            EXPECT_EQ(NotMovedBy(Compose(), offset, first, firstOffset), 0u);
-            if (offset != firstOffset) ++moved;
-        }
-        EXPECT_GE(moved, 1);
-
-        const std::string save = saves.path() + "/shaking.sav";
-        ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "shaking", -1)) << engine->GetSaveError();
-        Frames(2);
-        ASSERT_TRUE(movement.IsRunning());
-        ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
-        ASSERT_TRUE(RunUntil(kStateClick));
-        Frames(5);
-        EXPECT_FALSE(movement.IsRunning());
-        EXPECT_EQ(BlackEdgePixels(Compose()), 0u);
+        if (StageMovement::MovesSnapshot(shake.kindNumber)) ExpectMovedSnapshots();
+        // The cross fade covers the stage's stand; the wide scroll shows it.
+        ExpectWholeAfterSaveAndLoad(std::string(shake.effect) == kWideScroll);
         engine.reset();
     }
 }
