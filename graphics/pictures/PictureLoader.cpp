@@ -52,6 +52,15 @@ class FilePngSource : public PngSource {
     FReader& file_;
 };
 
+// What the reader found wrong with the entry's data, or else what the decoder did: the picture
+// itself is damaged or deciphered with a wrong key.
+std::string DescribeDecodeFailure(const FileReader& reader, const std::string& decoderError) {
+    if (!reader.LastFailure().cause.empty()) return DescribeFailure(reader.LastFailure());
+    std::string cause = "damaged or wrongly keyed, not loaded";
+    if (!decoderError.empty()) cause += " (" + decoderError + ")";
+    return DescribeFailure({reader.EntryFile(), cause});
+}
+
 // Exactly `count` bytes, or false.
 bool ReadFully(PngSource& source, u8* buffer, u32 count) {
     u32 got = 0;
@@ -66,7 +75,7 @@ bool ReadFully(PngSource& source, u8* buffer, u32 count) {
 }  // namespace
 
 bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
-                            bool withAlpha) {
+                            bool withAlpha, std::string* why) {
     if (!surface) return false;
     if (slot >= kPictureArchiveSlots) {
         (void)surface->Create(-1, -1, 32);
@@ -78,22 +87,25 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
         return false;
     }
     FileReader* reader = GetPictureArchiveReader(slot);
-    if (!reader || !reader->OpenEntry(name)) {
-        WriteDebugLog("picture %s: not found in \"%s.paz\"\n", name.c_str(), ArchiveKindName(slot));
+    std::string failure;
+    const bool opened = reader && reader->OpenEntry(name);
+    if (!opened) {
+        const std::string archive = std::string(ArchiveKindName(slot)) + ".paz";
+        failure = reader ? DescribeFailure(reader->LastFailure())
+                         : DescribeFailure({archive, "no archive is open"});
         (void)surface->Create(-1, -1, 32);
-        return false;
     }
-    const bool ok = LoadPicture(surface, reader, withAlpha);
+    const bool ok = opened && LoadPicture(surface, reader, withAlpha, &failure);
     // Without this line a damaged picture or a wrong key shows only as an empty place.
-    if (!ok)
-        WriteDebugLog("picture %s in \"%s.paz\": damaged or wrongly keyed, not loaded\n",
-                      name.c_str(), ArchiveKindName(slot));
+    if (!ok && why) *why = failure;
+    if (!ok && !why) WriteDebugLog("picture %s%s\n", name.c_str(), failure.c_str());
+    if (!opened) return false;
     surface->SetArchiveSlot(slot);
     surface->SetName(ok ? name : std::string());
     return ok;
 }
 
-bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
+bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha, std::string* why) {
     if (!surface || !reader) return false;
     {
         ArchivePngSource source(*reader);
@@ -101,9 +113,13 @@ bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
         if (!pictureKey.empty())
             source.SetKeyText(MakeEntryKeyText(reader->GetName(), reader->GetSize(), pictureKey));
         u8 signature[kSignatureSize];
+        std::string decoderError;
         // The signature is deciphered with the rest but not compared: libpng only skips it.
-        if (!ReadFully(source, signature, kSignatureSize)) return false;
-        if (!PngDecoder::Decode(source, *surface, withAlpha)) return false;
+        if (!ReadFully(source, signature, kSignatureSize) ||
+            !PngDecoder::Decode(source, *surface, withAlpha, &decoderError)) {
+            if (why) *why = DescribeDecodeFailure(*reader, decoderError);
+            return false;
+        }
     }
     if (!surface->Filters().IsApplied()) ApplyImageFilters(*surface);
     (void)LoadSqz(*surface, *reader);
