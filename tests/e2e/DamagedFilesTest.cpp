@@ -96,7 +96,13 @@ struct CutArchiveCase {
     std::vector<std::pair<std::string, std::string>> lines;
     // From the title until the program has asked for every entry cut off.
     const char* play;
+    // Whether the lines go to the log too, or only to standard error (the text of a box).
+    bool logged = true;
 };
+
+void PrintTo(const CutArchiveCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 // New game and its first line, and with kSecondLine the click to the second, Mira's voiced one.
 constexpr const char* kFirstLine = "click 900 114\nwaitscene SceneGame\nwaitclick\n";
@@ -123,7 +129,7 @@ TEST_P(CutArchiveTest, EachLineNamesTheArchiveTheEntryAndTheCause) {
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const std::string line = c.lines[i].second + archive + causes[i];
         EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
-        EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
+        EXPECT_TRUE(!c.logged || Contains(log, line)) << line << "\n" << log;
     }
 }
 
@@ -133,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutArchiveCase{"bg",
                        kArchiveBg,
                        {{"stagesky.png", "stage: picture stagesky.png cannot be loaded"},
-                        {"quaylamps.png", "picture quaylamps.png"}},
+                        {"quaylamps.png", "stage: picture quaylamps.png cannot be loaded"}},
                        kFirstLine},
         CutArchiveCase{"voice",
                        kArchiveVoice,
@@ -142,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutArchiveCase{"scr",
                        kArchiveScr,
                        {{"test.sc", "Script \"test.sc\" cannot be opened"}},
-                       "answer ok\nclick 900 114\nwait 30\nwaitscene SceneMainMenu\n"}),
+                       "answer ok\nclick 900 114\nwait 30\nwaitscene SceneMainMenu\n",
+                       false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The load panel's slots on page 0, as a shot of the panel shows them.
