@@ -10,7 +10,8 @@ namespace vosk {
 ArcFourDummyFileReader::ArcFourDummyFileReader(const char* name) : entryName_(name ? name : "") {}
 
 bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
-    if (!source || source->GetName().empty()) return false;
+    ClearFailure();
+    if (!source || source->GetName().empty()) return Fail("", "no entry is open");
     (void)Close();
     size_ = source->GetSize();
     entryName_ = source->GetName();
@@ -18,7 +19,8 @@ bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
     auto data = std::make_unique<MemBlock>();
     if (size_ && !AllocMemBlock(size_, *data, kMemNew)) {
         size_ = 0;
-        return false;
+        return Fail(source->EntryFile(),
+                    "no memory for its " + std::to_string(source->GetSize()) + " bytes");
     }
     u32 got = 0;
     while (got < size_) {
@@ -27,8 +29,10 @@ bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
         got += static_cast<u32>(n);
     }
     if (got < size_) {
+        const EntryFailure& why = source->LastFailure();
+        const std::string read = std::to_string(got) + " of its " + std::to_string(size_) + " bytes";
         size_ = 0;
-        return false;
+        return why.cause.empty() ? Fail(source->EntryFile(), "it ends after " + read) : Fail(why);
     }
     data_ = std::move(data);
     keyText_.clear();
@@ -37,7 +41,7 @@ bool ArcFourDummyFileReader::Load(FileReader* source, const char* keyString) {
         keyStream_ = std::make_unique<MemBlock>(size_, kMemNew);
         if (keyStream_->empty()) {
             (void)Close();
-            return false;
+            return Fail(source->EntryFile(), "no memory for its key stream");
         }
         Rc4State state;
         Rc4Init(&state, reinterpret_cast<const u8*>(keyText_.c_str()),

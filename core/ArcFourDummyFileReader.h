@@ -14,6 +14,7 @@ class ArcFourDummyFileReader : public FileReader {
     ~ArcFourDummyFileReader() override = default;
 
     // Reads the source's open entry whole; with `keyString` a stored entry is deciphered as read.
+    // On failure LastFailure tells why, naming the source's archive file.
     [[nodiscard]] bool Load(FileReader* source, const char* keyString);
 
     [[nodiscard]] bool Open(const char* name) override;

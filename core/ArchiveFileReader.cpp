@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace vosk {
@@ -46,9 +47,11 @@ bool PakFileReaderBase::CloseSources() {
 }
 
 bool PakFileReaderBase::OpenEntry(const char* name) {
-    if (!file_.IsOpen() || !name) return false;
+    ClearFailure();
+    const std::string file = std::filesystem::path(file_.GetFileName()).filename().string();
+    if (!file_.IsOpen() || !name) return Fail(file, "no archive is open");
     const auto found = index_.find(name);
-    if (found == index_.end()) return false;
+    if (found == index_.end()) return FailAbsent(file, "not listed");
     entry_ = found->second;
     name_ = name;
     return Seek(0);

@@ -15,6 +15,17 @@ std::string StripFilterPrefix(const std::string& name) {
     return name.substr(FilterPrefixLength(name));
 }
 
+std::string DescribeFailure(const EntryFailure& failure) {
+    if (failure.cause.empty()) return {};
+    if (failure.file.empty()) return ": " + failure.cause;
+    return " in \"" + failure.file + "\": " + failure.cause;
+}
+
+bool FileReader::Fail(std::string file, std::string cause) {
+    failure_ = {std::move(file), std::move(cause)};
+    return false;
+}
+
 std::string FoldArchiveName(const std::string& name) {
     return ToLowerSjisDroppingHalfCharacter(name);
 }

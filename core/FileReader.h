@@ -4,10 +4,24 @@
 // A reader is used by one thread at a time.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/Types.h"
 
 namespace vosk {
+
+// Why an entry could not be opened or read, as the reader found it where it failed.
+struct EntryFailure {
+    std::string file;   // the archive file looked in ("bg.paz", "bg1.paz"); empty when none
+    std::string cause;  // "not listed", "data cut short: needs ...", "inflate failed: ..."
+    // The entry is simply not there (rather than there and unreadable): a lookup may go on to
+    // the next place.
+    bool absent = false;
+};
+
+// The tail a log line puts after the entry it names: ` in "bg.paz": not listed`, or `: cause`
+// without a file; empty when nothing was recorded.
+std::string DescribeFailure(const EntryFailure& failure);
 
 class FileReader {
   public:
@@ -34,10 +48,36 @@ class FileReader {
     virtual std::unique_ptr<FileReader> Clone() = 0;
     // Name of the open entry as the reader resolved it.
     virtual const std::string& GetName() const = 0;
+    // The archive file the open entry lies in ("bg.paz", "bg1.paz" for a patch); empty when no
+    // entry is open or the reader reads no archive.
+    virtual std::string EntryFile() const { return {}; }
 
     i32 ReadData(void* buffer, u32 count) { return Read(buffer, count); }
 
     [[nodiscard]] bool OpenEntry(const std::string& name) { return OpenEntry(name.c_str()); }
+
+    // Why the last OpenEntry, Seek or Read failed; kept through CloseEntry, so that a caller
+    // may close first and tell afterwards, and cleared by the next OpenEntry.
+    const EntryFailure& LastFailure() const { return failure_; }
+
+  protected:
+    // Records why, and gives false for the failing path to return.
+    bool Fail(std::string file, std::string cause);
+    bool Fail(const EntryFailure& failure) {
+        Fail(failure.file, failure.cause);
+        failure_.absent = failure.absent;
+        return false;
+    }
+    // The same for an entry that no source holds.
+    bool FailAbsent(std::string file, std::string cause) {
+        Fail(std::move(file), std::move(cause));
+        failure_.absent = true;
+        return false;
+    }
+    void ClearFailure() { failure_ = {}; }
+
+  private:
+    EntryFailure failure_;
 };
 
 // A picture name may carry its filter list in front, "[...][...]name.png"; the file itself is

@@ -53,6 +53,7 @@ bool StandardFileReader::CloseSources() {
 
 bool StandardFileReader::OpenEntry(const char* name) {
     (void)CloseEntry();
+    ClearFailure();
     name_ = name ? name : "";
     if (EndsWithIgnoringAsciiCase(name_, ".png") && name_.find(']') != std::string::npos) {
         name_ = StripFilterPrefix(name_);
@@ -62,7 +63,7 @@ bool StandardFileReader::OpenEntry(const char* name) {
         if (entry_.Open(FindPathIgnoringCase(ToDiskPath(sources_[n], name_)))) return true;
     }
     entry_.Close();
-    return false;
+    return FailAbsent("", "no such file in the game's folders");
 }
 
 i32 StandardFileReader::Read(void* buffer, u32 count) {

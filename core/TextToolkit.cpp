@@ -15,11 +15,13 @@ bool IsDigit(char c) {
 }
 
 // What the common decimal shape gives: whether it held a digit, the value clamped to 32 bits,
-// whether clamping was needed, and where the digits end.
+// whether clamping was needed, and where the number (its sign included) begins and its digits
+// end.
 struct DecimalScan {
     bool hasDigits = false;
     bool outOfRange = false;
     i32 value = 0;
+    size_t begin = 0;
     size_t end = 0;
 };
 
@@ -27,6 +29,7 @@ DecimalScan ScanDecimalShape(std::string_view text) {
     DecimalScan scan;
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
+    scan.begin = i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const size_t firstDigit = i;
@@ -110,6 +113,12 @@ bool ScanDecimalInRange(std::string_view text, i32& value) {
     if (!scan.hasDigits || scan.outOfRange) return false;
     value = scan.value;
     return true;
+}
+
+std::string_view DecimalAsWritten(std::string_view text) {
+    const DecimalScan scan = ScanDecimalShape(text);
+    if (!scan.hasDigits) return {};
+    return text.substr(scan.begin, scan.end - scan.begin);
 }
 
 bool ParseWholeDecimal(std::string_view text, i32& value) {

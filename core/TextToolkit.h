@@ -24,6 +24,9 @@ bool ScanDecimal(std::string_view text, i32& value);
 i32 ScanDecimalOr(std::string_view text, i32 fallback);
 // As ScanDecimal, but a number beyond the 32-bit range is false instead of clamped.
 bool ScanDecimalInRange(std::string_view text, i32& value);
+// The number the decimal readers read, its sign and digits as they stand in the text, however
+// large ("  99999999999x" gives "99999999999"); empty without a digit.
+std::string_view DecimalAsWritten(std::string_view text);
 // The whole text is the number: nothing may follow the digits, and a number beyond the 32-bit
 // range is false.
 bool ParseWholeDecimal(std::string_view text, i32& value);

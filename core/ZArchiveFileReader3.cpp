@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "core/FileNameCase.h"
@@ -15,6 +16,10 @@ u32 LoadU32(const u8* p) {
 }
 
 constexpr u32 kEntryFixedBytes = 24;  // six u32 after the name
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
 
 }  // namespace
 
@@ -51,7 +56,7 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     MergeIndex(entries, number);
     archives_[number].clear();
     const u64 fileSize = file->GetSize();
-    archives_[number].push_back({std::move(file), 0, fileSize});
+    archives_[number].push_back({std::move(file), 0, fileSize, FileNameOf(fileName)});
     // Only the base archive continues in volumes; a patch is its own file alone.
     if (number == 0) OpenVolumes(fileName, number);
     ready_ = true;
@@ -126,10 +131,11 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
     VolumeList& volumes = archives_[number];
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         auto file = std::make_unique<FReader>();
-        if (!file->Open(FindPathIgnoringCase(fileName + letter))) break;
+        const std::string volumeName = FindPathIgnoringCase(fileName + letter);
+        if (!file->Open(volumeName)) break;
         const Volume& last = volumes.back();
         const u64 size = file->GetSize();
-        volumes.push_back({std::move(file), last.start + last.size, size});
+        volumes.push_back({std::move(file), last.start + last.size, size, FileNameOf(volumeName)});
     }
 }
 
@@ -151,23 +157,45 @@ const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, 
     return nullptr;
 }
 
+std::string ZArchiveFileReader3::BaseFileName() const {
+    if (!archives_[0].empty()) return archives_[0].front().name;
+    return base_.empty() ? std::string() : FileNameOf(base_) + ".paz";
+}
+
+bool ZArchiveFileReader3::FailCutShort(const Volume& volume, u64 offset, u64 needed) {
+    return Fail(volume.name, "data cut short: needs " + std::to_string(needed) +
+                                 " bytes at offset " + std::to_string(offset) + ", the file has " +
+                                 std::to_string(volume.size));
+}
+
+bool ZArchiveFileReader3::FailInVolume(std::string cause) {
+    return Fail(volume_ ? volume_->name : BaseFileName(), std::move(cause));
+}
+
 bool ZArchiveFileReader3::OpenEntry(const char* name) {
     (void)CloseEntry();
-    if (!ready_ || !name) return false;
+    ClearFailure();
+    if (!ready_ || !name) return Fail(BaseFileName(), "no archive is open");
     std::string folded = StripFilterPrefix(FoldArchiveName(name));
     const auto found = index_.find(folded);
-    if (found == index_.end()) return false;
+    if (found == index_.end()) return FailAbsent(BaseFileName(), "not listed");
     const PazEntry& e = found->second;
 
     const BlowfishEncryptionKey* wholeKey = entryKeys_[KeySlot(e.archive)];
     const MemBlock* table = byteTables_[e.archive].get();
     // Bytes the entry occupies in its volume; an index pointing past the data is refused here.
     const u64 extent = (wholeKey || e.mode == 1) ? e.storedLength : e.size;
+    const VolumeList& volumes = archives_[e.archive];
+    if (volumes.empty()) return Fail(BaseFileName(), "its archive is not open");
     const Volume* volume = FindVolume(e.archive, e.offset);
-    if (extent == 0 && !volume && !archives_[e.archive].empty())
-        volume = &archives_[e.archive].front();
-    if (!volume || e.offset - volume->start + extent > volume->size) return false;
-    if (wholeKey && (e.mode == 1 ? e.compressedLength : e.size) > e.storedLength) return false;
+    if (extent == 0 && !volume) volume = &volumes.front();
+    // An offset past every volume is told against the last one, where the data would continue.
+    const Volume& told = volume ? *volume : volumes.back();
+    if (!volume || e.offset - volume->start + extent > volume->size)
+        return FailCutShort(told, e.offset - std::min(e.offset, told.start), extent);
+    if (wholeKey && (e.mode == 1 ? e.compressedLength : e.size) > e.storedLength)
+        return Fail(volume->name, "cannot decrypt: its data is longer than the stored " +
+                                      std::to_string(e.storedLength) + " bytes");
 
     entry_ = e;
     entryName_ = std::move(folded);
@@ -192,12 +220,14 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
 bool ZArchiveFileReader3::LoadWholeEntry(const BlowfishEncryptionKey& key) {
     whole_ = std::make_unique<MemBlock>();
     const u32 length = entry_.storedLength;
-    if (length && !AllocMemBlock(length, *whole_, kMemNew)) return false;
+    if (length && !AllocMemBlock(length, *whole_, kMemNew))
+        return FailInVolume("no memory for its " + std::to_string(length) + " bytes");
     if (length &&
         volume_->file->ReadAt(fileOffset_, whole_->pointer, length) != static_cast<i32>(length)) {
-        return false;
+        return FailCutShort(*volume_, fileOffset_, length);
     }
-    return BlowfishDecryptInPlace(key, whole_->pointer, length);
+    if (!BlowfishDecryptInPlace(key, whole_->pointer, length)) return FailInVolume("cannot decrypt");
+    return true;
 }
 
 void ZArchiveFileReader3::BuildKeyStream(const MemBlock& table) {
@@ -236,6 +266,7 @@ bool ZArchiveFileReader3::ResetInflate() {
     if (inflateReady_) inflateEnd(&inflate_);
     std::memset(&inflate_, 0, sizeof inflate_);
     inflateReady_ = inflateInit(&inflate_) == Z_OK;
+    if (!inflateReady_) FailInVolume("inflate failed: it cannot start");
     compressedFed_ = 0;
     position_ = 0;
     inflateFailed_ = false;
@@ -295,6 +326,7 @@ i32 ZArchiveFileReader3::ReadStored(u8* out, u32 count) {
         std::memcpy(out, whole_->pointer + position_, n);
     } else {
         const i32 got = volume_->file->ReadAt(fileOffset_ + position_, out, n);
+        if (got < static_cast<i32>(n)) FailCutShort(*volume_, fileOffset_ + position_, n);
         if (got < 0) return -1;
         if (keyStream_) {
             XorWithKeyStream(out, static_cast<u32>(got), keyStream_->pointer, kPazKeyStreamLength,
@@ -316,7 +348,7 @@ bool ZArchiveFileReader3::RefillInflateInput() {
     } else {
         if (volume_->file->ReadAt(fileOffset_ + compressedFed_, input_.pointer, n) !=
             static_cast<i32>(n)) {
-            return false;
+            return FailCutShort(*volume_, fileOffset_ + compressedFed_, n);
         }
         inflate_.next_in = input_.pointer;
     }
@@ -380,14 +412,22 @@ u32 ZArchiveFileReader3::InflateInto(u8* out, u32 count) {
     inflate_.avail_out = count;
     while (inflate_.avail_out && !streamEnded_) {
         if (inflate_.avail_in == 0 && !RefillInflateInput()) {
-            inflateFailed_ = true;  // the stream ran out before its end
+            inflateFailed_ = true;
+            if (LastFailure().cause.empty())
+                FailInVolume("inflate failed: the compressed data ends before the stream does");
             break;
         }
         const int result = inflate(&inflate_, Z_NO_FLUSH);
         if (result == Z_STREAM_END) {
             streamEnded_ = true;
+            if (inflate_.total_out < entry_.size)
+                FailInVolume("inflate failed: the stream ends after " +
+                             std::to_string(inflate_.total_out) + " of its " +
+                             std::to_string(entry_.size) + " bytes");
         } else if (result != Z_OK && result != Z_BUF_ERROR) {
             inflateFailed_ = true;
+            FailInVolume(std::string("inflate failed: ") +
+                         (inflate_.msg ? inflate_.msg : zError(result)));
             break;
         }
     }

@@ -59,6 +59,7 @@ class ZArchiveFileReader3 : public FileReader {
     // indexes as it opens them).
     std::unique_ptr<FileReader> Clone() override;
     const std::string& GetName() const override { return entryName_; }
+    std::string EntryFile() const override { return volume_ ? volume_->name : std::string(); }
 
     // Gives the reader byte tables (filled from each index as it loads) and drops the
     // whole-entry key of archive 0.
@@ -81,6 +82,7 @@ class ZArchiveFileReader3 : public FileReader {
         std::unique_ptr<FReader> file;
         u64 start = 0;
         u64 size = 0;
+        std::string name;  // the file's own name, without its folder, as failures name it
     };
     using VolumeList = std::vector<Volume>;
 
@@ -90,6 +92,10 @@ class ZArchiveFileReader3 : public FileReader {
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
     const Volume* FindVolume(i32 archive, u64 offset) const;
+    // The base archive's file name, where an entry that is not listed was looked for.
+    std::string BaseFileName() const;
+    bool FailCutShort(const Volume& volume, u64 offset, u64 needed);
+    bool FailInVolume(std::string cause);
     [[nodiscard]] bool LoadWholeEntry(const BlowfishEncryptionKey& key);
     void BuildKeyStream(const MemBlock& table);
     bool ResetInflate();

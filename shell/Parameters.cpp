@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/DebugLog.h"
+#include "core/TextToolkit.h"
 #include "core/Variable.h"
 
 namespace vosk {
@@ -140,13 +141,21 @@ const Parameters::Range Parameters::kRanges[] = {
     {"shakeDrawInterval", &Parameters::shakeDrawInterval_, 0, kLongestDrawInterval, std::nullopt},
 };
 
+// The number as the file writes it: one too large for 32 bits was read as the largest that fits,
+// and the log would otherwise name a value the player never wrote.
+std::string Parameters::WrittenNumber(const char* key, i32 value) {
+    std::string text;
+    const std::string_view written = store_.Get(key, &text) ? DecimalAsWritten(text) : "";
+    return written.empty() ? std::to_string(value) : std::string(written);
+}
+
 void Parameters::KeepInRanges() {
     for (const Range& r : kRanges) {
         i32& value = this->*r.member;
         if (value >= r.low && value <= r.high) continue;
         const i32 taken = r.outside ? *r.outside : std::clamp(value, r.low, r.high);
-        WriteDebugLog("vosk: %s: %s %d is outside %d..%d; taken as %d\n", kFileName, r.key, value,
-                      r.low, r.high, taken);
+        WriteDebugLog("vosk: %s: %s %s is outside %d..%d; taken as %d\n", kFileName, r.key,
+                      WrittenNumber(r.key, value).c_str(), r.low, r.high, taken);
         value = taken;
     }
 }

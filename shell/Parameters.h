@@ -155,6 +155,7 @@ class Parameters : public SystemParameters {
     static const Range kRanges[];
     // Brings every number with a documented range into it, with a log line for each one moved.
     void KeepInRanges();
+    std::string WrittenNumber(const char* key, i32 value);
 
     // A file that is there but gave no setting has put every setting back at its default: the
     // player is not asked, but the log and standard error say so.

@@ -44,9 +44,12 @@ FileReader* SoundChannelTable::Archive(int kind) const {
     return sources_.archive(kind);
 }
 
+CSoundDevice& SoundChannelTable::Device() const {
+    return environment_.device ? *environment_.device : GetSoundDevice();
+}
+
 int SoundChannelTable::FindFreeSoundChannel() {
-    CSoundDevice* device = environment_.device ? environment_.device : &GetSoundDevice();
-    if (!device->IsReady()) return -1;
+    if (!Device().IsReady()) return -1;
     for (int i = 1; i <= kChannelCount; ++i) {
         const int index = (cursor_ + i) % kChannelCount;
         if (!channels_[index].player) {
@@ -63,13 +66,20 @@ SoundChannelTable::Channel SoundChannelTable::TakeChannel(int index) {
 }
 
 std::unique_ptr<FileReader> SoundChannelTable::LoadEntry(FileReader* archive,
-                                                         const std::string& name) {
-    if (!archive || name.empty() || !archive->OpenEntry(name)) return nullptr;
+                                                         const std::string& name,
+                                                         std::string* why) {
+    const auto fail = [why](const EntryFailure& failure) {
+        if (why) *why = DescribeFailure(failure);
+        return nullptr;
+    };
+    if (!archive) return fail({"", "no archive is open"});
+    if (name.empty()) return fail({"", "no file is named"});
+    if (!archive->OpenEntry(name)) return fail(archive->LastFailure());
     auto reader = std::make_unique<ArcFourDummyFileReader>();
     const char* key = sources_.soundKey.empty() ? nullptr : sources_.soundKey.c_str();
     const bool loaded = reader->Load(archive, key);
     (void)archive->CloseEntry();
-    if (!loaded) return nullptr;
+    if (!loaded) return fail(reader->LastFailure());
     return reader;
 }
 
@@ -89,8 +99,14 @@ void SoundChannelTable::ReadLoopRecord(FileReader* archive, const std::string& m
 }
 
 int SoundChannelTable::OpenSoundChannel(int kind, const std::string& name, SoundLoopInfo* record) {
+    openFailure_.clear();
     const int index = FindFreeSoundChannel();
-    if (index < 0) return -1;
+    if (index < 0) {
+        openFailure_ = DescribeFailure(
+            {"", Device().IsReady() ? "all " + std::to_string(kChannelCount) + " channels are busy"
+                                    : "no sound device"});
+        return -1;
+    }
     Channel stale = TakeChannel(index);
     stale = Channel{};
     const size_t colon = name.rfind(':');
@@ -98,7 +114,7 @@ int SoundChannelTable::OpenSoundChannel(int kind, const std::string& name, Sound
     const std::string loopName = colon == std::string::npos ? "" : name.substr(colon + 1);
     FileReader* archive = Archive(kind);
     Channel channel;
-    channel.mainReader = LoadEntry(archive, mainName);
+    channel.mainReader = LoadEntry(archive, mainName, &openFailure_);
     if (!channel.mainReader) return -1;
     if (record) ReadLoopRecord(archive, mainName, record);
     // A loop file that is missing leaves the main file to play alone.

@@ -54,6 +54,9 @@ class SoundChannelTable {
     // Takes a channel and loads the main file (and the loop file after a ":") of archive `kind`;
     // with `record`, the main file's ".saf" record goes there. -1 when the main file is missing.
     int OpenSoundChannel(int kind, const std::string& name, SoundLoopInfo* record);
+    // Why the last OpenSoundChannel (and so PlaySoundChannel) gave -1, as DescribeFailure tells
+    // it (` in "voice.paz": not listed`, `: no sound device`); empty after one that worked.
+    const std::string& LastOpenFailure() const { return openFailure_; }
     // Opens a channel and starts its player; the index is returned even when the player failed
     // (it is reaped at the next update).
     int PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels, bool loop,
@@ -99,7 +102,9 @@ class SoundChannelTable {
 
     static bool IsIndex(int index) { return index >= 0 && index < kChannelCount; }
     FileReader* Archive(int kind) const;
-    std::unique_ptr<FileReader> LoadEntry(FileReader* archive, const std::string& name);
+    CSoundDevice& Device() const;
+    std::unique_ptr<FileReader> LoadEntry(FileReader* archive, const std::string& name,
+                                          std::string* why = nullptr);
     void ReadLoopRecord(FileReader* archive, const std::string& mainName, SoundLoopInfo* record);
     // Moves the channel out of its slot under the lock; the caller destroys it outside.
     Channel TakeChannel(int index);
@@ -110,6 +115,7 @@ class SoundChannelTable {
     std::mutex slotsMutex_;
     std::array<Channel, kChannelCount> channels_;
     int cursor_ = 0;
+    std::string openFailure_;
 };
 
 // The table of the process, built on first use (after the sound device, so it goes first).

@@ -81,13 +81,14 @@ void StageRecord::ApplyTones(ImageSurface* picture, const ImageSurface* inverted
 bool StageRecord::LoadSlotPicture(ImageSurface* surface, SurfaceCache* cache, i32 slot,
                                   const std::string& name) {
     bool loaded = false;
+    std::string why;
     if (cache) {
-        const ImageSurface* cached = cache->Load(name, true);
+        const ImageSurface* cached = cache->Load(name, true, &why);
         loaded = cached && surface->CopyFrom(cached);
     } else if (GetPictureArchiveReader(slot)) {
-        loaded = LoadPictureFromArchive(surface, slot, name, true);
+        loaded = LoadPictureFromArchive(surface, slot, name, true, &why);
     }
-    if (!loaded) WriteDebugLog("stage: picture %s cannot be loaded\n", name.c_str());
+    if (!loaded) WriteDebugLog("stage: picture %s cannot be loaded%s\n", name.c_str(), why.c_str());
     return loaded;
 }
 

@@ -65,23 +65,6 @@ bool ReadFully(PngSource& source, u8* buffer, u32 count) {
     return true;
 }
 
-// Decodes the reader's open entry, deciphering it under the entry key text unless that is
-// empty; then the surface's filters and the ".sqz" side file.
-bool DecodeEntry(ImageSurface& surface, FileReader& reader, bool withAlpha,
-                 const std::string& entryKeyText) {
-    {
-        EntryPngSource source(reader);
-        if (!entryKeyText.empty()) source.SetKeyText(entryKeyText);
-        u8 signature[kSignatureSize];
-        // The signature is deciphered with the rest but not compared: libpng only skips it.
-        if (!ReadFully(source, signature, kSignatureSize)) return false;
-        if (!PngDecoder::Decode(source, surface, withAlpha)) return false;
-    }
-    if (!surface.Filters().IsApplied()) ApplyImageFilters(surface);
-    (void)LoadSqz(surface, reader);
-    return true;
-}
-
 // Where a picture was found or looked for, as the log names it: an archive slot, or -1 for the
 // loose files.
 constexpr int kLooseFiles = -1;
@@ -91,17 +74,51 @@ std::string PlaceName(int slot) {
     return std::string("in \"") + ArchiveKindName(slot) + ".paz\"";
 }
 
+// What the reader found wrong with the entry's data, or else what the decoder did: the picture
+// itself is damaged (or, in an archive, deciphered with a wrong key).
+std::string DescribeDecodeFailure(const FileReader& reader, bool loose,
+                                  const std::string& decoderError) {
+    if (!reader.LastFailure().cause.empty()) return DescribeFailure(reader.LastFailure());
+    std::string cause = loose ? "damaged, not loaded" : "damaged or wrongly keyed, not loaded";
+    if (!decoderError.empty()) cause += " (" + decoderError + ")";
+    if (loose) return " " + PlaceName(kLooseFiles) + ": " + cause;
+    return DescribeFailure({reader.EntryFile(), cause});
+}
+
+// Decodes the reader's open entry, deciphering it under the entry key text unless that is
+// empty; then the surface's filters and the ".sqz" side file. On failure `why`, when given,
+// tells the cause (`loose`: the entry is a file beside the archives).
+bool DecodeEntry(ImageSurface& surface, FileReader& reader, bool withAlpha,
+                 const std::string& entryKeyText, bool loose, std::string* why) {
+    {
+        EntryPngSource source(reader);
+        if (!entryKeyText.empty()) source.SetKeyText(entryKeyText);
+        u8 signature[kSignatureSize];
+        std::string decoderError;
+        // The signature is deciphered with the rest but not compared: libpng only skips it.
+        if (!ReadFully(source, signature, kSignatureSize) ||
+            !PngDecoder::Decode(source, surface, withAlpha, &decoderError)) {
+            if (why) *why = DescribeDecodeFailure(reader, loose, decoderError);
+            return false;
+        }
+    }
+    if (!surface.Filters().IsApplied()) ApplyImageFilters(surface);
+    (void)LoadSqz(surface, reader);
+    return true;
+}
+
 // Loads the open entry of the place's reader (only archive entries are enciphered) and names the
-// surface after it: its filters apply, and an empty name marks a picture that did not load.
+// surface after it: its filters apply, and an empty name marks a picture that did not load. Why
+// it failed goes to `why` when the caller asks, else to the log.
 bool LoadFoundPicture(ImageSurface& surface, FileReader& reader, int slot, const std::string& name,
-                      bool withAlpha) {
-    const bool keyed = slot != kLooseFiles;
-    const bool ok = keyed ? LoadPicture(&surface, &reader, withAlpha)
-                          : DecodeEntry(surface, reader, withAlpha, std::string());
+                      bool withAlpha, std::string* why) {
+    std::string failure;
+    const bool ok = slot != kLooseFiles
+                        ? LoadPicture(&surface, &reader, withAlpha, &failure)
+                        : DecodeEntry(surface, reader, withAlpha, std::string(), true, &failure);
     // Without this line a damaged picture or a wrong key shows only as an empty place.
-    if (!ok)
-        WriteDebugLog("picture %s %s: %s, not loaded\n", name.c_str(), PlaceName(slot).c_str(),
-                      keyed ? "damaged or wrongly keyed" : "damaged");
+    if (!ok && why) *why = failure;
+    if (!ok && !why) WriteDebugLog("picture %s%s\n", name.c_str(), failure.c_str());
     surface.SetArchiveSlot(slot);
     surface.SetName(ok ? name : std::string());
     return ok;
@@ -110,7 +127,7 @@ bool LoadFoundPicture(ImageSurface& surface, FileReader& reader, int slot, const
 }  // namespace
 
 bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
-                            bool withAlpha) {
+                            bool withAlpha, std::string* why) {
     if (!surface) return false;
     if (slot >= kPictureArchiveSlots) {
         (void)surface->Create(-1, -1, 32);
@@ -123,11 +140,16 @@ bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& 
     }
     FileReader* reader = GetPictureArchiveReader(slot);
     if (!reader || !reader->OpenEntry(name)) {
-        WriteDebugLog("picture %s: not found %s\n", name.c_str(), PlaceName(slot).c_str());
+        const std::string failure =
+            reader ? DescribeFailure(reader->LastFailure())
+                   : DescribeFailure({std::string(ArchiveKindName(slot)) + ".paz",
+                                      "no archive is open"});
+        if (why) *why = failure;
+        else WriteDebugLog("picture %s%s\n", name.c_str(), failure.c_str());
         (void)surface->Create(-1, -1, 32);
         return false;
     }
-    return LoadFoundPicture(*surface, *reader, slot, name, withAlpha);
+    return LoadFoundPicture(*surface, *reader, slot, name, withAlpha, why);
 }
 
 bool LoadLooseFilePicture(ImageSurface* surface, const std::string& name, int lastSlot) {
@@ -140,21 +162,24 @@ bool LoadLooseFilePicture(ImageSurface* surface, const std::string& name, int la
         FileReader* reader =
             place == kLooseFiles ? GetLoosePictureReader() : GetPictureArchiveReader(place);
         if (reader && reader->OpenEntry(name))
-            return LoadFoundPicture(*surface, *reader, place, name, true);
+            return LoadFoundPicture(*surface, *reader, place, name, true, nullptr);
         looked += (looked.empty() ? "" : ", ") + PlaceName(place);
+        // A place that holds the picture but cannot give it says why.
+        if (reader && !reader->LastFailure().absent && !reader->LastFailure().cause.empty())
+            looked += ": " + reader->LastFailure().cause;
     }
     WriteDebugLog("picture %s: not found %s\n", name.c_str(), looked.c_str());
     (void)surface->Create(-1, -1, 32);
     return false;
 }
 
-bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha) {
+bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha, std::string* why) {
     if (!surface || !reader) return false;
     const std::string& pictureKey = GetPictureKey();
     const std::string entryKeyText =
         pictureKey.empty() ? std::string()
                            : MakeEntryKeyText(reader->GetName(), reader->GetSize(), pictureKey);
-    return DecodeEntry(*surface, *reader, withAlpha, entryKeyText);
+    return DecodeEntry(*surface, *reader, withAlpha, entryKeyText, false, why);
 }
 
 bool LoadPng(ImageSurface* surface, const std::string& path) {

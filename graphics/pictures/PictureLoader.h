@@ -13,19 +13,24 @@ class ImageSurface;
 
 // Opens `name` in the picture archive of `slot` (0-9) and loads it; the surface takes the name
 // (and so its filters) on success and an empty name otherwise. A slot of 10 or more, or a
-// missing entry, leaves a screen-size 32-bit surface; a negative slot creates nothing.
+// missing entry, leaves a screen-size 32-bit surface; a negative slot creates nothing. Why a
+// picture of a slot 0-9 failed (` in "bg.paz": not listed`) goes to `why` when the caller asks,
+// else to the log after the picture's name.
 [[nodiscard]] bool LoadPictureFromArchive(ImageSurface* surface, int slot, const std::string& name,
-                                          bool withAlpha);
+                                          bool withAlpha, std::string* why = nullptr);
 // A picture an author may lay beside the archives (the choice bars, the backlog gauge, the
 // overlay and screen pictures), loaded at 32 bits with its alpha: the loose file first, then the
 // "sys" archive, then the archive of `lastSlot` when that is 0-9 (-1: none). The surface takes the
-// name on success. When no place has the picture the log names every place looked and the
-// surface is left screen-size, as a missing archive entry leaves it.
+// name on success. When no place has the picture the log names every place looked (with the
+// cause where a place holds it but cannot give it) and the surface is left screen-size, as a
+// missing archive entry leaves it.
 [[nodiscard]] bool LoadLooseFilePicture(ImageSurface* surface, const std::string& name,
                                         int lastSlot = -1);
 // Loads the reader's open entry. withAlpha false makes every pixel opaque (a palette's
-// transparency stays). Looks for the ".sqz" side file afterwards.
-[[nodiscard]] bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha);
+// transparency stays). Looks for the ".sqz" side file afterwards. On failure `why`, when given,
+// tells the archive and the cause as DescribeFailure does.
+[[nodiscard]] bool LoadPicture(ImageSurface* surface, FileReader* reader, bool withAlpha,
+                               std::string* why = nullptr);
 // Loads a PNG file, alpha dropped. The surface takes the path as its name first.
 [[nodiscard]] bool LoadPng(ImageSurface* surface, const std::string& path);
 

@@ -57,13 +57,18 @@ ImageSurface* SurfaceCache::Find(const std::string& name) {
     return slots_.front().get();
 }
 
-ImageSurface* SurfaceCache::Load(const std::string& name, bool withAlpha) {
-    if (!reader_) return nullptr;
+ImageSurface* SurfaceCache::Load(const std::string& name, bool withAlpha, std::string* why) {
+    if (!reader_) {
+        if (why) *why = DescribeFailure({"", "no archive is open"});
+        return nullptr;
+    }
     if (ImageSurface* cached = Find(name)) return cached;
     const i32 index = FreeSlot();
     auto& slot = slots_[static_cast<size_t>(index)];
     slot = std::make_unique<ImageSurface>();
-    if (!reader_->OpenEntry(name) || !LoadPicture(slot.get(), reader_, withAlpha)) {
+    const bool opened = reader_->OpenEntry(name);
+    if (!opened && why) *why = DescribeFailure(reader_->LastFailure());
+    if (!opened || !LoadPicture(slot.get(), reader_, withAlpha, why)) {
         slot.reset();
         return nullptr;
     }

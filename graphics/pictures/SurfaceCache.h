@@ -32,8 +32,9 @@ class SurfaceCache {
     ImageSurface* Find(const std::string& name);
     // The cached surface of that name, or a new one loaded into the first free slot (the least
     // recently used surface is evicted first when every slot is full). Null when the picture
-    // cannot be loaded; nothing of it stays. The cache owns the surface.
-    ImageSurface* Load(const std::string& name, bool withAlpha);
+    // cannot be loaded; nothing of it stays, and `why`, when given, tells the archive and the
+    // cause as DescribeFailure does. The cache owns the surface.
+    ImageSurface* Load(const std::string& name, bool withAlpha, std::string* why = nullptr);
     ImageSurface* LoadByName(const char* name, bool withAlpha);
 
     i32 Count() const { return static_cast<i32>(slots_.size()); }

@@ -169,7 +169,8 @@ void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 f
 
 void EngineSound::ReportUnplayable(const char* what, const std::string& name, int channel) const {
     if (channel < 0) {
-        Log(std::string("sound: cannot play ") + what + " \"" + name + "\"");
+        const std::string why = table_ ? table_->LastOpenFailure() : std::string();
+        Log(std::string("sound: cannot play ") + what + " \"" + name + "\"" + why);
         return;
     }
     // A file that is there but cannot be played gets a channel that ends at once; the author

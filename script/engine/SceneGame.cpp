@@ -77,10 +77,11 @@ bool SceneGame::Start() {
     const std::string script = env_.startScriptName && !env_.startScriptName->empty()
                                    ? *env_.startScriptName
                                    : std::string(kDefaultStartScript);
-    if (!engine_->StartScriptAtLabel(script)) {
+    std::string why;
+    if (!engine_->StartScriptAtLabel(script, &why)) {
         // The story cannot begin: say so once and go back to the title instead of trying again
         // every frame. The engine's empty script ends at the first frame.
-        if (env_.errorBox) env_.errorBox("Script \"" + script + "\" cannot be opened.");
+        if (env_.errorBox) env_.errorBox("Script \"" + script + "\" cannot be opened" + why + ".");
     }
     return true;
 }

@@ -262,15 +262,16 @@ bool ScriptEngine::ChainNextScript() {
         label = next.substr(hash + 1);
     }
     if (scriptPool_) (void)scriptPool_->SaveReadFlags();
-    const bool opened = StartScriptAtLabel(label.empty() ? name : name + "#" + label);
-    if (!opened) Log("Script \"" + name + "\" named by NEXT cannot be opened.");
+    std::string why;
+    const bool opened = StartScriptAtLabel(label.empty() ? name : name + "#" + label, &why);
+    if (!opened) Log("Script \"" + name + "\" named by NEXT cannot be opened" + why + ".");
     systemStore_->Remove("NEXT", true);
     return opened;
 }
 
 // ---- scripts ----
 
-bool ScriptEngine::StartScriptAtLabel(const std::string& nameAndLabel) {
+bool ScriptEngine::StartScriptAtLabel(const std::string& nameAndLabel, std::string* why) {
     std::string name = nameAndLabel;
     std::string label;
     const size_t hash = nameAndLabel.rfind('#');
@@ -280,7 +281,7 @@ bool ScriptEngine::StartScriptAtLabel(const std::string& nameAndLabel) {
     }
     std::unique_ptr<ScriptPool> pool = MakePool();
     loadingPool_ = pool.get();
-    const bool opened = pool->Open(name, false);
+    const bool opened = pool->Open(name, false, why);
     loadingPool_ = nullptr;
     if (!opened) return false;
     if (cutin_) cutin_->ReleaseAll();

@@ -86,8 +86,10 @@ class ScriptEngine : public MessagePanelHandler,
     bool Update();
 
     // Scripts.
-    // "name" or "name#label"; false (the running script kept) when it cannot be opened.
-    [[nodiscard]] bool StartScriptAtLabel(const std::string& nameAndLabel);
+    // "name" or "name#label"; false (the running script kept) when it cannot be opened, with the
+    // archive and the cause in `why` when asked (as DescribeFailure tells them).
+    [[nodiscard]] bool StartScriptAtLabel(const std::string& nameAndLabel,
+                                          std::string* why = nullptr);
     void EndScript();
     // The statement at `index` of the running script becomes the current one; the step after
     // it runs next.

@@ -34,13 +34,18 @@ void ScriptPool::Clear() {
     statements_.clear();
 }
 
-bool ScriptPool::Open(const std::string& name, bool include) {
-    return OpenFromReader(setup_.scripts, name, include);
+bool ScriptPool::Open(const std::string& name, bool include, std::string* why) {
+    return OpenFromReader(setup_.scripts, name, include, why);
 }
 
-bool ScriptPool::OpenFromReader(FileReader* reader, const std::string& name, bool include) {
-    if (!reader || !IncludeLoop(name).empty() || !reader->OpenEntry(name)) return false;
-    const bool loaded = LoadScript(reader, include);
+bool ScriptPool::OpenFromReader(FileReader* reader, const std::string& name, bool include,
+                                std::string* why) {
+    if (!reader || !IncludeLoop(name).empty()) return false;
+    if (!reader->OpenEntry(name)) {
+        if (why) *why = DescribeFailure(reader->LastFailure());
+        return false;
+    }
+    const bool loaded = LoadScript(reader, include, why);
     (void)reader->CloseEntry();
     return loaded;
 }
@@ -56,15 +61,18 @@ std::vector<std::string> ScriptPool::IncludeLoop(const std::string& name) const 
     return loop;
 }
 
-bool ScriptPool::LoadScript(FileReader* reader, bool include) {
+bool ScriptPool::LoadScript(FileReader* reader, bool include, std::string* why) {
     if (!reader) return false;
     const std::string entryName = reader->GetName();
     if (!include) scriptName_ = entryName;
     const u32 size = reader->GetSize();
-    if (size < 1) return false;
-
     ArcFourDummyFileReader deciphered("scr");
-    if (!deciphered.Load(reader, setup_.scriptKey.c_str())) return false;
+    if (size < 1 || !deciphered.Load(reader, setup_.scriptKey.c_str())) {
+        if (why)
+            *why = DescribeFailure(size < 1 ? EntryFailure{reader->EntryFile(), "it is empty"}
+                                            : deciphered.LastFailure());
+        return false;
+    }
     std::string text(size, '\0');
     u32 got = 0;
     while (got < size) {

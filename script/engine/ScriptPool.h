@@ -38,12 +38,14 @@ class ScriptPool {
     ScriptPool& operator=(const ScriptPool&) = delete;
 
     // Opens the named entry in the "scr" reader and loads it. An include of a script that is
-    // already being loaded (the script itself, or a cycle of includes) fails.
-    [[nodiscard]] bool Open(const std::string& name, bool include);
+    // already being loaded (the script itself, or a cycle of includes) fails. Why the entry
+    // could not be read goes to `why` when asked, as DescribeFailure tells it.
+    [[nodiscard]] bool Open(const std::string& name, bool include, std::string* why = nullptr);
     // The same over a reader passed in; false for a null reader.
-    [[nodiscard]] bool OpenFromReader(FileReader* reader, const std::string& name, bool include);
+    [[nodiscard]] bool OpenFromReader(FileReader* reader, const std::string& name, bool include,
+                                      std::string* why = nullptr);
     // Loads the reader's open entry. The first script loaded names the pool and its ".tbr" file.
-    [[nodiscard]] bool LoadScript(FileReader* reader, bool include);
+    [[nodiscard]] bool LoadScript(FileReader* reader, bool include, std::string* why = nullptr);
 
     // Makes the statement of one line; false only when its keyword is not in the table.
     [[nodiscard]] bool ParseLine(std::string_view line);

@@ -65,6 +65,20 @@ TEST(TextToolkitTest, DecimalReadersStopAtTheEndOfAView) {
     EXPECT_EQ(value, 12);
 }
 
+// The number a log line repeats is the one the player wrote, not the one it was clamped to.
+TEST(TextToolkitTest, DecimalAsWrittenKeepsTheNumberWhole) {
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"99999999999", "99999999999"}, {" \t-99999999999x", "-99999999999"},
+        {"+12 34", "+12"},              {"0x1F", "0"},
+        {"abc", ""},                    {"- 5", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecimalAsWritten(c.text), c.written) << c.text;
+}
+
 TEST(TextToolkitTest, HexDigitValue) {
     const struct {
         char c;

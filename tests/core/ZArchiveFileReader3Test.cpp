@@ -402,6 +402,57 @@ TEST(ZArchiveFileReader3, DamagedZlibStreamReadsAsFailure) {
     EXPECT_LT(total, 20000u);
 }
 
+// A reader tells why an entry failed where it failed: the archive file it looked in and the
+// cause; a whole-entry load hands the cause on, and the next entry that opens clears it.
+TEST(ZArchiveFileReader3, FailuresNameTheArchiveAndTheCause) {
+    const u64 dataAt = kPazHeaderLength + 4 + IndexOf("x", 0, 0, 0, 0, 0).size();
+    const std::string fileSize = std::to_string(dataAt + 4);
+    const struct {
+        const char* label;
+        std::vector<u8> index;
+        const char* entry;
+        std::string cause;
+    } cases[] = {
+        {"not listed", IndexOf("x", dataAt, 4, 4, 4, 0), "y", "not listed"},
+        {"size past the data", IndexOf("x", dataAt, 400, 400, 400, 0), "x",
+         "data cut short: needs 400 bytes at offset " + std::to_string(dataAt) +
+             ", the file has " + fileSize},
+        {"offset past the data", IndexOf("x", dataAt + 100, 4, 4, 4, 0), "x",
+         "data cut short: needs 4 bytes at offset " + std::to_string(dataAt + 100) +
+             ", the file has " + fileSize},
+        {"compressed length past the data", IndexOf("x", dataAt, 4, 4, 40000, 1), "x",
+         "data cut short: needs 40000 bytes at offset " + std::to_string(dataAt) +
+             ", the file has " + fileSize},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        dir.Write("bad.paz", HandMadeArchive(c.index, {1, 2, 3, 4}));
+        ZArchiveFileReader3 reader((dir / "bad").c_str());
+        EXPECT_FALSE(reader.OpenEntry(c.entry)) << c.label;
+        EXPECT_EQ(reader.LastFailure().file, "bad.paz") << c.label;
+        EXPECT_EQ(reader.LastFailure().cause, c.cause) << c.label;
+        EXPECT_EQ(DescribeFailure(reader.LastFailure()), " in \"bad.paz\": " + c.cause) << c.label;
+    }
+
+    PazWriter writer;
+    writer.Add("z", Pattern(20000, 4), {true, std::nullopt});
+    writer.Add("plain", Pattern(100, 5));
+    ASSERT_TRUE(writer.Write(dir / "z"));
+    auto bytes = dir.Read("z.paz");
+    const PazEntry spoilt = ZArchiveFileReader3((dir / "z").c_str()).Entries().at("z");
+    for (u64 i = spoilt.offset + 100; i < spoilt.offset + 200; ++i) bytes[i] ^= 0x5A;
+    dir.Write("z.paz", bytes);
+    ZArchiveFileReader3 reader((dir / "z").c_str());
+    ASSERT_TRUE(reader.OpenEntry("z"));
+    ArcFourDummyFileReader whole;
+    EXPECT_FALSE(whole.Load(&reader, nullptr));
+    EXPECT_EQ(whole.LastFailure().file, "z.paz");
+    EXPECT_EQ(whole.LastFailure().cause.rfind("inflate failed: ", 0), 0u)
+        << whole.LastFailure().cause;
+    ASSERT_TRUE(reader.OpenEntry("plain"));
+    EXPECT_EQ(DescribeFailure(reader.LastFailure()), "");
+}
+
 TEST(ZArchiveFileReader3, TruncatedArchivesNeverReadWrongData) {
     test::TempDir dir;
     PazWriter writer(paz::LayoutForKind(kArchiveSe, 0, ArchiveKeys::Defaults()));

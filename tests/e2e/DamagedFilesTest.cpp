@@ -9,9 +9,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -49,22 +49,108 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A draw interval edited to the largest integer once held the opening transition for ever on
-// an almost black screen. It is brought into its range, and the log names the key.
+// an almost black screen. It is brought into its range, and the log names the key and the value
+// as the file writes it, even one too large for 32 bits.
 TEST(DamagedFilesTest, AHugeDrawIntervalStillLetsNewGameReachItsFirstLine) {
+    for (const std::string written : {"2147483647", "99999999999"}) {
+        GameFolder game;
+        ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+        WriteFile(game / "save/sysparams.txt", "transitionDrawInterval\t" + written + "\r\n");
+        const std::string firstLine = game / "first-line";
+        std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+        script += "waitscene SceneGame\nwaitclick\ntouch " + firstLine + "\n" + kExitAtOnce;
+        const RunResult run = RunProgram(game, script, "interval");
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(fs::exists(firstLine)) << "the first line stood whole";
+        const std::string line =
+            "transitionDrawInterval " + written + " is outside 0..100; taken as 100";
+        EXPECT_TRUE(Contains(run.errors, line)) << run.errors;
+        EXPECT_TRUE(Contains(game.ReadText("log.txt"), line));
+    }
+}
+
+// An archive whose copy broke off in the middle of the data of the first of `names`, its index
+// whole. Each entry's cause as the reader tells it, in the order of `names`.
+std::vector<std::string> CutShort(const GameFolder& game, int kind,
+                                  const std::vector<std::string>& names) {
+    std::vector<PazEntry> entries;
+    for (const std::string& name : names) entries.push_back(game.ListedEntry(kind, name));
+    const auto first = std::min_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
+        return a.offset < b.offset;
+    });
+    const u64 length = first->offset + first->storedLength / 2;
+    fs::resize_file(game / (std::string(ArchiveKindName(kind)) + ".paz"), length);
+    std::vector<std::string> causes;
+    for (const PazEntry& entry : entries) {
+        causes.push_back("data cut short: needs " + std::to_string(entry.storedLength) +
+                         " bytes at offset " + std::to_string(entry.offset) + ", the file has " +
+                         std::to_string(length));
+    }
+    return causes;
+}
+
+struct CutArchiveCase {
+    const char* label;
+    int kind;
+    // The entries cut off, each with the words its log line puts before the archive.
+    std::vector<std::pair<std::string, std::string>> lines;
+    // From the title until the program has asked for every entry cut off.
+    const char* play;
+    // Whether the lines go to the log too, or only to standard error (the text of a box).
+    bool logged = true;
+};
+
+void PrintTo(const CutArchiveCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+// New game and its first line, and with kSecondLine the click to the second, Mira's voiced one.
+constexpr const char* kFirstLine = "click 900 114\nwaitscene SceneGame\nwaitclick\n";
+constexpr const char* kSecondLine =
+    "click 900 114\nwaitscene SceneGame\nwaitclick\nclick 500 300\nwaitclick\n";
+
+class CutArchiveTest : public ::testing::TestWithParam<CutArchiveCase> {};
+
+// A copy of the game whose archive broke off short: the story goes on without what the archive
+// can no longer give, and each log line names the archive, the entry and the cause.
+TEST_P(CutArchiveTest, EachLineNamesTheArchiveTheEntryAndTheCause) {
+    const CutArchiveCase& c = GetParam();
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    WriteFile(game / "save/sysparams.txt", "transitionDrawInterval\t2147483647\r\n");
-    const std::string firstLine = game / "first-line";
-    std::string script = "timeout 60\nwaitscene SceneMainMenu\n";
-    script += std::string(kNewGame) + "waitscene SceneGame\nwaitclick\ntouch " + firstLine + "\n";
-    script += kExitAtOnce;
-    const RunResult run = RunProgram(game, script, "interval");
+    std::vector<std::string> names;
+    for (const auto& line : c.lines) names.push_back(line.first);
+    const std::vector<std::string> causes = CutShort(game, c.kind, names);
+    const std::string script =
+        "timeout 60\nwaitscene SceneMainMenu\n" + std::string(c.play) + kExitAtOnce;
+    const RunResult run = RunProgram(game, script, c.label);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(fs::exists(firstLine)) << "the first line stood whole";
-    const std::string line = "transitionDrawInterval 2147483647 is outside 0..100; taken as 100";
-    EXPECT_TRUE(Contains(run.errors, line)) << run.errors;
-    EXPECT_TRUE(Contains(game.ReadText("log.txt"), line));
+    const std::string log = game.ReadText("log.txt");
+    const std::string archive = std::string(" in \"") + ArchiveKindName(c.kind) + ".paz\": ";
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+        const std::string line = c.lines[i].second + archive + causes[i];
+        EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
+        EXPECT_TRUE(!c.logged || Contains(log, line)) << line << "\n" << log;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, CutArchiveTest,
+    ::testing::Values(
+        CutArchiveCase{"bg",
+                       kArchiveBg,
+                       {{"stagesky.png", "stage: picture stagesky.png cannot be loaded"},
+                        {"quaylamps.png", "stage: picture quaylamps.png cannot be loaded"}},
+                       kFirstLine},
+        CutArchiveCase{"voice",
+                       kArchiveVoice,
+                       {{"tav-0001.ogg", "sound: cannot play voice \"tav-0001.ogg\""}},
+                       kSecondLine},
+        CutArchiveCase{"scr",
+                       kArchiveScr,
+                       {{"test.sc", "Script \"test.sc\" cannot be opened"}},
+                       "answer ok\nclick 900 114\nwait 30\nwaitscene SceneMainMenu\n",
+                       false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // The load panel's slots on page 0, as a shot of the panel shows them.
 class LoadPanelShot {
@@ -272,12 +358,7 @@ TEST(DamagedFilesTest, AFileSizeLimitFailsTheQuickSaveAndTheGameGoesOn) {
 TEST(DamagedFilesTest, ABitFlippedArchiveEndsWithTheStatusOfAMissingOne) {
     GameFolder game;
     game.WriteArchives();
-    PazEntry title;
-    {
-        ArchiveSet archives;
-        ASSERT_TRUE(archives.Open(game.Path(), ArchiveKeys::Defaults()));
-        title = archives.Get(kArchiveSys)->Entries().at("topmenu0.png");
-    }
+    const PazEntry title = game.ListedEntry(kArchiveSys, "topmenu0.png");
     {
         std::fstream sys(game / "sys.paz", std::ios::binary | std::ios::in | std::ios::out);
         const std::streamoff at = static_cast<std::streamoff>(title.offset + title.storedLength / 2);

@@ -153,10 +153,32 @@ std::string GameFolder::ReadText(const std::string& name) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+ArchiveKeys FolderKeys(const std::string& folder) {
+    ArchiveKeys keys = ArchiveKeys::Defaults();
+    EXPECT_TRUE(keys.LoadOverrides(folder + "/" + kArchiveKeyFileName));
+    return keys;
+}
+
+}  // namespace
+
+PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
+    ArchiveSet archives;
+    if (!archives.Open(path_, FolderKeys(path_))) {
+        ADD_FAILURE() << "the archives of " << path_ << " do not open";
+        return {};
+    }
+    const auto& entries = archives.Get(kind)->Entries();
+    const auto found = entries.find(name);
+    if (found != entries.end()) return found->second;
+    ADD_FAILURE() << name << " is not listed in " << ArchiveKindName(kind) << ".paz";
+    return {};
+}
+
 bool GameFolder::LoadArchivePicture(int slot, const std::string& name,
                                     ImageSurface* picture) const {
-    ArchiveKeys keys = ArchiveKeys::Defaults();
-    EXPECT_TRUE(keys.LoadOverrides(path_ + "/" + kArchiveKeyFileName));
+    const ArchiveKeys keys = FolderKeys(path_);
     ArchiveSet archives;
     if (!archives.Open(path_, keys)) return false;
     SetPictureArchiveReader(slot, archives.Get(slot));

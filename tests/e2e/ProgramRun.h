@@ -11,6 +11,7 @@
 
 #include "core/Rect.h"
 #include "core/Types.h"
+#include "core/ZArchiveFileReader3.h"
 
 namespace vosk {
 class ImageSurface;
@@ -42,6 +43,9 @@ class GameFolder {
     static std::vector<u32> TitlePixels();
     // A picture of the folder's archives (picture slot 0-9), decoded as the program does.
     bool LoadArchivePicture(int slot, const std::string& name, ImageSurface* picture) const;
+    // Where the folder's archive of `kind` keeps entry `name`, read with the game's keys; a
+    // test failure and an empty entry when it is not listed.
+    PazEntry ListedEntry(int kind, const std::string& name) const;
 
   private:
     std::string path_;

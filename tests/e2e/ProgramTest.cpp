@@ -422,7 +422,8 @@ size_t StandPixelsMissing(const ImageSurface& shot, const ImageSurface& stand,
     return missing;
 }
 
-// The test's archives hold no script: New game says so once and the title comes back.
+// The test's archives hold no script: New game says so once, naming the archive looked in, and
+// the title comes back.
 TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
     const std::string back = game / "back-at-title";
     const RunResult run = RunProgram(game,
@@ -431,7 +432,8 @@ TEST_F(ProgramTest, NewGameWithoutAStartScriptReturnsToTheTitle) {
                                      "touch " +
                                          back + "\n" + std::string(kClickExit));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened."), 1u) << run.errors;
+    EXPECT_EQ(Count(run.errors, "Script \"test.sc\" cannot be opened in \"scr.paz\": not listed."), 1u)
+        << run.errors;
     EXPECT_TRUE(game.Exists("back-at-title"));
 }
 

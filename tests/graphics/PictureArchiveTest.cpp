@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ArchiveSet.h"
+#include "core/DebugLog.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -95,6 +96,29 @@ TEST_F(PictureArchiveTest, CachesReadTheirOwnSlot) {
     EXPECT_EQ(st->GetPixel(0, 0), 0xFFFF0000u);
     EXPECT_EQ(stands.Load("pic.png", false), st);
     EXPECT_EQ(stands.Load("missing.png", false), nullptr);
+}
+
+// A picture that cannot be loaded is told with its archive and the cause: in the log when the
+// caller asks for nothing, else to the caller alone (a cache's caller too).
+TEST_F(PictureArchiveTest, FailuresTellTheArchiveAndTheCause) {
+    std::vector<std::string> lines;
+    SetDebugLogPath(dir / "log.txt");
+    SetDebugOutput([&](const std::string& line) { lines.push_back(line); });
+    ImageSurface s;
+    EXPECT_FALSE(LoadPictureFromArchive(&s, kArchiveScr, "pic.png", true));
+    std::string why;
+    EXPECT_FALSE(LoadPictureFromArchive(&s, kArchiveBg, "gone.png", true, &why));
+    EXPECT_EQ(why, " in \"bg.paz\": not listed");
+    SurfaceCache stands(2);
+    stands.SetReader(archives.Get(kArchiveSt));
+    EXPECT_EQ(stands.Load("missing.png", false, &why), nullptr);
+    EXPECT_EQ(why, " in \"st.paz\": not listed");
+    SetPictureKey("");
+    EXPECT_FALSE(stands.Load("still.png", false, &why));
+    EXPECT_EQ(why.rfind(" in \"st.paz\": damaged or wrongly keyed, not loaded", 0), 0u) << why;
+    SetDebugOutput({});
+    SetDebugLogPath("log.txt");
+    EXPECT_EQ(lines, std::vector<std::string>{"picture pic.png in \"scr.paz\": not listed\n"});
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(ScriptSoundErrorsTest, AnEffectThatCannotBePlayedLeavesALogLineNamingTheF
         const char* reason;
     } cases[] = {{"ding.wav", "cannot be read as Ogg Vorbis"},
                  {"cut.ogg", "cannot be read as Ogg Vorbis"},
-                 {"missing.ogg", ""}};
+                 {"missing.ogg", " in \"se.paz\": not listed"}};
     std::string script = ".message 1 * * One.\n";
     for (const auto& c : cases) script += std::string(".playSE ") + c.file + "\n";
     archive.Add("a.sc", script + ".end\n");
