@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <vector>
+
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
@@ -48,10 +49,10 @@ bool PakFileReaderBase::CloseSources() {
 
 bool PakFileReaderBase::OpenEntry(const char* name) {
     ClearFailure();
-    const std::string file = std::filesystem::path(file_.GetFileName()).filename().string();
-    if (!file_.IsOpen() || !name) return Fail(file, "no archive is open");
+    if (!file_.IsOpen() || !name)
+        return Fail(FileNamePart(file_.GetFileName()), "no archive is open");
     const auto found = index_.find(name);
-    if (found == index_.end()) return FailAbsent(file, "not listed");
+    if (found == index_.end()) return FailAbsent(FileNamePart(file_.GetFileName()), "not listed");
     entry_ = found->second;
     name_ = name;
     return Seek(0);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "core/FileNameCase.h"
 #include "core/Rc4.h"
+#include "core/TextToolkit.h"
 
 namespace vosk {
 namespace {
@@ -16,10 +16,6 @@ u32 LoadU32(const u8* p) {
 }
 
 constexpr u32 kEntryFixedBytes = 24;  // six u32 after the name
-
-std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
-}
 
 }  // namespace
 
@@ -56,7 +52,7 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     MergeIndex(entries, number);
     archives_[number].clear();
     const u64 fileSize = file->GetSize();
-    archives_[number].push_back({std::move(file), 0, fileSize, FileNameOf(fileName)});
+    archives_[number].push_back({std::move(file), 0, fileSize, FileNamePart(fileName)});
     // Only the base archive continues in volumes; a patch is its own file alone.
     if (number == 0) OpenVolumes(fileName, number);
     ready_ = true;
@@ -135,7 +131,8 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
         if (!file->Open(volumeName)) break;
         const Volume& last = volumes.back();
         const u64 size = file->GetSize();
-        volumes.push_back({std::move(file), last.start + last.size, size, FileNameOf(volumeName)});
+        volumes.push_back(
+            {std::move(file), last.start + last.size, size, FileNamePart(volumeName)});
     }
 }
 
@@ -159,7 +156,7 @@ const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, 
 
 std::string ZArchiveFileReader3::BaseFileName() const {
     if (!archives_[0].empty()) return archives_[0].front().name;
-    return base_.empty() ? std::string() : FileNameOf(base_) + ".paz";
+    return base_.empty() ? std::string() : FileNamePart(base_) + ".paz";
 }
 
 bool ZArchiveFileReader3::FailCutShort(const Volume& volume, u64 offset, u64 needed) {
@@ -226,7 +223,8 @@ bool ZArchiveFileReader3::LoadWholeEntry(const BlowfishEncryptionKey& key) {
         volume_->file->ReadAt(fileOffset_, whole_->pointer, length) != static_cast<i32>(length)) {
         return FailCutShort(*volume_, fileOffset_, length);
     }
-    if (!BlowfishDecryptInPlace(key, whole_->pointer, length)) return FailInVolume("cannot decrypt");
+    if (!BlowfishDecryptInPlace(key, whole_->pointer, length))
+        return FailInVolume("cannot decrypt");
     return true;
 }
 

@@ -137,13 +137,6 @@ bool BodyInflatesWhole(std::span<const u8> first, size_t fileBytesRead, std::FIL
 
 }  // namespace
 
-bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header) {
-    const OpenFile file = OpenForReading(path);
-    std::vector<u8> bytes;
-    size_t bodyOffset = 0;
-    return file && ReadHeaderFrom(file.get(), header, bytes, bodyOffset);
-}
-
 bool ReadLoadableSaveHeader(const std::string& path, SavedGameHeader& header) {
     const OpenFile file = OpenForReading(path);
     std::vector<u8> bytes;

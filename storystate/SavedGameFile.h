@@ -33,13 +33,11 @@ std::string EncodeSaveHeader(const SavedGameHeader& header);
 [[nodiscard]] bool ParseSaveHeader(std::span<const u8> file, SavedGameHeader& header,
                                    size_t& bodyOffset);
 
-// Reads the header from the start of a saved game's file, however long its comment: no more of
-// the file than the header takes, and never more than a loadable file holds. False when the file
-// cannot be read or its header is malformed or cut off.
-[[nodiscard]] bool ReadSaveHeaderFile(const std::string& path, SavedGameHeader& header);
-// ReadSaveHeaderFile, and the body after the header inflated to its end as a load inflates it,
-// through a small buffer and kept nowhere: false as well when the body is cut short, corrupt,
-// followed by stray bytes or beyond the limits, so that a save listed as whole also loads.
+// Reads the header from the start of a saved game's file, however long its comment (no more of
+// the file than the header takes, never more than a loadable file holds), then inflates the body
+// after it to its end as a load inflates it, through a small buffer and kept nowhere. False when
+// the file cannot be read, its header is malformed or cut off, or its body is cut short, corrupt,
+// followed by stray bytes or beyond the limits: a save listed as whole also loads.
 [[nodiscard]] bool ReadLoadableSaveHeader(const std::string& path, SavedGameHeader& header);
 
 // Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).

@@ -517,7 +517,7 @@ TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
             const std::string stem = std::filesystem::path(path).stem().string();
             SavedGameHeader header;
             const std::vector<u8> bytes = saves.Read(stem + ".sav");
-            foundBesidePicture.push_back(ReadSaveHeaderFile(saves / (stem + ".sav"), header)
+            foundBesidePicture.push_back(ReadLoadableSaveHeader(saves / (stem + ".sav"), header)
                                              ? "the new save"
                                              : std::string(bytes.begin(), bytes.end()));
             if (pictureFits) saves.Write(stem + ".png", std::string("picture"));
@@ -535,7 +535,7 @@ TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
     }
     EXPECT_EQ(foundBesidePicture, (std::vector<std::string>{"", "old save"}));
     SavedGameHeader written;
-    ASSERT_TRUE(ReadSaveHeaderFile(saves / "old.sav", written));
+    ASSERT_TRUE(ReadLoadableSaveHeader(saves / "old.sav", written));
     EXPECT_EQ(written.comment, "Quick save") << "the new save took the slot after its picture";
 
     EXPECT_FALSE(scene->SaveGameWithThumbnail(saves.path() + "/none/q.sav",
