@@ -76,4 +76,24 @@ u32 GameController::ReadState() const {
     return state;
 }
 
+VirtualGameController::VirtualGameController() {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    constexpr int kAxes = SDL_CONTROLLER_AXIS_MAX;
+    constexpr int kButtons = SDL_CONTROLLER_BUTTON_MAX;
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kAxes, kButtons, 0);
+    if (index_ >= 0) device_ = SDL_JoystickOpen(index_);
+}
+
+VirtualGameController::~VirtualGameController() {
+    if (device_) SDL_JoystickClose(static_cast<SDL_Joystick*>(device_));
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+}
+
+void VirtualGameController::SetFirstButton(bool down) {
+    if (!device_) return;
+    SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(device_), SDL_CONTROLLER_BUTTON_A,
+                                 down ? 1 : 0);
+    SDL_JoystickUpdate();
+}
+
 }  // namespace vosk

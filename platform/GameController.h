@@ -42,4 +42,21 @@ class GameController {
     void* controller_ = nullptr;
 };
 
+// A game controller made in software (tests): connected while it lives, its first button
+// pressed and released at will. Needs the platform's video started.
+class VirtualGameController {
+  public:
+    VirtualGameController();
+    ~VirtualGameController();
+    VirtualGameController(const VirtualGameController&) = delete;
+    VirtualGameController& operator=(const VirtualGameController&) = delete;
+
+    bool IsConnected() const { return device_ != nullptr; }
+    void SetFirstButton(bool down);
+
+  private:
+    int index_ = -1;
+    void* device_ = nullptr;
+};
+
 }  // namespace vosk

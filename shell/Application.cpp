@@ -340,12 +340,9 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.displayMode.SetDisplayMode(mode);
     app.render.Device()->UpdateViewport();
     BuildSpeakerNameTable();
-    if (app.parameters->GetJoystickUsage()) {
-        // Started now when a controller is connected, else when one arrives.
-        // Without a controller the keys and mouse remain.
-        (void)app.joystick.Start(&App().messages);
-        App().services.joystick = &app.joystick;
-    }
+    // The joystick object is there for the skip test to read, but this game does not start it:
+    // a controller types nothing, whatever "joystickUsage" says.
+    App().services.joystick = &app.joystick;
 
     App().scenes.ReplacePendingScene(MakeScene(SceneKind::kMainMenu));
     App().services.automation = automation;

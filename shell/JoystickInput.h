@@ -1,7 +1,8 @@
 #pragma once
 // A game controller as a keyboard: the directions become the arrow keys and the first three
 // buttons Return, Space and Escape, posted as key presses and releases to the main window. The
-// main loop polls it once per pass while it runs (the "joystickUsage" setting). Main thread only.
+// program keeps one for the skip test to read but never starts it; once started, the main loop
+// polls it once per pass. Main thread only.
 #include <functional>
 #include <vector>
 

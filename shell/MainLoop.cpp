@@ -48,13 +48,8 @@ void PumpPlatformEvents() {
     if (s.timers) s.timers->Poll();
     if (s.instance && s.instance->PollRaiseRequests()) queue.Post(kWmRaiseRequest);
     if (s.joystick) {
-        if (s.pump && s.pump->TakeControllerChange()) {
-            if (s.joystick->IsRunning()) {
-                s.joystick->OnControllersChanged();
-            } else {
-                (void)s.joystick->Start(&queue);
-            }
-        }
+        // A joystick that was never started stays so when controllers come or go.
+        if (s.pump && s.pump->TakeControllerChange()) s.joystick->OnControllersChanged();
         s.joystick->Poll();
     }
 }

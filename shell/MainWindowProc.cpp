@@ -5,6 +5,7 @@
 #include "core/StringTable.h"
 #include "core/TickClock.h"
 #include "platform/EventPump.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "shell/AppGlobals.h"
@@ -57,6 +58,10 @@ void OnSize(const WindowMessage& m) {
 void OnActivate(const WindowMessage& m) {
     App().shell.active = LowWord(m.wParam) != 0;
     if (Scene* scene = App().scenes.Current()) scene->OnActivate(App().shell.active);
+    // A window in the background stands still. Without a display nobody can bring the window
+    // back to the front, so such a run counts as active whatever the driver reports.
+    if (RenderDevice* device = App().services.device)
+        device->SetPaused(!App().shell.active && MessageBoxHasDisplay());
     if (App().shell.active) {
         App().shell.ctrlAtActivation = (m.modifiers & kModControl) != 0;
     } else if (!App().shell.closing && !App().shell.popupOpen && IsFullScreenNow()) {

@@ -54,6 +54,9 @@ class RenderDevice {
     // A picture of the screen's size shown over the game on every present (menus and questions
     // drawn in the game picture); null takes it away. Copied, not kept.
     virtual void SetOverlay(const ImageSurface* /*overlay*/) {}
+    // While paused (the window inactive) frames compose and show nothing; what changed meanwhile
+    // is shown once the pause ends.
+    virtual void SetPaused(bool /*paused*/) {}
     // How the picture reaches the screen, in a player's words for the About box: what draws it
     // and what shows it, as found while the program runs.
     virtual std::string PresentationName() const = 0;

@@ -121,6 +121,10 @@ PictureViewport WindowDisplayDevice::Viewport() const {
     return v;
 }
 
+void WindowDisplayDevice::SetPaused(bool paused) {
+    display_.SetPaused(paused);
+}
+
 void WindowDisplayDevice::SetOverlay(const ImageSurface* overlay) {
     if (output_) display_.SetOverlay(overlay);
 }

@@ -28,6 +28,7 @@ class WindowDisplayDevice : public RenderDevice {
     PictureViewport Viewport() const override;
     void ClearTarget() override;
     void SetOverlay(const ImageSurface* overlay) override;
+    void SetPaused(bool paused) override;
     // The window system and SDL renderer in use, and how the picture is composed.
     std::string PresentationName() const override;
 

@@ -1,7 +1,8 @@
 #include "graphics/pictures/ImageFilters.h"
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -129,16 +130,14 @@ void ApplyNega(PixelWalk& walk) {
 }  // namespace
 
 std::optional<double> ParseFilterNumber(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
-    if (at < text.size() && text[at] == '+') ++at;
-    // from_chars reads in the C locale whatever the process locale says.
-    double value = 0;
-    const char* first = text.data() + at;
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range && end != first) return value;
-    if (error != std::errc() || end == first) return std::nullopt;
+    // strtod is what "%lf" reads with: hexadecimal numbers ("0x2", "0x1p1"), "inf" and "nan"
+    // included. Its own C locale keeps a decimal comma of the process locale out.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (cLocale == locale_t{}) return std::nullopt;
+    const std::string terminated(text);
+    char* end = nullptr;
+    const double value = strtod_l(terminated.c_str(), &end, cLocale);
+    if (end == terminated.c_str()) return std::nullopt;
     return value;
 }
 

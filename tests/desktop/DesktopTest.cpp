@@ -591,11 +591,11 @@ constexpr const char* kFourLines =
     ".message 4 * * Four, and a few words more, and a few more again, and the last words.\n"
     ".end\n";
 
-bool WriteFourLineGame(GameFolder& game) {
+// The demo game with a start script of the test's own.
+bool WriteGameStartingWith(GameFolder& game, const std::string& text) {
     if (!game.CopyDemoGame()) return false;
     const ArchiveKeys keys = ArchiveKeys::Defaults();
     paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
-    const std::string text = kFourLines;
     writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
                paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
     return writer.Write(game / ArchiveKindName(kArchiveScr));
@@ -607,7 +607,8 @@ bool WriteFourLineGame(GameFolder& game) {
 // left over to read on (the window system's events once came a frame late, and a typing line
 // was clicked twice).
 TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
-    ASSERT_TRUE(WriteFourLineGame(game)) << "the demo game is built by the \"demo\" target";
+    ASSERT_TRUE(WriteGameStartingWith(game, kFourLines))
+        << "the demo game is built by the \"demo\" target";
     const auto script = [&](const std::string& shots, const std::string& later) {
         std::string text =
             "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
@@ -638,6 +639,45 @@ TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
         }
         ASSERT_TRUE(previous.CopyFrom(&expected));
     }
+}
+
+// Snow falls over the quay while the window is in front; while another program's window has the
+// keyboard's input the picture stands still, and it falls on once the window is in front again.
+TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
+    ASSERT_TRUE(WriteGameStartingWith(game,
+                                      ".stage stagesky.png:quay.png * 0 0\n"
+                                      ".effect Snow\n"
+                                      ".message 1 * * Snow.\n"
+                                      ".end\n"))
+        << "the demo game is built by the \"demo\" target";
+    auto run = Start("background", "click 900 114\nwaitscene SceneGame\nreadto 1\n");
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
+    const auto picture = [&] {
+        const ClientArea c = Desktop().Client(window);
+        return Desktop().Grab(c.x, c.y, c.width, c.height / 2);
+    };
+    const auto moves = [&] {
+        const std::vector<u32> before = picture();
+        return WaitUntil([&] { return picture() != before; }, 5000);
+    };
+    EXPECT_TRUE(moves()) << "the snow falls in the window in front";
+
+    // Another program's window, beside the game's, takes the keyboard's input.
+    Desktop().Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
+    const std::string activateOther =
+        "timeout 10 xdotool search --classname xmessage windowactivate --sync";
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Desktop().Tool(activateOther) == 0 && !Desktop().Focused(window); }));
+    Pause(500);  // the frame on its way when the focus went
+    const std::vector<u32> still = picture();
+    Pause(1500);
+    EXPECT_TRUE(picture() == still) << "the picture moved in the background";
+
+    Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
+    Desktop().Tool("xdotool search --classname xmessage windowkill");
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
+    EXPECT_TRUE(moves()) << "the snow falls again in front";
+    CloseAndConfirm(*run);
 }
 
 }  // namespace

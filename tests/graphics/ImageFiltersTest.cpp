@@ -96,6 +96,11 @@ TEST(ImageFilters, NumbersReadTheSameInAnyLocale) {
     EXPECT_EQ(ParseFilterNumber("-0.5"), -0.5);
     EXPECT_FALSE(ParseFilterNumber("abc"));
     EXPECT_FALSE(ParseFilterNumber(""));
+    // Hexadecimal forms, as "%lf" takes them.
+    EXPECT_EQ(ParseFilterNumber("0x2"), 2.0);
+    EXPECT_EQ(ParseFilterNumber("0x1p1"), 2.0);
+    EXPECT_EQ(ParseFilterNumber(" -0X1.8"), -1.5);
+    EXPECT_EQ(ParseFilterNumber("0xg"), 0.0);
     std::setlocale(LC_NUMERIC, restore.c_str());
 }
 
@@ -154,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"[gamma=1.5,hflip]p", kRow3, {0xFF000006, 0xFF00000A, 0xFF00000D}},
         FilterCase{"[gamma=1]p", kRow3, kRow3.pixels}, FilterCase{"[gamma]p", kRow3, kRow3.pixels},
         FilterCase{"[gamma=x]p", kRow3, kRow3.pixels},
+        FilterCase{"[gamma=0x2]p", Picture{1, 1, {0xFF808080}}, {0xFFB4B4B4}},
+        FilterCase{"[gamma=0x1p1]p", Picture{1, 1, {0xFF808080}}, {0xFFB4B4B4}},
         FilterCase{"[hflip]p", kRow3, {0xFF000003, 0xFF000002, 0xFF000001}},
         FilterCase{"[vflip]p", kColumn3, {0x03, 0x02, 0x01}},
         FilterCase{"[vflip][hflip]p", kRow3, {0xFF000003, 0xFF000002, 0xFF000001}},

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "graphics/pictures/ImageSurface.h"
+#include "platform/EventPump.h"
 #include "platform/MessageQueue.h"
+#include "platform/PlatformWindow.h"
 #include "platform/VirtualKeys.h"
 #include "shell/AppGlobals.h"
 #include "shell/Automation.h"
 #include "shell/JoystickInput.h"
+#include "shell/MainLoop.h"
+#include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 
 namespace vosk {
@@ -61,6 +65,38 @@ TEST(JoystickInputTest, NoControllerNoStart) {
     JoystickInput joystick;
     EXPECT_FALSE(joystick.Start(&queue));
     EXPECT_FALSE(joystick.IsRunning());
+}
+
+// The program keeps its joystick object unstarted: a controller plugged in and its button pressed
+// go through the main loop's rounds without a key reaching the window.
+TEST(JoystickInputTest, AControllerPluggedInTypesNothing) {
+    if (!InitPlatformVideo()) GTEST_SKIP() << "no video driver";
+    PlatformWindow window;
+    ASSERT_TRUE(window.Create("joystick", 1024, 640));
+    EventPump pump{window, App().messages};
+    JoystickInput joystick;
+    const ShellServices saved = App().services;
+    App().services = ShellServices{};
+    App().services.pump = &pump;
+    App().services.joystick = &joystick;
+    App().messages.Clear();
+    {
+        VirtualGameController controller;
+        ASSERT_TRUE(controller.IsConnected());
+        PumpPlatformEvents();
+        controller.SetFirstButton(true);
+        PumpPlatformEvents();
+        controller.SetFirstButton(false);
+        PumpPlatformEvents();
+    }
+    PumpPlatformEvents();
+    EXPECT_FALSE(joystick.IsRunning());
+    for (const auto& [message, key] : Drain(App().messages)) {
+        EXPECT_NE(message, kWmKeyDown) << "key " << key;
+        EXPECT_NE(message, kWmKeyUp) << "key " << key;
+    }
+    App().services = saved;
+    window.Destroy();
 }
 
 TEST(AutomationTest, ScriptsParseOrSayWhichLineIsWrong) {

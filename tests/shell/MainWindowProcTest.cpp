@@ -15,6 +15,7 @@
 #include "shell/MainWindowMenu.h"
 #include "shell/MenuCommands.h"
 #include "shell/Parameters.h"
+#include "shell/RenderDevice.h"
 #include "shell/SceneFactory.h"
 #include "shell/SceneMachine.h"
 #include "shell/ShellState.h"
@@ -293,12 +294,21 @@ TEST_F(MainWindowProcTest, WheelAndScrollReachTheScene) {
 }
 
 TEST_F(MainWindowProcTest, ActivationIsTold) {
+    // Without a display (these tests' dummy driver) the window counts as active: the picture is
+    // never paused.
+    struct PauseRecorder : ComposeOnlyDevice {
+        std::vector<bool> paused;
+        void SetPaused(bool p) override { paused.push_back(p); }
+    } device;
+    App().services.device = &device;
     MainWindowProc(Msg(kWmActivate, kActivateInactive));
     EXPECT_FALSE(App().shell.active);
     MainWindowProc(Msg(kWmActivate, kActivateActive, 0, kModControl));
     EXPECT_TRUE(App().shell.active);
     EXPECT_TRUE(App().shell.ctrlAtActivation);
     EXPECT_EQ(log, (CallLog{"scene inactive", "scene active"}));
+    EXPECT_EQ(device.paused, (std::vector<bool>{false, false}));
+    App().services.device = nullptr;
 }
 
 TEST_F(MainWindowProcTest, ScreenSaverBlockedOutsideWindowMode) {
