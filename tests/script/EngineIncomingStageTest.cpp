@@ -5,6 +5,7 @@
 // snowy stage of its message, and the transition from it moves again.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct WipeCase {
         return (kind == 17 ? at.x : at.y) < edge;
     }
 };
+
+void PrintTo(const WipeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class EngineIncomingStageTest : public test::EngineEffectFixture,
                                 public ::testing::WithParamInterface<WipeCase> {
