@@ -162,7 +162,7 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
     // The id 0 (also what an "@" id reads as) makes room by clearing the whole stage.
     if (Key(id) == 0)
-        layers_.clear();
+        ClearCharLayers(0, 0, false);
     else
         EraseWithChildren(Key(id));
     Store(id, std::move(layer));

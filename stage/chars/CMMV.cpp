@@ -217,7 +217,7 @@ std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std
 bool CMMV::LoadMmv(const std::string& name, i32 id, i32 slot) {
     Unload();
     fileName_ = name, motionId_ = id, slot_ = slot;
-    // Signed: a motion picture of a negative id is drawn beneath the character layers.
+    // Signed: a motion picture of a negative id is drawn beneath the character layer of id 0.
     basePriority_ = Saturated(100 + 4 * static_cast<i64>(id));
     if (slot < 0 || slot > 9) return false;
     FileReader* reader = GetPictureArchiveReader(slot);
