@@ -233,22 +233,26 @@ TEST_F(EngineMotionPicturesAndMovesTest, ATrackOutOfRangeShowsNothingWhileTheOth
 struct MoveCase {
     const char* label;
     bool screenEffect;
+    const char* id;
     const char* wait;
     i32 xAfterAFrame;  // script x of Pim after the statement's frame
 };
 
 TEST_F(EngineMotionPicturesAndMovesTest, WithScreenEffectsOffAMoveLandsInItsFrame) {
     const MoveCase cases[] = {
-        {"OffLands", false, "off", 900},
-        {"OffWithWaitLandsWithoutWaiting", false, "on", 900},
-        {"OnWalks", true, "off", 300},
+        {"OffLands", false, "1", "off", 900},
+        {"OffWithWaitLandsWithoutWaiting", false, "1", "on", 900},
+        {"OffEveryLayerLands", false, "-1", "on", 900},
+        {"OffIdWithoutLayerMovesNothing", false, "@pim", "off", 300},
+        {"OnWalks", true, "1", "off", 300},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.label);
         parameters.SetScreenEffect(c.screenEffect);
         Run(std::string(".stage sea.png * 0 0\n.char load 1 pim.png\n.char pos 1 300 300\n"
-                        ".message 1 * * Here.\n.char move 1 900 300 linear linear 300 ") +
-            c.wait + "\n.message 2 * * There.\n.char pos 1 100 300\n.message 3 * * Back.\n");
+                        ".message 1 * * Here.\n.char move ") +
+            c.id + " 900 300 linear linear 300 " + c.wait +
+            "\n.message 2 * * There.\n.char pos 1 100 300\n.message 3 * * Back.\n");
         ReachMessage("Here.");
         // The click lets the move run; the clock stands still meanwhile.
         Click();
@@ -267,9 +271,9 @@ TEST_F(EngineMotionPicturesAndMovesTest, WithScreenEffectsOffAMoveLandsInItsFram
         if (c.screenEffect) continue;
         ReachMessage("There.");
         SaveGoOnAndLoad("There.", "Back.");
-        EXPECT_EQ(engine->GetCharLayerManager()->FindById(1)->GetX(), 900);
-        EXPECT_TRUE(Near(Compose().GetPixel(900, kCharRow), kPim))
-            << std::hex << screen.GetPixel(900, kCharRow);
+        EXPECT_EQ(engine->GetCharLayerManager()->FindById(1)->GetX(), c.xAfterAFrame);
+        EXPECT_TRUE(Near(Compose().GetPixel(c.xAfterAFrame, kCharRow), kPim))
+            << std::hex << screen.GetPixel(c.xAfterAFrame, kCharRow);
     }
 }
 
