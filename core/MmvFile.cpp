@@ -75,15 +75,21 @@ void ReadTrack(BlockReader& r, bool layout2, MmvTrack& t) {
     r.Skip(kMmvTrackSize2 - 108);
 }
 
-// Empty when the track can be shown, else what is wrong with it.
-std::string CheckTrack(const MmvTrack& t) {
-    if (static_cast<u64>(t.start) + t.length > kMmvMaxFrames) return "span past the frame limit";
+bool SpanOk(const MmvTrack& t) {
+    return static_cast<u64>(t.start) + t.length <= kMmvMaxFrames;
+}
+
+// Empty when the track can be shown, else why it shows nothing.
+std::string TrackFault(const MmvTrack& t) {
+    if (!SpanOk(t)) return "span past the frame limit";
     if (t.kind == kMmvBox && (!SideOk(t.rightFrom, t.rightTo) || !SideOk(t.bottomFrom, t.bottomTo)))
         return "box out of range";
-    if (!ScaleOk(t.scaleXFrom) || !ScaleOk(t.scaleYFrom) || !ScaleOk(t.scaleXTo) ||
-        !ScaleOk(t.scaleYTo))
-        return "scale out of range";
     return {};
+}
+
+bool ScalesOk(const MmvTrack& t) {
+    return ScaleOk(t.scaleXFrom) && ScaleOk(t.scaleYFrom) && ScaleOk(t.scaleXTo) &&
+           ScaleOk(t.scaleYTo);
 }
 
 }  // namespace
@@ -112,9 +118,11 @@ bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error) {
     for (i32 i = 0; i < tracks; ++i) {
         MmvTrack track;
         ReadTrack(r, layout2, track);
-        if (const std::string why = CheckTrack(track); !why.empty())
-            return error = "track " + std::to_string(i) + ": " + why, false;
-        out.length = std::max(out.length, track.start + track.length);
+        if (!ScalesOk(track))
+            return error = "track " + std::to_string(i) + ": scale out of range", false;
+        track.fault = TrackFault(track);
+        // A span past the limit would stretch the whole picture's timeline beyond count.
+        if (SpanOk(track)) out.length = std::max(out.length, track.start + track.length);
         out.tracks.push_back(track);
     }
     return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stage/CharacterPartHost.h"
 #include "stage/chars/CCharLayer.h"
@@ -40,6 +41,9 @@ class CCharLayerManager : public CharacterPartHosts {
         playbackSource_ = std::move(source);
     }
     MotionPlayback Playback() const;
+    // Whether timed moves take their time (the screen-effect setting), asked at each move;
+    // false lands every move on its target at once. Unset: they take their time.
+    void SetMoveTimingSource(std::function<bool()> source) { moveTiming_ = std::move(source); }
     CLayerManager& Compositor() const { return compositor_; }
 
     CCharLayer* CreateCharLayer(i32 id);
@@ -48,8 +52,9 @@ class CCharLayerManager : public CharacterPartHosts {
     CCharLayer* FindById(i32 id) const;
     // The motion picture under the id (not its absolute value), else null.
     CMMV* FindMotion(i32 id) const;
-    // Loads a motion picture for the id in the place of whatever the id held.
-    void LoadMotion(i32 id, const std::string& name);
+    // Loads a motion picture for the id in the place of whatever the id held (every layer for
+    // the id 0); returns what the load met that cannot be shown, one line each.
+    std::vector<std::string> LoadMotion(i32 id, const std::string& name);
     [[nodiscard]] bool ResizeLayer(i32 id, i32 w, i32 h);
     // Draws every shown layer into `background` (lowest priority first), then deletes them all;
     // layers made later are left out of screen captures. Null background: only the flag.
@@ -57,7 +62,8 @@ class CCharLayerManager : public CharacterPartHosts {
     CharacterPartHost* FindBySerial(u32 serial) override;
     // first 0: every layer; last 0: first alone. Children of deleted layers go too.
     void ClearCharLayers(i32 first, i32 last, bool motionsOnly);
-    // Adopts a made layer under the id (null only clears).
+    // Adopts a made layer under the id in the place of the id's layer and its children; the id 0
+    // takes the place of every layer. Null only clears.
     void ClearId(i32 id, std::unique_ptr<CCharLayer> layer);
     // Negative id: every layer. Children follow only when both displacements are non-zero.
     void MoveLayer(i32 id, const CCharLayer::Move& move);
@@ -101,12 +107,16 @@ class CCharLayerManager : public CharacterPartHosts {
     std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator Find(i32 id) const;
 
     void Adopt(CCharLayer& layer);
+    // Adopts a made layer under the id (null: nothing).
+    void Store(i32 id, std::unique_ptr<CCharLayer> layer);
+    void StartMove(CCharLayer& layer, const CCharLayer::Move& move, u32 now) const;
 
     CLayerManager& compositor_;
     bool excludeNew_ = false;
     // Before the layers: they tell the stage record about their end.
     CharStageSource stageSource_;
     std::function<MotionPlayback()> playbackSource_;
+    std::function<bool()> moveTiming_;
     std::map<i32, std::unique_ptr<CCharLayer>> layers_;
 };
 

@@ -440,6 +440,10 @@ class ScriptEngine : public MessagePanelHandler,
     void PresentNextStage();
     [[nodiscard]] bool StartStageTransition();
     void CaptureStages(ImageSurface* from, ImageSurface* to);
+    void CaptureIncomingStage(ImageSurface* to);
+    // While the transition runs: the incoming stage composed again when something on screen
+    // changed since the last frame.
+    void RecaptureIncomingStage();
     void EndStageTransition();
     AnimaterServices StageServices();
     // Gives each picture cache as many slots as its setting says, and its reader.

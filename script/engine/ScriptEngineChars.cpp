@@ -19,6 +19,8 @@ CCharLayerManager* ScriptEngine::GetCharLayerManager() {
         playback.stepInterval = interval > 0 ? static_cast<u32>(interval) : 1u;
         return playback;
     });
+    charLayers_->SetMoveTimingSource(
+        [this] { return Flag(&SystemParameters::GetScreenEffect, true); });
     return charLayers_.get();
 }
 

@@ -253,6 +253,7 @@ bool ScriptEngine::ServeSelect(bool& again) {
 
 bool ScriptEngine::ServeTransition() {
     if (!clickPending_ && !IsSkipKeyHeld()) {
+        RecaptureIncomingStage();
         if (transition_.RunStep(false)) return true;
     } else {
         transition_.RunStep(true);

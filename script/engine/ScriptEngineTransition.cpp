@@ -4,6 +4,7 @@
 // at once. The new stage is committed when it ends.
 #include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
+#include "graphics/layers/DirtyRectList.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
@@ -41,6 +42,25 @@ class IncomingCharacters {
     StageRecord* shown_;
     StageRecord* next_;
 };
+
+// While the transition runs, its own layer, above everything, is left out of the pictures of
+// the stages it goes between.
+class TransitionOutOfCapture {
+  public:
+    explicit TransitionOutOfCapture(TransitionScreen& screen) : screen_(screen) {
+        screen_.LeaveOutOfCaptures(true);
+    }
+    ~TransitionOutOfCapture() { screen_.LeaveOutOfCaptures(false); }
+    TransitionOutOfCapture(const TransitionOutOfCapture&) = delete;
+    TransitionOutOfCapture& operator=(const TransitionOutOfCapture&) = delete;
+
+  private:
+    TransitionScreen& screen_;
+};
+
+bool HoldsEntries(const DirtyRectList* dirty) {
+    return dirty && (dirty->IsFullScreen() || dirty->Count() > 0);
+}
 
 }  // namespace
 
@@ -88,8 +108,24 @@ bool ScriptEngine::StartStageTransition() {
 
 void ScriptEngine::CaptureStages(ImageSurface* from, ImageSurface* to) {
     // The screen as it stands, then the same with the next stage's layers in place of the
-    // shown ones; the shown set is back in the composition afterwards.
+    // shown ones.
     env_.layers->RenderLayersTo(from, true, false);
+    CaptureIncomingStage(to);
+}
+
+// The snow, the blinks and the animated pictures of the incoming stage go on while the
+// transition shows it: a frame in which something changed composes it again (the changes
+// since are what the dirty list holds, and the frame's composition still draws them beneath
+// the transition).
+void ScriptEngine::RecaptureIncomingStage() {
+    ImageSurface* to = transition_.To();
+    if (!nextStage_ || !Ready32(to) || !HoldsEntries(env_.layers->GetDirtyList())) return;
+    const TransitionOutOfCapture outOfCapture(transitionScreen_);
+    CaptureIncomingStage(to);
+}
+
+// The shown set is back in the composition afterwards.
+void ScriptEngine::CaptureIncomingStage(ImageSurface* to) {
     StageLayerSet& shown = stageLayerSets_[static_cast<size_t>(shownLayerSet_)];
     StageLayerSet& next = stageLayerSets_[static_cast<size_t>(shownLayerSet_ ^ 1)];
     shown.Show(false);

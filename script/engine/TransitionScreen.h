@@ -30,6 +30,9 @@ class TransitionScreen {
     bool IsShown() const { return layer_.visible; }
     // The picture changed: the next composition draws it again.
     void Invalidate();
+    // Leaves the layer out of the compositions made while the transition runs (the pictures of
+    // the stages it goes between), or takes it back in; the screen shows the same either way.
+    void LeaveOutOfCaptures(bool out) { layer_.composited = !out; }
 
   private:
     // The picture goes before the layer that shows it.

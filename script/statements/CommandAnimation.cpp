@@ -41,7 +41,11 @@ bool CommandAnimation::Parse(const TokenList& t) {
 }
 
 void CommandAnimation::Apply(CCharLayerManager& chars, bool skipHeld) {
-    if (kind == kLoad) return chars.LoadMotion(target, fileName);
+    if (kind == kLoad) {
+        for (const std::string& problem : chars.LoadMotion(target, fileName))
+            ReportRunError(problem);
+        return;
+    }
     // "clear" without an id works on id 1: the manager compares absolute ids.
     if (kind == kClear) return chars.ClearCharLayers(target, target, true);
     CMMV* motion = chars.FindMotion(target);

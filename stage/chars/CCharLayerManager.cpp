@@ -39,8 +39,11 @@ CMMV* CCharLayerManager::FindMotion(i32 id) const {
     return static_cast<CMMV*>(it->second.get());
 }
 
-void CCharLayerManager::LoadMotion(i32 id, const std::string& name) {
-    ClearId(id, CMMV::CreateOrUpdate(compositor_, name, id, kCharPictureSlot));
+std::vector<std::string> CCharLayerManager::LoadMotion(i32 id, const std::string& name) {
+    std::unique_ptr<CMMV> motion = CMMV::CreateOrUpdate(compositor_, name, id, kCharPictureSlot);
+    std::vector<std::string> problems = motion->LoadProblems();
+    ClearId(id, std::move(motion));
+    return problems;
 }
 
 bool CCharLayerManager::ResizeLayer(i32 id, i32 w, i32 h) {
@@ -157,7 +160,15 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
 }
 
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
-    EraseWithChildren(Key(id));
+    // The id 0 (also what an "@" id reads as) makes room by clearing the whole stage.
+    if (Key(id) == 0)
+        ClearCharLayers(0, 0, false);
+    else
+        EraseWithChildren(Key(id));
+    Store(id, std::move(layer));
+}
+
+void CCharLayerManager::Store(i32 id, std::unique_ptr<CCharLayer> layer) {
     if (!layer) return;
     Adopt(*layer);
     layer->SetId(Key(id));
@@ -169,7 +180,7 @@ void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
     if (id < 0) {
         for (auto& [key, layer] : layers_) {
             layer->SetVisible(true);
-            layer->StartMove(move, now);
+            StartMove(*layer, move, now);
         }
         return;
     }
@@ -177,7 +188,7 @@ void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
     if (!layer) return;
     layer->SetVisible(true);
     const Point from = layer->GetPosition();
-    layer->StartMove(move, now);
+    StartMove(*layer, move, now);
     const i32 dx = move.relative ? move.x : move.x - from.x;
     const i32 dy = move.relative ? move.y : move.y - from.y;
     // Children follow only a move along both axes; a move along one axis leaves them.
@@ -186,7 +197,12 @@ void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
     follow.x = dx, follow.y = dy, follow.relative = true, follow.blocking = false;
     for (auto& [key, child] : layers_)
         if (key != Key(id) && child->GetParent() == Key(id) && child->Main().composited)
-            child->StartMove(follow, now);
+            StartMove(*child, follow, now);
+}
+
+void CCharLayerManager::StartMove(CCharLayer& layer, const CCharLayer::Move& move, u32 now) const {
+    layer.StartMove(move, now);
+    if (moveTiming_ && !moveTiming_()) layer.FinishMove();
 }
 
 void CCharLayerManager::ShowById(i32 id, i32 x, i32 y, bool moveChildren) {
@@ -316,8 +332,12 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
     for (const auto& [key, line] : lines) {
         if (line.size() >= 2 && line[0] == 'M') {
             std::unique_ptr<CMMV> motion = CMMV::FromStateFields(compositor_, line.substr(2));
-            if (motion)
-                ClearId(key, std::move(motion));
+            // Restoring puts back what was saved: a motion picture under the key 0 does not
+            // clear the layers restored before it.
+            if (motion) {
+                EraseWithChildren(Key(key));
+                Store(key, std::move(motion));
+            }
             else
                 std::fprintf(stderr, "char: motion line of %d refused\n", key);
             continue;

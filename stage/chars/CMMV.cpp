@@ -104,6 +104,8 @@ void MMVMotion::Detach() {
 }
 
 void MMVMotion::Evaluate(u32 frame, Point origin) {
+    // A track the file got wrong shows nothing; the others play on.
+    if (!track_.fault.empty()) return;
     if (frame < track_.start ||
         static_cast<u64>(frame) >= static_cast<u64>(track_.start) + track_.length) {
         Detach();
@@ -160,16 +162,18 @@ void MMVMotion::ShowBox(double t, Point at) {
         return LerpInt(ColourByte(track_.colourTo, index), ColourByte(track_.colourFrom, index), t);
     };
     const u32 red = static_cast<u32>(channel(0) & 0xFF),
-              green = static_cast<u32>(channel(1) & 0xFF);
-    const u32 blue = static_cast<u32>(channel(2) & 0xFF);
+              green = static_cast<u32>(channel(1) & 0xFF),
+              blue = static_cast<u32>(channel(2) & 0xFF);
     const u32 alpha = static_cast<u32>(MmvDecodeAlpha(channel(3)));
     const Rect area{0, 0, LerpInt(track_.rightTo, track_.rightFrom, t),
                     LerpInt(track_.bottomTo, track_.bottomFrom, t)};
     CLayerManager& layers = owner_.Compositor();
     layers.InvalidateLayer(record_.get(), nullptr);
     box_->Clear();
-    // The file's bytes are red, green, blue: the fill takes them in that order.
-    box_->Fill(&area, red | green << 8 | blue << 16, alpha);
+    // The fill reads its colour with red in the low byte; the motion-picture files of this
+    // engine are made for the value red x 65536 + green x 256 + blue, so their first colour
+    // byte shows as blue and their third as red (MmvBoxColour writes them that way).
+    box_->Fill(&area, red << 16 | green << 8 | blue, alpha);
     layers.InvalidateLayer(record_.get(), nullptr);
     layers.SetPosition(record_.get(), &at, false);
 }
@@ -213,12 +217,13 @@ std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std
 bool CMMV::LoadMmv(const std::string& name, i32 id, i32 slot) {
     Unload();
     fileName_ = name, motionId_ = id, slot_ = slot;
-    basePriority_ = Saturated(100 + 4 * std::abs(static_cast<i64>(id)));  // the layer's own
+    // Signed: a motion picture of a negative id is drawn beneath the character layer of id 0.
+    basePriority_ = Saturated(100 + 4 * static_cast<i64>(id));
     if (slot < 0 || slot > 9) return false;
     FileReader* reader = GetPictureArchiveReader(slot);
     std::vector<u8> bytes;
     if (!reader || !ReadEntry(*reader, FileOf(name), bytes)) {
-        std::fprintf(stderr, "animation: cannot read \"%s\"\n", FileOf(name).c_str());
+        Note("\"" + FileOf(name) + "\" cannot be read");
         return false;
     }
     return LoadFromBytes(name, bytes.data(), bytes.size(), slot);
@@ -230,7 +235,7 @@ bool CMMV::LoadFromBytes(const std::string& name, const u8* data, size_t size, i
     MmvFile file;
     std::string error;
     if (!ParseMmv(data, size, file, error)) {
-        std::fprintf(stderr, "animation: \"%s\" refused: %s\n", name.c_str(), error.c_str());
+        Note("\"" + FileOf(name) + "\" refused: " + error);
         return false;
     }
     for (const std::string& resource : file.resources) {
@@ -239,16 +244,26 @@ bool CMMV::LoadFromBytes(const std::string& name, const u8* data, size_t size, i
         res.image = std::make_unique<ImageSurface>(1, 1, 32);
         if (!LoadPictureFromArchive(res.image.get(), slot, FolderOf(name) + resource, true) ||
             !res.image->GetWidth()) {
-            std::fprintf(stderr, "animation: picture \"%s\" missing\n", resource.c_str());
+            Note("\"" + FileOf(name) + "\": picture \"" + resource + "\" missing");
             res.image.reset();
         }
         resources_.push_back(std::move(res));
     }
-    for (const MmvTrack& track : file.tracks)
+    for (size_t i = 0; i < file.tracks.size(); ++i) {
+        const MmvTrack& track = file.tracks[i];
+        if (!track.fault.empty())
+            Note("\"" + FileOf(name) + "\" track " + std::to_string(i) + ": " + track.fault +
+                 ", it shows nothing");
         motions_.push_back(std::make_unique<MMVMotion>(*this, track));
+    }
     length_ = file.length;
     loaded_ = true;
     return true;
+}
+
+void CMMV::Note(const std::string& problem) {
+    std::fprintf(stderr, "animation: %s\n", problem.c_str());
+    problems_.push_back(problem);
 }
 
 void CMMV::Unload() {
@@ -257,6 +272,7 @@ void CMMV::Unload() {
     resources_.clear();
     loaded_ = false;
     fileName_.clear();
+    problems_.clear();
 }
 
 ImageSurface* CMMV::GetResource(i32 index) const {

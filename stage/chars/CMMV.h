@@ -101,9 +101,13 @@ class CMMV : public CCharLayer {
     // The picture of a resource index; null when out of range or not loaded.
     ImageSurface* GetResource(i32 index) const;
     const std::vector<std::unique_ptr<MMVMotion>>& Motions() const { return motions_; }
+    // What the loads met that cannot be shown (the file, a picture, a track), one line each.
+    const std::vector<std::string>& LoadProblems() const { return problems_; }
 
   private:
     void Evaluate(u32 frame);
+    // Logged and kept for LoadProblems.
+    void Note(const std::string& problem);
 
     bool loaded_ = false, playing_ = false, excluded_ = false;
     i32 loop_ = 1;
@@ -119,6 +123,7 @@ class CMMV : public CCharLayer {
     i32 basePriority_ = 100;
     std::vector<MMVres> resources_;
     std::vector<std::unique_ptr<MMVMotion>> motions_;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace vosk

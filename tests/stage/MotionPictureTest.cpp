@@ -2,6 +2,8 @@
 // frames, and playing on a clock moved by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/MmvFile.h"
 #include "graphics/ManualGraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
@@ -30,7 +32,7 @@ MmvFile TwoPictureFile(u32 format) {
     MmvTrack box;
     box.kind = kMmvBox, box.start = 20, box.length = 10;
     box.rightFrom = 8, box.rightTo = 16, box.bottomFrom = box.bottomTo = 4;
-    box.colourFrom = 0x000000FFu, box.colourTo = 0x000000FFu;  // red; alpha 0 shows 255
+    box.colourFrom = box.colourTo = MmvBoxColour(0xFF, 0, 0, 0);  // red; alpha 0 shows 255
     file.tracks.push_back(box);
     return file;
 }
@@ -61,7 +63,6 @@ TEST(MmvFile, BadFilesAreRefused) {
         return bytes;
     };
     const size_t trackCountAt = 12 + std::string("a.png b.wav c.png ").size();
-    const size_t firstTrack = trackCountAt + 4;
     struct Case {
         const char* what;
         std::vector<u8> bytes;
@@ -73,9 +74,6 @@ TEST(MmvFile, BadFilesAreRefused) {
         {"resource count", with(8, 0x7FFFFFFFu)},
         {"track count", with(trackCountAt, 4)},
         {"huge track count", with(trackCountAt, 0x40000000u)},
-        {"box too wide", with(firstTrack + 2 * 76 + 52, 100000)},
-        {"negative box", with(firstTrack + 2 * 76 + 60, 0xFFFFFFFFu)},
-        {"span overflow", with(firstTrack + 12, 0xFFFFFFF0u)},
         {"no name end", std::vector<u8>(good.begin(), good.begin() + 14)},
     };
     for (const Case& c : cases) {
@@ -83,6 +81,34 @@ TEST(MmvFile, BadFilesAreRefused) {
         std::string error;
         EXPECT_FALSE(ParseMmv(c.bytes.data(), c.bytes.size(), out, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+// A track whose span or box is out of range is read with its fault; the length counts the spans
+// in range only.
+TEST(MmvFile, TracksOutOfRangeKeepTheirFault) {
+    struct Case {
+        const char* what;
+        size_t track;
+        std::function<void(MmvTrack&)> spoil;
+        u32 length;
+    } cases[] = {
+        {"box too wide", 2, [](MmvTrack& t) { t.rightTo = 100000; }, 60},
+        {"negative box", 2, [](MmvTrack& t) { t.bottomFrom = -1; }, 60},
+        {"span overflow", 0, [](MmvTrack& t) { t.length = 0xFFFFFFF0u; }, 30},
+        {"start overflow", 2, [](MmvTrack& t) { t.start = 0x7FFFFFFFu; }, 60},
+    };
+    for (const Case& c : cases) {
+        MmvFile file = TwoPictureFile(kMmvLayout1);
+        c.spoil(file.tracks[c.track]);
+        const std::vector<u8> bytes = paz::WriteMmv(file);
+        MmvFile out;
+        std::string error;
+        ASSERT_TRUE(ParseMmv(bytes.data(), bytes.size(), out, error)) << c.what << ": " << error;
+        ASSERT_EQ(out.tracks.size(), 3u) << c.what;
+        for (size_t i = 0; i < out.tracks.size(); ++i)
+            EXPECT_EQ(out.tracks[i].fault.empty(), i != c.track) << c.what << ", track " << i;
+        EXPECT_EQ(out.length, c.length) << c.what;
     }
 }
 
@@ -194,16 +220,66 @@ TEST_F(MotionPlayTest, AnimationOffShowsTheLastFrame) {
     EXPECT_TRUE(motion->IsPlaying());
 }
 
+// The stored bytes go to the fill as red x 65536 + green x 256 + blue: the first byte shows as
+// blue, the third as red.
 TEST_F(MotionPlayTest, BoxesFillWithTheirColour) {
+    struct Case {
+        u32 stored, shown;
+    } cases[] = {
+        {0x000000FFu, 0xFF0000FFu},
+        {0x0000FF00u, 0xFF00FF00u},
+        {0x00FF0000u, 0xFFFF0000u},
+        {MmvBoxColour(0xFF, 0xB0, 0x40, 0), 0xFFFFB040u},
+        {MmvBoxColour(0x12, 0x34, 0x56, 129), 0x80123456u},
+    };
+    for (const Case& c : cases) {
+        MmvFile file = TwoPictureFile(kMmvLayout2);
+        file.tracks[2].colourFrom = file.tracks[2].colourTo = c.stored;
+        reader.Put("op\\wave\\wave.mmv", paz::WriteMmv(file));
+        const auto motion = CMMV::CreateOrUpdate(compositor, "op\\wave", 1, kCharPictureSlot);
+        motion->Play(true, MotionPlayback{});
+        clock.SetTicks(34);  // frame 20: the box's first frame, t = 0.1
+        motion->UpdateMotions(false, 1);
+        const LayerEntry* box = motion->Motions()[2]->Record();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetDrawSurface()->GetWidth(), 16);
+        EXPECT_EQ(box->GetDrawSurface()->GetPixel(0, 0), c.shown) << std::hex << c.stored;
+        EXPECT_EQ(box->GetDrawSurface()->GetPixel(8, 0), 0u);  // right edge at 8 + 0.1 * 8
+        clock.SetTicks(0);
+    }
+}
+
+// A motion picture's tracks draw at 100 + 4 x id plus their offset: a negative id goes beneath
+// the character layer of id 0 (at 100).
+TEST_F(MotionPlayTest, TheBasePriorityFollowsTheSignedId) {
+    struct Case {
+        i32 id, priority;
+    } cases[] = {{2, 108}, {0, 100}, {-1, 96}, {-3, 88}, {INT32_MIN, INT32_MIN}};
+    for (const Case& c : cases) {
+        const auto motion = CMMV::CreateOrUpdate(compositor, "op\\wave", c.id, kCharPictureSlot);
+        motion->Play(true, MotionPlayback{});
+        const LayerEntry* first = motion->Motions()[0]->Record();
+        ASSERT_NE(first, nullptr) << c.id;
+        EXPECT_EQ(first->priority, c.priority) << c.id;
+        EXPECT_EQ(motion->GetBasePriority(), c.priority) << c.id;
+    }
+}
+
+// A track out of range shows nothing and says so; the other tracks play.
+TEST_F(MotionPlayTest, ATrackOutOfRangeShowsNothingWhileTheOthersPlay) {
+    MmvFile file = TwoPictureFile(kMmvLayout2);
+    file.tracks[2].rightTo = 100000;
+    reader.Put("op\\wave\\wave.mmv", paz::WriteMmv(file));
     const auto motion = CMMV::CreateOrUpdate(compositor, "op\\wave", 1, kCharPictureSlot);
+    ASSERT_TRUE(motion->IsLoaded());
+    ASSERT_EQ(motion->LoadProblems().size(), 1u);
+    EXPECT_NE(motion->LoadProblems()[0].find("op\\wave\\wave.mmv\" track 2: box out of range"),
+              std::string::npos)
+        << motion->LoadProblems()[0];
     motion->Play(true, MotionPlayback{});
-    clock.SetTicks(34);  // frame 20: the box's first frame, t = 0.1
+    clock.SetTicks(42);  // frame 25: tracks 0 and 2 in their spans
     motion->UpdateMotions(false, 1);
-    const LayerEntry* box = motion->Motions()[2]->Record();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetDrawSurface()->GetWidth(), 16);
-    EXPECT_EQ(box->GetDrawSurface()->GetPixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(box->GetDrawSurface()->GetPixel(8, 0), 0u);  // right edge at 8 + 0.1 * 8
+    EXPECT_EQ(Shown(*motion), std::vector<i32>{0});
 }
 
 TEST_F(MotionPlayTest, MissingOrEmptyFilesDrawNothing) {

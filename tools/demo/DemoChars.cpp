@@ -58,8 +58,9 @@ std::vector<u8> GullsFile() {
     glint.kind = kMmvBox, glint.start = 0, glint.length = 180;
     glint.xFrom = 20, glint.xTo = 120, glint.yFrom = glint.yTo = 70;
     glint.rightFrom = 30, glint.rightTo = 90, glint.bottomFrom = glint.bottomTo = 4;
-    // Bytes red, green, blue, alpha + 1.
-    glint.colourFrom = 0x50'40'B0'FFu, glint.colourTo = 0x01'60'D0'FFu;
+    // Orange fading to a paler orange; alpha stored + 1.
+    glint.colourFrom = MmvBoxColour(0xFF, 0xB0, 0x40, 0x50);
+    glint.colourTo = MmvBoxColour(0xFF, 0xD0, 0x60, 0x01);
     // A track of a kind that shows nothing runs past the others: the last frame, where the
     // picture stops, is empty sky.
     MmvTrack rest;

@@ -1,0 +1,281 @@
+// Motion pictures and character moves through the engine, on a clock the test holds still: a
+// ".animation load" of the id 0 clears the stage first, a motion picture of a negative id goes
+// beneath the characters, its colour boxes show the colours they were made with, a track the
+// file got wrong shows nothing while the others play, and with the screen effects off a move
+// lands at once. A saved game brings each back as it was on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/ArchiveSet.h"
+#include "graphics/ManualGraphicsClock.h"
+#include "graphics/layers/LayerDoubleBuffer.h"
+#include "graphics/pictures/PictureArchives.h"
+#include "stage/CCharLayerManager.h"
+#include "stage/chars/CMMV.h"
+#include "storystate/SavedGameFile.h"
+#include "support/TempDir.h"
+#include "tests/script/CharacterFixtures.h"
+#include "tests/script/EngineStageFixture.h"
+#include "tests/stage/StageTestSupport.h"
+
+namespace vosk {
+namespace {
+
+using chartest::Near;
+using chartest::SolidPng;
+
+constexpr i32 kW = ScriptEngine::kScreenWidth;
+constexpr i32 kH = ScriptEngine::kScreenHeight;
+constexpr u32 kSea = 0xFF2060A0u;
+constexpr u32 kPim = 0xFFE03030u;
+constexpr u32 kGull = 0xFF30E030u;
+// A character picture is 40 x 60 and stands on script y 300: its middle row.
+constexpr i32 kCharRow = kH - 300 - 30;
+
+class EngineMotionPicturesAndMovesTest : public test::EngineStageFixture {
+  protected:
+    EngineMotionPicturesAndMovesTest() {
+        SetGraphicsClock(&held);
+        doubleBuffer.BuildLayerBuffers();
+        backgrounds.reader.Put("sea.png", SolidPng(kW, kH, kSea));
+        chars.reader.Put("pim.png", SolidPng(40, 60, kPim));
+        chartest::PutMotionPicture(chars.reader, "gulls", 30, kGull);
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.log = [this](const std::string& line) { log.push_back(line); };
+        };
+    }
+    // The engine goes first: it still reaches the dirty list and the pictures below.
+    ~EngineMotionPicturesAndMovesTest() override {
+        engine.reset();
+        SetGraphicsClock(nullptr);
+    }
+    // A fresh engine on the script (each under a name of its own: the archive keeps the first
+    // entry of a name).
+    void Run(const std::string& script) {
+        engine.reset();
+        const std::string name = "test" + std::to_string(++runs) + ".sc";
+        archive.Add(name, script);
+        Start(name);
+    }
+    void ReachMessage(const std::string& text) {
+        ASSERT_TRUE(RunUntil(kStateClick)) << "waiting for " << text;
+        ASSERT_EQ(engine->GetMessageText(), text);
+    }
+    void NextMessage(const std::string& text) {
+        Click();
+        ASSERT_TRUE(engine->Update());
+        Tick();
+        ReachMessage(text);
+    }
+    // Saves at the message on screen, goes on to `later`, loads and comes back to `text`.
+    void SaveGoOnAndLoad(const std::string& text, const std::string& later) {
+        const std::string path = folder.path() + "/q.sav";
+        ASSERT_TRUE(engine->SaveGame(path, kSaveTag, "q", -1)) << engine->GetSaveError();
+        NextMessage(later);
+        ASSERT_TRUE(engine->RestoreFromSave(path, kSaveTag)) << engine->GetSaveError();
+        ReachMessage(text);
+    }
+    // A motion picture of one colour box, `box` wide and high, at (x, y) for 30 frames.
+    void PutBoxPicture(const std::string& name, i32 x, i32 y, i32 box, u32 stored) {
+        MmvFile file;
+        file.format = kMmvLayout1;
+        MmvTrack track;
+        track.kind = kMmvBox, track.length = 30;
+        track.xFrom = track.xTo = x, track.yFrom = track.yTo = y;
+        track.rightFrom = track.rightTo = track.bottomFrom = track.bottomTo = box;
+        track.colourFrom = track.colourTo = stored;
+        file.tracks = {track};
+        chars.reader.Put(name + "\\" + name + ".mmv", paz::WriteMmv(file));
+    }
+    bool Logged(const std::string& part) const {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    }
+
+    ManualGraphicsClock held;
+    stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
+    stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
+    LayerDoubleBuffer doubleBuffer{layers};
+    test::TempDir folder;
+    std::vector<std::string> log;
+    int runs = 0;
+};
+
+// ---- ".animation load" in the place of what the id held ----
+
+struct LoadCase {
+    const char* label;
+    const char* id;
+    bool pimStays;
+    i32 key;  // where the motion picture is kept
+};
+
+TEST_F(EngineMotionPicturesAndMovesTest, LoadingAMotionPictureClearsWhatItsIdHeld) {
+    const LoadCase cases[] = {
+        {"Id0ClearsTheStage", "0", false, 0},
+        {"AtIdReadsAs0", "@gulls", false, 0},
+        {"OtherIdKeepsPim", "2", true, 2},
+        {"NegativeIdKeepsPim", "-2", true, 2},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Run(std::string(".stage sea.png * 0 0\n.char load 1 pim.png\n.char pos 1 300 300\n"
+                        ".animation load 3 gulls\n.message 1 * Mira before\n.animation load ") +
+            c.id +
+            " gulls\n.message 2 * Mira after\n.char load 1 pim.png\n"
+            ".message 3 * Mira later\n");
+        ReachMessage("before");
+        ASSERT_TRUE(Near(Compose().GetPixel(300, kCharRow), kPim));
+        NextMessage("after");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "played" : "loaded");
+            const CCharLayerManager& layersOf = *engine->GetCharLayerManager();
+            EXPECT_EQ(layersOf.FindById(1) != nullptr, c.pimStays);
+            EXPECT_EQ(layersOf.FindMotion(3) != nullptr, c.pimStays) << "the other motion picture";
+            EXPECT_NE(layersOf.FindMotion(c.key), nullptr);
+            EXPECT_TRUE(Near(Compose().GetPixel(300, kCharRow), c.pimStays ? kPim : kSea))
+                << std::hex << screen.GetPixel(300, kCharRow);
+            if (round == 0) SaveGoOnAndLoad("after", "later");
+        }
+    }
+}
+
+// ---- how a motion picture is drawn ----
+
+struct DrawCase {
+    const char* label;
+    i32 id;
+    u32 stored;  // the box's colour as the file holds it
+    u32 onPim;   // the colour where the box covers Pim (character id 0)
+    u32 offPim;  // where it covers only the sea
+};
+
+// Pim (id 0, drawn at 100) and a box over her: a negative id draws the box beneath her. The
+// script cannot play a motion picture of a negative id (play looks the id up as it is written);
+// the player turning the animation setting off shows every motion picture's last frame, which
+// the next ".animation" records for the saved game.
+TEST_F(EngineMotionPicturesAndMovesTest, BoxesDrawByTheirSignedIdInTheirMadeColours) {
+    const DrawCase cases[] = {
+        {"AboveFromId1", 1, MmvBoxColour(0x20, 0x80, 0xE0, 0), 0xFF2080E0u, 0xFF2080E0u},
+        {"BeneathFromIdMinus1", -1, MmvBoxColour(0x20, 0x80, 0xE0, 0), kPim, 0xFF2080E0u},
+        {"FirstByteShowsAsBlue", 1, 0x000000FFu, 0xFF0000FFu, 0xFF0000FFu},
+        {"ThirdByteShowsAsRed", -2, 0x00FF0000u, kPim, 0xFFFF0000u},
+    };
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The box spans x 260 to 360: Pim stands between 280 and 320.
+        PutBoxPicture("box", 260, kCharRow - 10, 100, c.stored);
+        parameters.SetAnimation(true);
+        const std::string id = std::to_string(c.id);
+        Run(".stage sea.png * 0 0\n.char load 0 pim.png\n.char pos 0 300 300\n.animation load " +
+            id + " box\n.message 1 * * Box.\n.animation loop " + id +
+            " 1\n.message 2 * * Shown.\n.animation clear 0\n.message 3 * * Gone.\n");
+        ReachMessage("Box.");
+        parameters.SetAnimation(false);
+        engine->ApplyAnimationSetting();
+        NextMessage("Shown.");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "shown" : "loaded");
+            Compose();
+            EXPECT_TRUE(Near(screen.GetPixel(300, kCharRow), c.onPim))
+                << std::hex << screen.GetPixel(300, kCharRow);
+            EXPECT_TRUE(Near(screen.GetPixel(340, kCharRow), c.offPim))
+                << std::hex << screen.GetPixel(340, kCharRow);
+            if (round == 0) SaveGoOnAndLoad("Shown.", "Gone.");
+        }
+    }
+}
+
+// One track of the file reaches past the frame limit, one is a box too wide for any screen:
+// each shows nothing, the script's line is named in the log, and the good track plays.
+TEST_F(EngineMotionPicturesAndMovesTest, ATrackOutOfRangeShowsNothingWhileTheOthersPlay) {
+    MmvFile file;
+    file.format = kMmvLayout1;
+    file.resources = {"dot.png"};
+    MmvTrack dot;
+    dot.kind = kMmvImage, dot.length = 30, dot.xFrom = dot.xTo = 500, dot.yFrom = dot.yTo = 100;
+    MmvTrack endless = dot;
+    endless.xFrom = endless.xTo = 200, endless.start = 10, endless.length = 0xFFFFFFF0u;
+    MmvTrack wide;
+    wide.kind = kMmvBox, wide.length = 30, wide.rightFrom = 100000, wide.rightTo = 10;
+    wide.bottomFrom = wide.bottomTo = 10;
+    file.tracks = {endless, dot, wide};
+    chars.reader.Put("odd\\dot.png", SolidPng(16, 16, kGull));
+    chars.reader.Put("odd\\odd.mmv", paz::WriteMmv(file));
+    Run(".stage sea.png * 0 0\n.animation load 1 odd\n.animation play 1\n.message 1 * * Odd.\n"
+        ".animation clear 1\n.message 2 * * Gone.\n");
+    ReachMessage("Odd.");
+    EXPECT_TRUE(Logged("test1.sc line 2")) << (log.empty() ? "" : log.front());
+    EXPECT_TRUE(Logged("track 0: span past the frame limit"));
+    EXPECT_TRUE(Logged("track 2: box out of range"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "played" : "loaded");
+        const CMMV* odd = engine->GetCharLayerManager()->FindMotion(1);
+        ASSERT_NE(odd, nullptr);
+        EXPECT_EQ(odd->GetLength(), 30u) << "the endless span does not count";
+        held.AdvanceTicks(20);  // frame 12: inside every span
+        Frames(1);
+        EXPECT_EQ(odd->Motions()[0]->Record(), nullptr);
+        EXPECT_EQ(odd->Motions()[2]->Record(), nullptr);
+        EXPECT_TRUE(Near(Compose().GetPixel(508, 108), kGull))
+            << std::hex << screen.GetPixel(508, 108);
+        EXPECT_TRUE(Near(screen.GetPixel(208, 108), kSea));
+        if (round == 0) SaveGoOnAndLoad("Odd.", "Gone.");
+    }
+}
+
+// ---- moves and the screen-effect setting ----
+
+struct MoveCase {
+    const char* label;
+    bool screenEffect;
+    const char* id;
+    const char* wait;
+    i32 xAfterAFrame;  // script x of Pim after the statement's frame
+};
+
+TEST_F(EngineMotionPicturesAndMovesTest, WithScreenEffectsOffAMoveLandsInItsFrame) {
+    const MoveCase cases[] = {
+        {"OffLands", false, "1", "off", 900},
+        {"OffWithWaitLandsWithoutWaiting", false, "1", "on", 900},
+        {"OffEveryLayerLands", false, "-1", "on", 900},
+        {"OffIdWithoutLayerMovesNothing", false, "@pim", "off", 300},
+        {"OnWalks", true, "1", "off", 300},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        parameters.SetScreenEffect(c.screenEffect);
+        Run(std::string(".stage sea.png * 0 0\n.char load 1 pim.png\n.char pos 1 300 300\n"
+                        ".message 1 * * Here.\n.char move ") +
+            c.id + " 900 300 linear linear 300 " + c.wait +
+            "\n.message 2 * * There.\n.char pos 1 100 300\n.message 3 * * Back.\n");
+        ReachMessage("Here.");
+        // The click lets the move run; the clock stands still meanwhile.
+        Click();
+        for (int i = 0; i < 50 && engine->GetMessageText() != "There."; ++i)
+            ASSERT_TRUE(engine->Update());
+        ASSERT_EQ(engine->GetMessageText(), "There.");
+        const CCharLayer* pim = engine->GetCharLayerManager()->FindById(1);
+        ASSERT_NE(pim, nullptr);
+        EXPECT_EQ(pim->GetPosition().x, c.xAfterAFrame);
+        EXPECT_EQ(engine->GetCharLayerManager()->IsAnyMoving(), c.screenEffect);
+        EXPECT_NE(engine->GetState(), kStateCharacters);
+        Compose();
+        for (const i32 x : {300, 900})
+            EXPECT_TRUE(Near(screen.GetPixel(x, kCharRow), x == c.xAfterAFrame ? kPim : kSea))
+                << std::hex << screen.GetPixel(x, kCharRow) << " at " << std::dec << x;
+        if (c.screenEffect) continue;
+        ReachMessage("There.");
+        SaveGoOnAndLoad("There.", "Back.");
+        EXPECT_EQ(engine->GetCharLayerManager()->FindById(1)->GetX(), c.xAfterAFrame);
+        EXPECT_TRUE(Near(Compose().GetPixel(c.xAfterAFrame, kCharRow), kPim))
+            << std::hex << screen.GetPixel(c.xAfterAFrame, kCharRow);
+    }
+}
+
+}  // namespace
+}  // namespace vosk
