@@ -133,7 +133,12 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     }
 
     // From here nothing can fail.
-    if (state_ == kStatePanelFade || state_ == kStatePanelDone) state_ = kStateRun;
+    // A panel change under way ends here: a saved mode equal to the one it brings in changes
+    // nothing below, and would leave both layouts half faded.
+    if (state_ == kStatePanelFade || state_ == kStatePanelDone) {
+        messagePanel_.FinishCrossFade();
+        state_ = kStateRun;
+    }
     StopVoice();
     std::string kept;
     const bool keep = gameStore_->Get(kKeptVariable, kept) == 0;
@@ -172,6 +177,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     skipDisabled_ = false;
     backlogRequested_ = false;
     clickPending_ = false;
+    // A line that was to go on by itself when the load came does not pass that to the saved one.
+    noWaitAfterMessage_ = false;
     playMode_ = kPlayNormal;
     messageId_ = -1;
     lastQuickSaveIndex_ = -1;

@@ -322,7 +322,7 @@ class ScriptEngine : public MessagePanelHandler,
     void OnPageEscape() override;
     void OnTimedWaitEscape() override;
     void OnVoiceWaitEscape() override;
-    void OnWaitFlagEscape() override {}
+    void OnWaitFlagEscape() override;
     void OnSubCommand(const std::string& text) override;
     // MessagePanelHandler: the lip-sync speaker.
     void OnSpeakerChanged(const std::string& key) override { speakerKey_ = key; }
@@ -369,6 +369,8 @@ class ScriptEngine : public MessagePanelHandler,
     i32 GetMessageId() const { return messageId_; }
     const std::string& GetMessageText() const { return messageText_; }
     const std::string& GetMessageName() const { return messageName_; }
+    // The speaker the message window named last (its lip-sync key).
+    const std::string& GetSpeakerKey() const { return speakerKey_; }
     // The past state shown while the backlog view is open (null otherwise).
     const ScriptEngineContext* GetShownPastState() const {
         return inBacklog_ ? backlogContext_ : nullptr;
@@ -467,6 +469,8 @@ class ScriptEngine : public MessagePanelHandler,
     void OnBacklogClick(i32 x, i32 y);
     void SelectBacklogLine(i32 y);
     void ReplayBacklogVoice();
+    // A line of a multi-line entry names its own speaker; a single entry keeps the one it has.
+    void ShowBacklogSpeaker(const CLog& entry, i32 line);
     void PlayBacklogVoice(const CLog& entry, i32 line);
     // Movies (ScriptEngineMovie.cpp): the music settings filled in, the movie played.
     void RunMovie(MovieRequest request);

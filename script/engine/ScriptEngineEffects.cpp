@@ -30,8 +30,10 @@ void ScriptEngine::CenterBreathEffect(const std::string& name, LayerEntry* part)
     const i32 width = picture->GetWidth();
     const i32 height = picture->GetHeight();
     const Point at = part->position;
-    if (at.x + width >= 0 && at.y + height >= 0)
-        breath->SetSource(name, at.x + width / 2, at.y + height / 2);
+    // A part wholly off the left or the top of the screen does not breathe; its last puff
+    // place is no longer where it stands.
+    if (at.x + width < 0 || at.y + height < 0) return;
+    breath->SetSource(name, at.x + width / 2, at.y + height / 2);
     // Puffs age on the clock the effect is stepped with.
     breath->SetCenter(name, env_.ticks->effectTicks.load());
 }

@@ -101,6 +101,9 @@ bool ScriptEngine::OnKey(int key) {
 bool ScriptEngine::OnBacklogKey(int key) {
     switch (key) {
         case kKeyReturn:
+            // The line's own speaker first, so the mouths follow the voice about to be heard.
+            if (const CLog* entry = backlog_.GetEntry(backlogIndex_))
+                ShowBacklogSpeaker(*entry, backlogLine_);
             ReplayBacklogVoice();
             return true;
         case kKeyEscape:

@@ -267,6 +267,12 @@ void ScriptEngine::OnTimedWaitEscape() {
     env_.ticks->waitCountdown = 10;
 }
 
+// "\a": once typed out, the line goes on by itself instead of waiting for a click (a later "\w"
+// takes that back).
+void ScriptEngine::OnWaitFlagEscape() {
+    noWaitAfterMessage_ = true;
+}
+
 void ScriptEngine::OnVoiceWaitEscape() {
     resumeState_ = kStateTyping;
     state_ = kStateVoiceWait;

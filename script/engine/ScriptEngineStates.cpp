@@ -368,8 +368,12 @@ void ScriptEngine::ServeBacklogVoice() {
         backlogVoicePlayed_ = true;
         return;
     }
-    messagePanel_.SetSpeakerName(entry->GetText2(backlogVoiceLine_), true);
+    ShowBacklogSpeaker(*entry, backlogVoiceLine_);
     PlayBacklogVoice(*entry, backlogVoiceLine_++);
+}
+
+void ScriptEngine::ShowBacklogSpeaker(const CLog& entry, i32 line) {
+    if (entry.IsMultiLine()) messagePanel_.SetSpeakerName(entry.GetText2(line), true);
 }
 
 bool ScriptEngine::ServeBacklogEnter(bool& again) {

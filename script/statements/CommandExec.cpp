@@ -7,10 +7,8 @@ namespace vosk {
 
 bool CommandExec::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) {
-        ReportIgnoredLine(".exec needs a name");
-        return true;
-    }
+    // A bare ".exec" still runs: the caches are emptied and the scene gets an empty request.
+    if (tokens.empty()) return true;
     name_ = tokens[0];
     for (size_t i = 1; i < tokens.size(); ++i) {
         if (i > 1) arguments_ += ' ';
@@ -21,7 +19,7 @@ bool CommandExec::Parse(const TokenList& tokens) {
 
 bool CommandExec::Execute() {
     ScriptEngine* engine = GetEngine();
-    if (!engine || GetTokens().empty()) return true;
+    if (!engine) return true;
     // What the scene is asked to do may change pictures on disk: none is kept from before.
     engine->EmptyImageCaches();
     if (!engine->Env().currentScene) return true;

@@ -1,10 +1,11 @@
 // The stage's timed moves and what ends them, driven by packed scripts through the engine: the
 // wide scroll pans the stage picture, a click turns running rotations to their end, a stage
-// change drops rotations and ends a running scroll; ".exec" empties the picture caches, which
-// hold as many pictures as the settings say; stand positions at the ends of the 32-bit range are
-// placed without wrapping round.
+// change drops rotations and ends a running scroll; ".exec" (bare or not) empties the picture
+// caches, which hold as many pictures as the settings say, and asks the scene; stand positions
+// at the ends of the 32-bit range are placed without wrapping round.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "shell/Parameters.h"
+#include "shell/Scene.h"
 #include "stage/AnimaterNames.h"
 #include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
@@ -179,11 +181,44 @@ i32 CachedPictures(const SurfaceCache& cache) {
     return n;
 }
 
-TEST_F(EngineStageMovesTest, ExecEmptiesThePictureCaches) {
+// What ".exec" hands the current scene: "name|arguments".
+class RequestScene : public Scene {
+  public:
+    void OnExec(const std::string& name, const std::string& arguments) override {
+        requests.push_back(name + "|" + arguments);
+    }
+    std::vector<std::string> requests;
+};
+
+struct ExecCase {
+    const char* name;
+    const char* line;
+    const char* request;
+};
+
+void PrintTo(const ExecCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EngineExecTest : public EngineStageMovesTest,
+                       public ::testing::WithParamInterface<ExecCase> {
+  protected:
+    EngineExecTest() { scene = &requests; }
+    // The engine goes before the scene it may still ask.
+    ~EngineExecTest() override {
+        engine.reset();
+        scene = nullptr;
+    }
+
+    RequestScene requests;
+};
+
+TEST_P(EngineExecTest, ExecEmptiesThePictureCachesAndAsksTheScene) {
+    const ExecCase& c = GetParam();
     stands.reader.Put("st.png", PatternPng(200, 300, 4));
-    archive.Add("test.sc",
-                ".stage sky.png 0 0 plain.png 0 0 st.png 500\n.message 1 * * Before.\n"
-                ".exec refresh\n.message 2 * * After.\n");
+    archive.Add("test.sc", std::string(".stage sky.png 0 0 plain.png 0 0 st.png 500\n"
+                                       ".message 1 * * Before.\n") +
+                               c.line + "\n.message 2 * * After.\n");
     Start("test.sc");
     ASSERT_TRUE(RunUntil(kStateClick));
     ASSERT_GT(CachedPictures(engine->GetImageCache(0)), 0);
@@ -194,7 +229,17 @@ TEST_F(EngineStageMovesTest, ExecEmptiesThePictureCaches) {
     ASSERT_EQ(engine->GetMessageText(), "After.");
     EXPECT_EQ(CachedPictures(engine->GetImageCache(0)), 0);
     EXPECT_EQ(CachedPictures(engine->GetImageCache(1)), 0);
+    EXPECT_EQ(requests.requests, std::vector<std::string>{c.request});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EngineExecTest,
+    ::testing::Values(ExecCase{"NameAndArguments", ".exec refresh now please", "refresh|now please"},
+                      ExecCase{"NameOnly", ".exec refresh", "refresh|"},
+                      // Without a name the caches go all the same, and the scene is asked with
+                      // an empty request.
+                      ExecCase{"Bare", ".exec", "|"}),
+    [](const ::testing::TestParamInfo<ExecCase>& info) { return info.param.name; });
 
 // The caches take their sizes from "sysparams.txt" as the engine starts: after four stages of
 // four pictures and four stands each cache keeps only the latest pictures that fit.

@@ -163,9 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredLineCase{"DeleteVarWithoutAName", ".deleteVar",
                         "Script error: a.sc line 2 (.deleteVar): .deleteVar needs a variable "
                         "name; the line does nothing"},
-        IgnoredLineCase{"ExecWithoutAName", ".exec",
-                        "Script error: a.sc line 2 (.exec): .exec needs a name; the line does "
-                        "nothing"},
         IgnoredLineCase{"PragmaWithoutAMode", ".pragma",
                         "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
                         "does nothing"},
