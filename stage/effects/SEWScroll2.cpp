@@ -75,15 +75,11 @@ bool SEWScroll2::BeforeUpdate(u32 now) {
     return true;
 }
 
-void SEWScroll2::LoadPictures() {
-    TakePictures();
-}
-
 void SEWScroll2::Restore(void* /*stageRecord*/) {
-    if (Stage() && Stage()->HasStage()) TakePictures();
+    if (Stage() && Stage()->HasStage()) LoadPictures();
 }
 
-void SEWScroll2::TakePictures() {
+void SEWScroll2::LoadPictures() {
     EffectStage* stage = Stage();
     if (stage->ForegroundBlends()) moveFront_ = true;
     if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) TakeFarPicture();

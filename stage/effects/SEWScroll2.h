@@ -49,7 +49,6 @@ class SEWScroll2 : public WideScroll {
   private:
     void ReadCharList(const std::string& list);
     i32 ReadRatio() const;
-    void TakePictures();
 
     i32 count_;
     i32 speed_;
