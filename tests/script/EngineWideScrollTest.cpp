@@ -69,6 +69,7 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("far.png", PatternPng(2000, kH, 7));
         backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
+        backgrounds.reader.Put("short.png", PatternPng(kW + 100, kH - 140, 5));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
         stands.reader.Put("veil.png", VeilPng(1500, kH));
     }
@@ -169,6 +170,30 @@ TEST_F(EngineWideScrollTest, OnTheDeviceTheStripsAreDrawnThereToTheProcessorsPic
             worst = std::max(worst, std::abs(channel(onDevice.pixels[i], shift) -
                                              channel(processor.pixels[i], shift)));
     EXPECT_LE(worst, kDeviceRounding);
+}
+
+// Over a background shorter than the screen the window's row stays above its top, and a
+// negative ratio from the script moves the far picture against the near one; a save and load
+// brings both back.
+TEST_F(EngineWideScrollTest, ShortBackgroundAndNegativeRatioHoldThroughALoad) {
+    archive.Add("test.sc",
+                ".set wscroll2Ratio = -3\n.stage short.png far.png 0 0 posts.png 512\n"
+                ".effect WScroll2 * 40 30\n.message 1 * * Hi.\n");
+    test::TempDir saves;
+    Start("test.sc");
+    for (const bool loaded : {false, true}) {
+        Frames(20);
+        ASSERT_NE(engine->GetEffect(), nullptr) << loaded;
+        auto& scroll = static_cast<SEWScroll2&>(*engine->GetEffect());
+        EXPECT_EQ(scroll.RatioInUse(), -3) << loaded;
+        EXPECT_GT(scroll.Offset(), 6) << loaded;
+        EXPECT_EQ(scroll.FarX(), -(scroll.Offset() / 3)) << loaded << ": three pixels, one back";
+        EXPECT_EQ(engine->GetViewOffset(), (Point{0, -140})) << loaded;
+        if (loaded) break;
+        ASSERT_TRUE(engine->SaveGame(saves / "s.sav", kSaveTag, "c", -1)) << engine->GetSaveError();
+        engine->StartEffect("", "", 0, 0, 0);
+        ASSERT_TRUE(engine->RestoreFromSave(saves / "s.sav", kSaveTag)) << engine->GetSaveError();
+    }
 }
 
 // A picture the stage cannot give shows as opaque green (far) or red (near) through the
