@@ -198,9 +198,12 @@ class ScriptEngine : public MessagePanelHandler,
     void StepEffect();
     // Gives an effect being made the engine's stage picture.
     void BindEffectStage(EffectServices& services);
-    void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3);
-    // Issues a context's effect request again (a fading or ending one stops the effect), then
-    // hands a kept or new effect the stage being built when there is one.
+    // `place` (the script and line of the request, when a line made it) leads the log lines of
+    // a new effect, so a picture it misses or a number it cannot use points back to the line.
+    void StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2, i32 i3,
+                     const std::string& place = {});
+    // Issues a context's effect request again as stored, then hands a kept or new effect the
+    // stage being built when there is one.
     void RestartEffect(const ScriptEngineContext& from, StageRecord* extra);
     // Deletes the running effect but keeps its request, so a save still holds it.
     void DeleteEffect();

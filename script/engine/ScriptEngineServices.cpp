@@ -194,7 +194,7 @@ void ScriptEngine::StepEffect() {
 }
 
 void ScriptEngine::StartEffect(const std::string& name, const std::string& param, i32 i1, i32 i2,
-                               i32 i3) {
+                               i32 i3, const std::string& place) {
     const bool sameRequest = context_->effMethod == name && context_->effFilename == param &&
                              context_->effCount == i1 && context_->effSpeed == i2 &&
                              context_->effParam == i3;
@@ -214,6 +214,10 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
         EffectServices services = env_.effects;
         if (!services.random) services.random = &effectRandom_;
         BindEffectStage(services);
+        if (!place.empty() && services.log)
+            services.log = [log = services.log, place](const std::string& line) {
+                log(place + ": " + line);
+            };
         if (!effect_ || !effect_->AdoptRequest(request)) {
             // The old effect goes first, so the new one gets the effect layer's surface.
             effect_.reset();
@@ -246,9 +250,10 @@ void ScriptEngine::HideEffectForCapture(bool hidden) {
 }
 
 void ScriptEngine::RestartEffect(const ScriptEngineContext& from, StageRecord* extra) {
-    const bool stopped = from.effMethod == "end" || from.effMethod == "fadeout";
+    // The request goes again as it was stored: a "fadeout" or "end" repeated leaves the effect
+    // winding down or waiting for its stage clear, and the context keeps saying so.
     // Copies: StartEffect rewrites the engine's own context, which `from` may be.
-    const std::string name = stopped ? std::string() : from.effMethod;
+    const std::string name = from.effMethod;
     const std::string param = from.effFilename;
     StartEffect(name, param, from.effCount, from.effSpeed, from.effParam);
     if (extra && effect_) effect_->Restore(extra);

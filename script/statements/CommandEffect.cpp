@@ -17,7 +17,7 @@ bool CommandEffect::Parse(const TokenList& tokens) {
 
 bool CommandEffect::Execute() {
     if (ScriptEngine* engine = GetEngine())
-        engine->StartEffect(effectName_, fileName_, count_, speed_, param_);
+        engine->StartEffect(effectName_, fileName_, count_, speed_, param_, Where());
     return true;
 }
 

@@ -23,9 +23,11 @@ i32 ParticleEffect::TakeTicks(u32 now) {
     return static_cast<i32>(std::min<i64>(dt, 1 << 20));
 }
 
-i32 ParticleEffect::CapLongStep(i32 dt) const {
+std::optional<i32> ParticleEffect::TakeCappedTicks(u32 now) {
     constexpr i32 kLongestStep = 20;
-    return dt > kLongestStep ? std::max(Services().DrawInterval(), 1) : dt;
+    const i32 dt = TakeTicks(now);
+    if (dt == 0) return std::nullopt;
+    return dt > kLongestStep ? Services().DrawInterval() : dt;
 }
 
 void ParticleEffect::StepFade(i32 dt) {

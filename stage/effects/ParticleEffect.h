@@ -4,6 +4,7 @@
 // ends. Both ramps start slowly and speed up, as the counter behind them grows.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "graphics/pictures/ImageSurface.h"
 #include "stage/effects/ScreenEffect.h"
@@ -23,9 +24,10 @@ class ParticleEffect : public ScreenEffect {
     // interval); the first update steps one tick
     // whatever the interval. A positive answer moves lastTime to now.
     i32 TakeTicks(u32 now);
-    // A step longer than 20 ticks (a pause, a dragged window) counts as one drawing interval,
-    // so the particles do not jump.
-    i32 CapLongStep(i32 dt) const;
+    // As TakeTicks, but a step longer than 20 ticks (a pause, a dragged window) counts as the
+    // drawing interval, so the particles do not jump; with an interval of 0 that update draws
+    // them where they stand. Nothing when the update is skipped.
+    std::optional<i32> TakeCappedTicks(u32 now);
     // Advances the fade by dt ticks.
     void StepFade(i32 dt);
     // Ends the effect once a requested fade-out has reached nothing.

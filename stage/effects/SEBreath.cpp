@@ -65,8 +65,9 @@ void SEBreath::SetCenter(const std::string& name, u32 now) {
 }
 
 void SEBreath::Update(u32 now) {
-    const i32 dt = CapLongStep(TakeTicks(now));
-    if (dt == 0) return;
+    const std::optional<i32> ticks = TakeCappedTicks(now);
+    if (!ticks) return;
+    const i32 dt = *ticks;
     StepFade(dt);
     ImageSurface* target = DrawSurface();
     if (puffs_.empty() || !target) return;

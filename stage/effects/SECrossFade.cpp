@@ -1,6 +1,7 @@
 #include "stage/effects/SECrossFade.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "graphics/pixels/PixelRoutines.h"
@@ -25,6 +26,23 @@ std::vector<std::string> SplitNames(const std::string& text) {
     }
 }
 
+// Below this level every channel that differs between the pictures is already pushed to 0 or
+// 255 (a difference of 1 moves by 256), so the level need not fall further.
+constexpr i32 kLowestLevel = -65536;
+
+// A level below 0 carries the blend on past the "from" picture, away from the "to" one: each
+// colour byte from + floor((to - from) x level / 256), held to 0..255, alpha 255.
+void ExtrapolateRow(u8* out, const u8* from, const u8* to, i32 count, i32 level) {
+    for (i32 i = 0; i < count * 4; ++i) {
+        if (i % 4 == 3) {
+            out[i] = 255;
+            continue;
+        }
+        const i64 moved = (static_cast<i64>(to[i]) - from[i]) * level >> 8;
+        out[i] = static_cast<u8>(std::clamp<i64>(from[i] + moved, 0, 255));
+    }
+}
+
 }  // namespace
 
 void BlendCrossFade(ImageSurface* out, const ImageSurface& from, const ImageSurface& to,
@@ -36,8 +54,8 @@ void BlendCrossFade(ImageSurface* out, const ImageSurface& from, const ImageSurf
     if (width <= 0 || out->GetBitsPerPixel() != 32 || from.GetBitsPerPixel() != 32 ||
         to.GetBitsPerPixel() != 32)
         return;
-    const auto fade = ActivePixelRoutines().fade_8888_8888_8888;
-    const i32 amount = std::clamp(level, 0, 255);
+    const auto fade = level < 0 ? ExtrapolateRow : ActivePixelRoutines().fade_8888_8888_8888;
+    const i32 amount = std::min(level, 255);
     for (i32 y = 0; y < height; ++y)
         fade(out->PixelAddress(0, y), from.PixelAddress(0, y), to.PixelAddress(0, y), width,
              amount);
@@ -76,10 +94,7 @@ SECrossFade::~SECrossFade() {
 
 void SECrossFade::Setup(const std::string& text, i32 levelStep, i32 interval) {
     for (const std::string& name : SplitNames(text)) LoadPicture(name);
-    // A step below 1 would never reach the next picture (or blend outside the two); the fade
-    // then holds the first picture.
-    if (levelStep < 0) Services().Log("Cross fade: a negative level step holds the first picture.");
-    levelStep_ = std::max(levelStep, 0);
+    levelStep_ = levelStep;
     interval_ = interval;
     from_ = Cursor{0, true};
     to_ = Cursor{1, true};
@@ -128,7 +143,10 @@ void SECrossFade::Update(u32 now) {
         from_.Step(pictures_.size());
         to_.Step(pictures_.size());
     }
-    level_ += levelStep_;
+    // A negative step never reaches the next picture: the level keeps falling, the blend
+    // moving ever further from it.
+    level_ = static_cast<i32>(
+        std::clamp<i64>(static_cast<i64>(level_) + levelStep_, kLowestLevel, INT32_MAX));
     Show();
 }
 

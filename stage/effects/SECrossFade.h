@@ -69,8 +69,8 @@ class SECrossFade2 : public SECrossFade {
     std::string GetClassName() const override { return "SECrossFade2"; }
 };
 
-// Each colour byte of `out` becomes from + floor((to - from) x level / 256), alpha 255, over the
-// part the three pictures share; level is 0 to 255.
+// Each colour byte of `out` becomes from + floor((to - from) x level / 256), held to 0..255,
+// alpha 255, over the part the three pictures share; level is at most 255.
 void BlendCrossFade(ImageSurface* out, const ImageSurface& from, const ImageSurface& to, i32 level);
 
 }  // namespace vosk

@@ -96,8 +96,9 @@ void SEFirefly::Update(u32 now) {
     if (IsFinished()) return;
     ImageSurface* target = DrawSurface();
     if (!target) return;
-    const i32 dt = CapLongStep(TakeTicks(now));
-    if (dt == 0) return;
+    const std::optional<i32> ticks = TakeCappedTicks(now);
+    if (!ticks) return;
+    const i32 dt = *ticks;
     target->Clear();
     StepFade(dt);
     for (i32 i = 0; i < liveCount_ && i < static_cast<i32>(lights_.size()); ++i) {

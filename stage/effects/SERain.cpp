@@ -47,24 +47,26 @@ void SERain::FadeOut() {
     fadeCounter_ = 0;
 }
 
-i32 SERain::TakeTicks(u32 now) {
+std::optional<i32> SERain::TakeTicks(u32 now) {
     i64 dt = 1;
     if (lastTime_ >= 0) {
         dt = std::llabs(static_cast<i64>(now) - lastTime_);
-        if (dt < Services().DrawInterval()) return 0;
-        if (!sideways_ && dt < kRainFrameTicks) return 0;
+        if (dt < Services().DrawInterval()) return std::nullopt;
+        if (!sideways_ && dt < kRainFrameTicks) return std::nullopt;
     }
-    if (sideways_ && dt == 0) return 0;
+    // Sideways rain is held only by the drawing interval: at an interval of 0 a second update
+    // in the same tick moves the streaks again.
     lastTime_ = now;
-    return static_cast<i32>(std::min<i64>(std::max<i64>(dt, 1), 1 << 20));
+    return static_cast<i32>(std::min<i64>(dt, 1 << 20));
 }
 
 void SERain::Update(u32 now) {
     if (IsFinished()) return;
     ImageSurface* target = DrawSurface();
     if (!target) return;
-    const i32 dt = TakeTicks(now);
-    if (dt == 0) return;
+    const std::optional<i32> ticks = TakeTicks(now);
+    if (!ticks) return;
+    const i32 dt = *ticks;
     fadeCounter_ = std::min(fadeCounter_ + (sideways_ ? dt : 1), 1 << 24);
     toDraw_.clear();
     InvalidateDrawn(true);

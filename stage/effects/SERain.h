@@ -3,6 +3,7 @@
 // "RainH" drives them sideways across the screen and copes with long pauses between frames.
 // A streak's strength is fixed when it is spawned, so the fade-in shows as fainter streaks.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/Rect.h"
@@ -31,8 +32,8 @@ class SERain : public ScreenEffect {
     i32 Opacity() const { return opacity_; }
 
   private:
-    // Ticks to step, or 0 to skip this update.
-    i32 TakeTicks(u32 now);
+    // Ticks to step (0 possible for sideways rain), or nothing to skip this update.
+    std::optional<i32> TakeTicks(u32 now);
     void Spawn(Streak& streak, bool anywhere);
     // Queues the streak's line when both its ends lie on the screen, and records where.
     void Draw(Streak& streak);

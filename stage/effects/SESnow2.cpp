@@ -87,8 +87,9 @@ void SESnow2::Update(u32 now) {
     if (IsFinished()) return;
     ImageSurface* target = DrawSurface();
     if (!target) return;
-    const i32 dt = CapLongStep(TakeTicks(now));
-    if (dt == 0) return;
+    const std::optional<i32> ticks = TakeCappedTicks(now);
+    if (!ticks) return;
+    const i32 dt = *ticks;
     if (keepTrails_)
         trails_.Fade(target);
     else

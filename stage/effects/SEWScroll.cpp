@@ -70,9 +70,8 @@ void SEWScroll::Update(u32 now) {
     lastClock_ = now;
     const i64 x = OffsetX();
     const i32 y = OffsetY();
-    // The first step always draws: a window that starts where it stays would show nothing.
-    if (drawn_ && x == lastX_ && y == lastY_) return;
-    drawn_ = true;
+    // A window that has not moved is not drawn again; until its first move the stage shows.
+    if (x == lastX_ && y == lastY_) return;
     lastX_ = static_cast<i32>(x);
     lastY_ = y;
     Draw(target, x, y);

@@ -31,7 +31,6 @@ class SEWScroll : public ScreenEffect {
     void Draw(ImageSurface* target, i64 x, i32 y);
 
     i64 lastClock_ = -1;
-    bool drawn_ = false;
     i64 elapsed_ = 0;
     i32 startX_ = 0;
     i32 lastX_ = 0, lastY_ = 0;

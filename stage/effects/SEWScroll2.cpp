@@ -75,27 +75,20 @@ bool SEWScroll2::BeforeUpdate(u32 now) {
     return true;
 }
 
-bool SEWScroll2::LoadPictures() {
-    return TakePictures();
-}
-
 void SEWScroll2::Restore(void* /*stageRecord*/) {
-    if (Stage() && Stage()->HasStage() && !TakePictures()) running_ = false;
+    if (Stage() && Stage()->HasStage()) LoadPictures();
 }
 
-bool SEWScroll2::TakePictures() {
+void SEWScroll2::LoadPictures() {
     EffectStage* stage = Stage();
     if (stage->ForegroundBlends()) moveFront_ = true;
-    if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) {
-        if (!TakeFarPicture()) return false;
-    }
+    if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) TakeFarPicture();
     const std::string stand = stage->FirstStandName();
     drawNear_ = !stand.empty();
     if (!drawNear_)
         near_.Release();
     else if (!near_.IsReady() || near_.GetName() != stand)
         TakeNearPicture(stand);
-    return true;
 }
 
 void SEWScroll2::BeforeDraw() {
@@ -113,8 +106,9 @@ void SEWScroll2::Pan(i64 /*delta*/) {
     const i32 across = std::abs(static_cast<i32>(extraWidth_ * swing));
     const i32 down = std::abs(static_cast<i32>(extraHeight_ * swing));
     const i32 charDown = std::abs(static_cast<i32>(charExtraHeight_ * swing));
-    // The window reads the background's own rows: never above its top.
-    const i32 row = std::max(stage->BackgroundSize().y - kH - down, 0);
+    // Over a background shorter than the screen the row lies above its top; the stage keeps
+    // every window it renders inside its picture.
+    const i32 row = stage->BackgroundSize().y - kH - down;
     stage->SetViewOffset({0, row});
     if (moveFront_) stage->SetForegroundOffset({across, down});
     if (hasCharList_) {
@@ -122,8 +116,10 @@ void SEWScroll2::Pan(i64 /*delta*/) {
         for (const CharRecord& record : charRecords_)
             stage->MoveCharLayer(record.id, {record.position.x, record.position.y - charRow});
     }
+    // Both windows are rendered at the background's row, so the foreground keeps its place
+    // over the background while it pans.
     stage->RenderScroll({0, row}, false, false);
-    if (moveFront_) stage->RenderScroll({across, down}, true, false);
+    if (moveFront_) stage->RenderScroll({0, row}, true, false);
 }
 
 void SEWScroll2::AfterDraw() {

@@ -33,7 +33,7 @@ class SEWScroll2 : public WideScroll {
 
   protected:
     bool BeforeUpdate(u32 now) override;
-    bool LoadPictures() override;
+    void LoadPictures() override;
     void AfterFirstLoad() override { scrollPosition_ = baseX_; }
     i32 ScrollSpeed() const override { return speed_; }
     i32 Ratio() const override { return ratio_; }
@@ -49,7 +49,6 @@ class SEWScroll2 : public WideScroll {
   private:
     void ReadCharList(const std::string& list);
     i32 ReadRatio() const;
-    [[nodiscard]] bool TakePictures();
 
     i32 count_;
     i32 speed_;

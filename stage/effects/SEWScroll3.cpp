@@ -17,10 +17,9 @@ SEWScroll3::SEWScroll3(const EffectServices& services, const std::string& /*text
     if (scrollSpeed_ == 0) services.Log("Wide scroll: speed 0 holds the pictures still.");
 }
 
-bool SEWScroll3::LoadPictures() {
-    if (!TakeFarPicture()) return false;
+void SEWScroll3::LoadPictures() {
+    TakeFarPicture();
     TakeNearPicture(Stage()->FirstStandName());
-    return true;
 }
 
 Point SEWScroll3::SwingOffset(Point pictureSize, i32 period) {

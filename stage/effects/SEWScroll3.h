@@ -20,7 +20,7 @@ class SEWScroll3 : public WideScroll {
     i32 ForegroundPeriod() const { return speed_; }
 
   protected:
-    bool LoadPictures() override;
+    void LoadPictures() override;
     i32 ScrollSpeed() const override { return scrollSpeed_; }
     void Pan(i64 delta) override;
 

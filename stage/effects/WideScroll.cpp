@@ -103,15 +103,21 @@ bool WideScroll::StandsStill(const ImageSurface& picture) {
     return EndsWithIgnoringAsciiCase(picture.GetName(), "_fixed.png");
 }
 
-bool WideScroll::TakeFarPicture() {
+void WideScroll::ShowFault(ImageSurface* picture, u32 colorRef) {
+    // A picture that cannot be had shows as a plain screen of its colour, so the fault is seen
+    // and the scroll still runs; its empty name lets the next stage try again.
+    if (picture->Create(kW, kH, 32)) picture->Fill(nullptr, colorRef, 255);
+    picture->SetName("");
+}
+
+void WideScroll::TakeFarPicture() {
     const std::string name = Stage()->StagePictureName();
-    if (name.empty() || !Stage()->CopyStagePicture(&far_) || far_.GetBitsPerPixel() != 32) {
-        Log("Wide scroll: the stage has no picture \"" + name + "\" to scroll.");
-        far_.Release();
-        return false;
+    if (!name.empty() && Stage()->CopyStagePicture(&far_) && far_.GetBitsPerPixel() == 32) {
+        far_.SetName(name);
+        return;
     }
-    far_.SetName(name);
-    return true;
+    Log("Wide scroll: the stage picture \"" + name + "\" is missing; green stands in for it.");
+    ShowFault(&far_, kFarFault);
 }
 
 void WideScroll::TakeNearPicture(const std::string& standName) {
@@ -120,27 +126,22 @@ void WideScroll::TakeNearPicture(const std::string& standName) {
         near_.SetName(standName);
         return;
     }
-    if (!standName.empty()) Log("Wide scroll: the stand picture \"" + standName + "\" is missing.");
-    near_.Release();
-    near_.SetName(standName);
+    Log("Wide scroll: the stand picture \"" + standName + "\" is missing; red stands in for it.");
+    ShowFault(&near_, kNearFault);
 }
 
 void WideScroll::Update(u32 now) {
     if (!BeforeUpdate(now)) return;
     ImageSurface* target = DrawSurface();
     if (!target || static_cast<i64>(now) == lastTime_ || !running_) return;
-    const bool first = firstUpdate_;
-    if (first) {
+    if (firstUpdate_) {
         firstUpdate_ = false;
         if (!Stage() || !Stage()->HasStage()) {
             Log("Wide scroll: there is no stage to scroll.");
             running_ = false;
             return;
         }
-        if (!LoadPictures()) {
-            running_ = false;
-            return;
-        }
+        LoadPictures();
         if (!Stage()->TopLeftOrigin()) baseX_ = near_.GetWidth() / 2;
         AfterFirstLoad();
         lastTime_ = -1;
@@ -150,16 +151,17 @@ void WideScroll::Update(u32 now) {
     }
     const i64 offset = static_cast<i64>(ScrollSpeed()) * ticks_ / 10;
     const i64 delta = offset - lastOffset_;
-    // The first frame always draws: a slow scroll would show the stage until it had moved.
-    if (!first && std::llabs(delta) < LeastChange()) return;
+    // Until the first change large enough is drawn, the stage itself shows under the layer.
+    if (std::llabs(delta) < LeastChange()) return;
     remainder_ += delta;
     lastOffset_ = offset;
     const i32 ratio = Ratio();
-    if (ratio < 1) {
-        if (!ratioLogged_) Log("Wide scroll: a ratio below 1 holds the far picture still.");
+    if (ratio == 0) {
+        if (!ratioLogged_) Log("Wide scroll: a ratio of 0 holds the far picture still.");
         ratioLogged_ = true;
         remainder_ = 0;
     } else if (std::llabs(remainder_) > ratio) {
+        // A negative ratio moves the far picture against the near one.
         if (!FarStandsStill()) farX_ += remainder_ / ratio;
         remainder_ %= ratio;
     }

@@ -47,11 +47,12 @@ class WideScroll : public ScreenEffect {
   protected:
     // Every update, before the guards; false: the update stops here (a pause).
     virtual bool BeforeUpdate(u32 /*now*/) { return true; }
-    // The first update: takes the pictures from the stage; false stops the scroll.
-    virtual bool LoadPictures() = 0;
+    // The first update: takes the pictures from the stage.
+    virtual void LoadPictures() = 0;
     virtual void AfterFirstLoad() {}
     virtual i32 ScrollSpeed() const = 0;
-    // The divisor between the near and the far motion; below 1 the far picture stands still.
+    // The divisor between the near and the far motion; at 0 the far picture stands still, below
+    // it moves against the near one.
     virtual i32 Ratio() const { return kFixedRatio; }
     virtual bool FarStandsStill() const { return false; }
     virtual bool NearStandsStill() const { return false; }
@@ -62,15 +63,19 @@ class WideScroll : public ScreenEffect {
     // The least change of the offset that is drawn.
     virtual i64 LeastChange() const { return kLeastChange; }
 
-    // The stage picture (false and a log line when the stage has none) and the first stand
-    // (an empty near picture when there is none or it cannot be built).
-    [[nodiscard]] bool TakeFarPicture();
+    // The stage picture and the first stand; one that cannot be had is logged and becomes a
+    // screen of opaque green (far) or red (near).
+    void TakeFarPicture();
     void TakeNearPicture(const std::string& standName);
+    static void ShowFault(ImageSurface* picture, u32 colorRef);
     EffectStage* Stage() const;
     LayerEntry* EffectLayer() const { return GetLayer(); }
     static bool StandsStill(const ImageSurface& picture);
 
     static constexpr i32 kFixedRatio = 5;
+    // The colours of a missing far and near picture (red in the low byte).
+    static constexpr u32 kFarFault = 0x00FF00;
+    static constexpr u32 kNearFault = 0x0000FF;
     static constexpr i64 kLeastChange = 2;
 
     i32 baseX_ = 0;

@@ -13,6 +13,8 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/effects/SEWScroll2.h"
+#include "storystate/SavedGameFile.h"
+#include "support/TempDir.h"
 #include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
@@ -29,6 +31,13 @@ using test::PatternPng;
 // How far a colour channel the device blends may lie from the processor's: the device rounds each
 // product to nearest where the processor's rows truncate.
 constexpr int kDeviceRounding = 3;
+
+// Each colour channel within `most` of the wanted one.
+bool ChannelsWithin(u32 shown, u32 wanted, int most) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(shown >> shift & 0xFF) - int(wanted >> shift & 0xFF)) > most) return false;
+    return true;
+}
 
 // A window frame: opaque and tagged round a clear pane.
 std::vector<u8> WindowFramePng(u32 width, u32 height, u32 tag) {
@@ -60,6 +69,7 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("far.png", PatternPng(2000, kH, 7));
         backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
+        backgrounds.reader.Put("short.png", PatternPng(kW + 100, kH - 140, 5));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
         stands.reader.Put("veil.png", VeilPng(1500, kH));
     }
@@ -162,15 +172,86 @@ TEST_F(EngineWideScrollTest, OnTheDeviceTheStripsAreDrawnThereToTheProcessorsPic
     EXPECT_LE(worst, kDeviceRounding);
 }
 
-TEST_F(EngineWideScrollTest, ScrollWithoutAStagePictureDrawsNothing) {
+// Over a background shorter than the screen the window's row stays above its top, and a
+// negative ratio from the script moves the far picture against the near one; a save and load
+// brings both back.
+TEST_F(EngineWideScrollTest, ShortBackgroundAndNegativeRatioHoldThroughALoad) {
     archive.Add("test.sc",
-                ".stage hills.png * 0 0\n.effect WScroll3 * 40 40 30\n"
-                ".message 1 * * Hi.\n");
+                ".set wscroll2Ratio = -3\n.stage short.png far.png 0 0 posts.png 512\n"
+                ".effect WScroll2 * 40 30\n.message 1 * * Hi.\n");
+    test::TempDir saves;
     Start("test.sc");
-    Frames(10);
-    ASSERT_NE(engine->GetEffect(), nullptr);
-    EXPECT_FALSE(static_cast<WideScroll&>(*engine->GetEffect()).Running());
-    EXPECT_NEAR(Compose().GetPixel(kW / 2, kH / 2) & 0xFF, 9u, 1) << "the stage shows";
+    for (const bool loaded : {false, true}) {
+        Frames(20);
+        ASSERT_NE(engine->GetEffect(), nullptr) << loaded;
+        auto& scroll = static_cast<SEWScroll2&>(*engine->GetEffect());
+        EXPECT_EQ(scroll.RatioInUse(), -3) << loaded;
+        EXPECT_GT(scroll.Offset(), 6) << loaded;
+        EXPECT_EQ(scroll.FarX(), -(scroll.Offset() / 3)) << loaded << ": three pixels, one back";
+        EXPECT_EQ(engine->GetViewOffset(), (Point{0, -140})) << loaded;
+        if (loaded) break;
+        ASSERT_TRUE(engine->SaveGame(saves / "s.sav", kSaveTag, "c", -1)) << engine->GetSaveError();
+        engine->StartEffect("", "", 0, 0, 0);
+        ASSERT_TRUE(engine->RestoreFromSave(saves / "s.sav", kSaveTag)) << engine->GetSaveError();
+    }
+}
+
+// A picture the stage cannot give shows as opaque green (far) or red (near) through the
+// background's clear pane, the log names it and the line that asked for the scroll, and a save
+// and load brings the same screen back.
+TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad) {
+    struct Case {
+        const char* stage;
+        const char* effect;
+        u32 pane;  // red in the low byte
+        const char* missing;
+    };
+    const Case cases[] = {
+        {".stage window.png * 0 0", ".effect WScroll2 * 40 30", 0x00FF00, "stage picture \"\""},
+        {".stage window.png * 0 0", ".effect WScroll3 * 40 40 30", 0x0000FF, "stand picture"},
+        {".stage window.png far.png 0 0 gone.png 512", ".effect WScroll2 * 40 30", 0x0000FF,
+         "gone.png"}};
+    std::vector<std::string> logged;
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        LendEffectLayer(env);
+        env.log = [&](const std::string& line) { logged.push_back(line); };
+        env.effects.log = env.log;
+    };
+    test::TempDir saves;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string script = "s" + std::to_string(++n) + ".sc";
+        archive.Add(script, std::string(c.stage) + "\n" + c.effect + "\n.message 1 * * Hi.\n");
+    }
+    n = 0;
+    for (const Case& c : cases) {
+        const std::string script = "s" + std::to_string(++n) + ".sc";
+        logged.clear();
+        Start(script);
+        Frames(20);
+        ASSERT_NE(engine->GetEffect(), nullptr) << c.effect;
+        EXPECT_TRUE(static_cast<WideScroll&>(*engine->GetEffect()).Running()) << c.effect;
+        const u32 want = 0xFF000000u | (c.pane & 0xFF) << 16 | (c.pane & 0xFF00);
+        // Red blended over green and the stage layer's blend may each take a step off.
+        EXPECT_TRUE(ChannelsWithin(Compose().GetPixel(kW / 2, kH / 2), want, 2))
+            << std::hex << Compose().GetPixel(kW / 2, kH / 2) << " " << c.effect;
+        const auto named = std::find_if(logged.begin(), logged.end(), [&](const std::string& l) {
+            return l.find(c.missing) != std::string::npos;
+        });
+        ASSERT_NE(named, logged.end()) << c.effect;
+        EXPECT_NE(named->find(script + " line 2"), std::string::npos) << *named;
+
+        const std::string save = saves / (script + ".sav");
+        ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "c", -1)) << engine->GetSaveError();
+        engine->StartEffect("", "", 0, 0, 0);
+        ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+        Frames(20);
+        ASSERT_NE(engine->GetEffect(), nullptr) << c.effect;
+        EXPECT_TRUE(ChannelsWithin(Compose().GetPixel(kW / 2, kH / 2), want, 2))
+            << std::hex << Compose().GetPixel(kW / 2, kH / 2) << " " << c.effect
+            << " after the load";
+        engine.reset();
+    }
 }
 
 }  // namespace

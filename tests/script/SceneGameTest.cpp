@@ -586,6 +586,47 @@ TEST_F(SceneGameEffectTest, AcceptedSettingsStopAndBringBackTheEffectAtOnce) {
     EXPECT_EQ(scene->GetEngine()->GetEffect()->GetClassName(), "SESnow");
 }
 
+// Accepted settings repeat the stored request as it stands: after "fadeout" or "end" the crossing
+// goes on (its lamps keep changing) and the context still says so, in a save too. A load of that
+// save stops the effect, as any stopped request does, and keeps the request.
+TEST_F(SceneGameEffectTest, AcceptedSettingsRepeatAFadeoutOrEndAsStored) {
+    for (const std::string stop : {"fadeout", "end"})
+        archive.Add(stop + ".sc",
+                    ".effect Crossing\n.message 1 * * One.\n.effect " + stop +
+                        "\n.message 2 * * Two.\n");
+    for (const std::string stop : {"fadeout", "end"}) {
+        auto scene = MakeScene(stop + ".sc");
+        ASSERT_TRUE(scene->Start());
+        ScriptEngine& engine = *scene->GetEngine();
+        for (int i = 0; i < 500 && engine.GetContext()->effMethod != stop; ++i) {
+            ASSERT_TRUE(scene->Update());
+            if (engine.GetState() == kStateClick) engine.OnClick(true, 500, 300);
+            clock.OnTick();
+        }
+        ASSERT_EQ(engine.GetContext()->effMethod, stop);
+        ScreenEffect* const crossing = engine.GetEffect();
+        ASSERT_NE(crossing, nullptr) << stop;
+        ASSERT_EQ(crossing->GetClassName(), "SECrossing");
+
+        scene->OnConfigChanged(0);
+        EXPECT_EQ(engine.GetEffect(), crossing) << stop << ": the lamps go on";
+        EXPECT_EQ(engine.GetContext()->effMethod, stop);
+        for (int i = 0; i < 60; ++i) {
+            ASSERT_TRUE(scene->Update());
+            clock.OnTick();
+        }
+        EXPECT_EQ(engine.GetEffect(), crossing) << stop;
+
+        const std::string save = saves / (stop + ".sav");
+        ASSERT_TRUE(engine.SaveGame(save, kSaveTag, "c", -1)) << engine.GetSaveError();
+        ASSERT_TRUE(engine.RestoreFromSave(save, kSaveTag)) << engine.GetSaveError();
+        EXPECT_EQ(engine.GetContext()->effMethod, stop) << "the loaded request stays as saved";
+        EXPECT_EQ(engine.GetEffect(), nullptr) << stop;
+        scene->OnConfigChanged(0);
+        EXPECT_EQ(engine.GetContext()->effMethod, stop);
+    }
+}
+
 TEST_F(SceneGameEffectTest, FadeoutAndEndWithNothingRunningLogNothing) {
     archive.Add("test.sc", ".effect fadeout\n.effect end\n.message 1 * * Hi.\n");
     std::vector<std::string> logged;

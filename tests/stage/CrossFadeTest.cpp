@@ -3,7 +3,9 @@
 // form drawing into the stage and showing it again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/CrtRandom.h"
 #include "graphics/pictures/ImageSurface.h"
@@ -31,13 +33,14 @@ std::unique_ptr<ImageSurface> NoisePicture(u32 seed, i32 width = 1024, i32 heigh
     return picture;
 }
 
-// from + floor((to - from) x level / 256) per colour byte, alpha 255.
+// from + floor((to - from) x level / 256) per colour byte, held to 0..255, alpha 255.
 u32 Blend(u32 from, u32 to, i32 level) {
     u32 out = 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
         const i32 f = static_cast<i32>(from >> shift & 0xFF);
         const i32 t = static_cast<i32>(to >> shift & 0xFF);
-        const i32 v = f + static_cast<i32>(std::floor((t - f) * level / 256.0));
+        const double moved = std::floor(static_cast<double>(t - f) * level / 256.0);
+        const i32 v = static_cast<i32>(std::clamp(f + moved, 0.0, 255.0));
         out |= static_cast<u32>(v) << shift;
     }
     return out;
@@ -129,6 +132,28 @@ TEST(CrossFadeTest, PairsTurnRoundAtTheEndsOfTheList) {
             rig.Run(*effect, now + 1, now + steps);
             now += steps;
         }
+    }
+}
+
+// A negative step takes the level down from 0: the blend goes on past the first picture, away
+// from the second, and the pair never turns; far down every differing byte is 0 or 255.
+TEST(CrossFadeTest, NegativeStepCarriesTheBlendAwayFromTheNextPicture) {
+    const struct {
+        i32 levelStep;
+        u32 steps;
+        i32 drawnLevel;  // the level of the last step's blend
+    } cases[] = {{-64, 1, 0}, {-64, 3, -128}, {-1, 40, -39}, {-100000, 2, -100000},
+                 {INT32_MIN, 5, INT32_MIN}};
+    for (const auto& c : cases) {
+        FadeRig rig;
+        const auto effect = rig.Make({"CrossFade", "a.png:b.png", c.levelStep, 0});
+        auto* fade = static_cast<SECrossFade*>(effect.get());
+        rig.Run(*effect, 1, c.steps);
+        EXPECT_EQ(fade->From(), 0u) << c.levelStep;
+        EXPECT_EQ(fade->To(), 1u) << c.levelStep;
+        EXPECT_LT(fade->Level(), 0) << c.levelStep;
+        ExpectBlend(*rig.Drawn(), rig.Picture("a.png"), rig.Picture("b.png"), c.drawnLevel);
+        if (HasFailure()) return;
     }
 }
 

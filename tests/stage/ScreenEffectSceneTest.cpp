@@ -305,10 +305,12 @@ TEST(WScrollTest, StartOffsetsAndZeroSpeedOrPeriod) {
         i32 period;
         i32 speed;
         i32 startX;
+        bool moves;  // a window that never moves is never drawn: the stage stays in sight
     };
-    for (const Case& c : {Case{"wide.png:@5", 10, 10, 0}, Case{"wide.png:5000", 10, 10, 0},
-                          Case{"wide.png:x", 10, 10, 0}, Case{"wide.png:7", 0, 0, 7},
-                          Case{"wide.png", 10, 100000, 0}}) {
+    for (const Case& c :
+         {Case{"wide.png:@5", 10, 10, 0, true}, Case{"wide.png:5000", 10, 10, 0, true},
+          Case{"wide.png:x", 10, 10, 0, true}, Case{"wide.png:7", 0, 0, 7, false},
+          Case{"wide.png:7", 10, 0, 7, false}, Case{"wide.png", 10, 100000, 0, true}}) {
         EffectRig rig;
         rig.backgrounds["wide.png"] = Numbered(1024, 640);
         auto effect = rig.Make({"WScroll", c.text, c.period, c.speed, -1});
@@ -317,7 +319,7 @@ TEST(WScrollTest, StartOffsetsAndZeroSpeedOrPeriod) {
         rig.Run(*effect, 1, 50);
         EXPECT_GE(scroll->LastX(), 0) << c.text;
         EXPECT_EQ(scroll->LastY(), 0) << "no extra height: no bobbing";
-        EXPECT_NE(rig.Drawn()->GetPixel(0, 0), 0u) << c.text << ": the first frame is drawn";
+        EXPECT_EQ(rig.Drawn()->GetPixel(0, 0) != 0u, c.moves) << c.text << " speed " << c.speed;
     }
 }
 
@@ -339,9 +341,11 @@ TEST(WScrollTest, NoPictureNameShowsTheStagePicture) {
     EffectRig rig;
     auto stage = Numbered(1024, 640);
     rig.services.stagePicture = [&stage] { return stage.get(); };
-    auto effect = rig.Make({"WScroll", "", 10, 0, -1});
+    auto effect = rig.Make({"WScroll", "", 10, 10, -1});
     rig.Run(*effect, 1, 1);
-    EXPECT_TRUE(efftest::SamePixels(*rig.Drawn(), *stage));
+    EXPECT_EQ(rig.Drawn()->GetPixel(0, 0), stage->GetPixel(1, 0)) << "a pixel on";
+    EXPECT_EQ(rig.Drawn()->GetPixel(1022, 639), stage->GetPixel(1023, 639));
+    EXPECT_EQ(rig.Drawn()->GetPixel(1023, 0), stage->GetPixel(0, 0)) << "wrapped";
     EffectRig missing;
     auto blank = missing.Make({"WScroll", "none.png", 10, 10, -1});
     EXPECT_EQ(static_cast<SEWScroll*>(blank.get())->Picture().GetPixel(0, 0), 0xFFFF0000u);

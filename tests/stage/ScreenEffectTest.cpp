@@ -434,6 +434,47 @@ TEST(FireflyTest, ZeroTravelTimeAndBadCountsKeepRunning) {
     }
 }
 
+// A step longer than 20 ticks counts as the drawing interval as it is set, 0 included: at 0 the
+// particles and the lights stand where they were, yet the frame is drawn again.
+TEST(ParticleEffectTest, LongStepCountsAsTheDrawingIntervalZeroIncluded) {
+    struct Case {
+        i32 interval;
+        u32 next;     // the update after the one at tick 1
+        i32 counted;  // the ticks it steps
+    };
+    for (const Case c : {Case{0, 100, 0}, Case{3, 100, 3}, Case{7, 30, 7}, Case{0, 21, 20},
+                         Case{0, 2, 1}, Case{5, 6, 5}}) {
+        const std::string what =
+            "interval " + std::to_string(c.interval) + " next " + std::to_string(c.next);
+        {
+            EffectRig rig;
+            rig.services.drawInterval = [&c] { return c.interval; };
+            auto effect = rig.Make({"Snow2", "flake", 20, -2, 0});
+            effect->Update(1);
+            const std::vector<FallingParticle> before = AsSnow2(effect.get())->Particles();
+            *reinterpret_cast<u32*>(rig.Drawn()->PixelAddress(0, 639)) = 0xFF123456u;
+            effect->Update(c.next);
+            const std::vector<FallingParticle>& after = AsSnow2(effect.get())->Particles();
+            for (size_t i = 0; i < before.size(); ++i) {
+                if (!before[i].active || !after[i].active) continue;
+                EXPECT_EQ(after[i].fy - before[i].fy, c.counted * before[i].speed)
+                    << what << " flake " << i;
+            }
+            EXPECT_EQ(rig.Drawn()->GetPixel(0, 639), 0u) << what << ": the frame is drawn";
+        }
+        {
+            EffectRig rig;
+            rig.services.drawInterval = [&c] { return c.interval; };
+            auto effect = rig.Make({"Firefly", "flake", 5, 1000, 0});
+            auto* fireflies = static_cast<SEFirefly*>(effect.get());
+            effect->Update(1);
+            const i32 elapsed = fireflies->Lights()[0].elapsed;
+            effect->Update(c.next);
+            EXPECT_EQ(fireflies->Lights()[0].elapsed, elapsed + c.counted) << what;
+        }
+    }
+}
+
 // ---- rain ----
 
 SERain* AsRain(ScreenEffect* effect) {
@@ -490,6 +531,34 @@ TEST(RainTest, FallingRainStepsAtMostEveryTenTicks) {
     EXPECT_EQ(rain->Streaks()[0].y, y);
     effect->Update(110);
     EXPECT_NE(rain->Streaks()[0].y, y);
+}
+
+// Sideways rain is held only by the drawing interval: at an interval of 0 a second update in the
+// same tick moves the streaks again. Falling rain also waits ten ticks.
+TEST(RainTest, SidewaysRainWaitsOnlyForTheDrawingInterval) {
+    struct Case {
+        const char* name;
+        i32 interval;
+        u32 second;  // the update after the one at tick 5
+        bool moves;
+    };
+    for (const Case c : {Case{"RainH", 0, 5, true}, Case{"RainH", 0, 6, true},
+                         Case{"RainH", 3, 7, false}, Case{"RainH", 3, 8, true},
+                         Case{"Rain", 0, 5, false}, Case{"Rain", 0, 14, false},
+                         Case{"Rain", 0, 15, true}}) {
+        EffectRig rig;
+        rig.services.drawInterval = [&c] { return c.interval; };
+        auto effect = rig.Make({c.name, "", -1, -1, -1});
+        effect->Update(5);
+        const auto before = AsRain(effect.get())->Streaks();
+        effect->Update(c.second);
+        const auto& after = AsRain(effect.get())->Streaks();
+        size_t moved = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            moved += after[i].x != before[i].x || after[i].y != before[i].y;
+        EXPECT_EQ(moved, c.moves ? before.size() : 0u)
+            << c.name << " interval " << c.interval << " second update " << c.second;
+    }
 }
 
 TEST(RainTest, SidewaysRainScattersAfterALongPause) {

@@ -185,6 +185,8 @@ TEST(WideScrollTest, Scroll2PositionsStepByStep) {
         EXPECT_EQ(rig.stage.view, (Point{0, c.row})) << c.tick;
         EXPECT_EQ(rig.stage.backgroundWindow, (Point{0, c.row})) << c.tick;
         EXPECT_EQ(rig.stage.foregroundView, (Point{200 - c.row, 200 - c.row})) << c.tick;
+        EXPECT_EQ(rig.stage.foregroundWindow, (Point{0, c.row})) << c.tick
+                                                                 << ": rendered at the row";
         EXPECT_EQ(rig.stage.moved[3], (Point{100, c.charY})) << c.tick;
     }
     EXPECT_FALSE(rig.stage.wrapped);
@@ -196,24 +198,29 @@ TEST(WideScrollTest, Scroll2PositionsStepByStep) {
     ExpectFrame(*rig.Drawn(), rig.stage, scroll->FarX(), scroll->GetScrollPosition());
 }
 
-// At a pixel a tick, an update that moves by one is not drawn, but for WScroll2 when the render
-// device draws: there every counted update draws.
+// At a pixel a tick, an update that moves by one is not drawn, the first one included, but for
+// WScroll2 when the render device draws: there every counted update draws.
 TEST(WideScrollTest, LeastChangeOfTwoHoldsButForScroll2OnTheDevice) {
     const struct {
         const char* name;
         i32 mode;
-        i64 drawnOffset;
-    } cases[] = {{"WScroll2", kPresentSoftware, 1},
-                 {"WScroll2", kPresentDevice, 2},
-                 {"WScroll3", kPresentSoftware, 1},
-                 {"WScroll3", kPresentDevice, 1}};
+        i64 offsetAfterFirst, offsetAfterSecond;
+    } cases[] = {{"WScroll2", kPresentSoftware, 0, 2},
+                 {"WScroll2", kPresentDevice, 1, 2},
+                 {"WScroll3", kPresentSoftware, 0, 2},
+                 {"WScroll3", kPresentDevice, 0, 2}};
     for (const auto& c : cases) {
         ScrollRig rig;
         rig.layers.SetPresentMode(c.mode, nullptr);
         auto effect = rig.Make({c.name, "*", 40, 10, 10});
-        rig.Run(*effect, 1, 2);
-        EXPECT_EQ(static_cast<WideScroll*>(effect.get())->Offset(), c.drawnOffset)
-            << c.name << " in mode " << c.mode;
+        const auto* scroll = static_cast<WideScroll*>(effect.get());
+        rig.Run(*effect, 1, 1);
+        EXPECT_EQ(scroll->Offset(), c.offsetAfterFirst) << c.name << " in mode " << c.mode;
+        EXPECT_EQ(rig.stage.covered, c.offsetAfterFirst != 0)
+            << c.name << " in mode " << c.mode << ": the stage shows until the first drawing";
+        rig.Run(*effect, 2, 2);
+        EXPECT_EQ(scroll->Offset(), c.offsetAfterSecond) << c.name << " in mode " << c.mode;
+        EXPECT_TRUE(rig.stage.covered) << c.name << " in mode " << c.mode;
     }
 }
 
@@ -255,17 +262,19 @@ TEST(WideScrollTest, NearPicturesOfAnySizeBlendOverTheFarOne) {
     }
 }
 
-// The first frame draws at once, whatever the speed; later ones wait for two pixels of motion.
+// Frames wait for two pixels of motion, the first one too.
 TEST(WideScrollTest, DrawnFramesMatchTheStateAndWrap) {
     ScrollRig rig;
     auto effect = rig.Make({"WScroll2", "", 40, 5, -1});
     auto* scroll = static_cast<SEWScroll2*>(effect.get());
-    rig.Run(*effect, 1, 1);
-    EXPECT_EQ(scroll->GetScrollPosition(), 1000);
-    ExpectFrame(*rig.Drawn(), rig.stage, 2500, 1000);
-    rig.Run(*effect, 2, 2);
-    EXPECT_EQ(scroll->Offset(), 0) << "half a pixel: not drawn";
-    rig.Run(*effect, 3, 4000);
+    rig.Run(*effect, 1, 2);
+    EXPECT_EQ(scroll->Offset(), 0) << "half a pixel, then one: not drawn";
+    EXPECT_EQ(rig.Drawn()->GetPixel(0, 0), 0u);
+    rig.Run(*effect, 3, 4);
+    EXPECT_EQ(scroll->Offset(), 2);
+    EXPECT_EQ(scroll->GetScrollPosition(), 1002);
+    ExpectFrame(*rig.Drawn(), rig.stage, 2500, 1002);
+    rig.Run(*effect, 5, 4000);
     EXPECT_EQ(scroll->Offset(), 2000);
     ExpectFrame(*rig.Drawn(), rig.stage, scroll->FarX(), scroll->GetScrollPosition());
     EXPECT_GT(scroll->FarX() + 1024, 3000) << "the far picture wraps in this frame";
@@ -323,7 +332,9 @@ TEST(WideScrollTest, ScriptVariablesPauseAndSetTheRatio) {
         i64 farX;  // after 60 pixels of scrolling from 2500
     };
     for (const Case& c : {Case{nullptr, 5, 2511}, Case{"10", 10, 2505}, Case{"", 0, 2500},
-                          Case{"@x", 0, 2500}, Case{"abc", 0, 2500}, Case{"-3", -3, 2500}}) {
+                          Case{"@x", 0, 2500}, Case{"abc", 0, 2500}, Case{"0", 0, 2500},
+                          // Against the near picture: 3 pixels over -3 is -1 a step, over -1 -3.
+                          Case{"-3", -3, 2480}, Case{"-1", -1, 2440}, Case{"-4", -4, 2485}}) {
         ScrollRig rig;
         if (c.ratio) rig.stage.variables["wscroll2Ratio"] = c.ratio;
         auto effect = rig.Make({"WScroll2", "", 40, 30, -1});
@@ -399,7 +410,9 @@ TEST(WideScrollTest, BadRequestsNeitherDivideByZeroNorReadPastAPicture) {
         auto* scroll = static_cast<WideScroll*>(effect.get());
         rig.Run(*effect, 1, 50);
         EXPECT_EQ(scroll->Offset(), c.offsetAfter50) << c.what;
-        EXPECT_NE(rig.Drawn()->GetPixel(0, 0), 0u) << c.what;
+        // Pictures that never move are never drawn: the stage stays in sight.
+        EXPECT_EQ(rig.Drawn()->GetPixel(0, 0) != 0u, c.offsetAfter50 != 0) << c.what;
+        EXPECT_EQ(rig.stage.covered, c.offsetAfter50 != 0) << c.what;
         if (c.count <= 0 || c.speed == 0 || c.scrollSpeed == 0) {
             EXPECT_FALSE(rig.logged.empty()) << c.what;
         }
@@ -427,24 +440,15 @@ TEST(WideScrollTest, MissingOrSmallPicturesDrawWhatThereIs) {
         rig.Run(*effect, 1, 20);
         EXPECT_EQ(rig.Drawn()->GetPixel(0, 0), 0u);
     }
-    for (const char* name : {"WScroll2", "WScroll3"}) {
-        ScrollRig rig;
-        rig.stage.far.reset();
-        auto effect = rig.Make({name, "", 40, 30, 30});
-        rig.Run(*effect, 1, 20);
-        EXPECT_EQ(rig.Drawn()->GetPixel(0, 0), 0u) << name << ": the stage shows";
-        EXPECT_FALSE(rig.stage.covered) << name;
-        EXPECT_FALSE(rig.logged.empty()) << name;
-    }
     {
         ScrollRig rig;
-        rig.stage.near.reset();
-        auto effect = rig.Make({"WScroll3", "", 40, 30, 30});
+        rig.stage.standName.clear();
+        auto effect = rig.Make({"WScroll2", "", 40, 30, -1});
         rig.Run(*effect, 1, 20);
         auto* scroll = static_cast<WideScroll*>(effect.get());
         EXPECT_EQ(rig.Drawn()->GetPixel(5, 0), rig.stage.far->GetPixel(scroll->FarX() + 5, 0))
-            << "the far picture alone";
-        EXPECT_FALSE(rig.logged.empty());
+            << "no stand: the far picture alone";
+        EXPECT_TRUE(rig.logged.empty()) << rig.logged.front();
     }
     {
         // Pictures smaller than the screen: drawn once more from their left edge at most, the
@@ -464,6 +468,71 @@ TEST(WideScrollTest, MissingOrSmallPicturesDrawWhatThereIs) {
         EXPECT_EQ(drawn.GetPixel(22, 0),
                   Over(rig.stage.far->GetPixel(22, 0), rig.stage.near->GetPixel(100, 0)));
         EXPECT_EQ(drawn.GetPixel(22, 150), rig.stage.far->GetPixel(22, 150));
+    }
+}
+
+// A picture the stage cannot give becomes a screen of opaque green (far) or red (near), logged
+// with its name, and the scroll runs over it; the near one blends over the far one.
+TEST(WideScrollTest, MissingPicturesShowGreenAndRedAndTheScrollRuns) {
+    constexpr u32 kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u;
+    struct Case {
+        const char* name;
+        bool farMissing, nearMissing;
+        const char* logged;
+    };
+    for (const Case& c : {Case{"WScroll2", true, false, "land.png"},
+                          Case{"WScroll3", true, false, "land.png"},
+                          Case{"WScroll2", false, true, "trees.png"},
+                          Case{"WScroll3", false, true, "trees.png"},
+                          Case{"WScroll3", true, true, "trees.png"}}) {
+        ScrollRig rig;
+        if (c.farMissing) rig.stage.far.reset();
+        if (c.nearMissing) rig.stage.near.reset();
+        auto effect = rig.Make({c.name, "", 40, 30, 30});
+        auto* scroll = static_cast<WideScroll*>(effect.get());
+        rig.Run(*effect, 1, 20);
+        const std::string what = std::string(c.name) + (c.farMissing ? " far" : "") +
+                                 (c.nearMissing ? " near" : "");
+        EXPECT_TRUE(scroll->Running()) << what;
+        EXPECT_EQ(scroll->Offset(), 60) << what;
+        EXPECT_TRUE(rig.stage.covered) << what;
+        const ImageSurface& missing = c.nearMissing ? scroll->NearPicture() : scroll->FarPicture();
+        EXPECT_EQ(missing.GetWidth(), 1024) << what;
+        EXPECT_EQ(missing.GetHeight(), 640) << what;
+        EXPECT_EQ(missing.GetPixel(1023, 639), c.nearMissing ? kRed : kGreen) << what;
+        // Columns 40 and 50 meet an opaque and a clear column of the near picture.
+        const i64 farX = scroll->FarX(), nearX = scroll->GetScrollPosition();
+        for (i32 x : {40, 50}) {
+            const u32 far = c.farMissing ? kGreen : rig.stage.far->GetPixel((farX + x) % 3000, 320);
+            const u32 near =
+                c.nearMissing ? kRed : rig.stage.near->GetPixel((nearX + x) % 2000, 320);
+            EXPECT_EQ(rig.Drawn()->GetPixel(x, 320), Over(far, near)) << what << " at " << x;
+        }
+        ASSERT_FALSE(rig.logged.empty()) << what;
+        EXPECT_NE(rig.logged.back().find(c.logged), std::string::npos) << rig.logged.back();
+    }
+}
+
+// Over a background shorter than the screen the window's row lies above its top, for the
+// background and, when it moves, the foreground.
+TEST(WideScrollTest, Scroll2WindowRowGoesAboveTheTopOfAShortBackground) {
+    struct Case {
+        i32 backgroundHeight;
+        i32 row;
+    };
+    for (const Case& c : {Case{500, -140}, Case{639, -1}, Case{640, 0}}) {
+        ScrollRig rig;
+        rig.stage.foregroundBlends = true;
+        rig.stage.backgroundSize = {1224, c.backgroundHeight};
+        auto effect = rig.Make({"WScroll2", "", 40, 30, -1});
+        for (u32 tick = 1; tick <= 30; tick += 7) {
+            rig.Run(*effect, tick, tick);
+            EXPECT_EQ(rig.stage.view, (Point{0, c.row})) << c.backgroundHeight << " " << tick;
+            EXPECT_EQ(rig.stage.backgroundWindow, (Point{0, c.row}))
+                << c.backgroundHeight << " " << tick;
+            EXPECT_EQ(rig.stage.foregroundWindow, (Point{0, c.row}))
+                << c.backgroundHeight << " " << tick;
+        }
     }
 }
 
