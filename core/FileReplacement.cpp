@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -75,7 +76,24 @@ int CreateTemporary(const std::string& target, std::string& path) {
 
 }  // namespace
 
-FileReplacement::FileReplacement(std::string target) : target_(std::move(target)) {
+bool SyncFileToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Errors of delayed writes surface here or at close, not at write time. A file system that
+    // cannot sync (EINVAL) has nothing held back.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced) errno = syncError;
+    return synced && closed;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+FileReplacement::FileReplacement(std::string target, FileCommitSteps steps)
+    : target_(std::move(target)), steps_(std::move(steps)) {
     if (target_.empty()) return;
     const int fd = CreateTemporary(target_, tempPath_);
     if (fd >= 0) ::close(fd);
@@ -86,17 +104,60 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Commit() {
-    if (committed_ || tempPath_.empty()) return false;
-    const int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Errors of delayed writes surface here or at close, not at write time.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) return false;
-    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) return false;
+    return Flush() && PutInPlace();
+}
+
+// The order keeps the two files a pair wherever the run stops, by a failure or a kill:
+// 1. Both new files are flushed to disk: a full disk or an I/O error (which fsync reports) fails
+//    the commit while nothing in place has changed.
+// 2. The companion's old file is set aside under a temporary name. From here until both new
+//    files are in place the target stands without a companion (a save without its picture still
+//    loads, with an empty picture), never beside the old companion.
+// 3. This file goes in place; when that rename fails, the old companion comes back beside the
+//    old file.
+// 4. The companion goes in place; the old one set aside is removed.
+// A run killed after step 2 leaves the old companion under its temporary name, which the next
+// start removes: the target, old before step 3 and new after it, then stands alone. Putting the
+// companion first instead would show the old file beside the new companion until step 3.
+bool FileReplacement::CommitWith(FileReplacement& companion) {
+    if (!Flush()) return false;
+    if (!companion.Flush()) {
+        error_ = companion.error_;
+        return false;
+    }
+    FileReplacement aside(companion.target_, companion.steps_);  // a free name beside it
+    if (aside.tempPath_.empty()) return Fail("cannot set aside the old " + companion.target_);
+    const bool setAside = steps_.rename(companion.target_, aside.tempPath_);
+    if (!setAside && errno != ENOENT) return Fail("cannot set aside the old " + companion.target_);
+    if (!PutInPlace()) {
+        if (setAside && !steps_.rename(aside.tempPath_, companion.target_))
+            error_ += "; the old " + companion.target_ + " is lost";
+        return false;
+    }
+    (void)companion.PutInPlace();
+    return true;
+}
+
+bool FileReplacement::Flush() {
+    error_.clear();
+    if (committed_ || tempPath_.empty()) {
+        error_ = committed_ ? target_ + " is in place already"
+                            : "cannot make a temporary file beside " + target_;
+        return false;
+    }
+    return steps_.sync(tempPath_) || Fail("cannot write " + target_ + " to disk");
+}
+
+bool FileReplacement::PutInPlace() {
+    if (!steps_.rename(tempPath_, target_)) return Fail("cannot put " + target_ + " in place");
     committed_ = true;
     SyncFolder(FolderOf(target_));
     return true;
+}
+
+bool FileReplacement::Fail(const std::string& what) {
+    error_ = what + ": " + std::strerror(errno);
+    return false;
 }
 
 void RemoveStaleTemporaryFiles(const std::string& folder) {

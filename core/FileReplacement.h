@@ -3,13 +3,26 @@
 // in the same folder, which replaces the old file only once it is wholly on disk. A replacement
 // that is not committed removes its temporary file and leaves the old file as it was. The new
 // file keeps the old one's permission bits; a file that did not exist gets 0666 less the umask.
+#include <functional>
 #include <string>
 
 namespace vosk {
 
+// Flushes a file's delayed writes to disk; false (errno set) when the disk reports an error.
+[[nodiscard]] bool SyncFileToDisk(const std::string& path);
+// Renames a file over another in the same folder; false (errno set) when it is refused.
+[[nodiscard]] bool RenameFile(const std::string& from, const std::string& to);
+
+// The two steps that put a written file in place. Tests give steps that fail as a disk that
+// reports an I/O error or is full would, or a refused rename (setting errno).
+struct FileCommitSteps {
+    std::function<bool(const std::string& path)> sync = SyncFileToDisk;
+    std::function<bool(const std::string& from, const std::string& to)> rename = RenameFile;
+};
+
 class FileReplacement {
   public:
-    explicit FileReplacement(std::string target);
+    explicit FileReplacement(std::string target, FileCommitSteps steps = {});
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -21,11 +34,26 @@ class FileReplacement {
     // Flushes the temporary file to disk and renames it over the target; false (and the target
     // untouched) when any step fails. Call it after every writer of TempPath() is closed.
     [[nodiscard]] bool Commit();
+    // Commits this file together with `companion`, a file that describes it and must never stand
+    // beside another version of it (a saved game's picture). False, both targets as they were,
+    // when anything fails before this file is in place; true once it is, the companion then in
+    // place too unless its own last step failed (its Error() tells), which leaves this file
+    // without a companion rather than beside the old one.
+    [[nodiscard]] bool CommitWith(FileReplacement& companion);
+    bool Committed() const { return committed_; }
+    // Why the last commit failed, naming the file; empty when nothing failed.
+    const std::string& Error() const { return error_; }
 
   private:
+    bool Flush();
+    bool PutInPlace();
+    bool Fail(const std::string& what);
+
     std::string target_;
     std::string tempPath_;
+    FileCommitSteps steps_;
     bool committed_ = false;
+    std::string error_;
 };
 
 // Removes the temporary files a replacement left in the folder when the program was killed

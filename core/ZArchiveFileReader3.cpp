@@ -49,12 +49,15 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
         if (number == 0) (void)CloseSources();
         return false;
     }
-    MergeIndex(entries, number);
     archives_[number].clear();
     const u64 fileSize = file->GetSize();
     archives_[number].push_back({std::move(file), 0, fileSize, FileNamePart(fileName)});
     // Only the base archive continues in volumes; a patch is its own file alone.
-    if (number == 0) OpenVolumes(fileName, number);
+    if (number == 0) {
+        OpenVolumes(fileName, number);
+        missingVolume_ = MissingVolume(entries);
+    }
+    MergeIndex(entries, number);
     ready_ = true;
     return true;
 }
@@ -136,9 +139,26 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
     }
 }
 
+// The scan for volumes stops at the first name that does not open, so that one is missing
+// when the data runs on past the last file found. The sign is an entry that starts exactly where
+// that file ends: the files are whole up to it (an entry never straddles two volumes). A file
+// that breaks off inside an entry is cut short instead, and no volume is named.
+std::string ZArchiveFileReader3::MissingVolume(
+    const std::vector<std::pair<std::string, PazEntry>>& entries) const {
+    const VolumeList& volumes = archives_[0];
+    const size_t letters = volumes.size() - 1;
+    if (letters >= 26) return {};
+    const u64 end = volumes.back().start + volumes.back().size;
+    const bool runsOn = std::any_of(entries.begin(), entries.end(), [end](const auto& entry) {
+        return entry.second.offset == end;
+    });
+    return runsOn ? volumes.front().name + static_cast<char>('A' + letters) : std::string();
+}
+
 bool ZArchiveFileReader3::CloseSources() {
     (void)CloseEntry();
     for (auto& volumes : archives_) volumes.clear();
+    missingVolume_.clear();
     for (auto& table : byteTables_) table.reset();
     index_.clear();
     base_.clear();
@@ -186,6 +206,8 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
     if (volumes.empty()) return Fail(BaseFileName(), "its archive is not open");
     const Volume* volume = FindVolume(e.archive, e.offset);
     if (extent == 0 && !volume) volume = &volumes.front();
+    if (!volume && e.archive == 0 && !missingVolume_.empty())
+        return Fail(BaseFileName(), "volume " + missingVolume_ + " is missing");
     // An offset past every volume is told against the last one, where the data would continue.
     const Volume& told = volume ? *volume : volumes.back();
     if (!volume || e.offset - volume->start + extent > volume->size)

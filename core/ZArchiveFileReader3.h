@@ -75,6 +75,9 @@ class ZArchiveFileReader3 : public FileReader {
     void SetStreamKey(const std::string& key) { streamKey_ = key; }
 
     bool IsReady() const { return ready_; }
+    // The base archive's volume that its data runs on into but that is not there ("se.pazB");
+    // empty when none is missing.
+    const std::string& MissingVolumeName() const { return missingVolume_; }
     const std::map<std::string, PazEntry>& Entries() const { return index_; }
 
   private:
@@ -91,6 +94,7 @@ class ZArchiveFileReader3 : public FileReader {
                                  std::vector<std::pair<std::string, PazEntry>>& entries);
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
+    std::string MissingVolume(const std::vector<std::pair<std::string, PazEntry>>& entries) const;
     const Volume* FindVolume(i32 archive, u64 offset) const;
     // The base archive's file name, where an entry that is not listed was looked for.
     std::string BaseFileName() const;
@@ -109,6 +113,7 @@ class ZArchiveFileReader3 : public FileReader {
     std::map<std::string, PazEntry> index_;
     std::string base_;
     std::array<VolumeList, 10> archives_;
+    std::string missingVolume_;
     bool ready_ = false;
 
     // The open entry.

@@ -169,6 +169,22 @@ void LoadSystemVariables(const std::string& cipherKey) {
     GetSystemVariables().EraseByPrefix("StandOriginTopLeft");
 }
 
+// An archive whose data runs on into a volume that is not there still opens (what lies before
+// it plays), and each entry asked for in it says why it fails; told once at start as well, so
+// that the player knows which file to put back before the story needs it.
+void ReportMissingVolumes(ArchiveSet& archives) {
+    std::string told;
+    for (int kind = 0; kind < kArchiveKindCount; ++kind) {
+        const ZArchiveFileReader3* reader = archives.Get(kind);
+        const std::string missing = reader ? reader->MissingVolumeName() : std::string();
+        if (missing.empty() || missing == told) continue;  // "bg" and "se" have two readers
+        WriteDebugLog(
+            "the archive \"%s.paz\": volume %s is missing; what lies in it cannot be read\n",
+            ArchiveKindName(kind), missing.c_str());
+        told = missing;
+    }
+}
+
 bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     if (!App().archives.Open(folder, keys)) {
         // The box's text names no file: standard error tells which one and where.
@@ -180,6 +196,7 @@ bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, App().archives.Get(kind));
     }
+    ReportMissingVolumes(App().archives);
     const std::string looseFolder = folder.empty() ? "." : folder;
     SetLoosePictureReader(App().looseFiles.Open(looseFolder.c_str()) ? &App().looseFiles : nullptr);
     SetPictureKey(keys.dataKeys[kPictureDataKey]);

@@ -137,11 +137,13 @@ bool BodyInflatesWhole(std::span<const u8> first, size_t fileBytesRead, std::FIL
 
 }  // namespace
 
-bool ReadLoadableSaveHeader(const std::string& path, SavedGameHeader& header) {
+bool ReadLoadableSaveHeader(const std::string& path, std::string_view tag,
+                            SavedGameHeader& header) {
     const OpenFile file = OpenForReading(path);
     std::vector<u8> bytes;
     size_t bodyOffset = 0;
     if (!file || !ReadHeaderFrom(file.get(), header, bytes, bodyOffset)) return false;
+    if (header.tag != tag) return false;
     const std::span<const u8> body = std::span<const u8>(bytes).subspan(bodyOffset);
     return BodyInflatesWhole(body, bytes.size(), file.get());
 }

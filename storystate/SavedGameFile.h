@@ -36,9 +36,11 @@ std::string EncodeSaveHeader(const SavedGameHeader& header);
 // Reads the header from the start of a saved game's file, however long its comment (no more of
 // the file than the header takes, never more than a loadable file holds), then inflates the body
 // after it to its end as a load inflates it, through a small buffer and kept nowhere. False when
-// the file cannot be read, its header is malformed or cut off, or its body is cut short, corrupt,
-// followed by stray bytes or beyond the limits: a save listed as whole also loads.
-[[nodiscard]] bool ReadLoadableSaveHeader(const std::string& path, SavedGameHeader& header);
+// the file cannot be read, its header is malformed or cut off, its save tag is not `tag` (another
+// edition's save, which a load refuses), or its body is cut short, corrupt, followed by stray
+// bytes or beyond the limits: a save listed as whole also loads.
+[[nodiscard]] bool ReadLoadableSaveHeader(const std::string& path, std::string_view tag,
+                                          SavedGameHeader& header);
 
 // Compresses the body at the level the file format uses (zlib's default, window 15, memory 8).
 bool DeflateSaveBody(const std::string& body, std::string& compressed);

@@ -15,7 +15,8 @@ bool WriteBytesToFile(const std::string& path, const std::string& bytes) {
 
 ScriptSave::ScriptSave() : ScriptSave(WriteBytesToFile) {}
 
-ScriptSave::ScriptSave(FileWriter writer) : writer_(std::move(writer)) {}
+ScriptSave::ScriptSave(FileWriter writer, FileCommitSteps steps)
+    : writer_(std::move(writer)), steps_(std::move(steps)) {}
 
 ScriptSave::~ScriptSave() = default;
 
@@ -25,7 +26,8 @@ bool ScriptSave::WriteHeader(const std::string& fileName, const std::string& tag
     header_ = SavedGameHeader{tag, comment, route};
     body_.clear();
     error_.clear();
-    replacement_ = std::make_unique<FileReplacement>(fileName);
+    companionError_.clear();
+    replacement_ = std::make_unique<FileReplacement>(fileName, steps_);
     if (replacement_->TempPath().empty()) return Fail("cannot create a file beside " + fileName);
     return true;
 }
@@ -43,15 +45,21 @@ bool ScriptSave::WriteLine(const std::string& line) {
     return true;
 }
 
-bool ScriptSave::Close(const std::function<bool()>& beforeReplacing) {
+bool ScriptSave::Close(const SaveCompanion& companion) {
     if (!replacement_) return error_.empty();
     std::string compressed;
     if (!DeflateSaveBody(body_, compressed)) return Fail("cannot compress the saved game");
     const std::string bytes = EncodeSaveHeader(header_) + compressed;
     if (!writer_(replacement_->TempPath(), bytes)) return Fail("cannot write " + fileName_);
-    if (beforeReplacing && !beforeReplacing())
-        return Fail("cannot write the picture that goes beside " + fileName_);
-    if (!replacement_->Commit()) return Fail("cannot replace " + fileName_);
+    if (companion.path.empty()) {
+        if (!replacement_->Commit()) return Fail(replacement_->Error());
+    } else {
+        FileReplacement written(companion.path, steps_);
+        if (written.TempPath().empty() || !companion.write(written.TempPath()))
+            return Fail("cannot write " + companion.path + ", which goes beside " + fileName_);
+        if (!replacement_->CommitWith(written)) return Fail(replacement_->Error());
+        companionError_ = written.Error();
+    }
     replacement_.reset();
     return true;
 }

@@ -13,14 +13,21 @@
 
 namespace vosk {
 
+// A file that goes beside a save and must never stand beside another save (its picture).
+struct SaveCompanion {
+    std::string path;  // empty: the save has none
+    // Writes it, whole, into the given file; false when it cannot.
+    std::function<bool(const std::string& file)> write;
+};
+
 class ScriptSave : public VariableLineWriter {
   public:
     // Writes all bytes to a path (created or truncated); false when a write or the close fails.
     using FileWriter = std::function<bool(const std::string& path, const std::string& bytes)>;
 
     ScriptSave();
-    // Tests give a writer that fails like a full disk.
-    explicit ScriptSave(FileWriter writer);
+    // Tests give a writer that fails like a full disk, and steps that fail to put a file in place.
+    explicit ScriptSave(FileWriter writer, FileCommitSteps steps = {});
     ~ScriptSave() override;
     ScriptSave(const ScriptSave&) = delete;
     ScriptSave& operator=(const ScriptSave&) = delete;
@@ -32,14 +39,16 @@ class ScriptSave : public VariableLineWriter {
     [[nodiscard]] bool WriteText(const std::string& text);
     [[nodiscard]] bool WriteLine(const std::string& line) override;
     // Compresses, writes and renames; true when the slot now holds the new save (or when nothing
-    // was started). Discards the save on failure. `beforeReplacing` runs once the new file is
-    // wholly written, just before it takes the slot's place: what must never be missing beside a
-    // save (its picture) goes there first, so a run cut short between the two leaves at worst the
-    // old save beside the new picture. When it returns false the save is discarded as well: a new
-    // save beside the old one's picture would show the player another game.
-    [[nodiscard]] bool Close(const std::function<bool()>& beforeReplacing = nullptr);
+    // was started). Discards the save on failure, the slot's save and companion as they were.
+    // The companion is written once the save is, and the two take the slot together: at no
+    // moment, whether a step fails or the run is killed, does the save stand beside the other
+    // save's companion (see FileReplacement::CommitWith). When the companion's very last step
+    // fails the save stands alone, as a save whose companion was never written.
+    [[nodiscard]] bool Close(const SaveCompanion& companion = {});
     // What went wrong last (empty after success).
     const std::string& Error() const { return error_; }
+    // Why the companion did not take its place beside a save that did; empty otherwise.
+    const std::string& CompanionError() const { return companionError_; }
     const std::string& GetFileName() const { return fileName_; }
     // The body written so far (for tests and benchmarks).
     const std::string& Body() const { return body_; }
@@ -48,11 +57,13 @@ class ScriptSave : public VariableLineWriter {
     bool Fail(const std::string& message);
 
     FileWriter writer_;
+    FileCommitSteps steps_;
     std::unique_ptr<FileReplacement> replacement_;
     SavedGameHeader header_;
     std::string fileName_;
     std::string body_;
     std::string error_;
+    std::string companionError_;
 };
 
 // The default FileWriter.

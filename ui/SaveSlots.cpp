@@ -157,7 +157,7 @@ SaveSlotInfo ProbeSaveSlot(const std::string& savePath) {
     SaveSlotInfo slot;
     slot.saveExists = FileReadable(savePath);
     SavedGameHeader header;
-    if (!slot.saveExists || !ReadLoadableSaveHeader(savePath, header)) return slot;
+    if (!slot.saveExists || !ReadLoadableSaveHeader(savePath, kSaveTag, header)) return slot;
     slot.used = true;
     slot.comment = CutComment(header.comment, kListedCommentBytes);
     ReadWriteTime(savePath, slot);

@@ -67,7 +67,8 @@ std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute);
 std::string FilterSaveComment(std::string_view raw, size_t limit = kSaveCommentBytes);
 
 // What one slot shows and whether saving over it must ask first. A save that cannot load (its
-// header or its body cut short or damaged) shows no date and no comment and is never the newest,
+// header or its body cut short or damaged, or another edition's save tag) shows no date and no
+// comment and is never the newest,
 // but choosing it still tells the player why it fails. The thumbnail is no part of it: a save is
 // whole without its picture, which a write cut short may have left out.
 struct SaveSlotInfo {

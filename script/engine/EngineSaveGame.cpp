@@ -61,7 +61,7 @@ bool HasVariablesBlock(const std::string& body) {
 
 bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
                             const std::string& comment, i32 backlogLimit,
-                            const std::function<bool()>& beforeReplacing) {
+                            const SaveCompanion& picture) {
     saveError_.clear();
     const ScriptEngineContext* context = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
     if (!context || !gameStore_) {
@@ -75,11 +75,13 @@ bool ScriptEngine::SaveGame(const std::string& fileName, const std::string& tag,
     ScriptSave save;
     const bool written = save.WriteHeader(fileName, tag, comment, route) &&
                          gameStore_->WriteText(save) && backlog_.Save(save, backlogLimit);
-    if (!written || !save.Close(beforeReplacing)) {
+    if (!written || !save.Close(picture)) {
         saveError_ = save.Error().empty() ? "cannot write " + fileName : save.Error();
         Log("Saving failed: " + saveError_);
         return false;
     }
+    if (!save.CompanionError().empty())
+        Log("Saved " + fileName + " without its picture: " + save.CompanionError());
     statementsSinceSave_ = 0;
     if (env_.saveSeenPictures) env_.saveSeenPictures();
     return true;

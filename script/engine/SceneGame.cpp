@@ -409,29 +409,40 @@ bool SceneGame::GetSaveFileNames(int number, std::string& savePath, std::string&
     return true;
 }
 
-// The picture goes in place just before the save it belongs to: once a save file is there, its
-// picture is too, and a save that cannot be written leaves the old picture alone. A picture that
-// cannot be written fails the save, so that no save stands beside another save's picture.
 bool SceneGame::SaveGameWithThumbnail(const std::string& savePath, const std::string& thumbPath,
                                       const std::string& comment, int backlogLimit) {
-    return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
-        if (!env_.saveThumbnail) return true;
-        const FrameCaptureScope capture(this);
-        return ThumbnailWritten(env_.saveThumbnail(thumbPath), thumbPath);
-    });
+    if (!env_.saveThumbnail) return SaveWithPicture(savePath, thumbPath, comment, backlogLimit, {});
+    return SaveWithPicture(savePath, thumbPath, comment, backlogLimit,
+                           [&](const std::string& file) {
+                               const FrameCaptureScope capture(this);
+                               return env_.saveThumbnail(file);
+                           });
 }
 
 bool SceneGame::SaveGame(const std::string& savePath, const std::string& thumbPath,
                          const std::string& comment, ImageSurface* thumbnail, int backlogLimit) {
-    return engine_ && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, [&] {
-        if (!thumbnail || thumbPath.empty()) return true;
-        return ThumbnailWritten(WriteSaveThumbnail(*thumbnail, thumbPath), thumbPath);
-    });
+    if (!thumbnail) return SaveWithPicture(savePath, thumbPath, comment, backlogLimit, {});
+    return SaveWithPicture(
+        savePath, thumbPath, comment, backlogLimit,
+        [&](const std::string& file) { return WriteSaveThumbnail(*thumbnail, file); });
 }
 
-bool SceneGame::ThumbnailWritten(bool written, const std::string& thumbPath) const {
-    if (!written && env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
-    return written;
+// The picture is written once the save is, and the two take the slot together (ScriptSave::
+// Close): a save never stands beside another save's picture, and a picture that cannot be
+// written (a full disk, a file-size limit) fails the save, the slot keeping what it held.
+bool SceneGame::SaveWithPicture(const std::string& savePath, const std::string& thumbPath,
+                                const std::string& comment, int backlogLimit,
+                                const std::function<bool(const std::string& file)>& write) {
+    if (!engine_) return false;
+    SaveCompanion picture;
+    if (write && !thumbPath.empty()) {
+        picture = {thumbPath, [&](const std::string& file) {
+                       if (write(file)) return true;
+                       if (env_.log) env_.log("The thumbnail " + thumbPath + " cannot be written.");
+                       return false;
+                   }};
+    }
+    return engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit, picture);
 }
 
 bool SceneGame::LoadGame(const std::string& savePath) {

@@ -90,8 +90,11 @@ class SceneGame : public Scene {
     void ReturnToMenu();
     bool IsBacklogShown() const;
     bool MoviePlaying() const;
-    // `written`, with a line in the log when the picture could not be written.
-    bool ThumbnailWritten(bool written, const std::string& thumbPath) const;
+    // Saves with the picture that `write` puts into a given file (none when `write` is empty);
+    // a picture that cannot be written fails the save, with a line in the log.
+    bool SaveWithPicture(const std::string& savePath, const std::string& thumbPath,
+                         const std::string& comment, int backlogLimit,
+                         const std::function<bool(const std::string& file)>& write);
 
     EngineEnvironment env_;
     GUIManager gui_;

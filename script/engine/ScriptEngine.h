@@ -33,6 +33,7 @@
 #include "stage/StageInfo.h"
 #include "stage/StageRecord.h"
 #include "storystate/ScriptEngineContext.h"
+#include "storystate/ScriptSave.h"
 #include "ui/CBacklog.h"
 #include "ui/CGameMenu.h"
 #include "ui/GUIComponent.h"
@@ -110,11 +111,11 @@ class ScriptEngine : public MessagePanelHandler,
     void DoGameMenuCommand(i32 command);
     // Writes a saved game of the message on screen; false (the old file whole, the reason in
     // GetSaveError) when it cannot be written. A negative limit keeps the whole backlog.
-    // `beforeReplacing` writes what goes beside the save (its picture) once the save is wholly
-    // written and before it replaces the old file; when it fails, so does the save.
+    // `picture` goes beside the save: written once the save is, the two take the slot
+    // together; when it cannot be written, the save fails too.
     [[nodiscard]] bool SaveGame(const std::string& fileName, const std::string& tag,
                                 const std::string& comment, i32 backlogLimit,
-                                const std::function<bool()>& beforeReplacing = nullptr);
+                                const SaveCompanion& picture = {});
     // Reads a saved game whole and checks it before anything changes; then puts its script,
     // variables, screen and backlog in place and shows its message again. False (the engine
     // unchanged, the reason in GetSaveError) when the file is refused.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "core/ArcFourDummyFileReader.h"
@@ -181,6 +183,59 @@ TEST(ZArchiveFileReader3, EntriesInVolumesReadFromTheirVolume) {
     for (u32 i = 0; i < 6; ++i) {
         ASSERT_TRUE(keyed.reader.OpenEntry("v" + std::to_string(i)));
         EXPECT_EQ(ReadAll(keyed.reader, 1000), Pattern(6000, i)) << i;
+    }
+}
+
+// The volumes are looked for until one is missing; an entry past the last one found names that
+// missing volume as its cause (once the files before it end where an entry starts), while a last
+// volume that breaks off inside an entry is told as cut short.
+TEST(ZArchiveFileReader3, AMissingVolumeIsNamedAsTheCause) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        std::function<void(const std::string& dir)> damage;
+        std::array<std::string, 4> causes;  // per entry; empty: it reads whole
+    };
+    const std::string missingA = "volume bg.pazA is missing";
+    const std::string missingB = "volume bg.pazB is missing";
+    const Case cases[] = {
+        {"B removed",
+         [](const std::string& d) { fs::remove(d + "/bg.pazB"); },
+         {"", "", missingB, missingB}},
+        {"A removed",
+         [](const std::string& d) { fs::remove(d + "/bg.pazA"); },
+         {"", missingA, missingA, missingA}},
+        {"C cut inside its entry",
+         [](const std::string& d) { fs::resize_file(d + "/bg.pazC", 100); },
+         {"", "", "", "data cut short: needs 6000 bytes at offset 0, the file has 100"}},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        ArchiveLayout layout = paz::LayoutForKind(kArchiveBg, 0, ArchiveKeys::Defaults());
+        layout.volumeSize = 10000;  // one entry to a file: "bg.paz", then "A", "B" and "C"
+        PazWriter writer(layout);
+        for (u32 i = 0; i < 4; ++i) writer.Add("v" + std::to_string(i), Pattern(6000, i));
+        ASSERT_TRUE(writer.Write(dir / "bg"));
+        ASSERT_TRUE(fs::exists(dir / "bg.pazC"));
+        c.damage(dir.path());
+
+        KeyedReader keyed(kArchiveBg);
+        ASSERT_TRUE(keyed.reader.Open((dir / "bg").c_str())) << c.label;
+        for (u32 i = 0; i < 4; ++i) {
+            const bool opened = keyed.reader.OpenEntry("v" + std::to_string(i));
+            EXPECT_EQ(opened, c.causes[i].empty()) << c.label << " v" << i;
+            EXPECT_EQ(keyed.reader.LastFailure().cause, c.causes[i]) << c.label << " v" << i;
+            if (opened) {
+                EXPECT_EQ(ReadAll(keyed.reader, 1000), Pattern(6000, i)) << c.label;
+            }
+        }
+        const bool named = c.causes[3].rfind("volume ", 0) == 0;
+        if (named) {
+            EXPECT_EQ(DescribeFailure(keyed.reader.LastFailure()),
+                      " in \"bg.paz\": " + c.causes[3]);
+        }
+        EXPECT_EQ(keyed.reader.MissingVolumeName(), named ? c.causes[3].substr(7, 7) : "")
+            << c.label;
     }
 }
 

@@ -374,5 +374,21 @@ TEST(DamagedFilesTest, ABitFlippedArchiveEndsWithTheStatusOfAMissingOne) {
     EXPECT_TRUE(Contains(run.errors, "topmenu0.png in \"sys.paz\"")) << run.errors;
 }
 
+// The title's hover picture lies in the volume "sys.pazA", which is gone: the program starts on
+// what the archive still holds and names that volume as the cause, once when it starts and again
+// when the title asks for the picture.
+TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
+    GameFolder game;
+    game.WriteArchives(1);  // each entry after the first in a volume of its own
+    ASSERT_TRUE(game.Exists("sys.pazA")) << "the hover picture lies in the first volume";
+    game.Remove("sys.pazA");
+    const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string missing = "volume sys.pazA is missing";
+    EXPECT_TRUE(Contains(run.errors, "topmenu0over.png in \"sys.paz\": " + missing)) << run.errors;
+    EXPECT_TRUE(Contains(game.ReadText("log.txt"), "\"sys.paz\": " + missing + "; what lies in it"))
+        << game.ReadText("log.txt");
+}
+
 }  // namespace
 }  // namespace vosk

@@ -109,11 +109,13 @@ GameFolder::~GameFolder() {
     if (!path_.empty()) fs::remove_all(path_, ec);
 }
 
-void GameFolder::WriteArchives() {
+void GameFolder::WriteArchives(u64 volumeSize) {
     const ArchiveKeys keys = ArchiveKeys::Defaults();
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         if (kind == kArchiveBg2 || kind == kArchiveSe2) continue;  // they share a file
-        paz::PazWriter writer(paz::LayoutForKind(kind, 0, keys));
+        paz::ArchiveLayout layout = paz::LayoutForKind(kind, 0, keys);
+        layout.volumeSize = volumeSize;
+        paz::PazWriter writer(layout);
         if (kind == kArchiveSys) {
             for (const char* name : {"topmenu0.png", "topmenu0over.png"}) {
                 paz::EntryOptions options;

@@ -31,8 +31,8 @@ class GameFolder {
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
     // The eight archives, with the title's picture (a known pattern) and its hover picture in
-    // "sys" and nothing else.
-    void WriteArchives();
+    // "sys" and nothing else; with a volume size, data runs on into volumes "A", "B"... of it.
+    void WriteArchives(u64 volumeSize = 0);
     // The demo game's archives (and key file, if any) copied in; false when the demo game has
     // not been built.
     bool CopyDemoGame();

@@ -15,6 +15,7 @@
 #include "tests/storystate/HandMadeSave.h"
 #include "ui/CBacklog.h"
 #include "ui/MessagePanelLayout.h"
+#include "ui/SaveSlots.h"
 
 namespace vosk {
 namespace {
@@ -182,6 +183,35 @@ TEST_F(SavedGameBadInputTest, ClampedValuesLoad) {
     ASSERT_EQ(engine->GetContext()->standPositions.size(), 1u);
     EXPECT_EQ(engine->GetContext()->standPositions[0], kSavedPositionLimit);
     ASSERT_TRUE(RunUntil(kStateClick));
+}
+
+// A save tag is compared whole: the slot lists a save exactly when the load takes it, so another
+// edition's save (or one whose tag is cut) shows no date, never takes the red mark, and choosing
+// it says why.
+TEST_F(SavedGameBadInputTest, TheSlotListsASaveOnlyWhenItsTagIsTheEditionsOwn) {
+    const struct {
+        const char* label;
+        std::string tag;
+        bool loads;
+    } cases[] = {
+        {"the edition's own", kSaveTag, true},
+        {"another edition's", "vock_en 1.00", false},  // byte 6 of the file XOR 0x10
+        {"cut", "vosk_en 1.0", false},
+        {"longer", std::string(kSaveTag) + " ", false},
+        {"none", "", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(engine->SaveGame(Path(), c.tag, "Quick save", -1)) << c.label;
+        const SaveSlotInfo slot = ProbeSaveSlot(Path());
+        EXPECT_TRUE(slot.saveExists) << c.label;
+        EXPECT_EQ(slot.used, c.loads) << c.label;
+        EXPECT_EQ(slot.written.has_value(), c.loads) << c.label;
+        EXPECT_EQ(slot.comment, c.loads ? "Quick save" : "") << c.label;
+        EXPECT_EQ(engine->RestoreFromSave(Path(), kSaveTag), c.loads) << c.label;
+        if (!c.loads) {
+            EXPECT_EQ(engine->GetSaveError(), "the saved game belongs to another edition");
+        }
+    }
 }
 
 // Backlog entries keep a screen of their own in the saved game, read when the view shows them:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -503,24 +504,26 @@ TEST_F(SceneGameEffectTest, QuickSaveThumbnailLeavesTheCutinOut) {
     EXPECT_TRUE(efftest::SamePixels(*thumbnails[0], *without));
 }
 
-// A save's picture is written once the save itself is wholly written, but before the save takes
-// the slot: a run killed between the two never leaves a save without its picture. A save that
-// cannot be written leaves the old picture alone; a picture that cannot be written (a full disk,
-// a file-size limit) fails the save and leaves the old save alone.
-TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
+// A save's picture is written once the save itself is wholly written, into a file of its own,
+// while the slot still holds the old save and picture; then the two take the slot together. A
+// save that cannot be written leaves the old picture alone; a picture that cannot be written (a
+// full disk, a file-size limit) fails the save and leaves the old save and picture alone.
+TEST_F(SceneGameTest, ASaveAndItsPictureTakeTheSlotTogether) {
     archive.Add("test.sc", ".message 1 * * Hi.\n");
     test::TempDir saves;
-    std::vector<std::string> foundBesidePicture;
+    const auto text = [&](const std::string& name) {
+        if (!std::filesystem::exists(saves / name)) return std::string("none");
+        const std::vector<u8> bytes = saves.Read(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    std::vector<std::string> slotWhilePictureWritten;
     bool pictureFits = true;
     adjustEnvironment = [&](EngineEnvironment& env) {
-        env.saveThumbnail = [&](const std::string& path) {
-            const std::string stem = std::filesystem::path(path).stem().string();
-            SavedGameHeader header;
-            const std::vector<u8> bytes = saves.Read(stem + ".sav");
-            foundBesidePicture.push_back(ReadLoadableSaveHeader(saves / (stem + ".sav"), header)
-                                             ? "the new save"
-                                             : std::string(bytes.begin(), bytes.end()));
-            if (pictureFits) saves.Write(stem + ".png", std::string("picture"));
+        env.saveThumbnail = [&](const std::string& file) {
+            const std::string stem = std::filesystem::path(file).filename().string();
+            const std::string slot = stem.substr(0, stem.find(".png"));
+            slotWhilePictureWritten.push_back(text(slot + ".sav") + " / " + text(slot + ".png"));
+            if (pictureFits) std::ofstream(file, std::ios::binary) << "picture";
             return pictureFits;
         };
     };
@@ -528,24 +531,27 @@ TEST_F(SceneGameTest, TheThumbnailGoesInPlaceBeforeItsSave) {
     ASSERT_TRUE(scene->Start());
     ASSERT_TRUE(scene->Update());
     saves.Write("old.sav", std::string("old save"));
+    saves.Write("old.png", std::string("old picture"));
     for (const char* name : {"new", "old"}) {
         const std::string base = saves.path() + "/" + name;
         ASSERT_TRUE(scene->SaveGameWithThumbnail(base + ".sav", base + ".png", "Quick save", -1));
-        EXPECT_TRUE(std::filesystem::exists(base + ".png")) << name;
+        EXPECT_EQ(text(std::string(name) + ".png"), "picture") << name;
     }
-    EXPECT_EQ(foundBesidePicture, (std::vector<std::string>{"", "old save"}));
+    EXPECT_EQ(slotWhilePictureWritten,
+              (std::vector<std::string>{"none / none", "old save / old picture"}));
     SavedGameHeader written;
-    ASSERT_TRUE(ReadLoadableSaveHeader(saves / "old.sav", written));
-    EXPECT_EQ(written.comment, "Quick save") << "the new save took the slot after its picture";
+    ASSERT_TRUE(ReadLoadableSaveHeader(saves / "old.sav", kSaveTag, written));
+    EXPECT_EQ(written.comment, "Quick save") << "the new save took the slot with its picture";
 
     EXPECT_FALSE(scene->SaveGameWithThumbnail(saves.path() + "/none/q.sav",
                                               saves.path() + "/none/q.png", "", -1));
-    EXPECT_EQ(foundBesidePicture.size(), 2u) << "no picture for a save that was not written";
+    EXPECT_EQ(slotWhilePictureWritten.size(), 2u) << "no picture for a save that was not written";
 
     const std::vector<u8> kept = saves.Read("old.sav");
     pictureFits = false;
     EXPECT_FALSE(scene->SaveGameWithThumbnail(saves / "old.sav", saves / "old.png", "Later", -1));
     EXPECT_EQ(saves.Read("old.sav"), kept) << "a save without its picture does not take the slot";
+    EXPECT_EQ(text("old.png"), "picture");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves.path()),
                             std::filesystem::directory_iterator()),
               4)

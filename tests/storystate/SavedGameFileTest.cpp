@@ -2,11 +2,14 @@
 // and saves that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/FileReplacement.h"
 #include "storystate/SavedGameFile.h"
 #include "storystate/ScriptLoad.h"
 #include "storystate/ScriptSave.h"
@@ -126,11 +129,11 @@ TEST(SavedGameFileTest, ListingRefusesWhatTheLoadRefuses) {
     const auto listed = [&](const std::string& bytes) {
         dir.Write("slot.sav", bytes);
         SavedGameHeader header;
-        return ReadLoadableSaveHeader(dir / "slot.sav", header);
+        return ReadLoadableSaveHeader(dir / "slot.sav", kSaveTag, header);
     };
     EXPECT_TRUE(listed(GoodSave()));
     SavedGameHeader header;
-    ASSERT_TRUE(ReadLoadableSaveHeader(dir / "slot.sav", header));
+    ASSERT_TRUE(ReadLoadableSaveHeader(dir / "slot.sav", kSaveTag, header));
     EXPECT_EQ(header.comment, "c");
     for (const std::string& bytes : DamagedBodies()) EXPECT_FALSE(listed(bytes)) << bytes.size();
 
@@ -168,6 +171,127 @@ TEST(SavedGameFileTest, FailedSaveKeepsTheOldFileWhole) {
     ScriptSave nowhere;
     EXPECT_FALSE(nowhere.WriteHeader(dir / "missing/folder.sav", kSaveTag, "c", 0));
     EXPECT_FALSE(nowhere.Close());
+}
+
+// A save over slot 1, which holds an old save and its picture, whose file-system steps run as
+// the system's do but one of them fails (or the run stops there, as a kill stops it).
+class SaveWithPictureTest : public ::testing::Test {
+  protected:
+    // The steps that put the save and its picture in place, in the order they run.
+    enum Step { kFlushSave, kFlushPicture, kSetOldPictureAside, kSaveInPlace, kPictureInPlace };
+    struct Killed {};
+
+    void SetUp() override {
+        ScriptSave old;
+        ASSERT_TRUE(old.WriteHeader(dir / "vosk0001.sav", kSaveTag, "old", 0));
+        ASSERT_TRUE(old.Close());
+        dir.Write("vosk0001.png", std::string("old picture"));
+    }
+
+    // Saves "new" with the picture "new picture"; `error` is what the save tells.
+    bool Save(int failAt, int error, bool kill, bool pictureWrites = true) {
+        int step = 0;
+        const auto fails = [&] {
+            if (step++ != failAt) return false;
+            if (kill) throw Killed{};
+            errno = error;
+            return true;
+        };
+        FileCommitSteps steps;
+        steps.sync = [&](const std::string& path) { return !fails() && SyncFileToDisk(path); };
+        steps.rename = [&](const std::string& from, const std::string& to) {
+            return !fails() && RenameFile(from, to);
+        };
+        ScriptSave save(WriteBytesToFile, steps);
+        EXPECT_TRUE(save.WriteHeader(dir / "vosk0001.sav", kSaveTag, "new", 0));
+        const bool saved =
+            save.Close({dir / "vosk0001.png", [&](const std::string& file) {
+                            return pictureWrites && WriteBytesToFile(file, "new picture");
+                        }});
+        told = saved ? save.CompanionError() : save.Error();
+        return saved;
+    }
+
+    // The slot as the panel pairs it: the comment of the save that loads and the picture beside
+    // it ("none" for a file that is not there).
+    std::pair<std::string, std::string> Slot() const {
+        SavedGameHeader header;
+        const std::vector<u8> picture = dir.Read("vosk0001.png");
+        return {ReadLoadableSaveHeader(dir / "vosk0001.sav", kSaveTag, header) ? header.comment
+                                                                               : "none",
+                std::filesystem::exists(dir / "vosk0001.png")
+                    ? std::string(picture.begin(), picture.end())
+                    : "none"};
+    }
+
+    size_t FilesInFolder() const {
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                 std::filesystem::directory_iterator()));
+    }
+
+    test::TempDir dir;
+    std::string told;
+};
+
+// One step failing at a time: up to the save's own rename the slot keeps its old save and picture
+// (the old picture back in place); when only the picture's rename fails the new save stands
+// alone. Each failure names its file and its cause.
+TEST_F(SaveWithPictureTest, AFailingStepLeavesTheSaveAndItsPictureTogether) {
+    using Pair = std::pair<std::string, std::string>;
+    const Pair old{"old", "old picture"};
+    const struct {
+        const char* label;
+        int failAt;  // -1: none
+        int error;
+        bool pictureWrites;
+        bool saved;
+        Pair slot;
+        const char* named;
+    } cases[] = {
+        {"the picture cannot be written", -1, 0, false, false, old, "vosk0001.png"},
+        {"flushing the save: I/O error", kFlushSave, EIO, true, false, old, "vosk0001.sav"},
+        {"flushing the picture: disk full", kFlushPicture, ENOSPC, true, false, old,
+         "vosk0001.png"},
+        {"setting the old picture aside", kSetOldPictureAside, EACCES, true, false, old,
+         "vosk0001.png"},
+        {"the save's rename: quota", kSaveInPlace, EDQUOT, true, false, old, "vosk0001.sav"},
+        {"the picture's rename", kPictureInPlace, EIO, true, true, {"new", "none"}, "vosk0001.png"},
+        {"nothing fails", -1, 0, true, true, {"new", "new picture"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(Save(c.failAt, c.error, false, c.pictureWrites), c.saved) << c.label;
+        EXPECT_EQ(Slot(), c.slot) << c.label;
+        EXPECT_EQ(FilesInFolder(), c.slot.second == "none" ? 1u : 2u)
+            << c.label << ": no temporary file";
+        if (!c.named) {
+            EXPECT_EQ(told, "") << c.label;
+            continue;
+        }
+        EXPECT_NE(told.find(c.named), std::string::npos) << c.label << ": " << told;
+        if (c.error) {
+            EXPECT_NE(told.find(std::strerror(c.error)), std::string::npos) << told;
+        }
+    }
+}
+
+// A run killed before any step leaves, once the next start has removed its temporary files, the
+// old save with its old picture, or a save (old or new) without one, never a save beside the
+// other save's picture.
+TEST_F(SaveWithPictureTest, AKillBetweenAnyTwoStepsLeavesNoMismatchedPair) {
+    using Pair = std::pair<std::string, std::string>;
+    const Pair expected[] = {
+        {"old", "old picture"}, {"old", "old picture"}, {"old", "old picture"},
+        {"old", "none"},        {"new", "none"},
+    };
+    for (int step = kFlushSave; step <= kPictureInPlace; ++step) {
+        SetUp();
+        EXPECT_THROW(Save(step, 0, true), Killed) << step;
+        RemoveStaleTemporaryFiles(dir.path());
+        EXPECT_EQ(Slot(), expected[step]) << "killed before step " << step;
+    }
+    EXPECT_TRUE(Save(-1, 0, true));
+    EXPECT_EQ(Slot(), Pair("new", "new picture"));
 }
 
 }  // namespace
