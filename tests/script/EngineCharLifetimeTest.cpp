@@ -323,7 +323,7 @@ struct DamageCase {
 
 std::vector<u8> CountBeyondTheEntries() {
     std::vector<u8> file = MiraParts();
-    file[2] = 40, file[3] = 0;
+    file[2] = 200, file[3] = 0;  // more than the bytes could hold
     return file;
 }
 
@@ -367,7 +367,7 @@ TEST_P(DamagedDefinitionTest, ThePartsBeforeTheDamageShow) {
 INSTANTIATE_TEST_SUITE_P(
     Characters, DamagedDefinitionTest,
     ::testing::Combine(::testing::Values(DamageCase{"CountBeyondTheEntries", CountBeyondTheEntries,
-                                                    "entry 5 of 40"},
+                                                    "entry 5 of 200"},
                                          DamageCase{"PixelsCutShort", PixelsCutShort,
                                                     "entry 3 of 3"}),
                        ::testing::Bool()),
