@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/DebugLog.h"
-#include "graphics/GraphicsClock.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CCharLayerManager.h"
@@ -30,15 +29,8 @@ using chartest::SolidPng;
 
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
-constexpr u32 kSea = 0xFF2060A0u;
-constexpr u32 kDock = 0xFF806040u;
-constexpr u32 kMira = 0xFFE03030u;
-constexpr u32 kTove = 0xFF30E030u;
-constexpr u32 kGrey = 0xFF909090u;
+using namespace chartest::palette;
 constexpr u32 kHat = 0xFF4040F0u;
-constexpr u32 kEyeOpen = 0xFFFFFF00u;
-constexpr u32 kEyeShut = 0xFF000080u;
-constexpr u32 kMouthShut = 0xFF00FFFFu;
 // Pictures are 40 x 60, placed by their bottom centre with their feet this high.
 constexpr i32 kFeet = 300;
 constexpr i32 kCharTop = kH - kFeet - 60;
@@ -55,16 +47,6 @@ struct Spots {
     static constexpr i32 kEyeY = kCharTop + 12;
     i32 MouthX() const { return Left() + 16; }
     static constexpr i32 kMouthY = kCharTop + 32;
-};
-
-class GameGraphicsClock : public GraphicsClock {
-  public:
-    explicit GameGraphicsClock(const TickClock& clock) : clock_(clock) {}
-    u32 Ticks() const override { return clock_.totalTicks.load(); }
-    u32 ScreenFrame() const override { return 0; }
-
-  private:
-    const TickClock& clock_;
 };
 
 // The parts of "mira.png": eyes whose three frames look alike, so that a blink does not show,
@@ -121,9 +103,14 @@ class EngineCharLifetimeTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
     LayerDoubleBuffer doubleBuffer{layers};
-    GameGraphicsClock graphicsClock{clock};
+    chartest::GameGraphicsClock graphicsClock{clock};
     test::TempDir folder;
 };
+
+// The cases of a table, each run as it is and with a quick save and load on the way.
+template <class Case>
+class CaseTest : public EngineCharLifetimeTest,
+                 public ::testing::WithParamInterface<std::tuple<Case, bool>> {};
 
 template <class T>
 std::string Label(const ::testing::TestParamInfo<std::tuple<T, bool>>& info) {
@@ -139,8 +126,7 @@ struct ClearCase {
     u32 after;         // and after the stage change, with message Two
 };
 
-class StageClearTest : public EngineCharLifetimeTest,
-                       public ::testing::WithParamInterface<std::tuple<ClearCase, bool>> {};
+using StageClearTest = CaseTest<ClearCase>;
 
 // A layer loaded held out and made available by the script keeps the mark of its hidden
 // loading, and a stage clear leaves it; a layer whose definition was loaded in the open, or
@@ -200,8 +186,7 @@ struct ShowCase {
     bool partsAfterReload;   // a running move is saved as landed, and its end shows them
 };
 
-class ShowPictureTest : public EngineCharLifetimeTest,
-                        public ::testing::WithParamInterface<std::tuple<ShowCase, bool>> {};
+using ShowPictureTest = CaseTest<ShowCase>;
 
 // The statement shows the picture alone; the overlay and the eyes and mouth come out with the
 // next "pos".
@@ -253,8 +238,7 @@ struct FollowCase {
     i32 gullX;        // where its motion picture stands then (it stood at 100)
 };
 
-class FollowerTest : public EngineCharLifetimeTest,
-                     public ::testing::WithParamInterface<std::tuple<FollowCase, bool>> {};
+using FollowerTest = CaseTest<FollowCase>;
 
 // The followers of a layer shown by its id are those in the composition; by its negative id,
 // those held out of it. A motion picture is in it.
@@ -336,9 +320,7 @@ std::vector<u8> PixelsCutShort() {
     return file;
 }
 
-class DamagedDefinitionTest
-    : public EngineCharLifetimeTest,
-      public ::testing::WithParamInterface<std::tuple<DamageCase, bool>> {};
+using DamagedDefinitionTest = CaseTest<DamageCase>;
 
 TEST_P(DamagedDefinitionTest, ThePartsBeforeTheDamageShow) {
     const auto& [c, reload] = GetParam();
