@@ -54,28 +54,20 @@ Point Animater::PlacementOf(const ImageSurface* surface) const {
     return {};
 }
 
-void Animater::ShowSurface(ImageSurface* surface) {
-    if (surface) {
+void Animater::SelectSequence(const std::string& name) {
+    const AnimaterFrame* frame = FindFrame(name);
+    if (frame) {
         binding_->SetVisible(part_.get(), visible_);
-        SetPart(part_.get(), surface);
+        // An entry stored without an image leaves the record showing what it shows.
+        SetPart(part_.get(), frame->surface.get());
     } else {
         SetPart(part_.get(), Blank());
     }
-}
-
-void Animater::SelectSequence(const std::string& name) {
-    ShowSurface(FindSequence(name));
     for (Animater* child : children_) child->SelectSequence(name);
 }
 
 void Animater::SetPart(LayerEntry* record, ImageSurface* surface) {
-    if (!visible_) {
-        // A hidden part keeps the frame chosen meanwhile (a resting frame, a step) and shows
-        // it when it comes out.
-        if (record && surface) hiddenFrame_ = {record, surface};
-        return;
-    }
-    hiddenFrame_ = {};
+    if (!visible_) return;
     if (record) {
         if (!surface) {
             surface = record->GetDrawSurface();
@@ -152,7 +144,10 @@ i32 Animater::GetPriority() const {
 void Animater::SetVisible(bool visible) {
     visible_ = visible;
     binding_->SetVisible(part_.get(), visible);
-    if (visible && hiddenFrame_.surface) SetPart(hiddenFrame_.record, hiddenFrame_.surface);
+    // Nothing is placed while hidden: a part that comes out for the first time (its character
+    // was loaded hidden) would otherwise stand empty until its rule next picks a frame, a mouth
+    // until its character speaks.
+    if (visible && part_ && !part_->GetDrawSurface()) ShowFirstFrame();
 }
 
 void Animater::AttachLayer(i32 opacity) {

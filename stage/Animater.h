@@ -48,9 +48,14 @@ class Animater {
     ImageSurface* FindSequence(const std::string& name) const;
     virtual void Rewind() { started_ = false; }
     virtual void ShowRestFrame() = 0;
-    // Shows the frame (the blank picture for an unknown name) and passes the name to children.
+    // What a part shows when it comes out for the first time: its resting frame, unless its
+    // rule stands on a frame of its own.
+    virtual void ShowFirstFrame() { ShowRestFrame(); }
+    // Shows the frame (the blank picture for an unknown name, the record's own picture for a
+    // frame without image) and passes the name to children.
     void SelectSequence(const std::string& name);
-    // Places a frame on a part record; null surface: the record's own picture.
+    // Places a frame on a part record; null surface: the record's own picture. A hidden
+    // animator places and keeps nothing: when it comes out, its record shows what it showed.
     void SetPart(LayerEntry* record, ImageSurface* surface);
     void Reapply();
     virtual void Update(u32 clock) = 0;
@@ -78,6 +83,7 @@ class Animater {
         name_ = name;
         secondName_ = second;
     }
+    // Shown for the first time (its record never held a frame), the part shows its resting one.
     void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
     void AttachLayer(i32 opacity);
@@ -111,8 +117,6 @@ class Animater {
     ImageSurface* Blank() { return &blank_; }
     // The frame of that name, or null.
     AnimaterFrame* FindFrame(const std::string& name);
-    // Shows a surface without passing anything to the children.
-    void ShowSurface(ImageSurface* surface);
     AnimaterBinding& Binding() { return *binding_; }
     const AnimaterServices& Services() const { return services_; }
     // Lists the record; `setPriority` false writes the priority directly (mouths).
@@ -140,11 +144,6 @@ class Animater {
     std::map<std::string, AnimaterFrame> frames_;
     LayerEntry* currentPart_ = nullptr;
     ImageSurface* currentSurface_ = nullptr;
-    // The frame chosen while hidden (its record and one of the frames or the blank).
-    struct HiddenFrame {
-        LayerEntry* record = nullptr;
-        ImageSurface* surface = nullptr;
-    } hiddenFrame_;
     u32 targetSerial_ = 0;
     std::set<Animater*> children_;
     ImageSurface blank_;

@@ -86,7 +86,9 @@ class CCharLayerManager : public CharacterPartHosts {
     // Applies the animation setting to every motion picture: on plays, off shows the last frame.
     void UpdateMotions();
     void ComposeAll();
-    // Stage clear: unkept layers go, kept ones survive once.
+    // Stage clear: unkept layers go, kept ones survive once. Layers held out of the
+    // composition stay, and so do those whose definition was loaded held out and that have not
+    // been brought in since (a script's "available" does not bring a layer in).
     void SyncAnimaters();
     // Around a capture of the incoming stage, in pairs: every layer's records swap taking part
     // in the composition, so the layers loaded for the next stage show and the ones it clears
@@ -96,7 +98,8 @@ class CCharLayerManager : public CharacterPartHosts {
     // the next stage) come in.
     void CollectLayers2();
 
-    // Saving: key -> state line for every layer that has one.
+    // Saving: key -> state line for every layer that has one; a character layer held out of
+    // the composition goes under its negative key (as its script id would be).
     void SaveLines(std::map<i32, std::string>& lines) const;
     void RestoreFromLines(const std::map<i32, std::string>& lines);
     size_t Count() const { return layers_.size(); }

@@ -8,8 +8,6 @@ namespace {
 constexpr u16 kDefinitionVersion = 0x0100;
 constexpr u32 kHeaderBytes = 8;
 constexpr u32 kImageHeaderBytes = 10;
-// The least an entry takes: a one-byte name with its NUL and the image header.
-constexpr u32 kSmallestEntry = 2 + kImageHeaderBytes;
 // Part names are short words; anything longer is not a definition file.
 constexpr size_t kLongestName = 1024;
 
@@ -27,7 +25,11 @@ class EntryReader {
 
   private:
     bool Fail(const char* why) {
-        WriteDebugLog("picture definition %s: %s\n", fileName_.c_str(), why);
+        if (entry_ == 0)
+            WriteDebugLog("picture definition %s: %s\n", fileName_.c_str(), why);
+        else
+            WriteDebugLog("picture definition %s, entry %u of %u: %s\n", fileName_.c_str(), entry_,
+                          count_, why);
         return false;
     }
     bool ReadExactly(void* buffer, u32 count);
@@ -38,6 +40,9 @@ class EntryReader {
     FileReader& reader_;
     const std::string& fileName_;
     u32 left_;
+    // The entry being read (from 1; 0 while the header is) and how many the header promises.
+    u32 entry_ = 0;
+    u32 count_ = 0;
 };
 
 bool EntryReader::ReadExactly(void* buffer, u32 count) {
@@ -61,10 +66,10 @@ bool EntryReader::ReadAll(const std::function<void(DefinitionFileEntry&)>& take)
     u8 header[kHeaderBytes];
     if (!ReadExactly(header, sizeof header)) return Fail("shorter than its header");
     if (U16At(header) != kDefinitionVersion) return Fail("not version 0x0100");
-    const u32 count = U16At(header + 2);
-    if (static_cast<u64>(count) * kSmallestEntry > left_)
-        return Fail("more entries than the file can hold");
-    for (u32 i = 0; i < count; ++i) {
+    // A count the file cannot hold is found at the entry where the bytes run out: the entries
+    // before it are whole and are kept.
+    count_ = U16At(header + 2);
+    for (entry_ = 1; entry_ <= count_; ++entry_) {
         DefinitionFileEntry entry;
         if (!ReadEntry(&entry)) return false;
         take(entry);

@@ -13,6 +13,15 @@ void UniAnimater::ShowRestFrame() {
     Update(1);
 }
 
+void UniAnimater::ShowFirstFrame() {
+    if (cursor_ == 0 || cursor_ > items_.size()) return;
+    const UniFrameItem& item = items_[cursor_ - 1];
+    if (item.kind == UniFrameItem::kFrame || item.kind == UniFrameItem::kPlaced)
+        ShowFrame(item);
+    else if (item.kind == UniFrameItem::kBlank)
+        SetPart(GetPart(), Blank());
+}
+
 void UniAnimater::AddFrameItem(const UniFrameItem& item) {
     items_.push_back(item);
     running_ = true;

@@ -33,6 +33,8 @@ class UniAnimater : public Animater {
                 bool visible, bool drawn);
 
     void ShowRestFrame() override;
+    // The frame of the item the list stands on, if that item shows one.
+    void ShowFirstFrame() override;
     // Plays on from the current item. However long the pause since the last call, one frame is
     // shown (the overshoot is dropped), and one call walks the list at most once, so a list that
     // loops without a frame ("@;~") cannot hold the frame up.

@@ -95,6 +95,7 @@ EngineEnvironment ProcessEngineEnvironment() {
             WriteDebugLog("vosk: %s cannot be written\n", seen.GetFileName().c_str());
     };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
+    env.addSeenName = [](const std::string& name) { GetSeenPictures().Add(name); };
     env.log = [](const std::string& line) { WriteDebugLog("%s\n", line.c_str()); };
     env.movies = App().archives.Get(kArchiveMov);
     env.playMovie = [](FileReader* reader, const MovieRequest& request) {

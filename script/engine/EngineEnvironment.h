@@ -85,6 +85,8 @@ struct EngineEnvironment {
     std::function<void()> saveSeenPictures;
     // Records a picture as seen by the player (the part of the name after its last backslash).
     std::function<void(const std::string& name)> addSeenPicture;
+    // Records a picture as seen under its whole name (the set lowers it).
+    std::function<void(const std::string& name)> addSeenName;
     // The "mov" archive reader, and playing a movie of a reader in the window until it ends or
     // is interrupted (false: it could not be played); empty: a movie ends at once.
     FileReader* movies = nullptr;

@@ -184,6 +184,9 @@ class ScriptEngine : public MessagePanelHandler,
     }
     // A picture shown joins the seen pictures the gallery lists (without its filter prefix).
     void AddSeenPicture(const std::string& name) const;
+    // A character picture joins them under its name as the script wrote it, filter prefix and
+    // folder included.
+    void AddSeenName(const std::string& name) const;
     // UpdateStage, then whether a voice plays.
     bool UpdateStageAndVoice() {
         UpdateStage();

@@ -59,6 +59,10 @@ void ScriptEngine::AddSeenPicture(const std::string& name) const {
     if (env_.addSeenPicture) env_.addSeenPicture(StripFilterPrefix(name));
 }
 
+void ScriptEngine::AddSeenName(const std::string& name) const {
+    if (env_.addSeenName) env_.addSeenName(name);
+}
+
 AnimaterServices ScriptEngine::StageServices() {
     AnimaterServices services;
     services.layers = env_.layers;

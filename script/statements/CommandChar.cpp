@@ -90,7 +90,7 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
     CCharLayer* layer = chars.FindById(target);
     switch (kind) {
         case kLoad:
-            if (chars.LoadChar(target, image1, image2, image3)) GetEngine()->AddSeenPicture(image1);
+            if (chars.LoadChar(target, image1, image2, image3)) GetEngine()->AddSeenName(image1);
             return true;
         case kPos:
             return chars.ShowById(target, x, y, true), true;
@@ -101,11 +101,13 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
         case kOrder2:
             return layer ? (layer->SetOrder(order), true) : false;
         case kBlendRate:
-            return layer ? (layer->SetVisible(true), layer->SetAlpha(blend)), true : true;
+            return layer ? (layer->ShowMain(), layer->SetAlpha(blend)), true : true;
         case kVisible:
             return layer ? (layer->SetVisible(visible), true) : true;
         case kAvailable:
             if (!layer || layer->IsAvailable()) return false;
+            // Only the composition byte: the layer is not brought in, so a stage clear still
+            // leaves one whose definition was loaded held out.
             layer->SetAvailable(true);
             return true;
         case kClear:

@@ -102,16 +102,14 @@ bool CCharLayer::LoadImages(const std::string& image, const std::string& overlay
     return true;
 }
 
-void CCharLayer::ShowRecord(LayerEntry& record) {
-    if (record.visible) return;
-    record.visible = true;
-    Invalidate(record);
-    layers_.SetChanged(true);
+void CCharLayer::ShowMain() {
+    SetRecordVisible(main_, true);
 }
 
 void CCharLayer::ShowAt(i32 x, i32 y) {
-    ShowRecord(main_);
-    if (overlaySurface_.GetWidth()) ShowRecord(overlay_);
+    SetRecordVisible(main_, true);
+    if (overlaySurface_.GetWidth()) SetRecordVisible(overlay_, true);
+    partsShown_ = true;
     x_ = x, y_ = y;
     Place(x, y);
     // The parts come out once they know where the layer stands.
@@ -143,16 +141,23 @@ void CCharLayer::Place(i32 x, i32 y) {
     PlaceRecord(overlay_, at);
 }
 
+void CCharLayer::SetRecordVisible(LayerEntry& record, bool visible) {
+    if (record.visible == visible) return;
+    Invalidate(record);
+    record.visible = visible;
+    Invalidate(record);
+    layers_.SetChanged(true);
+}
+
+void CCharLayer::ShowParts(bool shown) {
+    partsShown_ = shown;
+    if (StageRecord* stage = Stage()) stage->SetLayerVisible(serial_, shown);
+    if (overlaySurface_.GetWidth()) SetRecordVisible(overlay_, shown);
+}
+
 void CCharLayer::SetVisible(bool visible) {
-    if (StageRecord* stage = Stage()) stage->SetLayerVisible(serial_, visible);
-    for (LayerEntry* record : {&main_, &overlay_}) {
-        if (record == &overlay_ && !overlaySurface_.GetWidth()) break;
-        if (record->visible == visible) continue;
-        Invalidate(*record);
-        record->visible = visible;
-        Invalidate(*record);
-        layers_.SetChanged(true);
-    }
+    ShowParts(visible);
+    SetRecordVisible(main_, visible);
 }
 
 bool CCharLayer::SetAlpha(i32 alpha) {
@@ -182,6 +187,17 @@ void CCharLayer::SetOrder(i32 priority) {
     SetPartOrder(priority == INT32_MAX ? priority : priority + 1, true);
 }
 
+void CCharLayer::RestoreOrder(i32 priority) {
+    SetOrder(priority);
+    // The line keeps the picture's priority alone. One that "order" gave (100 + 4n) had the
+    // overlay put three above it; without that the overlay would come back under its picture.
+    const i32 above = priority - CCharLayerManager::MainPriority(0);
+    if (above < 0 || above % 4 != 0) return;
+    overlay_.priority = CCharLayerManager::OverlayPriority(above / 4);
+    if (layers_.HasLayer(&overlay_)) layers_.SortLayers();
+    Invalidate(overlay_);
+}
+
 void CCharLayer::SetPartOrder(i32 order, bool notify) {
     partOrder_ = order;
     if (StageRecord* stage = notify ? Stage() : nullptr)
@@ -204,8 +220,11 @@ void CCharLayer::SetAvailable(bool available) {
         record->composited = available;
         Invalidate(*record);
     }
-    if (available && !definitionKey_.empty() && definitionKey_[0] == '~')
-        definitionKey_.erase(0, 1);
+}
+
+void CCharLayer::BringIn() {
+    SetAvailable(true);
+    if (IsDefinitionHeldOut()) definitionKey_.erase(0, 1);
 }
 
 bool CCharLayer::Resize(i32 w, i32 h) {
@@ -314,6 +333,10 @@ CharState CCharLayer::State() const {
     s.parent = parent_, s.order = order_;
     s.sequenceOn = sequence_.IsOn(), s.frameCount = sequence_.Count();
     s.rate = sequence_.Rate(), s.extra = sequence_.Extra(), s.keep = keep_;
+    s.definitionHeldOut = IsDefinitionHeldOut();
+    // A running move is saved as landed, and its end shows the parts.
+    s.partsHeld = main_.visible && !partsShown_ && !moving_ &&
+                  (overlaySurface_.GetWidth() || !definitionKey_.empty());
     return s;
 }
 
@@ -324,12 +347,19 @@ std::string CCharLayer::GetStateLine() const {
 bool CCharLayer::RestoreState(const std::string& fields, bool reload) {
     CharState s;
     if (!ParseCharStateFields(fields, s)) return false;
-    if (reload && !LoadImages(s.image, s.overlay, s.third)) return false;
+    // A definition loaded held out comes back so, and the next stage clear leaves the layer as
+    // it would have without the save.
+    const bool available = IsAvailable();
+    if (reload && s.definitionHeldOut) SetAvailable(false);
+    const bool loaded = !reload || LoadImages(s.image, s.overlay, s.third);
+    SetAvailable(available);
+    if (!loaded) return false;
     ShowAt(s.x, s.y);
     SetVisible(s.visible);
+    if (s.visible && s.partsHeld) ShowParts(false);
     SetAlpha(s.alpha);
     parent_ = s.parent;
-    if (s.order >= 0) SetOrder(s.order);
+    if (s.order >= 0) RestoreOrder(s.order);
     DrawParts(s.sequenceOn, s.frameCount, s.rate, s.extra);
     SetKeep(s.keep);
     Invalidate(main_);

@@ -50,12 +50,17 @@ class CCharLayer : public CharacterPartHost {
     // the screen's bottom.
     virtual void ShowAt(i32 x, i32 y);
     virtual void Place(i32 x, i32 y);
+    // Shows the picture alone: the overlay and the animated parts come out with the next
+    // ShowAt (a "pos", the end of a move) or SetVisible.
+    void ShowMain();
     void SetVisible(bool visible);
     bool IsVisible() const { return main_.visible; }
     // Clamped to 0..256; 256 is kept as such and shown as 255. False without a picture.
     virtual bool SetAlpha(i32 alpha);
     i32 GetAlpha() const;
     void SetOrder(i32 priority);
+    // SetOrder with the priority a saved line gives.
+    void RestoreOrder(i32 priority);
     i32 GetOrder() const { return order_; }
     i32 GetPartOrder() const { return partOrder_; }
     // With notify the animators of this layer take the priority too.
@@ -77,11 +82,17 @@ class CCharLayer : public CharacterPartHost {
     virtual i32 CollectBounds(std::multimap<i32, const LayerEntry*>& records) const;
     // The stage record drops this layer's animators' drawn mark (a kept layer survived a clear).
     void MarkAnimatersUndrawn();
-    // Whether the picture and overlay take part in the composition. A layer that comes in
-    // drops the "~" that loading it held out put before its definition key.
+    // Whether the picture and overlay take part in the composition.
     void SetAvailable(bool available);
     bool IsAvailable() const { return main_.composited; }
+    // Comes into the composition around a capture or after a stage clear: the definition
+    // loaded while held out drops the "~" in front of its key, and the layer is from then on
+    // one the next stage clear removes.
+    void BringIn();
     const std::string& GetDefinitionKey() const { return definitionKey_; }
+    // Its definition was loaded while the layer was held out and it has not been brought in
+    // since: a stage clear leaves it, even when a script made it available meanwhile.
+    bool IsDefinitionHeldOut() const { return !definitionKey_.empty() && definitionKey_[0] == '~'; }
     i32 GetWidth() const { return base_.GetWidth(); }
     i32 GetHeight() const { return base_.GetHeight(); }
     // The moving position during a move, else the resting one.
@@ -129,7 +140,9 @@ class CCharLayer : public CharacterPartHost {
     void Invalidate(LayerEntry& record);
 
   private:
-    void ShowRecord(LayerEntry& record);
+    void SetRecordVisible(LayerEntry& record, bool visible);
+    // The overlay and the animated parts alone.
+    void ShowParts(bool shown);
     void PlaceRecord(LayerEntry& record, Point at);
     void AttachPicture(LayerEntry& record, ImageSurface& surface);
     CharState State() const;
@@ -154,6 +167,9 @@ class CCharLayer : public CharacterPartHost {
     LayerEntry main_, overlay_;
     FrameSequence sequence_;
     bool partsDirty_ = false;
+    // The overlay and the animated parts show with the picture (ShowAt, SetVisible); false
+    // while a "order", "blendrate" or move showed the picture alone.
+    bool partsShown_ = false;
     bool usingOverride_ = false;
     std::map<LayerEntry*, ImageSurface*> parts_;
 };

@@ -17,6 +17,12 @@ i32 Key(i32 id) {
     return id == INT32_MIN ? INT32_MAX : id < 0 ? -id : id;
 }
 
+// The child list of an id: the other layers following its key that take part in the
+// composition for a non-negative id, the ones held out of it for a negative one.
+bool InChildList(i32 id, i32 key, const CCharLayer& layer) {
+    return key != Key(id) && layer.GetParent() == Key(id) && layer.IsAvailable() == (id >= 0);
+}
+
 }  // namespace
 
 CCharLayerManager::CCharLayerManager(CLayerManager* layers)
@@ -179,14 +185,14 @@ void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
     const u32 now = GetGraphicsClock().Ticks();
     if (id < 0) {
         for (auto& [key, layer] : layers_) {
-            layer->SetVisible(true);
+            layer->ShowMain();
             StartMove(*layer, move, now);
         }
         return;
     }
     CCharLayer* layer = FindById(id);
     if (!layer) return;
-    layer->SetVisible(true);
+    layer->ShowMain();
     const Point from = layer->GetPosition();
     StartMove(*layer, move, now);
     const i32 dx = move.relative ? move.x : move.x - from.x;
@@ -212,14 +218,13 @@ void CCharLayerManager::ShowById(i32 id, i32 x, i32 y, bool moveChildren) {
     layer->ShowAt(x, y);
     if (!moveChildren) return;
     for (auto& [key, child] : layers_)
-        if (key != Key(id) && child->GetParent() == Key(id))
-            child->ShowAt(child->GetX() + dx, child->GetY() + dy);
+        if (InChildList(id, key, *child)) child->ShowAt(child->GetX() + dx, child->GetY() + dy);
 }
 
 void CCharLayerManager::SetOrder(i32 id, i32 n) {
     CCharLayer* layer = FindById(id);
     if (!layer) return;
-    layer->SetVisible(true);
+    layer->ShowMain();
     layer->SetOrder(MainPriority(n));
     layer->Overlay().priority = OverlayPriority(n);
     compositor_.SortLayers();
@@ -297,7 +302,7 @@ void CCharLayerManager::ComposeAll() {
 void CCharLayerManager::SyncAnimaters() {
     for (auto it = layers_.begin(); it != layers_.end();) {
         CCharLayer& layer = *it->second;
-        if (layer.IsMotion() || !layer.Main().composited) {
+        if (layer.IsMotion() || !layer.IsAvailable() || layer.IsDefinitionHeldOut()) {
             ++it;
         } else if (layer.GetKeep()) {
             layer.SetKeep(false);
@@ -311,19 +316,27 @@ void CCharLayerManager::SyncAnimaters() {
 }
 
 void CCharLayerManager::CollectLayers() {
-    for (auto& [key, layer] : layers_) layer->SetAvailable(!layer->IsAvailable());
+    for (auto& [key, layer] : layers_) {
+        if (layer->IsAvailable())
+            layer->SetAvailable(false);
+        else
+            layer->BringIn();
+    }
 }
 
 void CCharLayerManager::CollectLayers2() {
     for (auto& [key, layer] : layers_)
-        if (layer->Main().lookUpBySerial && !layer->IsAvailable()) layer->SetAvailable(true);
+        if (layer->Main().lookUpBySerial && !layer->IsAvailable()) layer->BringIn();
 }
 
 void CCharLayerManager::SaveLines(std::map<i32, std::string>& lines) const {
     lines.clear();
     for (const auto& [key, layer] : layers_) {
         std::string line = layer->GetStateLine();
-        if (!line.empty()) lines[key] = std::move(line);
+        // A layer held out of the composition is saved under the negative key, which the
+        // restore reads as a negative script id.
+        const bool heldOut = !layer->IsMotion() && !layer->IsAvailable();
+        if (!line.empty()) lines[heldOut ? -key : key] = std::move(line);
     }
 }
 

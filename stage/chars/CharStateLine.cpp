@@ -14,6 +14,9 @@ char Flag(bool value) {
 constexpr size_t kLayerXField = 3;   // image, overlay, third, x
 constexpr size_t kMotionXField = 4;  // file, id, slot, loop, x
 constexpr size_t kTagLength = 2;
+// The letters of the field after the 14.
+constexpr char kHeldOutLetter = '~';
+constexpr char kPartsHeldLetter = 'p';
 
 }  // namespace
 
@@ -28,6 +31,11 @@ std::string FormatCharStateLine(const CharState& s) {
     line += Flag(s.sequenceOn), tab(), number(s.frameCount), tab(), number(s.rate), tab();
     number(s.extra), tab();
     line += Flag(s.keep);
+    if (s.definitionHeldOut || s.partsHeld) {
+        tab();
+        if (s.definitionHeldOut) line += kHeldOutLetter;
+        if (s.partsHeld) line += kPartsHeldLetter;
+    }
     return line;
 }
 
@@ -57,6 +65,9 @@ bool ParseCharStateFields(const std::string& fields, CharState& state) {
     state.frameCount = CharFieldInt(t[10], 1), state.rate = CharFieldInt(t[11], 1);
     state.extra = CharFieldInt(t[12], 1);
     state.keep = CharFieldBool(t[13]);
+    const std::string held = t.size() > kCharStateFields ? t[kCharStateFields] : std::string();
+    state.definitionHeldOut = held.find(kHeldOutLetter) != std::string::npos;
+    state.partsHeld = held.find(kPartsHeldLetter) != std::string::npos;
     return true;
 }
 

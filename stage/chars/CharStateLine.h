@@ -20,6 +20,12 @@ struct CharState {
     bool sequenceOn = false;
     i32 frameCount = 1, rate = 1, extra = -1;
     bool keep = false;
+    // Written, only when one holds, as one more field of letters after the 14: '~' the
+    // definition was loaded while the layer was held out of the composition and the layer has
+    // not been brought in since; 'p' the picture shows without its overlay and animated parts.
+    // Lines without that field read both as false.
+    bool definitionHeldOut = false;
+    bool partsHeld = false;
 };
 
 inline constexpr int kCharStateFields = 14;

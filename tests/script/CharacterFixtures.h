@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/MmvFile.h"
+#include "core/TickClock.h"
+#include "graphics/GraphicsClock.h"
 #include "stage/AnimaterNames.h"
 #include "support/MemoryReader.h"
 #include "tests/graphics/PictureFixtures.h"
@@ -12,6 +14,30 @@
 #include "tools/paz/MmvWriter.h"
 
 namespace vosk::chartest {
+
+// The colours of the stages, characters and parts the character tests pack.
+namespace palette {
+constexpr u32 kSea = 0xFF2060A0u;
+constexpr u32 kDock = 0xFF806040u;
+constexpr u32 kMira = 0xFFE03030u;
+constexpr u32 kTove = 0xFF30E030u;
+constexpr u32 kGrey = 0xFF909090u;
+constexpr u32 kEyeOpen = 0xFFFFFF00u;
+constexpr u32 kEyeShut = 0xFF000080u;
+constexpr u32 kMouthShut = 0xFF00FFFFu;
+constexpr u32 kMouthOpen = 0xFFFF00FFu;
+}  // namespace palette
+
+// The picture code's clock (moves, motion pictures) follows the test's game clock.
+class GameGraphicsClock : public GraphicsClock {
+  public:
+    explicit GameGraphicsClock(const TickClock& clock) : clock_(clock) {}
+    u32 Ticks() const override { return clock_.totalTicks.load(); }
+    u32 ScreenFrame() const override { return 0; }
+
+  private:
+    const TickClock& clock_;
+};
 
 inline std::vector<u8> SolidPng(u32 width, u32 height, u32 argb) {
     return picturetest::EncodeRgbaPng(width, height, [=](u32, u32) { return argb; });

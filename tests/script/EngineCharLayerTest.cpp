@@ -30,30 +30,11 @@ using chartest::SolidPng;
 
 constexpr i32 kW = ScriptEngine::kScreenWidth;
 constexpr i32 kH = ScriptEngine::kScreenHeight;
-constexpr u32 kSea = 0xFF2060A0u;
-constexpr u32 kDock = 0xFF806040u;
-constexpr u32 kMira = 0xFFE03030u;
-constexpr u32 kTove = 0xFF30E030u;
-constexpr u32 kGrey = 0xFF909090u;
-constexpr u32 kEyeOpen = 0xFFFFFF00u;
-constexpr u32 kEyeShut = 0xFF000080u;
-constexpr u32 kMouthShut = 0xFF00FFFFu;
-constexpr u32 kMouthOpen = 0xFFFF00FFu;
+using namespace chartest::palette;
 // Character pictures are 40 x 60; a script places one by its bottom centre, its feet this high
 // above the screen's bottom, which keeps it clear of the message window.
 constexpr i32 kFeet = 300;
 constexpr i32 kCharTop = kH - kFeet - 60;
-
-// The picture code's clock (moves, motion pictures) follows the test's game clock.
-class GameGraphicsClock : public GraphicsClock {
-  public:
-    explicit GameGraphicsClock(const TickClock& clock) : clock_(clock) {}
-    u32 Ticks() const override { return clock_.totalTicks.load(); }
-    u32 ScreenFrame() const override { return 0; }
-
-  private:
-    const TickClock& clock_;
-};
 
 class EngineCharLayerTest : public test::EngineStageFixture {
   protected:
@@ -104,7 +85,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};
-    GameGraphicsClock graphicsClock{clock};
+    chartest::GameGraphicsClock graphicsClock{clock};
     test::TempDir folder;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NameSet.h"
 #include "core/TickClock.h"
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
@@ -34,7 +35,10 @@ inline ::testing::AssertionResult PixelNear(u32 shown, u32 expected) {
 
 class EngineFixture : public ::testing::Test {
   protected:
-    EngineFixture() : clock(TickClock::Drive::Manual) { clock.Start(); }
+    EngineFixture() : clock(TickClock::Drive::Manual) {
+        clock.Start();
+        seenSet.SetLowerCase(true);
+    }
 
     // Adds the scripts first; the engine is built over the written archive.
     void Build() {
@@ -61,7 +65,14 @@ class EngineFixture : public ::testing::Test {
             return -1;
         };
         if (adjustEnvironment) adjustEnvironment(env);
-        env.addSeenPicture = [this](const std::string& name) { seenPictures.push_back(name); };
+        env.addSeenPicture = [this](const std::string& name) {
+            seenPictures.push_back(name);
+            seenSet.AddFileName(name);
+        };
+        env.addSeenName = [this](const std::string& name) {
+            seenPictures.push_back(name);
+            seenSet.Add(name);
+        };
         engine = std::make_unique<ScriptEngine>(env, &gui);
     }
     void Start(const std::string& script) {
@@ -103,8 +114,10 @@ class EngineFixture : public ::testing::Test {
     std::vector<std::string> voicesPlayed;
     // Changes a test makes to the environment before the engine is built.
     std::function<void(EngineEnvironment&)> adjustEnvironment;
-    // The pictures recorded as seen, in order.
+    // The pictures recorded as seen, in order, and the set they make as the program keeps it
+    // (lower-cased).
     std::vector<std::string> seenPictures;
+    NameSet seenSet;
     std::unique_ptr<ScriptEngine> engine;
 };
 

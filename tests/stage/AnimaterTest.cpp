@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,6 +192,69 @@ TEST(AnimaterTest, AnInvisibleAnimatorPlacesNothing) {
     rig.animator->SelectSequence("a");
     EXPECT_EQ(rig.animator->GetCurrentSurface(), nullptr);
     EXPECT_EQ(rig.animator->GetCurrentPart(), nullptr);
+}
+
+// Whatever a hidden animator is asked to show, it places and keeps nothing: shown again, its
+// record shows the frame it showed before it was hidden.
+TEST(AnimaterTest, AHiddenAnimatorShowsWhatItShowedWhenItComesOut) {
+    Rig<EyeAnimater> rig(EyeNames());
+    rig.animator->SelectSequence(EyePartName(0));
+    const LayerEntry* record = rig.animator->GetPart();
+    const ImageSurface* open = record->GetDrawSurface();
+    ASSERT_EQ(rig.Shown(), 0);
+    rig.animator->SetVisible(false);
+    for (const std::string& name : {EyePartName(2), std::string("none"), EyePartName(1)}) {
+        rig.animator->SelectSequence(name);
+        EXPECT_EQ(rig.Shown(), 0) << "while hidden";
+        EXPECT_EQ(record->GetDrawSurface(), open);
+    }
+    rig.animator->SetVisible(true);
+    EXPECT_EQ(rig.Shown(), 0);
+    EXPECT_EQ(record->GetDrawSurface(), open);
+    EXPECT_TRUE(record->visible);
+}
+
+// A part that comes out for the first time shows the frame its rule stands on: the eye and
+// the mouth their resting frames, a frame list the frame of its item.
+TEST(AnimaterTest, APartComingOutForTheFirstTimeShowsAFrame) {
+    Rig<EyeAnimater> eye(EyeNames());
+    Rig<LipAnimater> mouth(MouthNames());
+    Rig<UniAnimater> list({"a", "b", "c"});
+    for (const UniFrameItem& item : ParseFrameList("a:10;b:1000")) list.animator->AddFrameItem(item);
+    const struct {
+        const char* kind;
+        Animater* animator;
+        std::function<int()> shown;
+        int expected;
+    } cases[] = {{"eye", eye.animator.get(), [&] { return eye.Shown(); }, 0},
+                 {"mouth", mouth.animator.get(), [&] { return mouth.Shown(); }, 0},
+                 {"list", list.animator.get(), [&] { return list.Shown(); }, 1}};
+    for (const auto& c : cases) c.animator->SetVisible(false);
+    for (const u32 clock : {1u, 5u, 12u}) list.animator->Update(clock);  // on to b, hidden
+    eye.animator->ShowRestFrame();
+    mouth.animator->ShowRestFrame();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.shown(), -1) << c.kind << " hidden";
+        c.animator->SetVisible(true);
+        EXPECT_EQ(c.shown(), c.expected) << c.kind;
+    }
+}
+
+// An eye frame stored without a picture leaves the record showing what it showed; a name the
+// animator does not hold shows the blank picture.
+TEST(AnimaterTest, AFrameWithoutPictureKeepsTheRecordsPicture) {
+    Rig<EyeAnimater> rig({EyePartName(0), "unused", EyePartName(2)});
+    rig.animator->AddSequence(EyePartName(1), nullptr, {0, 0});
+    const struct {
+        std::string name;
+        int shown;
+    } steps[] = {{EyePartName(0), 0}, {EyePartName(1), 0}, {EyePartName(2), 2},
+                 {EyePartName(1), 2}, {"none", -1},        {EyePartName(1), -1}};
+    for (const auto& step : steps) {
+        rig.animator->SelectSequence(step.name);
+        EXPECT_EQ(rig.Shown(), step.shown) << step.name;
+        EXPECT_EQ(rig.animator->GetPart()->GetDrawSurface(), rig.animator->GetCurrentSurface());
+    }
 }
 
 TEST(AnimaterTest, PositionSubtractsBaseOrAlternativeOffset) {

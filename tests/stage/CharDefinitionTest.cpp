@@ -37,6 +37,15 @@ DefinitionEntry List(const std::string& name) {
     return entry;
 }
 
+// Two whole entries under a header that promises nine.
+std::vector<u8> MoreEntriesPromised() {
+    std::vector<u8> file = WriteCharDefinition(
+        {Part("eye " + EyePartName(0), 1, 1), List("hair a:1;b:2"), List("tail c:3")});
+    file[2] = 9;
+    file.resize(file.size() - 4);  // the third cut short
+    return file;
+}
+
 class CharDefinitionTest : public ::testing::Test {
   protected:
     void Put(const std::string& file, const std::vector<DefinitionEntry>& entries,
@@ -223,6 +232,7 @@ TEST_F(CharDefinitionTest, BadFilesStopTheLoad) {
         {"bit depth", WriteCharDefinition({Part("eye " + EyePartName(0), 1, 1), oddDepth}), 1},
         {"name without blank", WriteCharDefinition({noBlank}), 0},
         {"impossible count", {0x00, 0x01, 0xFF, 0xFF, 0, 0, 0, 0, 'a', ' ', 'b', 0}, 0},
+        {"count beyond the entries", MoreEntriesPromised(), 2},
     };
     for (const auto& c : cases) {
         slot.reader.Put("girl.ani", c.bytes);

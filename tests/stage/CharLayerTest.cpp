@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "graphics/ManualGraphicsClock.h"
 #include "graphics/layers/CLayerManager.h"
 #include "stage/CCharLayerManager.h"
 #include "stage/chars/CharEasing.h"
 #include "stage/chars/CharStateLine.h"
 #include "stage/chars/FrameSequence.h"
+#include "tests/graphics/PictureFixtures.h"
+#include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
 namespace {
@@ -44,6 +49,29 @@ TEST(CharStateLine, RoundTrips) {
     ASSERT_TRUE(ParseCharStateFields(line.substr(2), back));
     EXPECT_EQ(FormatCharStateLine(back), line);
     EXPECT_EQ(FormatCharStateLine(CharState{}), "");
+}
+
+// The field after the 14 is written only when a letter of it holds; a line without it reads
+// both as false.
+TEST(CharStateLine, HeldLettersFollowTheFourteenFields) {
+    const std::string fourteen = "C\tgirl.png\t\t\t1\t2\tt\t256\t-1\t-1\tf\t1\t1\t-1\tf";
+    const struct {
+        bool heldOut, partsHeld;
+        std::string line;
+    } cases[] = {{false, false, fourteen},
+                 {true, false, fourteen + "\t~"},
+                 {false, true, fourteen + "\tp"},
+                 {true, true, fourteen + "\t~p"}};
+    for (const auto& c : cases) {
+        CharState s;
+        s.image = "girl.png", s.x = 1, s.y = 2, s.visible = true;
+        s.definitionHeldOut = c.heldOut, s.partsHeld = c.partsHeld;
+        EXPECT_EQ(FormatCharStateLine(s), c.line);
+        CharState back;
+        ASSERT_TRUE(ParseCharStateFields(c.line.substr(2), back));
+        EXPECT_EQ(back.definitionHeldOut, c.heldOut) << c.line;
+        EXPECT_EQ(back.partsHeld, c.partsHeld) << c.line;
+    }
 }
 
 TEST(CharStateLine, BadFields) {
@@ -140,6 +168,47 @@ TEST_F(CharManagerTest, MovesEaseAndChildrenNeedBothAxes) {
     chars.FinishAllMoves();
     EXPECT_EQ(chars.FindById(2)->GetPosition().x, -50);
     EXPECT_FALSE(chars.IsAnyMoving());
+}
+
+// A "pos" takes along the followers in the composition for an id, those held out of it for
+// the negative id; the others stay where they stood.
+TEST_F(CharManagerTest, APosTakesTheFollowersOfItsKind) {
+    const struct {
+        i32 pos;           // the id the leader is shown by
+        i32 inX, heldX;    // where the follower in the composition and the held one end up
+    } cases[] = {{1, 150, 50}, {-1, 50, 150}};
+    for (const auto& c : cases) {
+        CCharLayerManager chars(&compositor);
+        chars.CreateCharLayer(1);
+        for (const i32 id : {2, -3}) {
+            CCharLayer* follower = chars.CreateCharLayer(id);
+            follower->SetParent(1);
+            follower->ShowAt(50, 0);
+        }
+        chars.ShowById(c.pos, 100, 0, true);
+        EXPECT_EQ(chars.FindById(1)->GetX(), 100) << c.pos;
+        EXPECT_EQ(chars.FindById(2)->GetX(), c.inX) << c.pos;
+        EXPECT_EQ(chars.FindById(3)->GetX(), c.heldX) << c.pos;
+    }
+}
+
+// A layer held out of the composition is saved under its negative key and comes back held out.
+TEST_F(CharManagerTest, AHeldOutLayerIsSavedUnderItsNegativeKey) {
+    stagetest::ScopedArchiveSlot slot{kCharPictureSlot};
+    slot.reader.Put("a.png", picturetest::EncodeRgbaPng(4, 4, [](u32, u32) { return ~0u; }));
+    CCharLayerManager chars(&compositor);
+    ASSERT_TRUE(chars.LoadChar(1, "a.png", "", ""));
+    ASSERT_TRUE(chars.LoadChar(-2, "a.png", "", ""));
+    std::map<i32, std::string> lines;
+    chars.SaveLines(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.count(1), 1u);
+    EXPECT_EQ(lines.count(-2), 1u);
+    CCharLayerManager restored(&compositor);
+    restored.RestoreFromLines(lines);
+    ASSERT_EQ(restored.Count(), 2u);
+    EXPECT_TRUE(restored.FindById(1)->IsAvailable());
+    EXPECT_FALSE(restored.FindById(2)->IsAvailable());
 }
 
 TEST_F(CharManagerTest, KeptLayersSurviveOneStageClear) {
