@@ -95,8 +95,9 @@ void CGameMenu::LoadResources(const GameMenuEnvironment& env) {
 
 void CGameMenu::LoadBackground(ImageSurface& surface, const char* name, u32 fallbackColour) {
     if (LoadMenuPicture(surface, name)) return;
+    // Opaque, so that the box shows where the picture belongs.
     (void)surface.Create(kFallbackWidth, kFallbackHeight, 32);
-    surface.FillColor(fallbackColour, 255);
+    surface.Fill(nullptr, fallbackColour, 255);
 }
 
 bool CGameMenu::LoadMenuPicture(ImageSurface& surface, const std::string& name) {

@@ -38,7 +38,7 @@ void CGameMenuItem::Step(i32 ticks) {
     else if (opacity_ < kRestingOpacity)
         opacity_ = std::min(opacity_ + step, kRestingOpacity);
     else if (opacity_ > kRestingOpacity)
-        opacity_ = std::max(opacity_ - step, kRestingOpacity);
+        opacity_ = std::max(opacity_ - step, 0);  // a long step may pass the resting glow
     layers_->SetOpacity(&layer_, opacity_);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/TextCodec.h"
-#include "ui/SaveSlots.h"
 
 namespace vosk {
 namespace {
@@ -30,7 +29,7 @@ std::string SaveCommentFromTyped(const std::string& utf8) {
             i += length;
         }
     }
-    return FilterSaveComment(cp932);
+    return cp932;
 }
 
 std::string SaveCommentForDisplay(const std::string& cp932) {

@@ -1,12 +1,12 @@
 #pragma once
 // Turns what the player typed into the save comment field (UTF-8 from the window system) into
-// the cp932 comment a save stores.
+// the cp932 text the panel makes the save's comment of.
 #include <string>
 
 namespace vosk {
 
-// Characters cp932 cannot express are left out one by one rather than losing the whole text;
-// the result passes the save comment filter (length bound, full-width "\" and "#").
+// Characters cp932 cannot express are left out one by one rather than losing the whole text.
+// The panel reads the result through the save comment filter (FilterSaveComment) once.
 std::string SaveCommentFromTyped(const std::string& utf8);
 
 // A stored (cp932) comment as the panel's text drawer reads text (cp1252): ASCII and Latin-1

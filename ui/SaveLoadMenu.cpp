@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/StringTable.h"
 #include "core/Variable.h"
 #include "graphics/pictures/AlphaBlit.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -40,8 +41,6 @@ constexpr i32 kTextLinePitch = 26;
 constexpr i32 kCommentLines = 2;
 constexpr i32 kTextColumnWidth = kColumnRights[0] - kColumnLefts[0] - SaveLoadMenu::kTextX;
 constexpr const char* kEllipsis = "\x85";  // cp1252
-constexpr const char* kOverwriteQuestion =
-    "You are about to overwrite a previously saved game in this slot. Proceed?";
 
 std::optional<PanelKey> PanelKeyOf(int vk) {
     switch (vk) {
@@ -312,7 +311,7 @@ void SaveLoadMenu::Act(int slot) {
         if (!typed) return;
         comment_ = FilterSaveComment(*typed);
         if (SaveNeedsOverwriteQuestion(info) &&
-            !(env_.askYesNo && env_.askYesNo(kOverwriteQuestion)))
+            !(env_.askYesNo && env_.askYesNo(kStrConfirmOverwrite)))
             return;
     }
     // Both modes remember the page acted on.

@@ -125,7 +125,8 @@ std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute) {
     return text;
 }
 
-std::string FilterSaveComment(std::string_view raw, size_t limit) {
+std::string FilterSaveComment(std::string_view raw, size_t readLimit) {
+    raw = raw.substr(0, readLimit);
     std::string out;
     for (size_t i = 0; i < raw.size(); ++i) {
         const auto byte = static_cast<u8>(raw[i]);
@@ -140,7 +141,6 @@ std::string FilterSaveComment(std::string_view raw, size_t limit) {
         } else if (byte < 0x20) {
             continue;
         }
-        if (out.size() + piece.size() > limit) break;
         out += piece;
     }
     return out;

@@ -17,6 +17,8 @@ inline constexpr int kSavePages = 10;
 inline constexpr int kSlotsPerPage = 10;
 // The comment field holds 36 bytes of cp932 text.
 inline constexpr size_t kSaveCommentBytes = 36;
+// What the comment dialog reads of the field when the player confirms.
+inline constexpr size_t kSaveCommentReadBytes = 100;
 // What a slot keeps of a comment: more than its two lines show, so that a comment made longer by
 // hand ends in an ellipsis there.
 inline constexpr size_t kListedCommentBytes = 4 * kSaveCommentBytes;
@@ -61,10 +63,11 @@ int MoveSelection(int selected, SlotMove move);
 // "YYYY/MM/DD hh:mm".
 std::string SaveDateText(u32 year, u32 month, u32 day, u32 hour, u32 minute);
 
-// The comment as it is stored: at most `limit` bytes, a cp932 double-byte character (lead byte
-// 0x81-0x9F or 0xE0-0xFC) copied whole or not at all, "\" and "#" made full-width (they mean
-// something to the script's text), other control bytes dropped.
-std::string FilterSaveComment(std::string_view raw, size_t limit = kSaveCommentBytes);
+// The comment as it is stored: the first `readLimit` bytes of what was typed, a cp932 double-byte
+// character (lead byte 0x81-0x9F or 0xE0-0xFC) copied whole or not at all, "\" and "#" made
+// full-width (they mean something to the script's text), other control bytes dropped. Widening
+// may make the comment longer than the field: it is not cut again.
+std::string FilterSaveComment(std::string_view raw, size_t readLimit = kSaveCommentReadBytes);
 
 // What one slot shows and whether saving over it must ask first. A save that cannot load (its
 // header or its body cut short or damaged, or another edition's save tag) shows no date and no

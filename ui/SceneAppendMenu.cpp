@@ -1,6 +1,5 @@
 #include "ui/SceneAppendMenu.h"
 
-#include "core/StringTable.h"
 #include "shell/AppGlobals.h"
 
 namespace vosk {
@@ -70,14 +69,7 @@ bool SceneAppendMenu::OnRightClick() {
 }
 
 bool SceneAppendMenu::Update() {
-    if (!IsReady()) {
-        // Not silently: the player learns that a file is missing, then the title follows.
-        if (!missingReported_) {
-            missingReported_ = true;
-            if (Env().showMessage) Env().showMessage(kStrArchiveMissing);
-        }
-        return RequestScene(MenuTarget::Title);
-    }
+    if (!IsReady()) return LeaveUnbuilt(false);
     if (const char* script = EpisodeScript(chosen_)) {
         if (!Env().hasPendingScene || !Env().hasPendingScene()) {
             std::string* start = Env().startScriptName;

@@ -30,7 +30,7 @@ class SceneAppendMenu : public MenuScene {
 
     void OnButton(const std::string& name) override;
     bool OnRightClick() override;
-    // Without its picture the menu tells the player once and goes back to the title.
+    // Without its picture the menu tells the player once and ends the program.
     bool Update() override;
     const char* GetTypeName() const override { return "SceneAppendMenu"; }
 
@@ -45,7 +45,6 @@ class SceneAppendMenu : public MenuScene {
     std::array<ImageSurface, 6> images_;
     std::array<GUIComponent, 6> buttons_;
     i32 chosen_ = kNone;
-    bool missingReported_ = false;
 };
 
 }  // namespace vosk

@@ -119,9 +119,9 @@ void SceneCGView::BackToGallery() {
 bool SceneCGView::Start() {
     if (firstCall_) {
         firstCall_ = false;
-        // Not Advance: no other scene can be made pending while this one is.
-        while (++index_ < static_cast<i32>(names_.size()))
-            if (Load(names_[static_cast<size_t>(index_)])) break;
+        // The first name only: a missing one leaves the screen empty until the next click.
+        index_ = 0;
+        if (!names_.empty()) (void)Load(names_.front());
         return false;
     }
     if (StepTransition()) return false;
@@ -140,14 +140,10 @@ bool SceneCGView::Finish() {
 }
 
 bool SceneCGView::Update() {
-    if (changing_) {
+    if (changing_)
         StepTransition();
-    } else if (current_) {
+    else if (current_)
         current_->Update(nullptr);
-    } else {
-        // Nothing of the group could be shown.
-        BackToGallery();
-    }
     return true;
 }
 

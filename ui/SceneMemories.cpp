@@ -81,7 +81,7 @@ bool SceneMemories::OnRightClick() {
 }
 
 bool SceneMemories::Update() {
-    if (!IsReady()) return LeaveUnbuilt(true);
+    if (!IsReady()) return LeaveUnbuilt(false);
     switch (chosen_) {
         case kSnaps:
             RequestScene(MenuTarget::Gallery);

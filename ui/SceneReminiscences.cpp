@@ -93,7 +93,7 @@ bool SceneReminiscences::OnRightClick() {
 }
 
 bool SceneReminiscences::Update() {
-    if (!IsReady()) return LeaveUnbuilt(true);
+    if (!IsReady()) return LeaveUnbuilt(false);
     if (chosen_ >= 1 && chosen_ <= kCharacters)
         RequestGame(ReplayScript(chosen_ - 1));
     else if (chosen_ == kReturn)

@@ -27,7 +27,7 @@ class SceneReminiscences : public MenuScene {
     void OnButton(const std::string& name) override;
     // Back to the extras menu while nothing is pending; the click is always taken.
     bool OnRightClick() override;
-    // False only when the picture could not be loaded and no title could follow.
+    // False when the picture could not be loaded: the program ends, after telling the player.
     bool Update() override;
     const char* GetTypeName() const override { return "SceneReminiscences"; }
 

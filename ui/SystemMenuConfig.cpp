@@ -420,10 +420,10 @@ bool SystemMenuConfig::OnMouse(int x, int y, int state, int move) {
         buttonState_ = state;
         if (state != 0 && !dragging_) {
             pressCode_ = hit;
+            // The press only takes hold of the knob; the next move or the release sets it.
             if (IsSlider(hit)) {
                 if (env_.captureMouse) env_.captureMouse(true);
                 dragging_ = true;
-                ApplyControl(hit, x);
             }
         } else if (state == 0 && pressCode_ != 0 && pressCode_ == hit) {
             ApplyControl(pressCode_, x);

@@ -2,6 +2,7 @@
 
 #include "core/ArchiveSet.h"
 #include "core/MessageBox.h"
+#include "core/StringTable.h"
 #include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
@@ -40,8 +41,9 @@ SystemPanelEnvironment ProcessSystemPanelEnvironment() {
         if (!typed) return std::nullopt;
         return SaveCommentFromTyped(*typed);
     };
-    env.askYesNo = [](const std::string& text) {
-        return ShowMessageBox(text, "Save", kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
+    env.askYesNo = [](u32 question) {
+        return ShowStringTableMessage(question, kMbYesNo | kMbIconQuestion | kMbDefButton2) ==
+               kIdYes;
     };
     env.reportFailure = ReportSaveLoadFailure;
     env.sounds = App().archives.Get(kArchiveSys);

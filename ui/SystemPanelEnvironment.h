@@ -36,8 +36,8 @@ struct SystemPanelEnvironment {
     // Asks for a save's comment, offering the slot's present one (both cp932); nothing when the
     // player cancelled.
     std::function<std::optional<std::string>(const std::string& comment)> askComment;
-    // A yes/no question with No as the default; true for yes.
-    std::function<bool(const std::string& text)> askYesNo;
+    // A yes/no question of the string table (its id) with No as the default; true for yes.
+    std::function<bool(u32 question)> askYesNo;
     // Tells the player that something failed (a save that could not be written).
     std::function<void(const std::string& text)> reportFailure;
 

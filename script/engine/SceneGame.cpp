@@ -30,8 +30,6 @@ constexpr i32 kBatteryX = 28;
 constexpr i32 kBatteryY = 12;
 constexpr i32 kDigitY = 13;
 constexpr i32 kDigitX[5] = {597, 641, 672, 716, 747};
-constexpr i32 kDigitStripWidth = 30;
-constexpr i32 kDigitStripHeight = 506;
 constexpr i32 kDigitCells = 11;
 constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "batLow.png",
                                              "batZero.png"};
@@ -180,7 +178,7 @@ void SceneGame::DrawCounter(ImageSurface& target, i32 seconds, Rect& battery, Re
         digitStrip_ = std::make_unique<ImageSurface>();
         if (!LoadPictureFromArchive(digitStrip_.get(), kArchiveSys, "finderNumber.png", true) ||
             !digitStrip_->IsReady()) {
-            (void)digitStrip_->Create(kDigitStripWidth, kDigitStripHeight, 32);
+            (void)digitStrip_->Create(ImageSurface::kScreenWidth, ImageSurface::kScreenHeight, 32);
             digitStrip_->Fill(nullptr, 0, 255);
         }
     }

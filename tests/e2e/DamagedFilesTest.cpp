@@ -390,5 +390,63 @@ TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
         << game.ReadText("log.txt");
 }
 
+// The button menu's backgrounds damaged in a patch of "sys": pointed at, the menu still opens in
+// the corner as an opaque box over the scene, red for the skip background and green for the auto
+// one (as the play mode chooses), and the log names both pictures.
+TEST(DamagedFilesTest, ADamagedMenuBackgroundOpensAsAnOpaqueBox) {
+    const struct {
+        const char* playMode;
+        u32 box;
+    } cases[] = {{"0", 0xFFFF0000u}, {"1", 0xFF00FF00u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.playMode);
+        GameFolder game;
+        ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+        ASSERT_TRUE(game.WriteSysPatch(
+            {{"gameMenuBack.png", "not a picture"}, {"gameMenuBackAuto.png", "not a picture"}}));
+        WriteFile(game / "save/sysparams.txt", std::string("playMode\t") + c.playMode + "\r\n");
+        std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+        // The pointer reaches the corner before the held clock moves on: the menu grows whole.
+        script += "waitscene SceneGame\nwaitclick\nclock hold\nmove 1020 630\nwait 2\n";
+        script += "ticks 30\nticks 2\nshot " + (game / "menu.png") + "\nclock run\n" + kExitAtOnce;
+        const RunResult run = RunProgram(game, script, "menu-box");
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        for (const char* name : {"gameMenuBack.png", "gameMenuBackAuto.png"})
+            EXPECT_TRUE(Contains(run.errors, std::string(name) + " in \"sys1.paz\"")) << run.errors;
+        ImageSurface shot;
+        ASSERT_TRUE(LoadPng(&shot, game / "menu.png"));
+        const auto boxed = [&](i32 x, i32 y) {
+            return test::SameColour(shot.GetPixel(x, y), c.box);
+        };
+        for (const auto& [x, y] : {std::pair{940, 560}, {846, 456}, {1017, 624}})
+            EXPECT_TRUE(boxed(x, y)) << x << "," << y << ": " << std::hex << shot.GetPixel(x, y);
+        for (const auto& [x, y] : {std::pair{845, 560}, {940, 455}, {1018, 560}, {940, 625}})
+            EXPECT_FALSE(boxed(x, y)) << x << "," << y;
+    }
+}
+
+// A menu of the extras whose picture a patch of "sys" damages: choosing it ends the program as a
+// game not installed whole, after saying so, and the log names the picture.
+TEST(DamagedFilesTest, AnExtrasMenuWithoutItsPictureEndsTheProgram) {
+    const struct {
+        const char* picture;
+        const char* choose;  // on the title
+    } cases[] = {{"memories.png", "click 900 200\n"}, {"olmenu.png", "click 900 228\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        GameFolder game;
+        ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+        ASSERT_TRUE(test::MarkTheStoryEnded(game));
+        ASSERT_TRUE(game.WriteSysPatch({{c.picture, "not a picture"}}));
+        const std::string script =
+            "timeout 60\nwaitscene SceneMainMenu\nwait 5\n" + std::string(c.choose);
+        const RunResult run = RunProgram(game, script, c.picture);
+        EXPECT_EQ(run.exitCode, kExitGameNotInstalled) << run.errors;
+        EXPECT_TRUE(Contains(run.errors, kNotInstalled)) << run.errors;
+        EXPECT_TRUE(Contains(run.errors, std::string(c.picture) + " in \"sys1.paz\""))
+            << run.errors;
+    }
+}
+
 }  // namespace
 }  // namespace vosk

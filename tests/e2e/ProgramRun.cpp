@@ -165,6 +165,18 @@ ArchiveKeys FolderKeys(const std::string& folder) {
 
 }  // namespace
 
+bool GameFolder::WriteSysPatch(
+    const std::vector<std::pair<std::string, std::string>>& entries) const {
+    const ArchiveKeys keys = FolderKeys(path_);
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveSys, 1, keys));
+    for (const auto& [name, bytes] : entries) {
+        paz::EntryOptions options;
+        options.dataKey = paz::DataKeyForEntry(kArchiveSys, name, keys);
+        writer.Add(name, std::vector<u8>(bytes.begin(), bytes.end()), options);
+    }
+    return writer.Write(path_ + "/" + ArchiveKindName(kArchiveSys) + "1");
+}
+
 PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
     ArchiveSet archives;
     if (!archives.Open(path_, FolderKeys(path_))) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Rect.h"
@@ -36,6 +37,9 @@ class GameFolder {
     // The demo game's archives (and key file, if any) copied in; false when the demo game has
     // not been built.
     bool CopyDemoGame();
+    // Writes "sys1.paz", the first patch of the "sys" archive, holding these entries (name and
+    // bytes): they stand in for the entries of those names. False when it cannot be written.
+    bool WriteSysPatch(const std::vector<std::pair<std::string, std::string>>& entries) const;
     void Remove(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string ReadText(const std::string& name) const;

@@ -1,11 +1,15 @@
 // The system panels in the running demo game: a save made from the save panel with a comment,
-// then, from the title, the load panel bringing that page back.
+// then, from the title, the load panel bringing that page back; a comment widened as it is kept
+// and the question before a save is overwritten.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
+#include "core/StringTable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "storystate/SavedGameFile.h"
 #include "tests/e2e/ProgramRun.h"
 #include "ui/SaveSlots.h"
 
@@ -61,6 +65,38 @@ TEST(SystemPanelsTest, SaveInSlot3WithACommentThenLoadItFromTheTitle) {
     EXPECT_GT(DifferingInMessageArea(saved, load), 5000u) << "the load panel is shown";
     // The message region only: the stage's eyes blink on their own clock.
     EXPECT_LT(DifferingInMessageArea(saved, loaded), 100u) << "the saved page is back";
+}
+
+// A comment of 26 typed bytes, 20 of them "\", is kept whole with each "\" widened to two bytes;
+// saving over that slot asks the string table's question under the window's title, and No keeps
+// the save.
+TEST(SystemPanelsTest, AWidenedCommentIsKeptWholeAndOverwritingAsksInTheGamesWords) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const std::string typed = "abcdef" + std::string(20, '\\');
+    std::string script = "timeout 90\nwaitscene SceneMainMenu\nclick 900 114\n";
+    script += "waitscene SceneGame\nwaitclick\n";
+    script += std::string("key alt+s\nwait 100\nclick ") + kSlot3 + "\ncomment " + typed;
+    script += "\nkey return\nwaitfile " + (game / "save/vosk0013.sav") + "\nwait 30\n";
+    script += std::string("key alt+s\nwait 100\nclick ") + kSlot3 + "\ncomment later words\n";
+    script += "answer no\nkey return\nwait 30\nkey escape\nwait 100\n";
+    script += "answer yes\nkey alt+f4\n";
+    const RunResult run = RunProgram(game, script, "overwrite");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+    const std::string question =
+        LoadStringText(kStrTitle) + ": " + LoadStringText(kStrConfirmOverwrite) + "\n";
+    const size_t asked = run.errors.find(question);
+    EXPECT_NE(asked, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(question, asked + 1), std::string::npos) << "asked once";
+    const std::string bytes = game.ReadText("save/vosk0013.sav");
+    SavedGameHeader header;
+    size_t bodyOffset = 0;
+    ASSERT_TRUE(ParseSaveHeader(std::span(reinterpret_cast<const u8*>(bytes.data()), bytes.size()),
+                                header, bodyOffset));
+    std::string widened = "abcdef";
+    for (int i = 0; i < 20; ++i) widened += "\x81\x8F";
+    EXPECT_EQ(header.comment, widened) << "No kept the first save, its comment whole";
 }
 
 // The load panel's page indicator keeps its ten marks inside its area: End goes to the last

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ArchiveSet.h"
@@ -444,6 +446,53 @@ TEST_F(SceneGameTest, TheCounterShowsOnTheFramePictureAndComesBackWithTheBacklog
     EXPECT_EQ(shown(3), 0);
     EXPECT_EQ(shown(4), 5);
     scene = nullptr;
+}
+
+// A digit strip that cannot be loaded stands in as a black picture of the screen's size: its
+// cells, drawn one over the other, make one black band from the first digit's place to the right
+// edge, as high as a cell (640 / 11 = 58 rows from row 13).
+TEST_F(SceneGameTest, ADigitStripThatCannotBeLoadedDrawsOneBlackBand) {
+    const struct {
+        const char* label;
+        std::optional<std::string> strip;  // what "sys" holds as "finderNumber.png"
+    } cases[] = {{"damaged", std::string("not a picture")}, {"missing", std::nullopt}};
+    constexpr u32 kWhite = 0xFFFFFFFFu;
+    constexpr u32 kBlack = 0xFF000000u;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetPictureKey("");
+        stagetest::ScopedArchiveSlot frames{kArchiveBg};
+        stagetest::ScopedArchiveSlot sys{kArchiveSys};
+        frames.reader.Put("finder.png",
+                          picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return kWhite; }));
+        if (c.strip)
+            sys.reader.Put("finderNumber.png", std::vector<u8>(c.strip->begin(), c.strip->end()));
+        sys.reader.Put("batFull.png",
+                       picturetest::EncodeRgbaPng(59, 35, [](u32, u32) { return kWhite; }));
+        DirtyRectList dirty;
+        layers.SetDirtyList(&dirty);
+        archive.Add("test.sc",
+                    ".set finderCounter = 3700\n.frame finder.png\n.message 1 * * One.\n");
+        auto play = MakeScene("test.sc");
+        scene = play.get();
+        ASSERT_TRUE(play->Start());
+        for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
+            ASSERT_TRUE(play->Update());
+            clock.OnTick();
+        }
+        ASSERT_EQ(play->GetEngine()->GetState(), kStateClick);
+        ImageSurface screen(1024, 640, 32);
+        dirty.MarkFullScreenDirty();
+        layers.ComposeFrame(&screen, true, false, false);
+        for (const i32 x : {597, 630, 660, 700, 760, 900, 1023})
+            for (const i32 y : {13, 40, 70})
+                EXPECT_TRUE(test::PixelNear(screen.GetPixel(x, y), kBlack)) << x << "," << y;
+        for (const auto& [x, y] : {std::pair{596, 40}, {800, 12}, {800, 71}, {300, 40}})
+            EXPECT_TRUE(test::PixelNear(screen.GetPixel(x, y), kWhite)) << x << "," << y;
+        play.reset();
+        layers.SetDirtyList(nullptr);
+        scene = nullptr;
+    }
 }
 
 // A game scene whose engine draws its effects into an effect layer of the test's compositor, the

@@ -127,27 +127,26 @@ TEST_F(ExtrasMenuTest, SceneEntryOpensOnceEverySceneIsUnlocked) {
     }
 }
 
-// A menu without its picture tells the player once and goes back to the title; the title itself
-// ends the program after saying so.
-TEST_F(ExtrasMenuTest, MissingPictureIsReportedThenTheTitleFollows) {
+// A menu without its picture ends the program, as the title without its own does: the player is
+// told once, nothing is made pending, and Update answers false.
+TEST_F(ExtrasMenuTest, MissingPictureEndsTheProgramAfterSayingSo) {
     WriteMenus({});
     SceneMemories extras(menu.Env());
     SceneReminiscences scenes(menu.Env());
-    for (Scene* scene : {static_cast<Scene*>(&extras), static_cast<Scene*>(&scenes)}) {
+    SceneMainMenu title(menu.Env());
+    for (Scene* scene : {static_cast<Scene*>(&extras), static_cast<Scene*>(&scenes),
+                         static_cast<Scene*>(&title)}) {
         SCOPED_TRACE(scene->GetTypeName());
-        menu.pending.reset();
         menu.messages.clear();
+        menu.markedNotInstalled = 0;
         EXPECT_TRUE(scene->Start());
-        EXPECT_TRUE(scene->Update());
-        EXPECT_TRUE(scene->Update());
+        EXPECT_FALSE(scene->Update());
+        EXPECT_FALSE(scene->Update());
         EXPECT_EQ(menu.messages, std::vector<u32>{kStrArchiveMissing});
-        EXPECT_TRUE(menu.PendingIs(MenuTarget::Title));
+        EXPECT_EQ(menu.markedNotInstalled, 1);
+        EXPECT_EQ(menu.pending.get(), nullptr);
         EXPECT_TRUE(scene->Finish());
     }
-    menu.messages.clear();
-    SceneMainMenu title(menu.Env());
-    EXPECT_FALSE(title.Update());
-    EXPECT_EQ(menu.messages, std::vector<u32>{kStrArchiveMissing});
 }
 
 TEST_F(ExtrasMenuTest, MissingHoverPictureGivesRedButtons) {

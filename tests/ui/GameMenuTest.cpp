@@ -97,6 +97,31 @@ TEST_F(GameMenuTest, HoveredButtonGlowsAndSettlesBack) {
     EXPECT_EQ(menu.Item(4).GetOpacity(), 165);
 }
 
+// A left button at full glow falls by the whole step of a long frame, past the resting glow of
+// 165 when the step is long enough, but never below 0; the next frames bring it back up to 165.
+TEST_F(GameMenuTest, ALongStepDownPassesTheRestingGlowButNotZero) {
+    struct Case {
+        u32 ticks;  // one frame of that many ticks after the pointer left
+        i32 after;
+    };
+    const Case cases[] = {{40, 175}, {45, 165}, {50, 155}, {100, 55}, {128, 0}, {500, 0}};
+    for (const Case& c : cases) {
+        menu.Hide(true);
+        Open();
+        const Point save = ItemCentre(4);
+        menu.OnMouse(save.x, save.y, false);
+        Advance(200);
+        ASSERT_EQ(menu.Item(4).GetOpacity(), 255);
+        menu.OnMouse(1010, 470, false);  // in the area, over no button
+        ticks += c.ticks;
+        menu.Update();
+        EXPECT_EQ(menu.Item(4).GetOpacity(), c.after) << c.ticks << " ticks";
+        EXPECT_EQ(menu.Item(0).GetOpacity(), 165) << "the resting glow stays";
+        Advance(100);
+        EXPECT_EQ(menu.Item(4).GetOpacity(), 165) << c.ticks << " ticks, then back";
+    }
+}
+
 TEST_F(GameMenuTest, PressOnOneButtonAndReleaseOnAnotherRunsTheFirst) {
     Open();
     log.clear();

@@ -45,6 +45,7 @@ struct MenuTestEnvironment {
         env.fadeOutChannel = [this](int channel, i32, i32) { fadedChannels.push_back(channel); };
         env.hideEffectLayer = [this] { ++effectLayerHidden; };
         env.showMessage = [this](u32 id) { messages.push_back(id); };
+        env.markNotInstalled = [this] { ++markedNotInstalled; };
         return env;
     }
 
@@ -78,6 +79,7 @@ struct MenuTestEnvironment {
     std::vector<int> fadedChannels;
     int effectLayerHidden = 0;
     std::vector<u32> messages;
+    int markedNotInstalled = 0;  // the program ends as a game not installed whole
 };
 
 }  // namespace vosk::uitest

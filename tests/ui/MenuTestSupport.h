@@ -128,6 +128,7 @@ struct MenuRecorder {
             return std::make_unique<TargetScene>(target);
         };
         env.showMessage = [this](u32 id) { messages.push_back(id); };
+        env.markNotInstalled = [this] { ++markedNotInstalled; };
         return env;
     }
     // The target of the pending scene, when a menu entry made it.
@@ -144,6 +145,7 @@ struct MenuRecorder {
     std::unique_ptr<Scene> pending;
     std::vector<MenuTarget> asked;
     std::vector<u32> messages;
+    int markedNotInstalled = 0;  // the program ends as a game not installed whole
 };
 
 // Clicks at the point: move, press, release.

@@ -66,8 +66,8 @@ struct PanelWorld {
             offeredComments.push_back(offered);
             return typedComment;
         };
-        env.askYesNo = [this](const std::string& text) {
-            questions.push_back(text);
+        env.askYesNo = [this](u32 question) {
+            questions.push_back(question);
             return answerYes;
         };
         env.reportFailure = [this](const std::string& text) { failures.push_back(text); };
@@ -108,7 +108,8 @@ struct PanelWorld {
     std::map<std::string, Solid> pictures;
     std::optional<std::string> typedComment = std::string("typed");
     bool answerYes = true;
-    std::vector<std::string> offeredComments, questions, failures;
+    std::vector<std::string> offeredComments, failures;
+    std::vector<u32> questions;  // string-table ids
     std::vector<std::string> families;
     // The face the text is drawn with for a face name that is not installed.
     std::map<std::string, std::string> standIns;

@@ -1,5 +1,6 @@
 // The picture viewer: the cross fade to each picture of the group, a click that completes a
-// fade, missing pictures skipped, the way back to the gallery, and scrolling large pictures.
+// fade, missing pictures skipped on a click, the way back to the gallery, and scrolling large
+// pictures.
 #include <gtest/gtest.h>
 
 #include "core/NameSet.h"
@@ -125,12 +126,38 @@ TEST_F(PictureViewerTest, ClickCompletesAFadeThenMissingPicturesAreSkipped) {
     EXPECT_EQ(gallery->GetList(), 0);
 }
 
-TEST_F(PictureViewerTest, GroupWithNothingToShowReturnsToTheGallery) {
-    auto viewer = Viewer({"missing.png", ""});
-    EXPECT_FALSE(viewer->Start());
-    EXPECT_TRUE(viewer->Start());
-    EXPECT_TRUE(viewer->Update());
-    EXPECT_NE(dynamic_cast<const SceneMemoriesThumb*>(menu.pending.get()), nullptr);
+// The viewer opens on the group's first name only: when that one is missing the screen stays
+// empty, and the viewer with it, until a click goes on to the next name that loads, or back to
+// the gallery when none is left.
+TEST_F(PictureViewerTest, AMissingFirstPictureWaitsForAClick) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* afterClick;  // the picture the click fades in; null: back to the gallery
+    };
+    const Case cases[] = {
+        {{"missing.png", ""}, nullptr},
+        {{}, nullptr},
+        {{"missing.png", "missing2.png", "screen.png"}, "screen.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.size());
+        menu.pending.reset();
+        auto viewer = Viewer(c.names);
+        EXPECT_FALSE(viewer->Start());
+        EXPECT_TRUE(viewer->Start()) << "nothing to fade in";
+        for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(viewer->Update());
+        EXPECT_EQ(menu.pending.get(), nullptr) << "the viewer stays";
+        EXPECT_EQ(viewer->ShownName(), "");
+        EXPECT_EQ(viewer->GetIndex(), 0);
+        viewer->OnMouse(5, 5, 1, 0);
+        const bool back = dynamic_cast<const SceneMemoriesThumb*>(menu.pending.get()) != nullptr;
+        EXPECT_EQ(back, c.afterClick == nullptr);
+        if (!c.afterClick) continue;
+        ticks = 60;
+        EXPECT_TRUE(viewer->Update());
+        EXPECT_EQ(viewer->ShownName(), c.afterClick);
+        EXPECT_EQ(viewer->GetIndex(), 2);
+    }
 }
 
 TEST_F(PictureViewerTest, RightClickReturnsAndFinishFadesToBlack) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/StringTable.h"
 #include "graphics/pictures/PngWriter.h"
 #include "platform/VirtualKeys.h"
 #include "storystate/SavedGameFile.h"
@@ -224,13 +225,13 @@ TEST_F(SaveLoadMenuTest, SavingAsksForTheCommentAndBeforeOverwritingAnyExistingS
     struct Case {
         const char* name;
         bool save, thumbnail, damaged;
-        size_t questions;
+        std::vector<u32> questions;  // the string table's questions asked
     };
     const Case cases[] = {
-        {"empty slot", false, false, false, 0},
-        {"used slot", true, true, false, 1},
-        {"save without thumbnail", true, false, false, 1},
-        {"damaged header", true, true, true, 1},
+        {"empty slot", false, false, false, {}},
+        {"used slot", true, true, false, {kStrConfirmOverwrite}},
+        {"save without thumbnail", true, false, false, {kStrConfirmOverwrite}},
+        {"damaged header", true, true, true, {kStrConfirmOverwrite}},
     };
     for (const Case& c : cases) {
         uitest::PanelWorld world;
@@ -245,8 +246,8 @@ TEST_F(SaveLoadMenuTest, SavingAsksForTheCommentAndBeforeOverwritingAnyExistingS
         world.RunFade(*panel, panel->Fade(), true);
         world.answerYes = false;
         Click(*panel, 2, true);
-        EXPECT_EQ(world.questions.size(), c.questions) << c.name;
-        if (c.questions) {
+        EXPECT_EQ(world.questions, c.questions) << c.name;
+        if (!c.questions.empty()) {
             EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open) << c.name << ": No keeps it";
             EXPECT_EQ(panel->selected(), 2);
             world.answerYes = true;
@@ -263,17 +264,43 @@ TEST_F(SaveLoadMenuTest, SavingAsksForTheCommentAndBeforeOverwritingAnyExistingS
     }
 }
 
-TEST_F(SaveLoadMenuTest, CancelledCommentKeepsThePanelOpenAndALongCommentIsCut) {
-    world_.settings.SetLastSavePageNumber(1);
-    world_.typedComment.reset();
-    auto panel = Open(SaveMode::Save);
-    Click(*panel, 0, true);
-    EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open);
-    world_.typedComment = std::string(50, 'w') + "\x82";
-    panel->OnKey(kVkReturn, 0);
-    Finish(panel);
-    ASSERT_EQ(world_.scene.saves.size(), 1u);
-    EXPECT_NE(world_.scene.saves[0].find("|" + std::string(36, 'w') + "|"), std::string::npos);
+// Repeats a piece of text.
+std::string Times(int count, const std::string& piece) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// What the dialog gives is read as far as 100 bytes and then widened: "\\" and "#" take two
+// bytes each in the save, however many of them the comment has.
+TEST_F(SaveLoadMenuTest, CancelledCommentKeepsThePanelOpenAndTheCommentIsWidenedWhole) {
+    const std::string yen = "\x81\x8F";
+    const std::string hash = "\x81\x94";
+    const struct {
+        std::string typed, stored;
+    } cases[] = {
+        {"abcdef" + std::string(20, '\\'), "abcdef" + Times(20, yen)},
+        {std::string(100, '#'), Times(100, hash)},
+        {std::string(50, 'w') + "\x82", std::string(50, 'w')},
+        {std::string(150, 'w'), std::string(100, 'w')},
+    };
+    for (const auto& c : cases) {
+        uitest::PanelWorld world;
+        world.pictures = world_.pictures;
+        world.settings.SetLastSavePageNumber(1);
+        world.typedComment.reset();
+        auto panel = std::make_unique<SaveLoadMenu>(world.Env(), SaveMode::Save);
+        world.RunFade(*panel, panel->Fade(), true);
+        Click(*panel, 0, true);
+        EXPECT_EQ(panel->Fade().state(), PanelFade::State::Open) << "cancelled";
+        world.typedComment = c.typed;
+        panel->OnKey(kVkReturn, 0);
+        world.RunFade(*panel, panel->Fade(), false);
+        panel.reset();
+        ASSERT_EQ(world.scene.saves.size(), 1u);
+        EXPECT_NE(world.scene.saves[0].find("|" + c.stored + "|thumbnail"), std::string::npos)
+            << c.typed;
+    }
 }
 
 TEST_F(SaveLoadMenuTest, AFailedSaveIsReported) {

@@ -96,12 +96,23 @@ TEST(SaveSlots, DateText) {
         EXPECT_EQ(SaveDateText(c.year, c.month, c.day, c.hour, c.minute), c.text);
 }
 
+// Repeats a piece of text.
+std::string Times(int count, const std::string& piece) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// The dialog reads up to 100 bytes of the field, then widens "\" and "#": a comment of them is
+// stored whole at twice its length, never cut to the field's 36 bytes.
 TEST(SaveSlots, CommentFilter) {
     struct Case {
         std::string raw;
         size_t limit;
         std::string stored;
     };
+    const std::string yen = "\x81\x8F";
+    const std::string hash = "\x81\x94";
     const Case cases[] = {
         {"plain", 36, "plain"},
         {"a\\b#c", 36,
@@ -114,10 +125,16 @@ TEST(SaveSlots, CommentFilter) {
         {"\xEA\x9F\xFB\x40", 36, "\xEA\x9F\xFB\x40"},       // lead bytes above 0xEF
         {"ab\x82", 36, "ab"},                               // lead byte at the very end
         {"abc\x82\xA0", 4, "abc"},                          // no half character at the limit
-        {std::string(100, 'x'), 36, std::string(36, 'x')},  // longer than the field
-        {"x\\", 2, "x"},                                    // a full-width mark not cut
+        {std::string(100, 'x'), 36, std::string(36, 'x')},  // longer than what is read
+        {"x\\", 2, "x" + yen},                              // widened past the limit
+        {"abcdef" + std::string(20, '\\'), kSaveCommentReadBytes, "abcdef" + Times(20, yen)},
+        {std::string(100, '\\'), kSaveCommentReadBytes, Times(100, yen)},
+        {std::string(60, '#') + std::string(60, '\\'), kSaveCommentReadBytes,
+         Times(60, hash) + Times(40, yen)},
+        {std::string(120, 'x'), kSaveCommentReadBytes, std::string(100, 'x')},
     };
     for (const Case& c : cases) EXPECT_EQ(FilterSaveComment(c.raw, c.limit), c.stored) << c.raw;
+    EXPECT_EQ(FilterSaveComment(std::string(101, '#')), Times(100, hash)) << "100 bytes read";
 }
 
 // A save file with a whole body after its header.

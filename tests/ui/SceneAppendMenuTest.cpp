@@ -77,7 +77,7 @@ TEST_F(AppendMenuTest, BuildingQuietensTheStage) {
     EXPECT_EQ(t.effectLayerHidden, 1);
 }
 
-TEST_F(AppendMenuTest, MissingPicturesAreToldOnceAndLeadBackToTheTitle) {
+TEST_F(AppendMenuTest, MissingPicturesAreToldOnceAndEndTheProgram) {
     struct Case {
         std::string name;
         bool picture, hover;
@@ -106,10 +106,11 @@ TEST_F(AppendMenuTest, MissingPicturesAreToldOnceAndLeadBackToTheTitle) {
             continue;
         }
         EXPECT_TRUE(menu.Start());
-        EXPECT_TRUE(menu.Update());
-        EXPECT_TRUE(menu.Update());
+        EXPECT_FALSE(menu.Update());
+        EXPECT_FALSE(menu.Update());
         EXPECT_EQ(env.messages, (std::vector<u32>{kStrArchiveMissing}));
-        EXPECT_TRUE(env.PendingIs(MenuTarget::Title));
+        EXPECT_EQ(env.markedNotInstalled, 1);
+        EXPECT_EQ(env.pending.get(), nullptr);
         EXPECT_TRUE(menu.Finish());
     }
 }

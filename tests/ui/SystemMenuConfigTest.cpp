@@ -143,6 +143,42 @@ TEST_F(SystemMenuConfigTest, SlidersFollowTheDragAndClampPastTheirEnds) {
     }
 }
 
+// Pressing a slider takes hold of its knob and changes nothing yet; the next move, or the release
+// when the pointer did not move, sets the value under the pointer.
+TEST_F(SystemMenuConfigTest, APressOnASliderOnlyTakesHoldTheMoveOrReleaseSetsIt) {
+    struct Case {
+        int code, left, y;  // the left of its hit range and a row on it
+        std::function<i32(const S&)> read;
+    };
+    const Case cases[] = {
+        {1, 133, 110, [](const S& s) { return s.GetMessageSpeedTBR(); }},
+        {2, 133, 190, [](const S& s) { return s.GetMessageSpeedRead(); }},
+        {3, 133, 260, [](const S& s) { return s.GetMessageSpeedAutoPlay(); }},
+        {17, 669, 110, [](const S& s) { return s.GetVolumeBGM(); }},
+        {18, 669, 190, [](const S& s) { return s.GetVolumeVoice(); }},
+        {19, 669, 260, [](const S& s) { return s.GetVolumeSE(); }},
+    };
+    auto panel = Open();
+    for (const Case& c : cases) {
+        for (const bool moved : {false, true}) {
+            const i32 before = c.read(world_.settings);
+            const i32 target = before == 37 ? 63 : 37;
+            const int x = c.left + 11 + 2 * target;
+            panel->OnMouse(x, c.y, 0, 1);
+            panel->OnMouse(x, c.y, 1, 0);
+            EXPECT_TRUE(panel->Dragging()) << c.code;
+            EXPECT_EQ(c.read(world_.settings), before) << c.code << ": the press sets nothing";
+            if (moved) {
+                panel->OnMouse(x, c.y, 1, 1);
+                EXPECT_EQ(c.read(world_.settings), target) << c.code << ": the move sets it";
+            }
+            panel->OnMouse(x, c.y, 0, 0);
+            EXPECT_FALSE(panel->Dragging()) << c.code;
+            EXPECT_EQ(c.read(world_.settings), target) << c.code << " moved " << moved;
+        }
+    }
+}
+
 TEST_F(SystemMenuConfigTest, OkSavesTheSettingsFileAndTellsTheScene) {
     auto panel = Open();
     Click(*panel, 500, 300);  // shadow
