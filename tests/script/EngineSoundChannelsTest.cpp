@@ -7,35 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "core/ArchiveSet.h"
-#include "sound/CSoundBuffer.h"
-#include "sound/CSoundDevice.h"
 #include "sound/MoviePlayer.h"
-#include "sound/SoundChannelTable.h"
 #include "storystate/SavedGameFile.h"
 #include "support/MemoryReader.h"
-#include "tests/script/EngineFixture.h"
-#include "tests/sound/SoundTestSupport.h"
+#include "tests/script/EngineSoundFixture.h"
 
 namespace vosk {
 namespace {
 
-class EngineSoundChannelsTest : public test::EngineFixture {
+class EngineSoundChannelsTest : public test::EngineSoundFixture {
   protected:
-    static void SetUpTestSuite() {
-        const std::vector<u8> song = test::VorbisTone(test::kToneRate * 4, 2);
-        sounds = std::make_unique<test::TestArchives>(test::TestArchives::Contents{
-            {kArchiveBgm, {{"bgm01.ogg", song}}},
-            {kArchiveVoice, {{"va-001.ogg", song}, {"vb-001.ogg", song}}},
-        });
-    }
-    static void TearDownTestSuite() { sounds.reset(); }
-
     void SetUp() override {
-        ASSERT_TRUE(device.InitWithoutOutput());
-        table.SetSources(SoundSourcesFromArchives(sounds->Set()));
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            env.soundChannels = &table;
+        EngineSoundFixture::SetUp();
+        adjustSoundEnvironment = [this](EngineEnvironment& env) {
             env.log = [this](const std::string& line) { log.push_back(line); };
             env.movies = &movies;
             env.playMovie = [this](FileReader*, const MovieRequest&) {
@@ -45,8 +29,6 @@ class EngineSoundChannelsTest : public test::EngineFixture {
             env.openPanel = [](int) { return true; };
         };
     }
-    // The engine lets its channels go before the table goes.
-    void TearDown() override { engine.reset(); }
 
     // The channels of the table that still sound.
     int SoundingChannels() const {
@@ -57,13 +39,7 @@ class EngineSoundChannelsTest : public test::EngineFixture {
         }
         return sounding;
     }
-    // The level the music plays at once a fade-in has reached its end.
-    i32 MusicLevel() {
-        CVorbisPlayer* player = table.Player(engine->GetSound().BgmChannel());
-        if (!player || !player->GetBuffer()) return -1;
-        player->FinishFade();
-        return player->GetBuffer()->GetVolumePercent();
-    }
+    i32 MusicLevel() { return Level(engine->GetSound().BgmChannel()); }
     // Clicks on to the next line and waits for it to stand whole.
     void NextLine() {
         Click();
@@ -71,15 +47,10 @@ class EngineSoundChannelsTest : public test::EngineFixture {
         ASSERT_TRUE(RunUntil(kStateClick));
     }
 
-    static std::unique_ptr<test::TestArchives> sounds;
-    CSoundDevice device;
-    SoundChannelTable table{{&device, &clock}};
     test::MemoryReader movies;
     std::vector<std::string> log;
     int soundsUnderMovie = -1;
 };
-
-std::unique_ptr<test::TestArchives> EngineSoundChannelsTest::sounds;
 
 // "*" (and two blanks, which the line gives the same way) is a line without a voice of its own:
 // the voice of the line before stops at once, whether a message or ".playVoice" started it, and
