@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/DebugLog.h"
 #include "core/FileReader.h"
 #include "sound/CSoundDevice.h"
 #include "sound/VolumeAttenuationTable.h"
 #include "sound/WavHeader.h"
+#include "sound/WavSamples.h"
 
 namespace vosk {
 namespace {
@@ -20,17 +22,6 @@ u32 ReadFully(FileReader* reader, u8* out, u32 count) {
         got += static_cast<u32>(n);
     }
     return got;
-}
-
-// 8-bit WAV samples are unsigned around 128; the mixer takes signed 16-bit ones.
-std::vector<u8> WidenToSixteenBits(const std::vector<u8>& data) {
-    std::vector<u8> out(data.size() * 2);
-    for (size_t i = 0; i < data.size(); ++i) {
-        const auto sample = static_cast<u16>(static_cast<i16>((data[i] - 128) * 256));
-        out[2 * i] = static_cast<u8>(sample);
-        out[2 * i + 1] = static_cast<u8>(sample >> 8);
-    }
-    return out;
 }
 
 }  // namespace
@@ -63,36 +54,47 @@ bool CSoundClip::Load(FileReader* reader, const std::string& name) {
     if (!device_ || !device_->IsReady()) return false;
     ReleaseBuffer();
     if (!reader || !reader->OpenEntry(name)) return false;
+    const std::string file = reader->EntryFile();
+    const std::string why = ReadEntry(reader);
+    (void)reader->CloseEntry();
+    if (!why.empty()) {
+        WriteDebugLog("sound: cannot play \"%s\"%s\n", name.c_str(),
+                      DescribeFailure({file, why}).c_str());
+    }
+    loaded_ = why.empty();
+    return loaded_;
+}
+
+std::string CSoundClip::ReadEntry(FileReader* reader) {
     u8 bytes[WavHeader::kSize];
     WavHeader header;
     if (ReadFully(reader, bytes, WavHeader::kSize) != WavHeader::kSize ||
-        !header.Parse(bytes, WavHeader::kSize) || !header.IsPlayable()) {
-        (void)reader->CloseEntry();
-        return false;
+        !header.Parse(bytes, WavHeader::kSize)) {
+        return "not a PCM WAV with the 44-byte header";
     }
+    const std::string unplayable = header.WhyUnplayable();
+    if (!unplayable.empty()) return unplayable;
     // A header may promise more than the entry holds: take what is there.
     const u32 entrySize = reader->GetSize();
     const u32 present = entrySize > WavHeader::kSize ? entrySize - WavHeader::kSize : 0;
     const u32 dataSize = std::min(header.dataSize, present);
     const u32 frames = dataSize / header.blockAlign;
-    if (frames == 0) {
-        (void)reader->CloseEntry();
-        return false;
-    }
+    if (frames == 0) return "it holds no whole frame of sound";
     std::vector<u8> data(static_cast<size_t>(frames) * header.blockAlign, 0);
     // What a short read leaves out stays zero: silence, not stale memory.
     const u32 got = ReadFully(reader, data.data(), static_cast<u32>(data.size()));
-    (void)reader->CloseEntry();
-    if (got == 0) return false;
-    if (header.bitsPerSample == 8) data = WidenToSixteenBits(data);
-    const AudioFormat format{header.rate, header.channels};
-    buffer_ = device_->Mixer().CreateBuffer(format, static_cast<u32>(data.size()));
-    if (!buffer_ || !buffer_->Write(0, data.data(), static_cast<u32>(data.size()))) {
-        buffer_.reset();
-        return false;
+    if (got == 0) {
+        const std::string cause = reader->LastFailure().cause;
+        return cause.empty() ? "its sound cannot be read" : cause;
     }
-    loaded_ = true;
-    return true;
+    const MixerSamples samples = ToMixerSamples(header, data.data(), frames);
+    const auto size = static_cast<u32>(samples.bytes.size());
+    buffer_ = device_->Mixer().CreateBuffer(AudioFormat{header.rate, samples.channels}, size);
+    if (!buffer_ || !buffer_->Write(0, samples.bytes.data(), size)) {
+        buffer_.reset();
+        return "the mixer takes no buffer of " + std::to_string(size) + " bytes";
+    }
+    return {};
 }
 
 i32 CSoundClip::ClipAttenuation(i32 percent) {

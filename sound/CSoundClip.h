@@ -22,10 +22,11 @@ class CSoundClip {
     CSoundClip(const CSoundClip&) = delete;
     CSoundClip& operator=(const CSoundClip&) = delete;
 
-    // Reads entry `name` of `reader` as a 44-byte-header PCM WAV; a second load replaces the
-    // sound and keeps the device. Data shorter than its header says is clamped to the bytes
-    // present. False when the device is missing or not ready, the entry is missing, or the header
-    // is refused.
+    // Reads entry `name` of `reader` as a 44-byte-header PCM WAV of 8, 16, 24 or 32 bits and any
+    // number of channels (more than two are folded into two); a second load replaces the sound
+    // and keeps the device. Data shorter than its header says is clamped to the bytes present.
+    // False when the device is missing or not ready, the entry is missing, or the entry cannot be
+    // played; the last is a line of the log naming the entry, its archive and the cause.
     [[nodiscard]] bool Load(FileReader* reader, const std::string& name);
     // Stops, sets the volume (percent through the volume table), rewinds and plays once.
     bool Play(i32 percent);
@@ -42,6 +43,8 @@ class CSoundClip {
 
   private:
     static i32 ClipAttenuation(i32 percent);
+    // Reads the open entry into a new buffer; why it cannot be played, empty when it can.
+    std::string ReadEntry(FileReader* reader);
     void ReleaseBuffer();
 
     bool loaded_ = false;

@@ -66,8 +66,8 @@ SoundChannelTable::Channel SoundChannelTable::TakeChannel(int index) {
 }
 
 std::unique_ptr<FileReader> SoundChannelTable::LoadEntry(FileReader* archive,
-                                                         const std::string& name,
-                                                         std::string* why) {
+                                                         const std::string& name, std::string* why,
+                                                         std::string* file) {
     const auto fail = [why](const EntryFailure& failure) {
         if (why) *why = DescribeFailure(failure);
         return nullptr;
@@ -75,6 +75,7 @@ std::unique_ptr<FileReader> SoundChannelTable::LoadEntry(FileReader* archive,
     if (!archive) return fail({"", "no archive is open"});
     if (name.empty()) return fail({"", "no file is named"});
     if (!archive->OpenEntry(name)) return fail(archive->LastFailure());
+    if (file) *file = archive->EntryFile();
     auto reader = std::make_unique<ArcFourDummyFileReader>();
     const char* key = sources_.soundKey.empty() ? nullptr : sources_.soundKey.c_str();
     const bool loaded = reader->Load(archive, key);
@@ -114,7 +115,7 @@ int SoundChannelTable::OpenSoundChannel(int kind, const std::string& name, Sound
     const std::string loopName = colon == std::string::npos ? "" : name.substr(colon + 1);
     FileReader* archive = Archive(kind);
     Channel channel;
-    channel.mainReader = LoadEntry(archive, mainName, &openFailure_);
+    channel.mainReader = LoadEntry(archive, mainName, &openFailure_, &channel.archiveFile);
     if (!channel.mainReader) return -1;
     if (record) ReadLoopRecord(archive, mainName, record);
     // A loop file that is missing leaves the main file to play alone.
@@ -156,6 +157,13 @@ void SoundChannelTable::UpdateSoundChannels() {
         // Destroyed here, outside the lock: a player joins its feeder as it goes.
         Channel finished = TakeChannel(i);
     }
+}
+
+std::string SoundChannelTable::PlayFailure(int index) const {
+    const CVorbisPlayer* player = Player(index);
+    if (!player || player->GetError() == CVorbisPlayer::kNoError) return {};
+    return DescribeFailure(
+        {channels_[index].archiveFile, CVorbisPlayer::DescribeError(player->GetError())});
 }
 
 CVorbisPlayer* SoundChannelTable::Player(int index) const {

@@ -57,6 +57,10 @@ class SoundChannelTable {
     // Why the last OpenSoundChannel (and so PlaySoundChannel) gave -1, as DescribeFailure tells
     // it (` in "voice.paz": not listed`, `: no sound device`); empty after one that worked.
     const std::string& LastOpenFailure() const { return openFailure_; }
+    // Why an opened channel plays nothing: its player's error with the archive its main file came
+    // from (` in "se.paz": the file cannot be read as Ogg Vorbis`); empty for a free channel or
+    // one whose player has no error.
+    std::string PlayFailure(int index) const;
     // Opens a channel and starts its player; the index is returned even when the player failed
     // (it is reaped at the next update).
     int PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels, bool loop,
@@ -98,13 +102,15 @@ class SoundChannelTable {
         std::unique_ptr<CVorbisPlayer> player;
         std::unique_ptr<FileReader> mainReader;
         std::unique_ptr<FileReader> loopReader;
+        std::string archiveFile;  // where the main file was found ("se.paz", "se1.paz")
     };
 
     static bool IsIndex(int index) { return index >= 0 && index < kChannelCount; }
     FileReader* Archive(int kind) const;
     CSoundDevice& Device() const;
+    // With `file`, the archive file the entry was found in goes there.
     std::unique_ptr<FileReader> LoadEntry(FileReader* archive, const std::string& name,
-                                          std::string* why = nullptr);
+                                          std::string* why = nullptr, std::string* file = nullptr);
     void ReadLoopRecord(FileReader* archive, const std::string& mainName, SoundLoopInfo* record);
     // Moves the channel out of its slot under the lock; the caller destroys it outside.
     Channel TakeChannel(int index);

@@ -37,11 +37,15 @@ bool WavHeader::Parse(const u8* bytes, u32 size) {
     return true;
 }
 
-bool WavHeader::IsPlayable() const {
-    if (channels < 1 || channels > 2) return false;
-    if (bitsPerSample != 8 && bitsPerSample != 16) return false;
-    if (blockAlign != channels * bitsPerSample / 8) return false;
-    return rate >= 1 && rate <= 192000;
+std::string WavHeader::WhyUnplayable() const {
+    if (channels < 1) return "it states no channels";
+    if (bitsPerSample != 8 && bitsPerSample != 16 && bitsPerSample != 24 && bitsPerSample != 32)
+        return "samples of " + std::to_string(bitsPerSample) + " bits (8, 16, 24 or 32 play)";
+    if (blockAlign != channels * bitsPerSample / 8)
+        return "a block align of " + std::to_string(blockAlign) + " for " +
+               std::to_string(channels) + " channels of " + std::to_string(bitsPerSample) + " bits";
+    if (rate < 1 || rate > 192000) return "a rate of " + std::to_string(rate) + " Hz";
+    return {};
 }
 
 }  // namespace vosk

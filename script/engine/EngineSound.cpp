@@ -25,8 +25,11 @@ std::string SpeakerCode(const std::string& filePart) {
     return filePart.size() >= length ? filePart.substr(0, length) : std::string();
 }
 
+// The statement volume is taken as written, above 100 or below 0 as well; the level played
+// stays within silence and full scale.
 i32 EffectiveMusicVolume(i32 specVolume, i32 setting, i32 volume) {
-    return static_cast<i32>(static_cast<i64>(specVolume) * setting * volume / 10000);
+    const i64 level = static_cast<i64>(specVolume) * setting * volume / 10000;
+    return static_cast<i32>(std::clamp<i64>(level, 0, 100));
 }
 
 }  // namespace
@@ -67,6 +70,17 @@ void EngineSound::Release(int& index, i32 fadeOut) {
     index = -1;
 }
 
+void EngineSound::LetMusicGo(i32 fadeOut) {
+    CVorbisPlayer* player = Player(bgmChannel_);
+    if (player && fadeOut >= 1 && player->FadeOut(1, fadeOut)) return;
+    Release(bgmChannel_, 0);
+}
+
+CVorbisPlayer* EngineSound::SoundingMusic() const {
+    CVorbisPlayer* player = Player(bgmChannel_);
+    return player && player->GetState() != CVorbisPlayer::kFadingOut ? player : nullptr;
+}
+
 void EngineSound::ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan,
                               i32 newPan) {
     if (oldVolume != newVolume) player->SetVolume(newVolume);
@@ -82,9 +96,14 @@ void EngineSound::StopSE(Effect which) {
 }
 
 void EngineSound::StopVoice() {
+    pictureVoice_ = false;
     const bool wasSet = voiceChannel_ != -1;
     Release(voiceChannel_, 0);
     if (wasSet && onVoiceStop_) onVoiceStop_();
+}
+
+void EngineSound::StopLineVoice() {
+    if (!pictureVoice_) StopVoice();
 }
 
 void EngineSound::StopAll() {
@@ -94,18 +113,22 @@ void EngineSound::StopAll() {
     StopVoice();
 }
 
+void EngineSound::StopEveryChannel() {
+    StopAll();
+    if (table_) table_->StopAllSoundChannels(true);
+}
+
 void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 volume,
                           bool inBacklog) {
     if (!context_) return;
-    if (volume < 0 || volume > 100) {
-        Log("sound: music volume " + std::to_string(volume) + " is outside 0..100; clamped");
-        volume = std::clamp(volume, 0, 100);
-    }
     const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
     const SoundSpec current = SplitSoundSpec(context_->bgmFilename, setting);
     const SoundSpec wanted = SplitSoundSpec(name, setting);
     const i32 effective = EffectiveMusicVolume(wanted.volume, setting, volume);
-    const bool same = bgmChannel_ >= 0 && !current.name.empty() && current.name == wanted.name;
+    // Music fading out is on its way to silence: asked for again, it starts afresh.
+    const bool fading = Player(bgmChannel_) && !SoundingMusic();
+    const bool same =
+        bgmChannel_ >= 0 && !fading && !current.name.empty() && current.name == wanted.name;
     if (same && volume == lastBgmVolume_ && current.pan == wanted.pan) {
         if (!inBacklog && ticks_) ticks_->Store(ticks_->bgmTicks, 0);
         return;
@@ -123,16 +146,17 @@ void EngineSound::PlayBGM(const std::string& name, i32 fadeIn, i32 fadeOut, i32 
             }
             if (current.pan != wanted.pan) player->SetPan(wanted.pan);
         }
+    } else if (Flag(&SystemParameters::GetMuteBGM) || wanted.name.empty() || !table_) {
+        LetMusicGo(fadeOut);
+        lastBgmVolume_ = volume;
     } else {
         Release(bgmChannel_, fadeOut);
-        if (!Flag(&SystemParameters::GetMuteBGM) && !wanted.name.empty() && table_) {
-            bgmChannel_ = fadeIn < 1
-                              ? table_->PlaySoundChannel(kArchiveBgm, wanted.name, kMusicRate, 2,
-                                                         true, effective, wanted.pan)
-                              : table_->PlaySoundChannelFadeIn(kArchiveBgm, wanted.name, kMusicRate,
-                                                               true, effective, wanted.pan, fadeIn);
-            ReportUnplayable("music", wanted.name, bgmChannel_);
-        }
+        bgmChannel_ = fadeIn < 1
+                          ? table_->PlaySoundChannel(kArchiveBgm, wanted.name, kMusicRate, 2, true,
+                                                     effective, wanted.pan)
+                          : table_->PlaySoundChannelFadeIn(kArchiveBgm, wanted.name, kMusicRate,
+                                                           true, effective, wanted.pan, fadeIn);
+        ReportUnplayable("music", wanted.name, bgmChannel_);
         lastBgmVolume_ = volume;
     }
     context_->bgmFilename = name;
@@ -168,17 +192,12 @@ void EngineSound::PlaySE(Effect which, const std::string& name, bool loop, i32 f
 }
 
 void EngineSound::ReportUnplayable(const char* what, const std::string& name, int channel) const {
-    if (channel < 0) {
-        const std::string why = table_ ? table_->LastOpenFailure() : std::string();
-        Log(std::string("sound: cannot play ") + what + " \"" + name + "\"" + why);
-        return;
-    }
+    if (!table_) return;
     // A file that is there but cannot be played gets a channel that ends at once; the author
     // learns of it only here.
-    const CVorbisPlayer* player = Player(channel);
-    if (!player || player->GetError() == CVorbisPlayer::kNoError) return;
-    Log(std::string("sound: cannot play ") + what + " \"" + name +
-        "\": " + CVorbisPlayer::DescribeError(player->GetError()));
+    const std::string why = channel < 0 ? table_->LastOpenFailure() : table_->PlayFailure(channel);
+    if (channel < 0 || !why.empty())
+        Log(std::string("sound: cannot play ") + what + " \"" + name + "\"" + why);
 }
 
 bool EngineSound::PlayVoice(const std::string& fileName) {
@@ -196,6 +215,12 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     return true;
 }
 
+bool EngineSound::PlayPictureVoice(const std::string& fileName) {
+    const bool played = PlayVoice(fileName);
+    pictureVoice_ = voiceChannel_ >= 0;
+    return played;
+}
+
 i32 EngineSound::MusicLevel(i32 percent) const {
     const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
     const std::string request = context_ ? context_->bgmFilename : std::string();
@@ -204,7 +229,7 @@ i32 EngineSound::MusicLevel(i32 percent) const {
 
 void EngineSound::SetBGMVolume(i32 percent) {
     lastBgmVolume_ = percent;
-    if (CVorbisPlayer* player = Player(bgmChannel_)) {
+    if (CVorbisPlayer* player = SoundingMusic()) {
         player->FinishFade();
         player->SetVolume(MusicLevel(percent));
     }
@@ -218,8 +243,8 @@ void EngineSound::Relevel(int index, i32 percent, bool muted) {
 }
 
 void EngineSound::ApplySettings() {
-    if (Player(bgmChannel_)) {
-        Player(bgmChannel_)->FinishFade();
+    if (CVorbisPlayer* music = SoundingMusic()) {
+        music->FinishFade();
         Relevel(bgmChannel_, MusicLevel(lastBgmVolume_), Flag(&SystemParameters::GetMuteBGM));
     }
     const i32 se = Setting(&SystemParameters::GetVolumeSE);
@@ -236,6 +261,7 @@ void EngineSound::OnChannelFinished(int index) {
     if (index < 0) return;
     if (index == voiceChannel_) {
         voiceChannel_ = -1;
+        pictureVoice_ = false;
         if (onVoiceStop_) onVoiceStop_();
     } else if (index == bgmChannel_) {
         bgmChannel_ = -1;

@@ -45,13 +45,23 @@ class EngineSound {
     void PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn, i32 fadeOut);
     // False when the name has no file part or the speaker's voice is switched off.
     bool PlayVoice(const std::string& fileName);
+    // The same for a talking picture's voice, which speaks the lines shown while it plays.
+    bool PlayPictureVoice(const std::string& fileName);
 
     // A voice started elsewhere (the backlog's replay) becomes the one the engine follows.
-    void AdoptVoice(int index) { voiceChannel_ = index; }
+    void AdoptVoice(int index) {
+        voiceChannel_ = index;
+        pictureVoice_ = false;
+    }
     void StopBGM();
     void StopSE(Effect which);
     void StopVoice();
+    // A line with no voice of its own: the voice of the line before stops, while a talking
+    // picture's voice goes on speaking for it.
+    void StopLineVoice();
     void StopAll();
+    // The engine's four channels and every other channel of the table: the game is over.
+    void StopEveryChannel();
     // The statement volume of the music; the music setting enters the played level as it does
     // when the music starts, so a changed setting reaches the music that plays.
     void SetBGMVolume(i32 percent);
@@ -73,6 +83,14 @@ class EngineSound {
     // Clears the notify flag and stops at once (`fadeOut` < 1) or fades out by one percent per
     // `fadeOut` ticks; the index becomes -1.
     void Release(int& index, i32 fadeOut);
+    // The music ends with nothing in its place. Fading out, it stays the engine's channel, so
+    // that a movie, a panel or the end of the game stop it as they stop music that plays; its
+    // end is still reported (the notify flag stays), which forgets the index before the table
+    // can hand the channel to another sound.
+    void LetMusicGo(i32 fadeOut);
+    // The music's player unless it is fading out: a fade-out is left to end in silence, never
+    // brought back to a level.
+    CVorbisPlayer* SoundingMusic() const;
     void ChangeLevel(CVorbisPlayer* player, i32 oldVolume, i32 newVolume, i32 oldPan, i32 newPan);
     std::string& ContextSeName(Effect which) const;
     i32 MusicLevel(i32 percent) const;
@@ -95,6 +113,7 @@ class EngineSound {
     int bgmChannel_ = -1;
     int seChannel_[2] = {-1, -1};
     int voiceChannel_ = -1;
+    bool pictureVoice_ = false;  // the voice channel speaks for a talking picture
     // The requests that play on the effect and voice channels, for their levels to follow a
     // changed setting (a one-shot effect is not in the context).
     std::string seRequest_[2];

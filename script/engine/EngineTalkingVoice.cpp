@@ -6,7 +6,7 @@ namespace vosk {
 
 bool EngineTalkingVoice::Start(const std::string& name, VoiceLevelRecord* levels) {
     levels_ = levels;
-    return sound_.PlayVoice(name);
+    return sound_.PlayPictureVoice(name);
 }
 
 void EngineTalkingVoice::Stop() {

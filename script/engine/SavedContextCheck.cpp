@@ -12,7 +12,6 @@ namespace {
 
 constexpr i32 kHueLimit = 180;
 constexpr i32 kSaturationLimit = 100;
-constexpr i32 kMaxVolume = 100;
 
 void ClampPosition(i32& value) {
     value = std::clamp(value, -kSavedPositionLimit, kSavedPositionLimit);
@@ -50,7 +49,8 @@ bool CheckSavedContext(ScriptEngineContext& c, std::string& reason) {
     for (auto& [key, line] : c.charLayerLines) AdjustSavedCharPosition(line, ClampPosition);
     ClampColourFilter(c.bgH, c.bgS, c.bgV);
     ClampColourFilter(c.stH, c.stS, c.stV);
-    c.bgmVolume = std::clamp(c.bgmVolume, 0, kMaxVolume);
+    // The music's statement volume stays as the script wrote it: the level it gives is kept
+    // within silence and full scale where the music is played.
     return true;
 }
 

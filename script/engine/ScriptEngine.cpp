@@ -54,7 +54,7 @@ ScriptEngine::~ScriptEngine() {
     scriptPool_.reset();
     effect_.reset();
     transition_.Finish();
-    sound_->StopAll();
+    sound_->StopEveryChannel();
     // The character layers take their animators out of the stage records, whose animators ask
     // the layers for their pictures: the layers go first, then the records, then the manager.
     if (charLayers_) charLayers_->ClearCharLayers(0, 0, false);

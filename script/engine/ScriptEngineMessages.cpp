@@ -63,7 +63,12 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
     } else {
         state_ = kStateTyping;
         env_.ticks->messageCountdown = 0;
-        if (!voice.empty() && voice != "*") PlayVoice(voice);
+        // A line whose voice is written "*" reaches here empty: it has no voice of its own, and
+        // the voice of the line before must not run on over it.
+        if (!voice.empty() && voice != "*")
+            PlayVoice(voice);
+        else
+            sound_->StopLineVoice();
     }
     gameMenuActive_ = false;
     if (restoredChoice && state_ == kStateTyping) {

@@ -353,21 +353,29 @@ TEST(DamagedFilesTest, AFileSizeLimitFailsTheQuickSaveAndTheGameGoesOn) {
     EXPECT_EQ(ReadFile(SlotPath(game, 2, ".png")), keptPicture) << "and its picture";
 }
 
+// Flips one bit of entry `name` of the archive of `kind`, `at` bytes into its stored data (-1:
+// halfway).
+::testing::AssertionResult FlipBit(const GameFolder& game, int kind, const std::string& name,
+                                   i64 at = -1) {
+    const PazEntry entry = game.ListedEntry(kind, name);
+    std::fstream file(game / (std::string(ArchiveKindName(kind)) + ".paz"),
+                      std::ios::binary | std::ios::in | std::ios::out);
+    const auto where =
+        static_cast<std::streamoff>(entry.offset + (at < 0 ? entry.storedLength / 2 : at));
+    file.seekg(where);
+    const char byte = static_cast<char>(file.get() ^ 0x10);
+    file.seekp(where);
+    file.put(byte);
+    if (!file.good()) return ::testing::AssertionFailure() << "cannot flip a bit of " << name;
+    return ::testing::AssertionSuccess();
+}
+
 // A flipped bit in the title's picture: the archive opens, but cannot serve the picture. The
 // program says so, names the archive and the picture, and ends as for a missing archive.
 TEST(DamagedFilesTest, ABitFlippedArchiveEndsWithTheStatusOfAMissingOne) {
     GameFolder game;
     game.WriteArchives();
-    const PazEntry title = game.ListedEntry(kArchiveSys, "topmenu0.png");
-    {
-        std::fstream sys(game / "sys.paz", std::ios::binary | std::ios::in | std::ios::out);
-        const std::streamoff at = static_cast<std::streamoff>(title.offset + title.storedLength / 2);
-        sys.seekg(at);
-        const char byte = static_cast<char>(sys.get() ^ 0x10);
-        sys.seekp(at);
-        sys.put(byte);
-        ASSERT_TRUE(sys.good());
-    }
+    ASSERT_TRUE(FlipBit(game, kArchiveSys, "topmenu0.png"));
     const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n");
     EXPECT_EQ(run.exitCode, kExitGameNotInstalled) << run.errors;
     EXPECT_TRUE(Contains(run.errors, kNotInstalled)) << run.errors;
@@ -447,6 +455,50 @@ TEST(DamagedFilesTest, AnExtrasMenuWithoutItsPictureEndsTheProgram) {
             << run.errors;
     }
 }
+
+struct FlippedSoundCase {
+    const char* label;
+    int kind;
+    const char* entry;
+    const char* what;  // the sound's part in the story, as the log line names it
+    // From the title until the program has asked for the sound.
+    const char* play;
+};
+
+void PrintTo(const FlippedSoundCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class FlippedSoundTest : public ::testing::TestWithParam<FlippedSoundCase> {};
+
+// A bit flipped inside a sound's first page: the archive hands the entry over whole, but it
+// cannot be decoded. The story goes on without the sound, and the log line names the archive
+// beside the entry and the cause, as it does for a picture.
+TEST_P(FlippedSoundTest, TheLogLineNamesTheArchiveTheEntryAndTheCause) {
+    const FlippedSoundCase& c = GetParam();
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    ASSERT_TRUE(FlipBit(game, c.kind, c.entry, 40));
+    const std::string script =
+        "timeout 60\nwaitscene SceneMainMenu\n" + std::string(c.play) + kExitAtOnce;
+    const RunResult run = RunProgram(game, script, c.label);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string line = std::string("sound: cannot play ") + c.what + " \"" + c.entry +
+                             "\" in \"" + ArchiveKindName(c.kind) +
+                             ".paz\": the file cannot be read as Ogg Vorbis";
+    EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
+    EXPECT_TRUE(Contains(game.ReadText("log.txt"), line)) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, FlippedSoundTest,
+    ::testing::Values(
+        FlippedSoundCase{"music", kArchiveBgm, "theme.ogg", "music", kFirstLine},
+        FlippedSoundCase{"voice", kArchiveVoice, "tav-0001.ogg", "voice", kSecondLine},
+        FlippedSoundCase{"effect", kArchiveSe, "chime.ogg", "effect",
+                         "click 900 114\nwaitscene SceneGame\nwaitclick\nclick 500 300\n"
+                         "waitclick\nclick 500 300\nwaitclick\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vosk

@@ -3,36 +3,16 @@
 // the player accepted, with the game menu free to open again.
 #include <gtest/gtest.h>
 
-#include "core/ArchiveSet.h"
-#include "sound/CSoundBuffer.h"
-#include "sound/CSoundDevice.h"
-#include "sound/SoundChannelTable.h"
-#include "tests/script/EngineFixture.h"
-#include "tests/sound/SoundTestSupport.h"
+#include "tests/script/EngineSoundFixture.h"
 
 namespace vosk {
 namespace {
 
-constexpr u32 kRate = test::kToneRate;
-using test::VorbisTone;
-
-class EngineConfigSoundTest : public test::EngineFixture {
+class EngineConfigSoundTest : public test::EngineSoundFixture {
   protected:
-    static void SetUpTestSuite() {
-        const std::vector<u8> song = VorbisTone(kRate * 4, 2);
-        sounds = std::make_unique<test::TestArchives>(test::TestArchives::Contents{
-            {kArchiveBgm, {{"bgm01.ogg", song}}},
-            {kArchiveVoice, {{"x", song}}},
-            {kArchiveSe, {{"se01.ogg", song}}},
-        });
-    }
-    static void TearDownTestSuite() { sounds.reset(); }
-
     void SetUp() override {
-        ASSERT_TRUE(device.InitWithoutOutput());
-        table.SetSources(SoundSourcesFromArchives(sounds->Set()));
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            env.soundChannels = &table;
+        EngineSoundFixture::SetUp();
+        adjustSoundEnvironment = [this](EngineEnvironment& env) {
             env.openPanel = [this](int kind) {
                 panelsOpened.push_back(kind);
                 return true;
@@ -40,21 +20,8 @@ class EngineConfigSoundTest : public test::EngineFixture {
         };
     }
 
-    // The level the channel plays at once a fade-in has reached its end.
-    i32 Level(int channel) {
-        CVorbisPlayer* player = table.Player(channel);
-        if (!player || !player->GetBuffer()) return -1;
-        player->FinishFade();
-        return player->GetBuffer()->GetVolumePercent();
-    }
-
-    static std::unique_ptr<test::TestArchives> sounds;
-    CSoundDevice device;
-    SoundChannelTable table{{&device, &clock}};
     std::vector<int> panelsOpened;
 };
-
-std::unique_ptr<test::TestArchives> EngineConfigSoundTest::sounds;
 
 TEST_F(EngineConfigSoundTest, TheConfigCommandStopsTheSoundsAndClosingItResumesThem) {
     archive.Add("test.sc",

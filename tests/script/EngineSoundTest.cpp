@@ -251,11 +251,52 @@ TEST_F(EngineSoundTest, BadRequestsAreLoggedAndPlayNothing) {
     EXPECT_FALSE(sound.IsVoicePlaying());
     EXPECT_EQ(log.size(), 3u);
 
+    // A volume past 100 is the script's to write: kept, and played at full scale.
     log.clear();
+    parameters.SetVolumeBGM(100);
     sound.PlayBGM("bgm01.ogg", 0, 0, 250, false);
     ASSERT_GE(sound.BgmChannel(), 0);
-    EXPECT_EQ(context.bgmVolume, 100);
-    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(context.bgmVolume, 250);
+    EXPECT_EQ(Volume(sound.BgmChannel()), 100);
+    EXPECT_TRUE(log.empty());
+}
+
+// Music faded out with nothing in its place stays the engine's until its end is reported; then
+// the channel is forgotten, before the table can hand it to another sound.
+TEST_F(EngineSoundTest, FadingMusicIsKeptUntilItsEndIsReported) {
+    table.SetFinishListener([this](int index) { sound.OnChannelFinished(index); });
+    const struct {
+        const char* name;  // what replaces the music
+        bool muted;
+        bool kept;
+    } cases[] = {{"", false, true}, {"bgm02.ogg", true, true}, {"bgm02.ogg", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        parameters.SetMuteBGM(false);
+        sound.PlayBGM("bgm01.ogg", 0, 0, 100, false);
+        const int channel = sound.BgmChannel();
+        ASSERT_GE(channel, 0);
+        CVorbisPlayer* music = Player(channel);
+        parameters.SetMuteBGM(c.muted);
+        sound.PlayBGM(c.name, 0, 20, 100, false);
+        EXPECT_EQ(music->GetState(), CVorbisPlayer::kFadingOut);
+        EXPECT_EQ(sound.BgmChannel() == channel, c.kept);
+        EXPECT_EQ(music->GetNotifyOnFinish(), c.kept);
+
+        // A level change leaves the fade-out alone.
+        const i32 fading = music->GetBuffer()->GetVolumePercent();
+        sound.SetBGMVolume(80);
+        sound.ApplySettings();
+        EXPECT_FALSE(music->GetBuffer()->Fade().IsDone());
+        EXPECT_EQ(music->GetBuffer()->GetVolumePercent(), fading);
+
+        music->Stop();
+        table.UpdateSoundChannels();
+        EXPECT_NE(sound.BgmChannel(), channel);
+        sound.StopBGM();
+        table.UpdateSoundChannels();
+        context.bgmFilename.clear();
+    }
 }
 
 TEST_F(EngineSoundTest, MutedChannelsStartNothing) {

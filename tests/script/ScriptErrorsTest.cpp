@@ -244,8 +244,8 @@ TEST_F(ScriptSoundErrorsTest, AnEffectThatCannotBePlayedLeavesALogLineNamingTheF
     const struct {
         const char* file;
         const char* reason;
-    } cases[] = {{"ding.wav", "cannot be read as Ogg Vorbis"},
-                 {"cut.ogg", "cannot be read as Ogg Vorbis"},
+    } cases[] = {{"ding.wav", " in \"se.paz\": the file cannot be read as Ogg Vorbis"},
+                 {"cut.ogg", " in \"se.paz\": the file cannot be read as Ogg Vorbis"},
                  {"missing.ogg", " in \"se.paz\": not listed"}};
     std::string script = ".message 1 * * One.\n";
     for (const auto& c : cases) script += std::string(".playSE ") + c.file + "\n";

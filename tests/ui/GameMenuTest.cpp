@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "graphics/layers/CLayerManager.h"
+#include "sound/CSoundDevice.h"
+#include "support/MemoryReader.h"
+#include "support/SoundFiles.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/CGameMenu.h"
 
@@ -211,6 +214,58 @@ TEST(GameMenuOwner, LoadsOverTheEnvironmentItsOwnerBindsAndUnloadsWithoutOwner) 
     EXPECT_TRUE(menu.IsLoaded());
     menu.LoadResources(nullptr, &layers);
     EXPECT_FALSE(menu.IsLoaded());
+}
+
+// The menu's cursor sound plays in whatever PCM layout its header states, folded into the
+// output's two channels: the first two as the front pair, the others shared by both sides.
+TEST(GameMenuSounds, PlayInTheLayoutTheirHeaderStates) {
+    const struct {
+        const char* what;
+        u32 channels;
+        u32 bits;
+        std::vector<u8> frame;
+        i16 left, right;
+    } cases[] = {
+        // 1000, 2000, 300 and 600 as the top 16 bits of 24-bit samples.
+        {"24 bits, 4 channels",
+         4,
+         24,
+         {0, 0xE8, 0x03, 0, 0xD0, 0x07, 0, 0x2C, 0x01, 0, 0x58, 0x02},
+         633,
+         966},
+        // 16384 as a 32-bit sample.
+        {"32-bit mono", 1, 32, {0, 0, 0, 0x40}, 16384, 16384},
+        // 128 + 10, 128 + 20 and 128 + 30 as unsigned 8-bit samples.
+        {"8 bits, 3 channels", 3, 8, {138, 148, 158}, 5120, 6400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSoundDevice device;
+        ASSERT_TRUE(device.InitWithoutOutput());
+        test::MemoryReader sounds;
+        sounds.Put("cursor.wav", test::WavFile(c.channels, 44100, c.bits, c.frame));
+        CLayerManager layers;
+        std::atomic<u32> ticks{0};
+        GameMenuEnvironment env;
+        env.layers = &layers;
+        env.ticks = &ticks;
+        env.loadPicture = [](ImageSurface& surface, const std::string&) {
+            uitest::MakeSolid(surface, 40, 30, 0xFF8080FF);
+            return true;
+        };
+        env.soundReader = &sounds;
+        env.soundDevice = &device;
+        CGameMenu menu;
+        menu.LoadResources(env);
+        menu.SetEnabled(true);
+        menu.OnMouse(1020, 630, false);  // the menu starts opening, with its cursor sound
+        ASSERT_EQ(menu.GetState(), CGameMenu::kOpening);
+        i16 out[4] = {};
+        device.Mixer().Mix(out, 2);
+        EXPECT_EQ(out[0], c.left);
+        EXPECT_EQ(out[1], c.right);
+        EXPECT_EQ(out[2], 0) << "one frame, then silence";
+    }
 }
 
 }  // namespace

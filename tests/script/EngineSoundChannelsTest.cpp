@@ -1,0 +1,211 @@
+// The engine's sound channels seen from a script of its own, over a channel table whose mixer is
+// never drained (so nothing ends by itself): a line written without a voice ends the voice before
+// it, music fading out stays the engine's until a movie, a panel or the end of the game stops it,
+// and the music's statement volume is played and kept as the script wrote it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sound/MoviePlayer.h"
+#include "storystate/SavedGameFile.h"
+#include "support/MemoryReader.h"
+#include "tests/script/EngineSoundFixture.h"
+
+namespace vosk {
+namespace {
+
+class EngineSoundChannelsTest : public test::EngineSoundFixture {
+  protected:
+    void SetUp() override {
+        EngineSoundFixture::SetUp();
+        adjustSoundEnvironment = [this](EngineEnvironment& env) {
+            env.log = [this](const std::string& line) { log.push_back(line); };
+            env.movies = &movies;
+            env.playMovie = [this](FileReader*, const MovieRequest&) {
+                soundsUnderMovie = SoundingChannels();
+                return true;
+            };
+            env.openPanel = [](int) { return true; };
+        };
+    }
+
+    // The channels of the table that still sound.
+    int SoundingChannels() const {
+        int sounding = 0;
+        for (int channel = 0; channel < SoundChannelTable::kChannelCount; ++channel) {
+            const CVorbisPlayer* player = table.Player(channel);
+            sounding += player && player->IsActive();
+        }
+        return sounding;
+    }
+    i32 MusicLevel() { return Level(engine->GetSound().BgmChannel()); }
+    // Clicks on to the next line and waits for it to stand whole.
+    void NextLine() {
+        Click();
+        ASSERT_TRUE(RunUntil(kStateTyping));
+        ASSERT_TRUE(RunUntil(kStateClick));
+    }
+
+    test::MemoryReader movies;
+    std::vector<std::string> log;
+    int soundsUnderMovie = -1;
+};
+
+// "*" (and two blanks, which the line gives the same way) is a line without a voice of its own:
+// the voice of the line before stops at once, whether a message or ".playVoice" started it, and
+// nothing is logged. A voice of blanks is a name like another and says it cannot be played.
+TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceStopsTheVoiceBeforeIt) {
+    ASSERT_FALSE(parameters.GetStopVoiceAtNext()) << "the default: a click alone stops nothing";
+    const struct {
+        const char* before;  // what starts the first voice
+        const char* voice;   // the second line's voice as written
+        bool speaks;         // a voice plays under the second line
+        const char* logged;  // part of the one log line, or none
+    } cases[] = {
+        {".message 1 va-001.ogg * One.\n", "*", false, nullptr},
+        {".message 1 va-001.ogg * One.\n.playVoice vb-001.ogg\n", "*", false, nullptr},
+        {".message 1 va-001.ogg * One.\n", "", false, nullptr},
+        {".message 1 va-001.ogg * One.\n", "vb-001.ogg", true, nullptr},
+        {".message 1 va-001.ogg * One.\n", "\x81\x40\x81\x40", false,
+         "sound: cannot play voice \"  \""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + c.voice);
+        log.clear();
+        // The archive keeps the first entry of a name: each case has its own script.
+        const std::string script = "voice" + std::to_string(n++) + ".sc";
+        archive.Add(script, std::string(c.before) + ".message 2 " + c.voice + " * Two.\n");
+        Start(script);
+        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_TRUE(engine->IsVoicePlaying());
+        const CVorbisPlayer* first = table.Player(engine->GetSound().VoiceChannel());
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(first->IsActive());
+
+        NextLine();
+        EXPECT_EQ(engine->GetMessageText(), "Two.");
+        EXPECT_FALSE(first->IsActive()) << "the first voice runs on";
+        EXPECT_EQ(engine->IsVoicePlaying(), c.speaks);
+        EXPECT_EQ(SoundingChannels(), c.speaks ? 1 : 0);
+        if (c.logged) {
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log[0].rfind(c.logged, 0), 0u) << log[0];
+        } else {
+            EXPECT_TRUE(log.empty()) << log[0];
+        }
+        engine.reset();
+        table.UpdateSoundChannels();
+    }
+}
+
+// Music fading out with nothing started in its place keeps its channel the engine's: a movie that
+// stops the sounds first (".movie2"), the configuration panel and the end of the game silence it
+// as they silence music that plays.
+TEST_F(EngineSoundChannelsTest, MusicFadingOutIsStoppedByWhatStopsTheMusic) {
+    enum class After { kMovie, kConfigPanel, kGameEnd };
+    const struct {
+        const char* what;
+        After after;
+    } cases[] = {
+        {"a movie", After::kMovie},
+        {"the configuration panel", After::kConfigPanel},
+        {"the end of the game", After::kGameEnd},
+    };
+    archive.Add(
+        "test.sc",
+        ".playBGM bgm01.ogg\n.message 1 * * One.\n.playBGM * 0 20\n"
+        ".message 2 * * Two.\n.movie2 clip.avi 320 200 horn.ogg @ 1\n.message 3 * * Three.\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        soundsUnderMovie = -1;
+        Start("test.sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        const int channel = engine->GetSound().BgmChannel();
+        ASSERT_GE(channel, 0);
+
+        NextLine();
+        EXPECT_EQ(engine->GetSound().BgmChannel(), channel) << "the fading music is forgotten";
+        ASSERT_NE(table.Player(channel), nullptr);
+        ASSERT_EQ(table.Player(channel)->GetState(), CVorbisPlayer::kFadingOut);
+        EXPECT_EQ(engine->GetContext()->bgmFilename, "");
+
+        switch (c.after) {
+            case After::kMovie:
+                NextLine();
+                EXPECT_EQ(soundsUnderMovie, 0);
+                break;
+            case After::kConfigPanel:
+                engine->DoGameMenuCommand(2);
+                break;
+            case After::kGameEnd:
+                engine.reset();
+                break;
+        }
+        EXPECT_EQ(SoundingChannels(), 0) << "the fade-out plays on";
+        engine.reset();
+        table.UpdateSoundChannels();
+    }
+}
+
+// The game's end silences every channel of the table, the engine's four and any other.
+TEST_F(EngineSoundChannelsTest, TheEndOfTheGameStopsEveryChannel) {
+    archive.Add("test.sc", ".playBGM bgm01.ogg\n.message 1 va-001.ogg * One.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    const int other = table.PlaySoundChannel(kArchiveVoice, "vb-001.ogg", 44100, 2, true, 100, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(SoundingChannels(), 3);
+    engine.reset();
+    EXPECT_EQ(SoundingChannels(), 0);
+    EXPECT_EQ(table.Player(other), nullptr) << "the stopped channels are reaped";
+}
+
+// ".playBGM"'s volume scales the music setting in percent as written: the played level is
+// the suffix volume times the setting times the volume over 10000, held within silence and full
+// scale, and the context (so the saved game) keeps the volume the script wrote, which a load
+// brings back.
+TEST_F(EngineSoundChannelsTest, TheMusicVolumeIsPlayedAndKeptAsWritten) {
+    parameters.SetVolumeBGM(50);
+    const struct {
+        const char* volume;
+        i32 written;
+        i32 level;
+    } cases[] = {
+        {"150", 150, 37},  // 50 * 50 * 150 / 10000
+        {"100", 100, 25},    {"50", 50, 12},
+        {"1000", 1000, 100},  // never past full scale
+        {"-20", -20, 0},     {"2147483647", 2147483647, 100},
+    };
+    archive.Add("quiet.sc", ".message 1 * * Quiet.\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        log.clear();
+        const std::string script = std::string("music") + c.volume + ".sc";
+        archive.Add(script, std::string(".playBGM bgm01.ogg 0 0 ") + c.volume +
+                                "\n.message 1 * * One.\n.message 2 * * Two.\n");
+        Start(script);
+        ASSERT_TRUE(RunUntil(kStateClick));
+        EXPECT_EQ(MusicLevel(), c.level);
+        EXPECT_EQ(engine->GetContext()->bgmVolume, c.written);
+        EXPECT_TRUE(log.empty()) << log[0];
+
+        const std::string path = settingsFolder.path() + "/music.sav";
+        ASSERT_TRUE(engine->SaveGame(path, kSaveTag, "", -1));
+        engine.reset();
+        table.UpdateSoundChannels();
+        Start("quiet.sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_LT(engine->GetSound().BgmChannel(), 0);
+        ASSERT_TRUE(engine->RestoreFromSave(path, kSaveTag)) << engine->GetSaveError();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        EXPECT_EQ(engine->GetContext()->bgmVolume, c.written);
+        EXPECT_EQ(MusicLevel(), c.level);
+        engine.reset();
+        table.UpdateSoundChannels();
+    }
+}
+
+}  // namespace
+}  // namespace vosk
