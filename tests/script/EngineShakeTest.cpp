@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
+#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -262,6 +264,24 @@ TEST_F(EngineShakeTest, ScreenShakesShowTheWholeScreenOverAnEffectAndLoadWhole) 
     }
 }
 
+TEST_F(EngineShakeTest, ExperimentColours) {
+    backgrounds.reader.Put("tint.png", picturetest::EncodeRgbaPng(kW, kH, [](u32 x, u32 y) {
+        return 0xFF000000u | (1 + x % 255) << 16 | (1 + y % 255) << 8 | (1 + (x + y) % 255);
+    }));
+    archive.Add("test.sc", ".stage tint.png * 0 0\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    Frames(300);
+    TakeRest();
+    engine->StartShake("H", 10, 500);
+    for (int i = 0; i < 4; ++i) {
+        Frames(1);
+        const Point o = engine->GetMovement().ShakeOffset();
+        Compose();
+        std::printf("offset %d %d rest %08x shaken-back %08x\n", o.x, o.y, rest.GetPixel(40, 300),
+                    screen.GetPixel(40 + o.x, 300 + o.y));
+    }
+}
+
 TEST_F(EngineShakeTest, AClickEndsTheZoomAtRest) {
     archive.Add("test.sc", ".stage grid.png * 0 0\n.message 1 * * Hello.\n");
     Start("test.sc");
@@ -274,6 +294,36 @@ TEST_F(EngineShakeTest, AClickEndsTheZoomAtRest) {
     Frames(2);
     EXPECT_FALSE(engine->GetMovement().IsRunning());
     EXPECT_EQ(Differing(Compose(), rest), 0u);
+}
+
+struct DevicePictures {
+    devicetest::ScopedDeviceSurfaces devices;
+};
+class EngineDeviceShakeTest : private DevicePictures, public EngineShakeTest {
+  protected:
+    EngineDeviceShakeTest() { layers.SetPresentMode(kPresentDevice, &devices.device); }
+    ~EngineDeviceShakeTest() override {
+        engine.reset();
+        layers.SetPresentMode(kPresentSoftware, nullptr);
+    }
+};
+TEST_F(EngineDeviceShakeTest, ExperimentColours) {
+    ASSERT_TRUE(screen.UsesTextures());
+    backgrounds.reader.Put("tint.png", picturetest::EncodeRgbaPng(kW, kH, [](u32 x, u32 y) {
+        return 0xFF000000u | (1 + x % 255) << 16 | (1 + y % 255) << 8 | (1 + (x + y) % 255);
+    }));
+    archive.Add("test.sc", ".stage tint.png * 0 0\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    Frames(300);
+    TakeRest();
+    engine->StartShake("H", 10, 500);
+    for (int i = 0; i < 4; ++i) {
+        Frames(1);
+        const Point o = engine->GetMovement().ShakeOffset();
+        Compose();
+        std::printf("offset %d %d rest %08x shaken-back %08x\n", o.x, o.y, rest.GetPixel(40, 300),
+                    screen.GetPixel(40 + o.x, 300 + o.y));
+    }
 }
 
 }  // namespace
