@@ -135,7 +135,8 @@ void CLayerManager::ComposeWhole(ImageSurface* destination, bool includeOverlay,
     for (const LayerEntry* layer : layers_) {
         const ImageSurface* source =
             QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
-        if (source) DrawLayerBlended(destination, source, layer->sourceRect, layer->position, *layer);
+        if (source)
+            DrawLayerBlended(destination, source, layer->sourceRect, layer->position, *layer);
     }
 }
 

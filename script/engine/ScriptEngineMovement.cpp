@@ -120,7 +120,8 @@ void ScriptEngine::FinishScroll() {
 
 void ScriptEngine::StartShake(const std::string& kindText, i32 amplitude, i32 count) {
     if (!Flag(&SystemParameters::GetScreenEffect, true)) return;
-    if (amplitude == 0) Log(AtStatement(*this, "amplitude 0 holds the screen still for the shake's time"));
+    if (amplitude == 0)
+        Log(AtStatement(*this, "amplitude 0 holds the screen still for the shake's time"));
     movement_->StartShake(kindText, amplitude, count);
     gameMenu_.Hide(true);
     if (!StageMovement::DrawsSnapshot(movement_->GetKind()) || !env_.layers) return;

@@ -85,7 +85,8 @@ TEST_F(EngineScrollPaceTest, EachPresentationStepsTheScrollsAsItsKindSays) {
     ASSERT_EQ(parameters.GetScrollDrawInterval(), 2);
     for (const auto& c : cases) {
         for (const bool device : {false, true}) {
-            SCOPED_TRACE(std::string(c.statement) + (device ? " on the device" : " by the processor"));
+            SCOPED_TRACE(std::string(c.statement) +
+                         (device ? " on the device" : " by the processor"));
             std::unique_ptr<devicetest::ScopedDeviceSurfaces> devices;
             if (device) {
                 devices = std::make_unique<devicetest::ScopedDeviceSurfaces>();

@@ -18,7 +18,6 @@
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "tests/graphics/DeviceTestSupport.h"
-#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -297,8 +296,7 @@ void EngineShakeTest::ExpectRestingColours(i32 amplitude) {
         for (; frames < 100 && movement.IsRunning(); ++frames) {
             Frames(1);
             if (!movement.IsRunning()) break;
-            if (movement.GetKind() != StageMovement::kShakeRotate ||
-                movement.ShakeSteps() != steps)
+            if (movement.GetKind() != StageMovement::kShakeRotate || movement.ShakeSteps() != steps)
                 ExpectedShake(movement, rest, shown);
             steps = movement.ShakeSteps();
             ASSERT_EQ(Differing(Compose(), shown), 0u) << "frame " << frames;

@@ -157,12 +157,13 @@ TEST_F(StageMovementTest, TheDevicePresentationStepsSomeScrollsEveryFrame) {
         {"vscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, 1000, 10); }, 5},
         {"hscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, 1000, 10); },
          10},
-        {"scroll", [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 900, 1000, 10, 1); },
-         10},
-        {"scrollFG", [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 900, 1000, 10); },
-         10},
+        {"scroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 900, 1000, 10, 1); }, 10},
+        {"scrollFG",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 900, 1000, 10); }, 10},
         {"scrollAcc",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 0, 9000, -1000, 1); }, 10},
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 0, 9000, -1000, 1); },
+         10},
         {"wscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 1000, 10, 5); },
          5},
     };
@@ -193,56 +194,70 @@ TEST_F(StageMovementTest, TheDevicePresentationStepsSomeScrollsEveryFrame) {
 // ends at its first step. The wide scroll of speed or period 0 ends at once.
 TEST_F(StageMovementTest, AScrollOfSpeedZeroStandsUntilSomethingEndsIt) {
     using Start = void (*)(StageMovement&, const ViewOffsets&);
-    MovementInput click, skip, nothing;
-    click.click = true;
-    skip.skipKey = true;
+    enum Ending { kFirstStep, kClick, kSkipKey, kRequest };
     const struct {
         const char* name;
         Start start;
-        bool foreground;
+        Ending ending;
         Point target;
-        int steps;  // frames it runs with nothing ending it (-1: on and on)
-        MovementInput end;
-        bool request;
+        bool foreground;
     } cases[] = {
-        {"vscroll, click", [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, -300, 0); },
-         false, {10, -300}, -1, click, false},
-        {"hscroll, skip key",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, -300, 0); }, false,
-         {-300, 20}, -1, skip, false},
-        {"scroll, end request",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 70, 0, 0, false); }, false,
-         {70, 0}, -1, nothing, true},
-        {"scroll not to be clicked away, skip key",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 70, 0, 0, false); }, false,
-         {70, 0}, -1, skip, false},
-        {"scrollFG, click",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 9, 9, 0); }, true, {9, 9},
-         -1, click, false},
-        {"scroll already at its target",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 10, 20, 0, true); }, false,
-         {10, 20}, 0, nothing, false},
-        {"scrollAcc of duration 0",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 40, 0, 0, true); }, false,
-         {40, 0}, 0, nothing, false},
-        {"wscroll of speed 0",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 9, 0, 5); }, false,
-         {10, 20}, 0, nothing, false},
-        {"wscroll of period 0",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 0, 10, 5); }, false,
-         {10, 20}, 0, nothing, false},
+        {"vscroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, -300, 0); },
+         kClick,
+         {10, -300},
+         false},
+        {"hscroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, -300, 0); },
+         kSkipKey,
+         {-300, 20},
+         false},
+        {"scroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 70, 0, 0, 0); },
+         kRequest,
+         {70, 0},
+         false},
+        {"scroll, no click",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 7, 0, 0, 0); },
+         kSkipKey,
+         {7, 0},
+         false},
+        {"scrollFG",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 9, 9, 0); },
+         kClick,
+         {9, 9},
+         true},
+        {"scroll at its target",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 10, 20, 0, 1); },
+         kFirstStep,
+         {10, 20},
+         false},
+        {"scrollAcc",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 40, 0, 0, 1); },
+         kFirstStep,
+         {40, 0},
+         false},
+        {"wscroll speed",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 9, 0, 5); },
+         kFirstStep,
+         {10, 20},
+         false},
+        {"wscroll period",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 0, 10, 5); },
+         kFirstStep,
+         {10, 20},
+         false},
     };
     MovementInput input;
     input.backgroundWidth = 2048;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ViewOffsets rest{10, 20, 10, 20};
-        view = rest;
+        view = {10, 20, 10, 20};
         c.start(movement, view);
         const auto shown = [&] {
             return c.foreground ? Point{view.fgX, view.fgY} : Point{view.bgX, view.bgY};
         };
-        if (c.steps == 0) {
+        if (c.ending == kFirstStep) {
             At(1, input);
             EXPECT_FALSE(movement.IsRunning());
             EXPECT_EQ(shown(), c.target);
@@ -255,11 +270,13 @@ TEST_F(StageMovementTest, AScrollOfSpeedZeroStandsUntilSomethingEndsIt) {
             ASSERT_TRUE(movement.IsRunning());
             EXPECT_EQ(shown(), (Point{10, 20}));
         }
-        if (c.request) movement.RequestFinish();
-        const MovementOutcome out = At(700, c.end);
+        MovementInput end = input;
+        end.click = c.ending == kClick;
+        end.skipKey = c.ending == kSkipKey;
+        if (c.ending == kRequest) movement.RequestFinish();
+        EXPECT_EQ(At(700, end).clickTaken, end.click);
         EXPECT_FALSE(movement.IsRunning());
         EXPECT_EQ(shown(), c.target);
-        EXPECT_EQ(out.clickTaken, c.end.click);
     }
 }
 
@@ -272,7 +289,7 @@ TEST_F(StageMovementTest, AShakeOfAmplitudeZeroRunsItsCount) {
         i32 count;
         StageMovement::Kind kind;
     } cases[] = {
-        {"Z", 30, StageMovement::kShakeZoom},      {"V", 30, StageMovement::kShakeVertical},
+        {"Z", 30, StageMovement::kShakeZoom},       {"V", 30, StageMovement::kShakeVertical},
         {"H", 30, StageMovement::kShakeHorizontal}, {"x", 30, StageMovement::kShakeRandom},
         {"O", 30, StageMovement::kShakeRotate},     {"T", 30, StageMovement::kShakeTilt},
         {"x", -30, StageMovement::kShakeStage},
