@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/ArchiveSet.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
@@ -30,6 +32,15 @@ class EngineScrollPaceTest : public test::EngineStageFixture {
         backgrounds.reader.Put("sky.png", test::PatternPng(kW, kH, 1));
         // Room to scroll both ways.
         backgrounds.reader.Put("wide.png", test::PatternPng(2048, kH + 300, 2));
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.log = [this](const std::string& line) { log.push_back(line); };
+        };
+    }
+    // Whether a line of the log holds `text`.
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
     }
     ~EngineScrollPaceTest() override { engine.reset(); }
 
@@ -60,9 +71,16 @@ class EngineScrollPaceTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     LayerDoubleBuffer doubleBuffer{layers};
     test::TempDir saves;
+    std::vector<std::string> log;
 };
 
 constexpr const char* kStage = ".stage sky.png 0 0 wide.png 0 0\n";
+
+// How the log names the statement on line 3 of script `index`.
+std::string LogPlace(size_t index, std::string_view statement) {
+    return std::to_string(index) + ".sc line 3 (" +
+           std::string(statement.substr(0, statement.find(' '))) + "): ";
+}
 
 // Twenty frames a tick apart at the default draw interval of 2 ticks: a scroll that steps at
 // every frame moves 20 times, one that keeps the interval 10 times. A save made meanwhile keeps
@@ -118,7 +136,7 @@ TEST_F(EngineScrollPaceTest, EachPresentationStepsTheScrollsAsItsKindSays) {
 // At speed 0 the view stands where it was, however long ".endScroll" waits, and a save made
 // meanwhile keeps it there; a click ends the scroll at its target, and the save after it keeps
 // that. An accelerated scroll of duration 0 and a two-axis scroll already at its target end at
-// their first step.
+// their first step. The log names the line of each statement of speed or duration 0.
 TEST_F(EngineScrollPaceTest, AScrollOfSpeedZeroStandsUntilAClickEndsIt) {
     const Views start{{0, 0}, {0, 0}};
     const struct {
@@ -140,6 +158,7 @@ TEST_F(EngineScrollPaceTest, AScrollOfSpeedZeroStandsUntilAClickEndsIt) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.statement);
+        log.clear();
         Start(std::to_string(i) + ".sc");
         const StageMovement& movement = engine->GetMovement();
         ASSERT_TRUE(RunUntil(kStateClick));
@@ -147,6 +166,7 @@ TEST_F(EngineScrollPaceTest, AScrollOfSpeedZeroStandsUntilAClickEndsIt) {
         Frames(1);
         if (c.kind == StageMovement::kNone) {
             ASSERT_TRUE(RunUntil(kStateClick));
+            EXPECT_TRUE(Logged(LogPlace(i, c.statement)));
             EXPECT_EQ(engine->GetMessageText(), "Hi.");
             EXPECT_EQ(Shown(), c.target);
             EXPECT_EQ(Saved(), c.target);
@@ -154,6 +174,7 @@ TEST_F(EngineScrollPaceTest, AScrollOfSpeedZeroStandsUntilAClickEndsIt) {
             continue;
         }
         ASSERT_TRUE(RunUntil(kStateScrollEnd, 10));
+        EXPECT_TRUE(Logged(LogPlace(i, c.statement)));
         Frames(200);
         EXPECT_EQ(engine->GetState(), kStateScrollEnd);
         EXPECT_EQ(movement.GetKind(), c.kind);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ class EngineShakeTest : public test::EngineEffectFixture {
             env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
                 return LoadPictureFromArchive(picture, kArchiveBg, name, true);
             };
+            env.log = [this](const std::string& line) { log.push_back(line); };
         };
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("grid.png", PatternPng());
@@ -87,6 +89,7 @@ class EngineShakeTest : public test::EngineEffectFixture {
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface rest{kW, kH, 32};
     test::TempDir saves;
+    std::vector<std::string> log;
 };
 
 // The device the Direct3D presentation keeps its pictures on, there before any picture is made.
@@ -214,6 +217,12 @@ void EngineShakeTest::ExpectWholeAfterSaveAndLoad(bool postsShown) {
     EXPECT_GT(Differing(Compose(), loaded), 0u);
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 // Every channel of every pixel between 1 and 255.
 std::vector<u8> TintPng() {
     return picturetest::EncodeRgbaPng(kW, kH, [](u32 x, u32 y) {
@@ -277,17 +286,24 @@ void EngineShakeTest::ExpectRestingColours(i32 amplitude) {
                               std::to_string(shake.count) + "\n.endScroll\n.message 2 * * Bye.\n");
     }
     for (const auto& shake : cases) {
+        const std::string name = std::string(shake.kind) + std::to_string(shake.count) + ".sc";
         SCOPED_TRACE(std::string(shake.kind) + " " + std::to_string(amplitude) + " " +
                      std::to_string(shake.count));
         // The stage shake moves the live stage: only one that stands still keeps it in place.
         if (shake.count < 0 && amplitude != 0) continue;
-        Start(std::string(shake.kind) + std::to_string(shake.count) + ".sc");
+        log.clear();
+        Start(name);
         const StageMovement& movement = engine->GetMovement();
         ASSERT_TRUE(RunUntil(kStateClick));
         Frames(300);
         Click();
         for (int i = 0; i < 10 && !movement.IsRunning(); ++i) Frames(1);
         ASSERT_TRUE(movement.IsRunning());
+        const bool named = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            // The archive keeps its entry names in lower case.
+            return line.starts_with(Lower(name) + " line 3 (.shakeScreen): amplitude 0");
+        });
+        EXPECT_EQ(named, amplitude == 0) << "the log names the line of a shake of amplitude 0";
         // The frame as the shake found it, before its first step.
         TakeRest();
         ImageSurface shown{kW, kH, 32};
