@@ -106,6 +106,11 @@ class CLayerManager {
     // empty or full-screen). True when some layer met some rectangle (device mode: when drawn).
     bool ComposeFrame(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
                       bool allowLookUp);
+    // The whole picture exactly as a frame composed now shows it: through the device in device
+    // mode, else every qualifying layer drawn whole in its blend mode. The destination must be a
+    // ready 32-bit surface of the screen size.
+    void ComposeWhole(ImageSurface* destination, bool includeOverlay, bool includeExcluded,
+                      bool allowLookUp);
     // Every qualifying layer drawn whole with the normal-mode choice; the destination must be a
     // ready 32-bit surface of the screen size.
     void RenderLayersTo(ImageSurface* destination, bool includeOverlay, bool includeExcluded);

@@ -123,6 +123,23 @@ void CLayerManager::RenderLayersTo(ImageSurface* destination, bool includeOverla
     }
 }
 
+void CLayerManager::ComposeWhole(ImageSurface* destination, bool includeOverlay,
+                                 bool includeExcluded, bool allowLookUp) {
+    if (!IsScreenTarget(destination)) return;
+    // The device rounds its blends differently from the processor's routines: a copy of the
+    // frame has to be mixed where the frame is.
+    if (presentMode_ == kPresentDevice &&
+        d3dMix(destination, includeOverlay, includeExcluded, allowLookUp))
+        return;
+    destination->Clear();
+    for (const LayerEntry* layer : layers_) {
+        const ImageSurface* source =
+            QualifiedSurface(*layer, includeOverlay, includeExcluded, allowLookUp);
+        if (source)
+            DrawLayerBlended(destination, source, layer->sourceRect, layer->position, *layer);
+    }
+}
+
 void CLayerManager::RenderOverlayTo(ImageSurface* destination, bool secondPriority,
                                     bool includeExcluded) {
     if (!IsScreenTarget(destination)) return;

@@ -1,10 +1,45 @@
 #include <cstdlib>
 
-#include "stage/EngineTicks.h"
+#include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
+#include "script/engine/ScriptPool.h"
 #include "shell/SystemParameters.h"
+#include "stage/EngineTicks.h"
 
 namespace vosk {
+namespace {
+
+constexpr const char* kStandsStill =
+    "speed 0 keeps the view where it is until a click, the skip key or .endScroll ends the scroll";
+
+// A line of the log led by the place of the statement running now, so the author finds it.
+std::string AtStatement(const ScriptEngine& engine, const std::string& text) {
+    const ScriptPool* pool = engine.GetScriptPool();
+    const CommandBase* statement = pool ? pool->GetStatement(engine.GetScriptPosition()) : nullptr;
+    return statement ? statement->Where() + ": " + text : text;
+}
+
+// The place a save keeps for a scroll of `kind`: the axes it moves, of the picture it moves.
+void RecordScrollPlace(ScriptEngineContext& context, i32 kind, Point at) {
+    switch (kind) {
+        case StageMovement::kVScroll:
+            context.stageBGY = at.y;
+            break;
+        case StageMovement::kHScroll:
+            context.stageBGX = at.x;
+            break;
+        case StageMovement::kScrollFG:
+            context.stageFGX = at.x;
+            context.stageFGY = at.y;
+            break;
+        default:
+            context.stageBGX = at.x;
+            context.stageBGY = at.y;
+            break;
+    }
+}
+
+}  // namespace
 
 void ScriptEngine::StoreView(const ViewOffsets& view) {
     bgX_ = view.bgX;
@@ -13,41 +48,41 @@ void ScriptEngine::StoreView(const ViewOffsets& view) {
     fgY_ = view.fgY;
 }
 
+// A save made while a scroll runs keeps the place the scroll brings the view to by itself; a
+// scroll that stands still keeps the view where it is, as the screen shows it.
 void ScriptEngine::StartVScroll(i32 targetY, i32 speed) {
-    if (speed == 0) Log("scroll: speed 0 ends the vertical scroll at once");
+    if (speed == 0) Log(AtStatement(*this, kStandsStill));
     movement_->StartVScroll(GetViewOffsets(), targetY, speed);
-    context_->stageBGY = targetY;
+    RecordScrollPlace(*context_, StageMovement::kVScroll, movement_->RestingPlace());
 }
 
 void ScriptEngine::StartHScroll(i32 targetX, i32 speed) {
-    if (speed == 0) Log("scroll: speed 0 ends the horizontal scroll at once");
+    if (speed == 0) Log(AtStatement(*this, kStandsStill));
     movement_->StartHScroll(GetViewOffsets(), targetX, speed);
-    context_->stageBGX = targetX;
+    RecordScrollPlace(*context_, StageMovement::kHScroll, movement_->RestingPlace());
 }
 
 void ScriptEngine::StartScroll(i32 targetX, i32 targetY, i32 speed, bool skippable) {
-    if (speed == 0) Log("scroll: speed 0 ends the scroll at once");
+    if (speed == 0) Log(AtStatement(*this, kStandsStill));
     movement_->StartScroll(GetViewOffsets(), targetX, targetY, speed, skippable);
-    context_->stageBGX = targetX;
-    context_->stageBGY = targetY;
+    RecordScrollPlace(*context_, StageMovement::kScroll, movement_->RestingPlace());
 }
 
 void ScriptEngine::StartScrollFG(i32 targetX, i32 targetY, i32 speed) {
-    if (speed == 0) Log("scroll: speed 0 ends the foreground scroll at once");
+    if (speed == 0) Log(AtStatement(*this, kStandsStill));
     movement_->StartScrollFG(GetViewOffsets(), targetX, targetY, speed);
-    context_->stageFGX = targetX;
-    context_->stageFGY = targetY;
+    RecordScrollPlace(*context_, StageMovement::kScrollFG, movement_->RestingPlace());
 }
 
 void ScriptEngine::StartScrollAcc(i32 targetX, i32 targetY, i32 duration, bool skippable) {
-    if (duration == 0) Log("scroll: duration 0 ends the accelerated scroll at once");
+    if (duration == 0) Log(AtStatement(*this, "duration 0 takes the view to the target at once"));
     movement_->StartScrollAcc(GetViewOffsets(), targetX, targetY, duration, skippable);
-    context_->stageBGX = targetX;
-    context_->stageBGY = targetY;
+    RecordScrollPlace(*context_, StageMovement::kScrollAcc, movement_->RestingPlace());
 }
 
 void ScriptEngine::StartWScroll(i32 period, i32 speed) {
-    if (speed == 0 || period == 0) Log("scroll: a wide scroll with speed or period 0 ends at once");
+    if (speed == 0 || period == 0)
+        Log(AtStatement(*this, "a wide scroll with speed or period 0 ends at once"));
     // The view swings up and down through the picture's extra height and comes to rest at its
     // middle, which a save made meanwhile keeps.
     const ImageSurface* picture = StagePictureIfAny();
@@ -85,7 +120,8 @@ void ScriptEngine::FinishScroll() {
 
 void ScriptEngine::StartShake(const std::string& kindText, i32 amplitude, i32 count) {
     if (!Flag(&SystemParameters::GetScreenEffect, true)) return;
-    if (amplitude == 0) Log("shake: amplitude 0 ends the shake at once");
+    if (amplitude == 0)
+        Log(AtStatement(*this, "amplitude 0 holds the screen still for the shake's time"));
     movement_->StartShake(kindText, amplitude, count);
     gameMenu_.Hide(true);
     if (!StageMovement::DrawsSnapshot(movement_->GetKind()) || !env_.layers) return;
@@ -95,14 +131,14 @@ void ScriptEngine::StartShake(const std::string& kindText, i32 amplitude, i32 co
 
 void ScriptEngine::StartRotateBG(Point destination, Point source, double startAngle,
                                  double endAngle, double direction, i32 steps) {
-    if (steps <= 0) Log("rotation: duration 0 turns the background at once");
+    if (steps <= 0) Log(AtStatement(*this, "duration 0 turns the background at once"));
     movement_->StartRotate(StageMovement::kBackground, destination, source, startAngle, endAngle,
                            direction, steps);
 }
 
 void ScriptEngine::StartRotateFG(Point destination, Point source, double startAngle,
                                  double endAngle, double direction, i32 steps) {
-    if (steps <= 0) Log("rotation: duration 0 turns the foreground at once");
+    if (steps <= 0) Log(AtStatement(*this, "duration 0 turns the foreground at once"));
     movement_->StartRotate(StageMovement::kForeground, destination, source, startAngle, endAngle,
                            direction, steps);
 }
@@ -145,13 +181,19 @@ void ScriptEngine::StepMovement() {
                         : false;
     input.scrollInterval = Setting(&SystemParameters::GetScrollDrawInterval, 0);
     input.shakeInterval = Setting(&SystemParameters::GetShakeDrawInterval, 0);
+    input.devicePresentation = env_.layers && env_.layers->GetPresentMode() == kPresentDevice;
     // The wide scroll goes round the stage picture once per width.
     if (const ImageSurface* picture = StagePictureIfAny())
         input.backgroundWidth = picture->GetWidth();
     ViewOffsets view = GetViewOffsets();
+    const i32 kind = movement_->GetKind();
     const MovementOutcome outcome = movement_->Step(input, view);
     if (outcome.clickTaken) clickPending_ = false;
     StoreView(view);
+    // Ended by a click, the skip key or an end request, a scroll that stood still has moved.
+    if (StageMovement::ScrollsToTarget(kind) && !movement_->IsRunning())
+        RecordScrollPlace(*context_, kind,
+                          kind == StageMovement::kScrollFG ? Point{fgX_, fgY_} : Point{bgX_, bgY_});
     DrawMovement(outcome);
 }
 

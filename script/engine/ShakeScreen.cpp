@@ -14,6 +14,8 @@ namespace vosk {
 namespace {
 
 constexpr u32 kOpaqueBlack = 0xFF000000u;
+// The tilt hangs the picture from this point of its top edge, whatever the screen's width.
+constexpr Point kTiltPivot{799, 0};
 
 }  // namespace
 
@@ -27,7 +29,8 @@ void ShakeScreen::Attach(CLayerManager* layers, i32 width, i32 height) {
 void ShakeScreen::Capture() {
     if (!Ready()) return;
     screen_.Hide();
-    layers_->RenderLayersTo(&snapshot_, true, false);
+    // Composed as the frame is: moved back, every shaken frame shows the colours of the last one.
+    layers_->ComposeWhole(&snapshot_, true, false, true);
     zoomed_ = false;
 }
 
@@ -78,8 +81,7 @@ void ShakeScreen::ShowRotation(double angle) {
 
 void ShakeScreen::ShowTilt(double angle) {
     if (!Ready()) return;
-    const Point corner{snapshot_.GetWidth() - 1, 0};
-    RotateBlit(&work_, &snapshot_, corner, corner, kOpaqueBlack, angle);
+    RotateBlit(&work_, &snapshot_, kTiltPivot, kTiltPivot, kOpaqueBlack, angle);
     screen_.Show(work_);
 }
 

@@ -29,7 +29,7 @@ class ShakeScreen {
     void ShowZoom(i32 step, i32 inset);
     // The snapshot turned about the screen's centre, averaged with the picture shown so far.
     void ShowRotation(double angle);
-    // The snapshot turned about the top right corner.
+    // The snapshot turned about (799, 0) on its top edge.
     void ShowTilt(double angle);
     void Hide() { screen_.Hide(); }
     bool IsShown() const { return screen_.IsShown(); }

@@ -111,6 +111,10 @@ void StageMovement::StartShake(const std::string& kindText, i32 amplitude, i32 c
     ticks_->waitCountdown = static_cast<u32>(std::abs(static_cast<i64>(count)));
 }
 
+Point StageMovement::RestingPlace() const {
+    return kind_ != kScrollAcc && speed_ == 0 ? start_ : target_;
+}
+
 void StageMovement::RequestFinish() {
     if (kind_ != kNone) finishRequest_ = true;
 }
@@ -210,15 +214,16 @@ void StageMovement::Store(Point position, bool foreground, ViewOffsets& view,
 
 void StageMovement::StepAxis(const MovementInput& input, bool clickEnds, ViewOffsets& view,
                              MovementOutcome& out) {
-    const u32 counter = ticks_->effectTicks.load();
-    if (!Due(counter, input.scrollInterval)) return;
-    lastStep_ = counter;
     const bool horizontal = kind_ == kHScroll;
+    const u32 counter = ticks_->effectTicks.load();
+    if (!(horizontal && input.devicePresentation) && !Due(counter, input.scrollInterval)) return;
+    lastStep_ = counter;
     const i32 start = horizontal ? start_.x : start_.y;
     const i32 target = horizontal ? target_.x : target_.y;
     const i32 current = horizontal ? view.bgX : view.bgY;
     i32 pos = Clamp32(start + static_cast<i64>(counter) * speed_ / 10);
-    if (input.skipKey || finishRequest_ || clickEnds || speed_ == 0) {
+    // At speed 0 the view stays at its start until something ends the scroll.
+    if (input.skipKey || finishRequest_ || clickEnds) {
         out.clickTaken = input.click;
         pos = target;
         End();
@@ -273,14 +278,13 @@ Point StageMovement::AcceleratedPosition(u32 counter, bool& finished) const {
 void StageMovement::StepTwoAxes(const MovementInput& input, bool clickEnds, ViewOffsets& view,
                                 MovementOutcome& out) {
     const bool foreground = kind_ == kScrollFG;
-    const bool stalled = kind_ == kScrollAcc ? accDuration_ == 0 : speed_ == 0;
-    bool finished = input.skipKey || finishRequest_ || clickEnds || stalled;
+    bool finished = input.skipKey || finishRequest_ || clickEnds;
     Point pos = target_;
     if (finished) {
         out.clickTaken = input.click;
     } else {
         const u32 counter = ticks_->effectTicks.load();
-        if (!Due(counter, input.scrollInterval)) return;
+        if (!input.devicePresentation && !Due(counter, input.scrollInterval)) return;
         lastStep_ = counter;
         pos = kind_ == kScrollAcc ? AcceleratedPosition(counter, finished)
                                   : TwoAxisPosition(counter, finished);
@@ -314,21 +318,19 @@ void StageMovement::StepWide(const MovementInput& input, ViewOffsets& view, Move
 }
 
 Point StageMovement::ShakeStepOffset() const {
-    const i32 a = speed_;
-    const bool even = shakeFrame_ % 2 == 0;
+    // Taken wide: the most negative amplitude has no opposite in 32 bits.
+    const i64 a = speed_;
+    const auto moved = [a](Point move) { return Point{Clamp32(move.x * a), Clamp32(move.y * a)}; };
+    const i32 sign = shakeFrame_ % 2 == 0 ? -1 : 1;
     switch (kind_) {
         case kShakeHorizontal:
-            return {even ? -a : a, 0};
+            return moved({sign, 0});
         case kShakeVertical:
-            return {0, even ? -a : a};
-        case kShakeRandom: {
-            const Point move = kScreenShakeMoves[static_cast<unsigned>(random_()) % 8];
-            return {move.x * a, move.y * a};
-        }
-        case kShakeStage: {
-            const Point move = kStageShakeMoves[static_cast<unsigned>(random_()) % 9];
-            return {move.x * a, move.y * a};
-        }
+            return moved({0, sign});
+        case kShakeRandom:
+            return moved(kScreenShakeMoves[static_cast<unsigned>(random_()) % 8]);
+        case kShakeStage:
+            return moved(kStageShakeMoves[static_cast<unsigned>(random_()) % 9]);
         default:
             return {};  // zoom, rotation and tilt change the picture, not its place
     }
@@ -339,7 +341,7 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
     const u32 countdown = ticks_->waitCountdown.load();
     const bool clicked = !stage && input.click;
     out.stageShaken = stage;
-    if (input.skipKey || finishRequest_ || countdown < 1 || clicked || speed_ == 0) {
+    if (input.skipKey || finishRequest_ || countdown < 1 || clicked) {
         out.clickTaken = clicked;
         out.shakeDrawn = true;
         shakeOffset_ = {};
@@ -369,8 +371,11 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
 }
 
 double StageMovement::RandomShakeAngle() const {
-    const i64 a = speed_;  // not 0: a shake of amplitude 0 has ended
-    const i64 degrees = static_cast<i64>(static_cast<unsigned>(random_()) % (2 * std::abs(a))) - a;
+    const i64 a = speed_;
+    // Amplitude 0 leaves the picture unturned; the number is drawn all the same.
+    const i64 r = static_cast<unsigned>(random_());
+    if (a == 0) return 0.0;
+    const i64 degrees = r % (2 * std::abs(a)) - a;
     return static_cast<double>(degrees % 180) * kDegree;
 }
 

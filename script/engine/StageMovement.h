@@ -40,6 +40,9 @@ struct MovementInput {
     bool skipKey = false;  // the skip key is held
     i32 scrollInterval = 0;
     i32 shakeInterval = 0;
+    // Frames go out through the device, which keeps pace with the display: the sideways, the
+    // two-axis, the foreground and the accelerated scrolls then step every frame.
+    bool devicePresentation = false;
     i32 backgroundWidth = 0;  // of the background picture, 0 without one
 };
 
@@ -114,6 +117,14 @@ class StageMovement {
     bool IsRunning() const { return kind_ != kNone; }
     // Where the shake shows the screen now, relative to its rest position.
     Point ShakeOffset() const { return shakeOffset_; }
+    // Where the running scroll of kinds 1-3, 11 or 12 brings the view by itself: its target, or
+    // its start when its speed is 0 (only a click, the skip key or an end request moves it then).
+    Point RestingPlace() const;
+    // The scrolls that end at a target: one-axis, two-axis, foreground and accelerated.
+    static bool ScrollsToTarget(i32 kind) {
+        return kind == kVScroll || kind == kHScroll || kind == kScroll || kind == kScrollFG ||
+               kind == kScrollAcc;
+    }
     // The steps the running shake has drawn.
     i32 ShakeSteps() const { return shakeFrame_; }
     // The turn of the rotating and tilting shakes' last step, in radians.

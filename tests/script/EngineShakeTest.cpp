@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/ScaledCopy.h"
+#include "graphics/pixels/PixelRoutines.h"
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
+#include "tests/graphics/DeviceTestSupport.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -48,6 +52,7 @@ class EngineShakeTest : public test::EngineEffectFixture {
             env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
                 return LoadPictureFromArchive(picture, kArchiveBg, name, true);
             };
+            env.log = [this](const std::string& line) { log.push_back(line); };
         };
         doubleBuffer.BuildLayerBuffers();
         backgrounds.reader.Put("grid.png", PatternPng());
@@ -74,11 +79,31 @@ class EngineShakeTest : public test::EngineEffectFixture {
     // stand's posts whole and upright.
     void ExpectWholeAfterSaveAndLoad(bool postsShown);
 
+    // Every shake kind, over a picture with no channel at 0: each frame shows what the shake
+    // makes of the frame before it, pixel for pixel, and a save and load bring the stage back
+    // in the same colours.
+    void ExpectRestingColours(i32 amplitude);
+
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot stands{kArchiveSt};
     LayerDoubleBuffer doubleBuffer{layers};
     ImageSurface rest{kW, kH, 32};
     test::TempDir saves;
+    std::vector<std::string> log;
+};
+
+// The device the Direct3D presentation keeps its pictures on, there before any picture is made.
+struct DevicePictures {
+    devicetest::ScopedDeviceSurfaces devices;
+};
+
+class EngineDeviceShakeTest : private DevicePictures, public EngineShakeTest {
+  protected:
+    EngineDeviceShakeTest() { layers.SetPresentMode(kPresentDevice, &devices.device); }
+    ~EngineDeviceShakeTest() override {
+        engine.reset();
+        layers.SetPresentMode(kPresentSoftware, nullptr);
+    }
 };
 
 bool IsBlack(u32 pixel) {
@@ -134,13 +159,21 @@ i32 PostsPhase(const ImageSurface& frame, i32 row) {
     return lastWhole ? phase : -1;
 }
 
-size_t Differing(const ImageSurface& a, const ImageSurface& b) {
+// Pixels that differ in the top `rows` rows.
+size_t DifferingAbove(const ImageSurface& a, const ImageSurface& b, i32 rows) {
     size_t differing = 0;
-    for (i32 y = 0; y < kH; ++y)
+    for (i32 y = 0; y < rows; ++y)
         for (i32 x = 0; x < kW; ++x)
             if (a.GetPixel(x, y) != b.GetPixel(x, y)) ++differing;
     return differing;
 }
+
+size_t Differing(const ImageSurface& a, const ImageSurface& b) {
+    return DifferingAbove(a, b, kH);
+}
+
+// The rows above the message window.
+constexpr i32 kStageRows = 400;
 
 void EngineShakeTest::ExpectMovedSnapshots() {
     const StageMovement& movement = engine->GetMovement();
@@ -182,6 +215,143 @@ void EngineShakeTest::ExpectWholeAfterSaveAndLoad(bool postsShown) {
     // The effect goes on where the shake's picture would stand still.
     for (int i = 0; i < 100 && Differing(Compose(), loaded) == 0; ++i) Frames(1);
     EXPECT_GT(Differing(Compose(), loaded), 0u);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Every channel of every pixel between 1 and 255.
+std::vector<u8> TintPng() {
+    return picturetest::EncodeRgbaPng(kW, kH, [](u32 x, u32 y) {
+        return 0xFF000000u | (1 + x % 255) << 16 | (1 + y % 255) << 8 | (1 + (x + y) % 255);
+    });
+}
+
+constexpr u32 kOpaqueBlack = 0xFF000000u;
+
+// What the running shake's last step shows, made from the frame before the shake; `shown` is
+// the picture the step before it showed (the turning shake averages the two).
+void ExpectedShake(const StageMovement& movement, const ImageSurface& before, ImageSurface& shown) {
+    const i32 a = movement.ShakeAmplitude();
+    switch (movement.GetKind()) {
+        case StageMovement::kShakeZoom:
+            ASSERT_TRUE(shown.CopyFrom(&before));
+            if (movement.ShakeSteps() % 2 == 1 && a > 0)
+                StretchBlit(&shown, &before, Rect{0, 0, kW, kH}, Rect{a, a, kW - a, kH - a});
+            break;
+        case StageMovement::kShakeRotate: {
+            ImageSurface turned{kW, kH, 32};
+            RotateBlit(&turned, &before, {kW / 2, kH / 2}, {kW / 2, kH / 2}, kOpaqueBlack,
+                       movement.ShakeAngle());
+            for (i32 y = 0; y < kH; ++y)
+                ActivePixelRoutines().average_8888_8888(shown.PixelAddress(0, y),
+                                                        turned.PixelAddress(0, y), kW);
+            break;
+        }
+        case StageMovement::kShakeTilt:
+            RotateBlit(&shown, &before, {799, 0}, {799, 0}, kOpaqueBlack, movement.ShakeAngle());
+            break;
+        case StageMovement::kShakeStage:
+            ASSERT_EQ(a, 0) << "only a stage shake that stands still shows the frame unmoved";
+            ASSERT_TRUE(shown.CopyFrom(&before));
+            break;
+        default: {
+            const Point offset = movement.ShakeOffset();
+            for (i32 y = 0; y < kH; ++y) {
+                u32* row = reinterpret_cast<u32*>(shown.PixelAddress(0, y));
+                for (i32 x = 0; x < kW; ++x) {
+                    const i32 sx = x - offset.x, sy = y - offset.y;
+                    const bool inside = sx >= 0 && sx < kW && sy >= 0 && sy < kH;
+                    row[x] = inside ? before.GetPixel(sx, sy) : kOpaqueBlack;
+                }
+            }
+            break;
+        }
+    }
+}
+
+void EngineShakeTest::ExpectRestingColours(i32 amplitude) {
+    backgrounds.reader.Put("tint.png", TintPng());
+    const struct {
+        const char* kind;
+        i32 count;
+    } cases[] = {{"H", 40}, {"V", 40}, {"X", 40}, {"Z", 40}, {"O", 40}, {"T", 40}, {"X", -40}};
+    for (const auto& shake : cases) {
+        const std::string name = std::string(shake.kind) + std::to_string(shake.count) + ".sc";
+        archive.Add(name, ".stage tint.png * 0 0\n.message 1 * * Hello.\n.shakeScreen " +
+                              std::string(shake.kind) + " " + std::to_string(amplitude) + " " +
+                              std::to_string(shake.count) + "\n.endScroll\n.message 2 * * Bye.\n");
+    }
+    for (const auto& shake : cases) {
+        const std::string name = std::string(shake.kind) + std::to_string(shake.count) + ".sc";
+        SCOPED_TRACE(std::string(shake.kind) + " " + std::to_string(amplitude) + " " +
+                     std::to_string(shake.count));
+        // The stage shake moves the live stage: only one that stands still keeps it in place.
+        if (shake.count < 0 && amplitude != 0) continue;
+        log.clear();
+        Start(name);
+        const StageMovement& movement = engine->GetMovement();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Frames(300);
+        Click();
+        for (int i = 0; i < 10 && !movement.IsRunning(); ++i) Frames(1);
+        ASSERT_TRUE(movement.IsRunning());
+        const bool named = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            // The archive keeps its entry names in lower case.
+            return line.starts_with(Lower(name) + " line 3 (.shakeScreen): amplitude 0");
+        });
+        EXPECT_EQ(named, amplitude == 0) << "the log names the line of a shake of amplitude 0";
+        // The frame as the shake found it, before its first step.
+        TakeRest();
+        ImageSurface shown{kW, kH, 32};
+        ASSERT_TRUE(shown.CopyFrom(&rest));
+        int frames = 0, steps = 0;
+        for (; frames < 100 && movement.IsRunning(); ++frames) {
+            Frames(1);
+            if (!movement.IsRunning()) break;
+            if (movement.GetKind() != StageMovement::kShakeRotate || movement.ShakeSteps() != steps)
+                ExpectedShake(movement, rest, shown);
+            steps = movement.ShakeSteps();
+            ASSERT_EQ(Differing(Compose(), shown), 0u) << "frame " << frames;
+            if (frames == 10) {
+                ASSERT_TRUE(engine->SaveGame(saves.path() + "/shaking.sav", kSaveTag, "", -1))
+                    << engine->GetSaveError();
+            }
+        }
+        EXPECT_GE(frames, 30) << "the shake runs its time";
+        EXPECT_FALSE(movement.IsRunning());
+        EXPECT_EQ(DifferingAbove(Compose(), rest, kStageRows), 0u)
+            << "the end shows the stage as before the shake";
+        ASSERT_TRUE(engine->RestoreFromSave(saves.path() + "/shaking.sav", kSaveTag))
+            << engine->GetSaveError();
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Frames(300);
+        EXPECT_FALSE(movement.IsRunning());
+        EXPECT_EQ(DifferingAbove(Compose(), rest, kStageRows), 0u)
+            << "the loaded line shows the stage as before the shake";
+        engine.reset();
+    }
+}
+
+TEST_F(EngineShakeTest, EachShakenFrameShowsTheRestingColours) {
+    ExpectRestingColours(10);
+}
+
+TEST_F(EngineDeviceShakeTest, EachShakenFrameShowsTheRestingColours) {
+    ASSERT_TRUE(screen.UsesTextures());
+    ExpectRestingColours(10);
+}
+
+// Amplitude 0: the shake runs its count down, every frame the one before it, unmoved.
+TEST_F(EngineShakeTest, AShakeOfAmplitudeZeroShowsTheScreenUnmovedForItsTime) {
+    ExpectRestingColours(0);
+}
+
+TEST_F(EngineDeviceShakeTest, AShakeOfAmplitudeZeroShowsTheScreenUnmovedForItsTime) {
+    ExpectRestingColours(0);
 }
 
 struct ShakeCase {

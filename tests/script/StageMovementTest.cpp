@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/TickClock.h"
@@ -143,38 +144,174 @@ TEST_F(StageMovementTest, StepsWaitForTheDrawInterval) {
     EXPECT_EQ(view.bgX, 6);
 }
 
-TEST_F(StageMovementTest, ZeroSpeedDurationOrAmplitudeEndsAtOnce) {
+// With the device presenting, the sideways, two-axis, foreground and accelerated scrolls step
+// at every frame; the up-and-down and the wide scroll keep the draw interval in both
+// presentations, and the processor's presentation keeps it for every kind.
+TEST_F(StageMovementTest, TheDevicePresentationStepsSomeScrollsEveryFrame) {
+    using Start = void (*)(StageMovement&, const ViewOffsets&);
     const struct {
         const char* name;
-        void (*start)(StageMovement&, const ViewOffsets&);
-        i32 x;
+        Start start;
+        int stepsOnDevice;
     } cases[] = {
-        {"hscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, -300, 0); },
-         -300},
-        {"vscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, -300, 0); }, 0},
-        {"scroll", [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 70, 0, 0, 1); },
-         70},
-        {"scrollFG", [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 9, 9, 0); },
-         0},
+        {"vscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, 1000, 10); }, 5},
+        {"hscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, 1000, 10); },
+         10},
+        {"scroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 900, 1000, 10, 1); }, 10},
+        {"scrollFG",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 900, 1000, 10); }, 10},
         {"scrollAcc",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 40, 0, 0, true); }, 40},
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 0, 9000, -1000, 1); },
+         10},
+        {"wscroll", [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 1000, 10, 5); },
+         5},
+    };
+    for (const auto& c : cases) {
+        for (const bool device : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (device ? " on the device" : " by the processor"));
+            view = {};
+            c.start(movement, view);
+            MovementInput input;
+            input.scrollInterval = 2;
+            input.devicePresentation = device;
+            input.backgroundWidth = 4096;
+            // Ten frames a tick apart.
+            int steps = 0;
+            for (u32 tick = 1; tick <= 10; ++tick) {
+                const MovementOutcome out = At(tick, input);
+                steps += out.backgroundMoved || out.foregroundMoved;
+            }
+            EXPECT_EQ(steps, device ? c.stepsOnDevice : 5);
+            EXPECT_TRUE(movement.IsRunning());
+        }
+    }
+}
+
+// At speed 0 a scroll keeps the view at its start, however long it runs, until a click (when it
+// may be clicked away), the skip key or an end request takes it to its target; an accelerated
+// scroll of duration 0 gets there at its first step; a two-axis scroll already at its target
+// ends at its first step. The wide scroll of speed or period 0 ends at once.
+TEST_F(StageMovementTest, AScrollOfSpeedZeroStandsUntilSomethingEndsIt) {
+    using Start = void (*)(StageMovement&, const ViewOffsets&);
+    enum Ending { kFirstStep, kClick, kSkipKey, kRequest };
+    const struct {
+        const char* name;
+        Start start;
+        Ending ending;
+        Point target;
+        bool foreground;
+    } cases[] = {
+        {"vscroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartVScroll(v, -300, 0); },
+         kClick,
+         {10, -300},
+         false},
+        {"hscroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartHScroll(v, -300, 0); },
+         kSkipKey,
+         {-300, 20},
+         false},
+        {"scroll",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 70, 0, 0, 0); },
+         kRequest,
+         {70, 0},
+         false},
+        {"scroll, no click",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 7, 0, 0, 0); },
+         kSkipKey,
+         {7, 0},
+         false},
+        {"scrollFG",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollFG(v, 9, 9, 0); },
+         kClick,
+         {9, 9},
+         true},
+        {"scroll at its target",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScroll(v, 10, 20, 0, 1); },
+         kFirstStep,
+         {10, 20},
+         false},
+        {"scrollAcc",
+         [](StageMovement& m, const ViewOffsets& v) { m.StartScrollAcc(v, 40, 0, 0, 1); },
+         kFirstStep,
+         {40, 0},
+         false},
         {"wscroll speed",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 9, 0, 5); }, 0},
+         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 9, 0, 5); },
+         kFirstStep,
+         {10, 20},
+         false},
         {"wscroll period",
-         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 0, 10, 5); }, 0},
-        {"shake H", [](StageMovement& m, const ViewOffsets&) { m.StartShake("H", 0, 100); }, 0},
-        {"shake random", [](StageMovement& m, const ViewOffsets&) { m.StartShake("x", 0, 9); }, 0},
+         [](StageMovement& m, const ViewOffsets& v) { m.StartWScroll(v, 0, 10, 5); },
+         kFirstStep,
+         {10, 20},
+         false},
     };
     MovementInput input;
     input.backgroundWidth = 2048;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        view = {};
+        view = {10, 20, 10, 20};
         c.start(movement, view);
-        At(1, input);
+        const auto shown = [&] {
+            return c.foreground ? Point{view.fgX, view.fgY} : Point{view.bgX, view.bgY};
+        };
+        if (c.ending == kFirstStep) {
+            At(1, input);
+            EXPECT_FALSE(movement.IsRunning());
+            EXPECT_EQ(shown(), c.target);
+            continue;
+        }
+        EXPECT_EQ(movement.RestingPlace(), (Point{10, 20}));
+        for (u32 tick = 1; tick <= 500; tick += 7) {
+            const MovementOutcome out = At(tick, input);
+            EXPECT_FALSE(out.backgroundMoved || out.foregroundMoved);
+            ASSERT_TRUE(movement.IsRunning());
+            EXPECT_EQ(shown(), (Point{10, 20}));
+        }
+        MovementInput end = input;
+        end.click = c.ending == kClick;
+        end.skipKey = c.ending == kSkipKey;
+        if (c.ending == kRequest) movement.RequestFinish();
+        EXPECT_EQ(At(700, end).clickTaken, end.click);
         EXPECT_FALSE(movement.IsRunning());
-        EXPECT_EQ(view.bgX, c.x);
-        EXPECT_EQ(movement.ShakeOffset(), Point{});
+        EXPECT_EQ(shown(), c.target);
+    }
+}
+
+// A shake of amplitude 0 runs its count down like any other, every step showing the picture
+// where it stands, and ends when the count runs out; the turning shake draws its number and
+// turns by nothing.
+TEST_F(StageMovementTest, AShakeOfAmplitudeZeroRunsItsCount) {
+    const struct {
+        const char* letter;
+        i32 count;
+        StageMovement::Kind kind;
+    } cases[] = {
+        {"Z", 30, StageMovement::kShakeZoom},       {"V", 30, StageMovement::kShakeVertical},
+        {"H", 30, StageMovement::kShakeHorizontal}, {"x", 30, StageMovement::kShakeRandom},
+        {"O", 30, StageMovement::kShakeRotate},     {"T", 30, StageMovement::kShakeTilt},
+        {"x", -30, StageMovement::kShakeStage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter + std::string(" ") + std::to_string(c.count));
+        movement.StartShake(c.letter, 0, c.count);
+        ASSERT_EQ(movement.GetKind(), c.kind);
+        int drawn = 0;
+        nextRandom = 12345;
+        for (u32 left = 30, tick = 0; left > 0; left -= 3, tick += 3) {
+            ticks.waitCountdown = left;
+            ticks.effectTicks = tick;
+            drawn += movement.Step({}, view).shakeDrawn;
+            ASSERT_TRUE(movement.IsRunning());
+            EXPECT_EQ(movement.ShakeOffset(), Point{});
+            EXPECT_EQ(movement.ShakeAngle(), 0.0);
+        }
+        EXPECT_GE(drawn, 1);
+        ticks.waitCountdown = 0;
+        EXPECT_TRUE(movement.Step({}, view).shakeDrawn);
+        EXPECT_FALSE(movement.IsRunning());
     }
 }
 
