@@ -55,13 +55,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
     // Stage changes run through a cross fade whose two pictures the test keeps.
     void UseTransitions() {
         adjustEnvironment = [this](EngineEnvironment& env) {
-            env.bindTransition = [this](ScreenTransition& transition) {
-                transition.SetPictures(&from, &to, &shown);
-                TransitionHost host;
-                host.ticks = [this] { return ticks.transitionTicks.load(); };
-                host.invalidateAll = [this] { layers.InvalidateAll(); };
-                transition.SetHost(std::move(host));
-            };
+            BindTransitions(env, &shown);
         };
     }
     // The colour in the middle of a character picture standing at script x.
@@ -84,7 +78,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface from{kW, kH, 32}, to{kW, kH, 32}, shown{kW, kH, 32};
+    ImageSurface shown{kW, kH, 32};
     chartest::GameGraphicsClock graphicsClock{clock};
     test::TempDir folder;
 };

@@ -76,13 +76,7 @@ class EngineIncomingStageTest : public test::EngineEffectFixture,
             env.effects.loadPicture = [](ImageSurface* s, const std::string& name, bool alpha) {
                 return LoadPictureFromArchive(s, kArchiveSys, name, alpha);
             };
-            env.bindTransition = [this](ScreenTransition& transition) {
-                transition.SetPictures(&from, &to, &screen);
-                TransitionHost host;
-                host.ticks = [this] { return ticks.transitionTicks.load(); };
-                host.invalidateAll = [this] { layers.InvalidateAll(); };
-                transition.SetHost(std::move(host));
-            };
+            BindTransitions(env, &screen);
         };
     }
     // The engine goes first: it still reaches the dirty list and the pictures below.
@@ -190,7 +184,6 @@ class EngineIncomingStageTest : public test::EngineEffectFixture,
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot sys{kArchiveSys};
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface from{kW, kH, 32}, to{kW, kH, 32};
     test::TempDir folder;
 };
 

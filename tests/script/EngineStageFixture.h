@@ -7,6 +7,7 @@
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "stage/ScreenTransition.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
 
@@ -44,8 +45,22 @@ class EngineStageFixture : public EngineFixture {
         }
     }
 
+    // Each transition the engine starts runs between `from` and `to`, the two pictures the test
+    // keeps, onto `shown`, on the test's clock.
+    void BindTransitions(EngineEnvironment& env, ImageSurface* shown) {
+        env.bindTransition = [this, shown](ScreenTransition& transition) {
+            transition.SetPictures(&from, &to, shown);
+            TransitionHost host;
+            host.ticks = [this] { return ticks.transitionTicks.load(); };
+            host.invalidateAll = [this] { layers.InvalidateAll(); };
+            transition.SetHost(std::move(host));
+        };
+    }
+
     DirtyRectList dirty;
     ImageSurface screen{ScriptEngine::kScreenWidth, ScriptEngine::kScreenHeight, 32};
+    ImageSurface from{ScriptEngine::kScreenWidth, ScriptEngine::kScreenHeight, 32};
+    ImageSurface to{ScriptEngine::kScreenWidth, ScriptEngine::kScreenHeight, 32};
 };
 
 // The screen effects draw on an effect layer listed above the stage, as the program lists it:

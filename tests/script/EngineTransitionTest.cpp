@@ -43,13 +43,7 @@ class EngineTransitionTest : public test::EngineStageFixture {
         backgrounds.reader.Put("blue.png", SolidPng(0xFF0000C0u));
         system.reader.Put("ramp.png", RampPng());
         adjustEnvironment = [this](EngineEnvironment& env) {
-            env.bindTransition = [this](ScreenTransition& transition) {
-                transition.SetPictures(&from, &to, &screen);
-                TransitionHost host;
-                host.ticks = [this] { return ticks.transitionTicks.load(); };
-                host.invalidateAll = [this] { layers.InvalidateAll(); };
-                transition.SetHost(std::move(host));
-            };
+            BindTransitions(env, &screen);
             env.effects.loadPicture = [](ImageSurface* s, const std::string& name, bool alpha) {
                 return LoadPictureFromArchive(s, kArchiveSys, name, alpha);
             };
@@ -102,7 +96,6 @@ class EngineTransitionTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot backgrounds{kArchiveBg, kArchiveBg2};
     stagetest::ScopedArchiveSlot system{kArchiveSys};
     LayerDoubleBuffer doubleBuffer{layers};
-    ImageSurface from{kW, kH, 32}, to{kW, kH, 32};
     std::vector<std::string> log;
 };
 
