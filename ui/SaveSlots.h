@@ -71,9 +71,9 @@ std::string FilterSaveComment(std::string_view raw, size_t readLimit = kSaveComm
 
 // What one slot shows and whether saving over it must ask first. A save that cannot load (its
 // header or its body cut short or damaged, or another edition's save tag) shows no date and no
-// comment and is never the newest,
-// but choosing it still tells the player why it fails. The thumbnail is no part of it: a save is
-// whole without its picture, which a write cut short may have left out.
+// comment and is never the newest, but choosing it still tells the player why it fails. The
+// thumbnail is no part of it: a save is whole without its picture, which a write cut short may
+// have left out.
 struct SaveSlotInfo {
     bool saveExists = false;  // the ".sav" file is there, whatever its state
     bool used = false;        // and it reads whole, header and body, as a load reads it

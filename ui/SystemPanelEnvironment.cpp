@@ -3,7 +3,6 @@
 #include "core/ArchiveSet.h"
 #include "core/MessageBox.h"
 #include "core/StringTable.h"
-#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/pictures/PictureLoader.h"
@@ -17,6 +16,7 @@
 #include "shell/SceneMachine.h"
 #include "shell/SystemParameters.h"
 #include "sound/CSoundDevice.h"
+#include "stage/EngineTicks.h"
 #include "ui/SaveCommentText.h"
 
 namespace vosk {

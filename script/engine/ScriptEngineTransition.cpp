@@ -2,12 +2,12 @@
 // composed into the transition's two pictures, the transition draws on its own layer above the
 // rest, and the frame step (state 14) runs it until it ends, a click or the skip key finishing it
 // at once. The new stage is committed when it ends.
-#include "stage/EngineTicks.h"
 #include "graphics/layers/CLayerManager.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "script/engine/ScriptEngine.h"
 #include "shell/SystemParameters.h"
 #include "stage/CCharLayerManager.h"
+#include "stage/EngineTicks.h"
 #include "stage/effects/ScreenEffect.h"
 
 namespace vosk {

@@ -202,8 +202,7 @@ void CCharLayerManager::MoveLayer(i32 id, const CCharLayer::Move& move) {
     CCharLayer::Move follow = move;
     follow.x = dx, follow.y = dy, follow.relative = true, follow.blocking = false;
     for (auto& [key, child] : layers_)
-        if (key != Key(id) && child->GetParent() == Key(id) && child->Main().composited)
-            StartMove(*child, follow, now);
+        if (InChildList(id, key, *child)) StartMove(*child, follow, now);
 }
 
 void CCharLayerManager::StartMove(CCharLayer& layer, const CCharLayer::Move& move, u32 now) const {
@@ -350,8 +349,7 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
             if (motion) {
                 EraseWithChildren(Key(key));
                 Store(key, std::move(motion));
-            }
-            else
+            } else
                 std::fprintf(stderr, "char: motion line of %d refused\n", key);
             continue;
         }

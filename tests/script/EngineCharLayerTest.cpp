@@ -54,9 +54,7 @@ class EngineCharLayerTest : public test::EngineStageFixture {
     }
     // Stage changes run through a cross fade whose two pictures the test keeps.
     void UseTransitions() {
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            BindTransitions(env, &shown);
-        };
+        adjustEnvironment = [this](EngineEnvironment& env) { BindTransitions(env, &shown); };
     }
     // The colour in the middle of a character picture standing at script x.
     static u32 CharColour(const ImageSurface& frame, i32 x) {

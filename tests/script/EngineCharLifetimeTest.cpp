@@ -68,13 +68,12 @@ class EngineCharLifetimeTest : public test::EngineStageFixture {
         chars.reader.Put("mira.png", SolidPng(40, 60, kMira));
         chars.reader.Put("mira.ani", MiraParts());
         chars.reader.Put("tove.png", SolidPng(40, 60, kTove));
-        chars.reader.Put("tove.ani", paz::WriteCharDefinition({Part(
-                                         "eye " + EyePartName(0), 10, 10, 8, 4, kEyeOpen)}));
+        chars.reader.Put("tove.ani", paz::WriteCharDefinition(
+                                         {Part("eye " + EyePartName(0), 10, 10, 8, 4, kEyeOpen)}));
         chars.reader.Put("grey.png", SolidPng(40, 60, kGrey));
         // A hat over the top rows; the rest of the overlay is clear.
-        chars.reader.Put("hat.png", picturetest::EncodeRgbaPng(40, 60, [](u32, u32 y) {
-                             return y < 10 ? kHat : 0u;
-                         }));
+        chars.reader.Put("hat.png", picturetest::EncodeRgbaPng(
+                                        40, 60, [](u32, u32 y) { return y < 10 ? kHat : 0u; }));
     }
     ~EngineCharLifetimeTest() override {
         engine.reset();
@@ -155,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
             ClearCase{"HeldOutWithoutDefinitionGoes",
                       ".char load -3 grey.png\n.char available 3\n.char pos 3 600 300\n", kGrey,
                       kDock},
-            ClearCase{"LoadedInTheOpenGoes", ".char load 3 tove.png\n.char pos 3 600 300\n",
-                      kTove, kDock},
-            ClearCase{"StillHeldOutComesIn", ".char load -3 tove.png\n.char pos -3 600 300\n",
-                      kSea, kTove}),
+            ClearCase{"LoadedInTheOpenGoes", ".char load 3 tove.png\n.char pos 3 600 300\n", kTove,
+                      kDock},
+            ClearCase{"StillHeldOutComesIn", ".char load -3 tove.png\n.char pos -3 600 300\n", kSea,
+                      kTove}),
         ::testing::Bool()),
     Label<ClearCase>);
 
@@ -182,8 +181,8 @@ TEST_F(EngineCharLifetimeTest, AHeldOutLayerMadeAvailableOutlastsEveryClear) {
 
 struct ShowCase {
     const char* label;
-    const char* show;        // shows the hidden character at x 300
-    bool partsAfterReload;   // a running move is saved as landed, and its end shows them
+    const char* show;       // shows the hidden character at x 300
+    bool partsAfterReload;  // a running move is saved as landed, and its end shows them
 };
 
 using ShowPictureTest = CaseTest<ShowCase>;
@@ -194,7 +193,8 @@ TEST_P(ShowPictureTest, ThePictureComesOutWithoutItsOverlayAndParts) {
     const auto& [c, reload] = GetParam();
     archive.Add("test.sc", std::string(".stage sea.png * 0 0\n.char load 1 mira.png hat.png\n"
                                        ".char pos 1 300 300\n.char visible 1 off\n") +
-                               c.show + ".message 1 * * One.\n.char pos 1 300 300\n"
+                               c.show +
+                               ".message 1 * * One.\n.char pos 1 300 300\n"
                                ".message 2 * * Two.\n");
     Start("test.sc");
     ReachMessage("One.");
@@ -222,12 +222,12 @@ TEST_P(ShowPictureTest, ThePictureComesOutWithoutItsOverlayAndParts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, ShowPictureTest,
-    ::testing::Combine(
-        ::testing::Values(ShowCase{"Order", ".char order 1 2\n", false},
-                          ShowCase{"BlendRate", ".char blendrate 1 256\n", false},
-                          ShowCase{"Move", ".char move 1 300 300 * * 100000\n", true},
-                          ShowCase{"AllMove", ".char allmove 0 0 100000 *\n", true}),
-        ::testing::Bool()),
+    ::testing::Combine(::testing::Values(ShowCase{"Order", ".char order 1 2\n", false},
+                                         ShowCase{"BlendRate", ".char blendrate 1 256\n", false},
+                                         ShowCase{"Move", ".char move 1 300 300 * * 100000\n",
+                                                  true},
+                                         ShowCase{"AllMove", ".char allmove 0 0 100000 *\n", true}),
+                       ::testing::Bool()),
     Label<ShowCase>);
 
 // ---- which followers a "pos" takes along ----
@@ -312,10 +312,10 @@ std::vector<u8> CountBeyondTheEntries() {
 }
 
 std::vector<u8> PixelsCutShort() {
-    std::vector<u8> file = paz::WriteCharDefinition(
-        {Part("eye " + EyePartName(0), 10, 10, 8, 4, kEyeOpen),
-         Part("mouth " + MouthPartName(0), 14, 30, 8, 4, kMouthShut),
-         Part("hair wave", 0, 0, 20, 20, kFrameA)});
+    std::vector<u8> file =
+        paz::WriteCharDefinition({Part("eye " + EyePartName(0), 10, 10, 8, 4, kEyeOpen),
+                                  Part("mouth " + MouthPartName(0), 14, 30, 8, 4, kMouthShut),
+                                  Part("hair wave", 0, 0, 20, 20, kFrameA)});
     file.resize(file.size() - 100);
     return file;
 }
@@ -359,10 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
 // showed, not the one its list reached while hidden. A load starts the list afresh: the part
 // shows one of its frames at once.
 TEST_F(EngineCharLifetimeTest, AHiddenPartKeepsTheFrameItShowed) {
-    chars.reader.Put("mira.ani",
-                     paz::WriteCharDefinition({Part("hair a", 10, 10, 8, 4, kFrameA),
-                                               Part("hair b", 10, 10, 8, 4, kFrameB),
-                                               FrameList("hair a:300;b:100000")}));
+    chars.reader.Put("mira.ani", paz::WriteCharDefinition({Part("hair a", 10, 10, 8, 4, kFrameA),
+                                                           Part("hair b", 10, 10, 8, 4, kFrameB),
+                                                           FrameList("hair a:300;b:100000")}));
     archive.Add("test.sc",
                 ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
                 ".message 1 * * One.\n.char visible 1 off\n.message 2 * * Two.\n"

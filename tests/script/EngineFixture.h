@@ -9,12 +9,12 @@
 
 #include "core/NameSet.h"
 #include "core/TickClock.h"
-#include "stage/EngineTicks.h"
 #include "core/Variable.h"
 #include "graphics/layers/CLayerManager.h"
 #include "script/engine/ScriptEngine.h"
 #include "script/engine/ScriptPool.h"
 #include "shell/Parameters.h"
+#include "stage/EngineTicks.h"
 #include "support/TempDir.h"
 #include "tests/script/ScriptArchive.h"
 #include "ui/GUIManager.h"

@@ -200,8 +200,7 @@ void PrintTo(const ExecCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class EngineExecTest : public EngineStageMovesTest,
-                       public ::testing::WithParamInterface<ExecCase> {
+class EngineExecTest : public EngineStageMovesTest, public ::testing::WithParamInterface<ExecCase> {
   protected:
     EngineExecTest() { scene = &requests; }
     // The engine goes before the scene it may still ask.
@@ -232,14 +231,16 @@ TEST_P(EngineExecTest, ExecEmptiesThePictureCachesAndAsksTheScene) {
     EXPECT_EQ(requests.requests, std::vector<std::string>{c.request});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, EngineExecTest,
-    ::testing::Values(ExecCase{"NameAndArguments", ".exec refresh now please", "refresh|now please"},
-                      ExecCase{"NameOnly", ".exec refresh", "refresh|"},
-                      // Without a name the caches go all the same, and the scene is asked with
-                      // an empty request.
-                      ExecCase{"Bare", ".exec", "|"}),
-    [](const ::testing::TestParamInfo<ExecCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, EngineExecTest,
+                         ::testing::Values(ExecCase{"NameAndArguments", ".exec refresh now please",
+                                                    "refresh|now please"},
+                                           ExecCase{"NameOnly", ".exec refresh", "refresh|"},
+                                           // Without a name the caches go all the same, and the
+                                           // scene is asked with an empty request.
+                                           ExecCase{"Bare", ".exec", "|"}),
+                         [](const ::testing::TestParamInfo<ExecCase>& info) {
+                             return info.param.name;
+                         });
 
 // The caches take their sizes from "sysparams.txt" as the engine starts: after four stages of
 // four pictures and four stands each cache keeps only the latest pictures that fit.

@@ -646,9 +646,8 @@ TEST_F(SceneGameEffectTest, AcceptedSettingsStopAndBringBackTheEffectAtOnce) {
 // save stops the effect, as any stopped request does, and keeps the request.
 TEST_F(SceneGameEffectTest, AcceptedSettingsRepeatAFadeoutOrEndAsStored) {
     for (const std::string stop : {"fadeout", "end"})
-        archive.Add(stop + ".sc",
-                    ".effect Crossing\n.message 1 * * One.\n.effect " + stop +
-                        "\n.message 2 * * Two.\n");
+        archive.Add(stop + ".sc", ".effect Crossing\n.message 1 * * One.\n.effect " + stop +
+                                      "\n.message 2 * * Two.\n");
     for (const std::string stop : {"fadeout", "end"}) {
         auto scene = MakeScene(stop + ".sc");
         ASSERT_TRUE(scene->Start());

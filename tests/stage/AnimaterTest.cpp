@@ -220,7 +220,8 @@ TEST(AnimaterTest, APartComingOutForTheFirstTimeShowsAFrame) {
     Rig<EyeAnimater> eye(EyeNames());
     Rig<LipAnimater> mouth(MouthNames());
     Rig<UniAnimater> list({"a", "b", "c"});
-    for (const UniFrameItem& item : ParseFrameList("a:10;b:1000")) list.animator->AddFrameItem(item);
+    for (const UniFrameItem& item : ParseFrameList("a:10;b:1000"))
+        list.animator->AddFrameItem(item);
     const struct {
         const char* kind;
         Animater* animator;

@@ -174,8 +174,8 @@ TEST_F(CharManagerTest, MovesEaseAndChildrenNeedBothAxes) {
 // the negative id; the others stay where they stood.
 TEST_F(CharManagerTest, APosTakesTheFollowersOfItsKind) {
     const struct {
-        i32 pos;           // the id the leader is shown by
-        i32 inX, heldX;    // where the follower in the composition and the held one end up
+        i32 pos;         // the id the leader is shown by
+        i32 inX, heldX;  // where the follower in the composition and the held one end up
     } cases[] = {{1, 150, 50}, {-1, 50, 150}};
     for (const auto& c : cases) {
         CCharLayerManager chars(&compositor);

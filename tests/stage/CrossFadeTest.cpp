@@ -142,7 +142,10 @@ TEST(CrossFadeTest, NegativeStepCarriesTheBlendAwayFromTheNextPicture) {
         i32 levelStep;
         u32 steps;
         i32 drawnLevel;  // the level of the last step's blend
-    } cases[] = {{-64, 1, 0}, {-64, 3, -128}, {-1, 40, -39}, {-100000, 2, -100000},
+    } cases[] = {{-64, 1, 0},
+                 {-64, 3, -128},
+                 {-1, 40, -39},
+                 {-100000, 2, -100000},
                  {INT32_MIN, 5, INT32_MIN}};
     for (const auto& c : cases) {
         FadeRig rig;

@@ -542,10 +542,10 @@ TEST(RainTest, SidewaysRainWaitsOnlyForTheDrawingInterval) {
         u32 second;  // the update after the one at tick 5
         bool moves;
     };
-    for (const Case c : {Case{"RainH", 0, 5, true}, Case{"RainH", 0, 6, true},
-                         Case{"RainH", 3, 7, false}, Case{"RainH", 3, 8, true},
-                         Case{"Rain", 0, 5, false}, Case{"Rain", 0, 14, false},
-                         Case{"Rain", 0, 15, true}}) {
+    for (const Case c :
+         {Case{"RainH", 0, 5, true}, Case{"RainH", 0, 6, true}, Case{"RainH", 3, 7, false},
+          Case{"RainH", 3, 8, true}, Case{"Rain", 0, 5, false}, Case{"Rain", 0, 14, false},
+          Case{"Rain", 0, 15, true}}) {
         EffectRig rig;
         rig.services.drawInterval = [&c] { return c.interval; };
         auto effect = rig.Make({c.name, "", -1, -1, -1});

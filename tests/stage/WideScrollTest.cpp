@@ -185,8 +185,8 @@ TEST(WideScrollTest, Scroll2PositionsStepByStep) {
         EXPECT_EQ(rig.stage.view, (Point{0, c.row})) << c.tick;
         EXPECT_EQ(rig.stage.backgroundWindow, (Point{0, c.row})) << c.tick;
         EXPECT_EQ(rig.stage.foregroundView, (Point{200 - c.row, 200 - c.row})) << c.tick;
-        EXPECT_EQ(rig.stage.foregroundWindow, (Point{0, c.row})) << c.tick
-                                                                 << ": rendered at the row";
+        EXPECT_EQ(rig.stage.foregroundWindow, (Point{0, c.row}))
+            << c.tick << ": rendered at the row";
         EXPECT_EQ(rig.stage.moved[3], (Point{100, c.charY})) << c.tick;
     }
     EXPECT_FALSE(rig.stage.wrapped);
@@ -480,19 +480,18 @@ TEST(WideScrollTest, MissingPicturesShowGreenAndRedAndTheScrollRuns) {
         bool farMissing, nearMissing;
         const char* logged;
     };
-    for (const Case& c : {Case{"WScroll2", true, false, "land.png"},
-                          Case{"WScroll3", true, false, "land.png"},
-                          Case{"WScroll2", false, true, "trees.png"},
-                          Case{"WScroll3", false, true, "trees.png"},
-                          Case{"WScroll3", true, true, "trees.png"}}) {
+    for (const Case& c :
+         {Case{"WScroll2", true, false, "land.png"}, Case{"WScroll3", true, false, "land.png"},
+          Case{"WScroll2", false, true, "trees.png"}, Case{"WScroll3", false, true, "trees.png"},
+          Case{"WScroll3", true, true, "trees.png"}}) {
         ScrollRig rig;
         if (c.farMissing) rig.stage.far.reset();
         if (c.nearMissing) rig.stage.near.reset();
         auto effect = rig.Make({c.name, "", 40, 30, 30});
         auto* scroll = static_cast<WideScroll*>(effect.get());
         rig.Run(*effect, 1, 20);
-        const std::string what = std::string(c.name) + (c.farMissing ? " far" : "") +
-                                 (c.nearMissing ? " near" : "");
+        const std::string what =
+            std::string(c.name) + (c.farMissing ? " far" : "") + (c.nearMissing ? " near" : "");
         EXPECT_TRUE(scroll->Running()) << what;
         EXPECT_EQ(scroll->Offset(), 60) << what;
         EXPECT_TRUE(rig.stage.covered) << what;
