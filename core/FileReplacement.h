@@ -40,7 +40,6 @@ class FileReplacement {
     // place too unless its own last step failed (its Error() tells), which leaves this file
     // without a companion rather than beside the old one.
     [[nodiscard]] bool CommitWith(FileReplacement& companion);
-    bool Committed() const { return committed_; }
     // Why the last commit failed, naming the file; empty when nothing failed.
     const std::string& Error() const { return error_; }
 
