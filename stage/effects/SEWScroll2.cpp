@@ -21,7 +21,7 @@ SEWScroll2::SEWScroll2(const EffectServices& services, const std::string& text, 
     : WideScroll(services), count_(count), speed_(speed) {
     if (text.rfind("char:", 0) == 0) ReadCharList(text.substr(5));
     if (Stage()) farX_ = Stage()->StoredViewOffset().x;
-    if (count_ < 1) services.Log("Wide scroll: a pan period below 1 holds the pan still.");
+    if (count_ == 0) services.Log("Wide scroll: a pan period of 0 holds the pan still.");
     if (speed_ == 0) services.Log("Wide scroll: speed 0 holds the pictures still.");
 }
 

@@ -94,7 +94,7 @@ void WideScroll::DrawStrip(ImageSurface* target, const ImageSurface& source, i64
 }
 
 double WideScroll::Swing(i64 counter, i32 period) {
-    if (period < 1) return 0.0;
+    if (period == 0) return 0.0;
     const double phase = static_cast<double>(counter % period) / period;
     return std::sin(phase * 2 * std::numbers::pi);
 }

@@ -41,7 +41,8 @@ class WideScroll : public ScreenEffect {
     // Draws a picture from `column` on, wrapping round its right edge at most once, each strip
     // cut to the picture; nothing for a picture without pixels.
     static void DrawStrip(ImageSurface* target, const ImageSurface& source, i64 column, bool blend);
-    // sin(2 pi counter / period); 0 for a period below 1.
+    // sin(2 pi counter / period); 0 for a period of 0. A negative period swings against the
+    // positive one, so the pans, which take the swing's size, move alike for both.
     static double Swing(i64 counter, i32 period);
 
   protected:

@@ -196,6 +196,34 @@ TEST_F(EngineWideScrollTest, ShortBackgroundAndNegativeRatioHoldThroughALoad) {
     }
 }
 
+// A pan period below 0 pans the window as its size does; only 0 holds it still.
+TEST_F(EngineWideScrollTest, NegativePeriodsPanAsTheirSize) {
+    const char* const effects[] = {".effect WScroll2 * 40 30", ".effect WScroll2 * -40 30",
+                                   ".effect WScroll3 * 40 0 30", ".effect WScroll3 * -40 0 30"};
+    int n = 0;
+    for (const char* effect : effects)
+        archive.Add("s" + std::to_string(++n) + ".sc",
+                    std::string(".stage hills.png far.png 0 0 posts.png 512\n") + effect +
+                        "\n.message 1 * * Hi.\n");
+    std::vector<std::vector<Point>> views;
+    for (n = 1; n <= 4; ++n) {
+        Start("s" + std::to_string(n) + ".sc");
+        std::vector<Point>& seen = views.emplace_back();
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            seen.push_back(engine->GetViewOffset());
+        }
+        engine.reset();
+    }
+    for (size_t pair = 0; pair < views.size(); pair += 2) {
+        const std::vector<Point>& positive = views[pair];
+        EXPECT_TRUE(std::any_of(positive.begin(), positive.end(),
+                                [&](Point view) { return view != positive.front(); }))
+            << effects[pair] << ": the window pans";
+        EXPECT_EQ(views[pair + 1], positive) << effects[pair + 1];
+    }
+}
+
 // A picture the stage cannot give shows as opaque green (far) or red (near) through the
 // background's clear pane, the log names it and the line that asked for the scroll, and a save
 // and load brings the same screen back.
