@@ -82,13 +82,15 @@ void SEWScroll2::Restore(void* /*stageRecord*/) {
 void SEWScroll2::LoadPictures() {
     EffectStage* stage = Stage();
     if (stage->ForegroundBlends()) moveFront_ = true;
-    if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) TakeFarPicture();
+    if (!far_.IsReady() || farName_ != stage->StagePictureName()) TakeFarPicture();
     const std::string stand = stage->FirstStandName();
     drawNear_ = !stand.empty();
-    if (!drawNear_)
+    if (!drawNear_) {
         near_.Release();
-    else if (!near_.IsReady() || near_.GetName() != stand)
+        nearName_.clear();
+    } else if (!near_.IsReady() || nearName_ != stand) {
         TakeNearPicture(stand);
+    }
 }
 
 void SEWScroll2::BeforeDraw() {

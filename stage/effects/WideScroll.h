@@ -71,7 +71,7 @@ class WideScroll : public ScreenEffect {
     static void ShowFault(ImageSurface* picture, u32 colorRef);
     EffectStage* Stage() const;
     LayerEntry* EffectLayer() const { return GetLayer(); }
-    static bool StandsStill(const ImageSurface& picture);
+    static bool StandsStill(const std::string& pictureName);
 
     static constexpr i32 kFixedRatio = 5;
     // The colours of a missing far and near picture (red in the low byte).
@@ -92,6 +92,10 @@ class WideScroll : public ScreenEffect {
     bool firstUpdate_ = true;
     ImageSurface far_;
     ImageSurface near_;
+    // The names the pictures were taken under; empty for a stand-in. A copy comes with its
+    // filters applied, so naming it again would filter it twice.
+    std::string farName_;
+    std::string nearName_;
 
   private:
     // Counts the clock; false when this update does not draw.

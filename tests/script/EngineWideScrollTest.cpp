@@ -224,6 +224,50 @@ TEST_F(EngineWideScrollTest, NegativePeriodsPanAsTheirSize) {
     }
 }
 
+// Pictures whose names carry filters show them once: the stage picture negated, the stand
+// flipped, in both scrolls and after a load.
+TEST_F(EngineWideScrollTest, FilteredPicturesAreFilteredOnce) {
+    constexpr u32 kPost = 0xFF102030u;
+    const char* const effects[] = {".effect WScroll2 * 40 30", ".effect WScroll3 * 40 40 30"};
+    int n = 0;
+    for (const char* effect : effects)
+        archive.Add("s" + std::to_string(++n) + ".sc",
+                    std::string(".stage window.png [nega]far.png 0 0 [hflip]posts.png 512\n") +
+                        effect + "\n.message 1 * * Hi.\n");
+    test::TempDir saves;
+    n = 0;
+    for (const char* effect : effects) {
+        Start("s" + std::to_string(++n) + ".sc");
+        for (const bool loaded : {false, true}) {
+            Frames(20);
+            ASSERT_NE(engine->GetEffect(), nullptr) << effect;
+            const auto& scroll = static_cast<const WideScroll&>(*engine->GetEffect());
+            const i64 farX = scroll.FarX(), nearX = scroll.GetScrollPosition();
+            const ImageSurface& frame = Compose();
+            // Inside the background's clear pane: a post where the flipped stand has one (its
+            // columns 92 to 99 of every hundred), else the negated far picture.
+            for (i32 x = 100; x < 900; ++x) {
+                const u32 nearColumn = static_cast<u32>(((nearX + x) % 1500 + 1500) % 1500);
+                const u32 farColumn = static_cast<u32>(((farX + x) % 2000 + 2000) % 2000);
+                const u32 want = nearColumn % 100 >= 92
+                                     ? kPost
+                                     : 0xFF000000u | ~test::PatternPixel(farColumn, 320, 7);
+                // The stand blended over the far picture and the layer's blend may each take a
+                // step off.
+                ASSERT_TRUE(ChannelsWithin(frame.GetPixel(x, 320), want, 2))
+                    << effect << " at " << x << (loaded ? " after the load: " : ": ") << std::hex
+                    << frame.GetPixel(x, 320) << " for " << want;
+            }
+            if (loaded) break;
+            const std::string save = saves / ("s" + std::to_string(n) + ".sav");
+            ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "c", -1)) << engine->GetSaveError();
+            engine->StartEffect("", "", 0, 0, 0);
+            ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+        }
+        engine.reset();
+    }
+}
+
 // A picture the stage cannot give shows as opaque green (far) or red (near) through the
 // background's clear pane, the log names it and the line that asked for the scroll, and a save
 // and load brings the same screen back.
