@@ -116,7 +116,8 @@ void WideScroll::TakeFarPicture() {
         farName_ = name;
         return;
     }
-    Log("Wide scroll: the stage picture \"" + name + "\" is missing; green stands in for it.");
+    Log("Wide scroll: the stage picture \"" + name +
+        "\" cannot be loaded; green stands in for it.");
     ShowFault(&far_, kFarFault);
 }
 

@@ -70,6 +70,9 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("short.png", PatternPng(kW + 100, kH - 140, 5));
+        std::vector<u8> damaged = PatternPng(2000, kH, 3);
+        damaged.resize(damaged.size() / 2);
+        backgrounds.reader.Put("damaged.png", std::move(damaged));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
         stands.reader.Put("veil.png", VeilPng(1500, kH));
     }
@@ -268,9 +271,9 @@ TEST_F(EngineWideScrollTest, FilteredPicturesAreFilteredOnce) {
     }
 }
 
-// A picture the stage cannot give shows as opaque green (far) or red (near) through the
-// background's clear pane, the log names it and the line that asked for the scroll, and a save
-// and load brings the same screen back.
+// A picture the stage cannot give (no name, a missing or a damaged one) shows as opaque green
+// (far) or red (near) through the background's clear pane, the log names it and the line that
+// asked for the scroll, and a save and load brings the same screen back.
 TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad) {
     struct Case {
         const char* stage;
@@ -282,7 +285,11 @@ TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad)
         {".stage window.png * 0 0", ".effect WScroll2 * 40 30", 0x00FF00, "stage picture \"\""},
         {".stage window.png * 0 0", ".effect WScroll3 * 40 40 30", 0x0000FF, "stand picture"},
         {".stage window.png far.png 0 0 gone.png 512", ".effect WScroll2 * 40 30", 0x0000FF,
-         "gone.png"}};
+         "gone.png"},
+        {".stage window.png gone.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
+         "stage picture \"gone.png\""},
+        {".stage window.png damaged.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
+         "stage picture \"damaged.png\""}};
     std::vector<std::string> logged;
     adjustEnvironment = [&](EngineEnvironment& env) {
         LendEffectLayer(env);
