@@ -28,6 +28,8 @@ SEWScroll2::SEWScroll2(const EffectServices& services, const std::string& text, 
 SEWScroll2::~SEWScroll2() {
     ImageSurface* frame = DrawSurface();
     if (frame && drawsOnDevice_) frame->SetDirectFill(targetWasDirect_);
+    // A scroll ended before it drew anything has no frame to leave: copying its untouched surface
+    // over the stage would blank the stage, which stayed in sight all along.
     if (!copying_) return;
     if (frame && Stage()) Stage()->KeepFrame(*frame);
     if (EffectLayer()) EffectLayer()->scaled = layerWasScaled_;
