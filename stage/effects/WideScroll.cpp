@@ -105,7 +105,7 @@ bool WideScroll::StandsStill(const std::string& pictureName) {
 
 void WideScroll::ShowFault(ImageSurface* picture, u32 colorRef) {
     // A picture that cannot be had shows as a plain screen of its colour, so the fault is seen
-    // and the scroll still runs; its empty name lets the next stage try again.
+    // and the scroll still runs; taken under no name, it lets the next stage try again.
     if (picture->Create(kW, kH, 32)) picture->Fill(nullptr, colorRef, 255);
 }
 
