@@ -155,6 +155,8 @@ class StageRecord {
     // --- state ---
     const std::string& GetStageText() const { return stageText_; }
     const std::string& GetStagePictureName() const { return stagePictureName_; }
+    // The stage picture was read; else the stage shows an empty one in its place.
+    bool HasStagePicture() const { return stagePictureLoaded_; }
     std::string GetFirstStandName() const;
     const std::vector<std::string>& GetStandNames() const { return standNames_; }
     bool IsChanged() const { return changed_; }
@@ -230,6 +232,7 @@ class StageRecord {
 
     std::string stageText_;
     std::string stagePictureName_;
+    bool stagePictureLoaded_ = false;
     bool changed_ = false;
     AnimaterMap<EyeAnimater> eyes_;
     AnimaterMap<LipAnimater> lips_;

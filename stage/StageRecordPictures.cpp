@@ -220,7 +220,9 @@ void StageRecord::LoadStageImages(const std::string& text, i32 x, i32 y, bool co
 
 void StageRecord::LoadStagePicture(const std::string& name, i32 x, i32 y, bool composited) {
     if (!target_) return;
-    if (name.empty() || !LoadSlotPicture(&stagePicture_, pictureCache_, kStagePictureSlot, name)) {
+    stagePictureLoaded_ =
+        !name.empty() && LoadSlotPicture(&stagePicture_, pictureCache_, kStagePictureSlot, name);
+    if (!stagePictureLoaded_) {
         if (stagePicture_.IsReady())
             stagePicture_.Clear();
         else

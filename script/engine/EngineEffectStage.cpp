@@ -40,8 +40,7 @@ std::string EngineEffectStage::FirstStandName() const {
 }
 
 bool EngineEffectStage::CopyStagePicture(ImageSurface* out) const {
-    return Record() && Record()->StagePicture().IsReady() &&
-           out->CopyFrom(&Record()->StagePicture());
+    return Record() && Record()->HasStagePicture() && out->CopyFrom(&Record()->StagePicture());
 }
 
 bool EngineEffectStage::BuildStandPicture(const std::string& name, ImageSurface* out) const {

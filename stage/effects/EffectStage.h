@@ -20,7 +20,7 @@ class EffectStage {
     virtual std::string StagePictureName() const = 0;
     virtual std::string FirstStandName() const = 0;
     // The stage picture and a stand picture as the stage draws them (colour and tone applied),
-    // copied whole into `out`; false when there is none.
+    // copied whole into `out`; false when there is none or it could not be read.
     [[nodiscard]] virtual bool CopyStagePicture(ImageSurface* out) const = 0;
     [[nodiscard]] virtual bool BuildStandPicture(const std::string& name,
                                                  ImageSurface* out) const = 0;

@@ -111,11 +111,10 @@ void SECutin::SlideIn(ImageSurface* target) {
         Invalidate(&dirty);
     } else {
         if (x_ < 1) Arrive();
-        // Only the columns that fit on the screen are copied; a picture narrower than the screen
-        // leaves behind it what its last step drew, which is cleared.
-        DrawColumns(target, 0, std::min(width_, kW - x_), x_);
-        const Rect behind{x_ + width_, top_, kW, bottom_};
-        target->Fill(&behind, 0, 0);
+        // As when it leaves to the right, the picture shows only inside the band it comes to
+        // hold: its first columns from its left edge to its width, nothing while that edge lies
+        // beyond. The band grows with every step, so no earlier step's columns stay behind.
+        DrawColumns(target, 0, width_ - x_, x_);
         const Rect dirty{x_, top_, kW, bottom_};
         Invalidate(&dirty);
     }

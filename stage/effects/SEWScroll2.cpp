@@ -21,13 +21,15 @@ SEWScroll2::SEWScroll2(const EffectServices& services, const std::string& text, 
     : WideScroll(services), count_(count), speed_(speed) {
     if (text.rfind("char:", 0) == 0) ReadCharList(text.substr(5));
     if (Stage()) farX_ = Stage()->StoredViewOffset().x;
-    if (count_ < 1) services.Log("Wide scroll: a pan period below 1 holds the pan still.");
+    if (count_ == 0) services.Log("Wide scroll: a pan period of 0 holds the pan still.");
     if (speed_ == 0) services.Log("Wide scroll: speed 0 holds the pictures still.");
 }
 
 SEWScroll2::~SEWScroll2() {
     ImageSurface* frame = DrawSurface();
     if (frame && drawsOnDevice_) frame->SetDirectFill(targetWasDirect_);
+    // A scroll ended before it drew anything has no frame to leave: copying its untouched surface
+    // over the stage would blank the stage, which stayed in sight all along.
     if (!copying_) return;
     if (frame && Stage()) Stage()->KeepFrame(*frame);
     if (EffectLayer()) EffectLayer()->scaled = layerWasScaled_;
@@ -82,13 +84,15 @@ void SEWScroll2::Restore(void* /*stageRecord*/) {
 void SEWScroll2::LoadPictures() {
     EffectStage* stage = Stage();
     if (stage->ForegroundBlends()) moveFront_ = true;
-    if (!far_.IsReady() || far_.GetName() != stage->StagePictureName()) TakeFarPicture();
+    if (!far_.IsReady() || farName_ != stage->StagePictureName()) TakeFarPicture();
     const std::string stand = stage->FirstStandName();
     drawNear_ = !stand.empty();
-    if (!drawNear_)
+    if (!drawNear_) {
         near_.Release();
-    else if (!near_.IsReady() || near_.GetName() != stand)
+        nearName_.clear();
+    } else if (!near_.IsReady() || nearName_ != stand) {
         TakeNearPicture(stand);
+    }
 }
 
 void SEWScroll2::BeforeDraw() {

@@ -37,10 +37,10 @@ class SEWScroll2 : public WideScroll {
     void AfterFirstLoad() override { scrollPosition_ = baseX_; }
     i32 ScrollSpeed() const override { return speed_; }
     i32 Ratio() const override { return ratio_; }
-    bool FarStandsStill() const override { return StandsStill(far_); }
+    bool FarStandsStill() const override { return StandsStill(farName_); }
     // Drawn by the render device, every counted update draws, however small its change.
     i64 LeastChange() const override;
-    bool NearStandsStill() const override { return StandsStill(near_); }
+    bool NearStandsStill() const override { return StandsStill(nearName_); }
     bool DrawsNear() const override { return drawNear_ && near_.IsReady(); }
     void BeforeDraw() override;
     void Pan(i64 delta) override;

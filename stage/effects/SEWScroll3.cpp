@@ -13,7 +13,7 @@ SEWScroll3::SEWScroll3(const EffectServices& services, const std::string& /*text
       count_(count),
       speed_(speed > 0 ? speed : count),
       scrollSpeed_(scrollSpeed) {
-    if (count_ < 1) services.Log("Wide scroll: a swing period below 1 holds the windows still.");
+    if (count_ == 0) services.Log("Wide scroll: a swing period of 0 holds the windows still.");
     if (scrollSpeed_ == 0) services.Log("Wide scroll: speed 0 holds the pictures still.");
 }
 

@@ -94,36 +94,38 @@ void WideScroll::DrawStrip(ImageSurface* target, const ImageSurface& source, i64
 }
 
 double WideScroll::Swing(i64 counter, i32 period) {
-    if (period < 1) return 0.0;
+    if (period == 0) return 0.0;
     const double phase = static_cast<double>(counter % period) / period;
     return std::sin(phase * 2 * std::numbers::pi);
 }
 
-bool WideScroll::StandsStill(const ImageSurface& picture) {
-    return EndsWithIgnoringAsciiCase(picture.GetName(), "_fixed.png");
+bool WideScroll::StandsStill(const std::string& pictureName) {
+    return EndsWithIgnoringAsciiCase(pictureName, "_fixed.png");
 }
 
 void WideScroll::ShowFault(ImageSurface* picture, u32 colorRef) {
     // A picture that cannot be had shows as a plain screen of its colour, so the fault is seen
-    // and the scroll still runs; its empty name lets the next stage try again.
+    // and the scroll still runs; taken under no name, it lets the next stage try again.
     if (picture->Create(kW, kH, 32)) picture->Fill(nullptr, colorRef, 255);
-    picture->SetName("");
 }
 
 void WideScroll::TakeFarPicture() {
     const std::string name = Stage()->StagePictureName();
+    farName_.clear();
     if (!name.empty() && Stage()->CopyStagePicture(&far_) && far_.GetBitsPerPixel() == 32) {
-        far_.SetName(name);
+        farName_ = name;
         return;
     }
-    Log("Wide scroll: the stage picture \"" + name + "\" is missing; green stands in for it.");
+    Log("Wide scroll: the stage picture \"" + name +
+        "\" cannot be loaded; green stands in for it.");
     ShowFault(&far_, kFarFault);
 }
 
 void WideScroll::TakeNearPicture(const std::string& standName) {
+    nearName_.clear();
     if (!standName.empty() && Stage()->BuildStandPicture(standName, &near_) &&
         near_.GetBitsPerPixel() == 32) {
-        near_.SetName(standName);
+        nearName_ = standName;
         return;
     }
     Log("Wide scroll: the stand picture \"" + standName + "\" is missing; red stands in for it.");

@@ -41,7 +41,8 @@ class WideScroll : public ScreenEffect {
     // Draws a picture from `column` on, wrapping round its right edge at most once, each strip
     // cut to the picture; nothing for a picture without pixels.
     static void DrawStrip(ImageSurface* target, const ImageSurface& source, i64 column, bool blend);
-    // sin(2 pi counter / period); 0 for a period below 1.
+    // sin(2 pi counter / period); 0 for a period of 0. A negative period swings against the
+    // positive one, so the pans, which take the swing's size, move alike for both.
     static double Swing(i64 counter, i32 period);
 
   protected:
@@ -70,7 +71,7 @@ class WideScroll : public ScreenEffect {
     static void ShowFault(ImageSurface* picture, u32 colorRef);
     EffectStage* Stage() const;
     LayerEntry* EffectLayer() const { return GetLayer(); }
-    static bool StandsStill(const ImageSurface& picture);
+    static bool StandsStill(const std::string& pictureName);
 
     static constexpr i32 kFixedRatio = 5;
     // The colours of a missing far and near picture (red in the low byte).
@@ -91,6 +92,10 @@ class WideScroll : public ScreenEffect {
     bool firstUpdate_ = true;
     ImageSurface far_;
     ImageSurface near_;
+    // The names the pictures were taken under; empty for a stand-in. A copy comes with its
+    // filters applied, so naming it again would filter it twice.
+    std::string farName_;
+    std::string nearName_;
 
   private:
     // Counts the clock; false when this update does not draw.

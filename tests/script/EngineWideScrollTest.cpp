@@ -70,6 +70,9 @@ class EngineWideScrollTest : public test::EngineEffectFixture {
         backgrounds.reader.Put("hills.png", PatternPng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("window.png", WindowFramePng(kW + 100, kH + 200, 9));
         backgrounds.reader.Put("short.png", PatternPng(kW + 100, kH - 140, 5));
+        std::vector<u8> damaged = PatternPng(2000, kH, 3);
+        damaged.resize(damaged.size() / 2);
+        backgrounds.reader.Put("damaged.png", std::move(damaged));
         stands.reader.Put("posts.png", PostsPng(1500, kH));
         stands.reader.Put("veil.png", VeilPng(1500, kH));
     }
@@ -196,9 +199,81 @@ TEST_F(EngineWideScrollTest, ShortBackgroundAndNegativeRatioHoldThroughALoad) {
     }
 }
 
-// A picture the stage cannot give shows as opaque green (far) or red (near) through the
-// background's clear pane, the log names it and the line that asked for the scroll, and a save
-// and load brings the same screen back.
+// A pan period below 0 pans the window as its size does; only 0 holds it still.
+TEST_F(EngineWideScrollTest, NegativePeriodsPanAsTheirSize) {
+    const char* const effects[] = {".effect WScroll2 * 40 30", ".effect WScroll2 * -40 30",
+                                   ".effect WScroll3 * 40 0 30", ".effect WScroll3 * -40 0 30"};
+    int n = 0;
+    for (const char* effect : effects)
+        archive.Add("s" + std::to_string(++n) + ".sc",
+                    std::string(".stage hills.png far.png 0 0 posts.png 512\n") + effect +
+                        "\n.message 1 * * Hi.\n");
+    std::vector<std::vector<Point>> views;
+    for (n = 1; n <= 4; ++n) {
+        Start("s" + std::to_string(n) + ".sc");
+        std::vector<Point>& seen = views.emplace_back();
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            seen.push_back(engine->GetViewOffset());
+        }
+        engine.reset();
+    }
+    for (size_t pair = 0; pair < views.size(); pair += 2) {
+        const std::vector<Point>& positive = views[pair];
+        EXPECT_TRUE(std::any_of(positive.begin(), positive.end(),
+                                [&](Point view) { return view != positive.front(); }))
+            << effects[pair] << ": the window pans";
+        EXPECT_EQ(views[pair + 1], positive) << effects[pair + 1];
+    }
+}
+
+// Pictures whose names carry filters show them once: the stage picture negated, the stand
+// flipped, in both scrolls and after a load.
+TEST_F(EngineWideScrollTest, FilteredPicturesAreFilteredOnce) {
+    constexpr u32 kPost = 0xFF102030u;
+    const char* const effects[] = {".effect WScroll2 * 40 30", ".effect WScroll3 * 40 40 30"};
+    int n = 0;
+    for (const char* effect : effects)
+        archive.Add("s" + std::to_string(++n) + ".sc",
+                    std::string(".stage window.png [nega]far.png 0 0 [hflip]posts.png 512\n") +
+                        effect + "\n.message 1 * * Hi.\n");
+    test::TempDir saves;
+    n = 0;
+    for (const char* effect : effects) {
+        Start("s" + std::to_string(++n) + ".sc");
+        for (const bool loaded : {false, true}) {
+            Frames(20);
+            ASSERT_NE(engine->GetEffect(), nullptr) << effect;
+            const auto& scroll = static_cast<const WideScroll&>(*engine->GetEffect());
+            const i64 farX = scroll.FarX(), nearX = scroll.GetScrollPosition();
+            const ImageSurface& frame = Compose();
+            // Inside the background's clear pane: a post where the flipped stand has one (its
+            // columns 92 to 99 of every hundred), else the negated far picture.
+            for (i32 x = 100; x < 900; ++x) {
+                const u32 nearColumn = static_cast<u32>(((nearX + x) % 1500 + 1500) % 1500);
+                const u32 farColumn = static_cast<u32>(((farX + x) % 2000 + 2000) % 2000);
+                const u32 want = nearColumn % 100 >= 92
+                                     ? kPost
+                                     : 0xFF000000u | ~test::PatternPixel(farColumn, 320, 7);
+                // The stand blended over the far picture and the layer's blend may each take a
+                // step off.
+                ASSERT_TRUE(ChannelsWithin(frame.GetPixel(x, 320), want, 2))
+                    << effect << " at " << x << (loaded ? " after the load: " : ": ") << std::hex
+                    << frame.GetPixel(x, 320) << " for " << want;
+            }
+            if (loaded) break;
+            const std::string save = saves / ("s" + std::to_string(n) + ".sav");
+            ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "c", -1)) << engine->GetSaveError();
+            engine->StartEffect("", "", 0, 0, 0);
+            ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+        }
+        engine.reset();
+    }
+}
+
+// A picture the stage cannot give (no name, a missing or a damaged one) shows as opaque green
+// (far) or red (near) through the background's clear pane, the log names it and the line that
+// asked for the scroll, and a save and load brings the same screen back.
 TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad) {
     struct Case {
         const char* stage;
@@ -210,7 +285,11 @@ TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad)
         {".stage window.png * 0 0", ".effect WScroll2 * 40 30", 0x00FF00, "stage picture \"\""},
         {".stage window.png * 0 0", ".effect WScroll3 * 40 40 30", 0x0000FF, "stand picture"},
         {".stage window.png far.png 0 0 gone.png 512", ".effect WScroll2 * 40 30", 0x0000FF,
-         "gone.png"}};
+         "gone.png"},
+        {".stage window.png gone.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
+         "stage picture \"gone.png\""},
+        {".stage window.png damaged.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
+         "stage picture \"damaged.png\""}};
     std::vector<std::string> logged;
     adjustEnvironment = [&](EngineEnvironment& env) {
         LendEffectLayer(env);

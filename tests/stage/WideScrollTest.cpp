@@ -391,20 +391,24 @@ TEST(WideScrollTest, EndingGivesTheStageBackAndKeepsTheLastFrame) {
     EXPECT_EQ(three.stage.keptPixel, 0u);
 }
 
+// A period below 0 swings as its size; only 0 holds the windows still.
 TEST(WideScrollTest, BadRequestsNeitherDivideByZeroNorReadPastAPicture) {
     struct Case {
         const char* what;
         const char* name;
         i32 count, speed, scrollSpeed;
         i64 offsetAfter50;
+        Point view;  // after 50 ticks; (-1, -1): never panned
     };
     for (const Case& c :
-         {Case{"speed 0", "WScroll2", 40, 0, -1, 0}, Case{"period 0", "WScroll2", 0, 30, -1, 150},
-          Case{"negative period", "WScroll2", -5, 30, -1, 150},
-          Case{"backwards", "WScroll2", 40, -30, -1, -150},
-          Case{"scroll speed 0", "WScroll3", 40, 40, 0, 0},
-          Case{"periods 0", "WScroll3", 0, 0, 30, 150},
-          Case{"backwards 3", "WScroll3", 40, 40, -30, -150}}) {
+         {Case{"speed 0", "WScroll2", 40, 0, -1, 0, {-1, -1}},
+          Case{"period 0", "WScroll2", 0, 30, -1, 150, {0, 200}},
+          // 50 steps of a period of 30: 200 - |trunc(200 sin(-50 / -30 * 2 pi))| = 200 - 173.
+          Case{"negative period", "WScroll2", -30, 30, -1, 150, {0, 27}},
+          Case{"backwards", "WScroll2", 40, -30, -1, -150, {0, 0}},
+          Case{"scroll speed 0", "WScroll3", 40, 40, 0, 0, {-1, -1}},
+          Case{"periods 0", "WScroll3", 0, 0, 30, 150, {0, 0}},
+          Case{"backwards 3", "WScroll3", 40, 40, -30, -150, {200, 200}}}) {
         ScrollRig rig;
         auto effect = rig.Make({c.name, "", c.count, c.speed, c.scrollSpeed});
         auto* scroll = static_cast<WideScroll*>(effect.get());
@@ -413,13 +417,8 @@ TEST(WideScrollTest, BadRequestsNeitherDivideByZeroNorReadPastAPicture) {
         // Pictures that never move are never drawn: the stage stays in sight.
         EXPECT_EQ(rig.Drawn()->GetPixel(0, 0) != 0u, c.offsetAfter50 != 0) << c.what;
         EXPECT_EQ(rig.stage.covered, c.offsetAfter50 != 0) << c.what;
-        if (c.count <= 0 || c.speed == 0 || c.scrollSpeed == 0) {
-            EXPECT_FALSE(rig.logged.empty()) << c.what;
-        }
-        if (c.count <= 0) {
-            EXPECT_TRUE(rig.stage.view == (Point{0, 200}) || rig.stage.view == (Point{0, 0}))
-                << c.what << ": no swing";
-        }
+        EXPECT_EQ(rig.logged.empty(), c.count != 0 && c.speed != 0 && c.scrollSpeed != 0) << c.what;
+        EXPECT_EQ(rig.stage.view, c.view) << c.what;
     }
 }
 
