@@ -234,6 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()),
     Label<ClearRowCase>);
 
+// A motion picture is no character the stage clears: it stays, also when the game was saved
+// and loaded before the clear.
+TEST_F(EngineCharLifetimeTest, AMotionPictureStaysThroughAStageClear) {
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.animation load 3 gull\n.message 1 * * One.\n"
+                ".stage dock.png * 0 0\n.message 2 * * Two.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    SaveAndLoad("One.");
+    ASSERT_NE(Chars().FindMotion(3), nullptr);
+    NextMessage("Two.");
+    EXPECT_NE(Chars().FindMotion(3), nullptr);
+}
+
 // ---- what "order", "blendrate" and the moves show ----
 
 struct ShowCase {
