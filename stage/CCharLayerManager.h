@@ -46,6 +46,8 @@ class CCharLayerManager : public CharacterPartHosts {
     void SetMoveTimingSource(std::function<bool()> source) { moveTiming_ = std::move(source); }
     CLayerManager& Compositor() const { return compositor_; }
 
+    // A new empty layer under the id, in the place of the id's layer and its children; the id 0
+    // takes the place of every layer.
     CCharLayer* CreateCharLayer(i32 id);
     [[nodiscard]] bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
                                 const std::string& third);
@@ -107,6 +109,10 @@ class CCharLayerManager : public CharacterPartHosts {
   private:
     void Erase(i32 key);
     void EraseWithChildren(i32 key);
+    // Clears the id's layer and its children; the id 0 clears every layer.
+    void MakeRoom(i32 id);
+    // A new empty layer stored under the id, over whatever the key held alone.
+    CCharLayer* AddCharLayer(i32 id);
     std::map<i32, std::unique_ptr<CCharLayer>>::const_iterator Find(i32 id) const;
 
     void Adopt(CCharLayer& layer);

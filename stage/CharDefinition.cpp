@@ -154,6 +154,9 @@ std::string DefinitionFileName(const std::string& pictureName, std::string* pref
     std::string filters, bare;
     SplitFilterPrefix(pictureName, &filters, &bare);
     if (prefix) *prefix = filters;
+    // The first "." is looked for after the prefix is split off: a filter's own value holds one
+    // ("[gamma=1.5]"), and a name cut there would find no definition, so a filtered character
+    // would stand without its eyes and mouth.
     const size_t dot = bare.find('.');
     if (dot == std::string::npos) return {};
     return bare.substr(0, dot + 1) + "ani";

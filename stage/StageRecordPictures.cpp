@@ -1,6 +1,4 @@
 // Loading the stage's pictures: the stage text's layers, the stage picture and the stands.
-#include <algorithm>
-
 #include "core/DebugLog.h"
 #include "core/Saturate.h"
 #include "core/TextToolkit.h"
@@ -18,7 +16,8 @@
 namespace vosk {
 namespace {
 
-// "hue,saturation,brightness"; missing numbers are 0.
+// "hue,saturation,brightness"; missing numbers are 0. Taken as written: the adjustment holds
+// the saturation to its range itself, and a brightness past 100 lights the stand further.
 StageColour ParseColour(const std::string& text) {
     i32 values[3] = {0, 0, 0};
     size_t start = 0;
@@ -28,8 +27,7 @@ StageColour ParseColour(const std::string& text) {
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    return {std::clamp(values[0], -180, 180), std::clamp(values[1], -100, 100),
-            std::clamp(values[2], -100, 100)};
+    return {values[0], values[1], values[2]};
 }
 
 void MakeEmpty(ImageSurface& surface, i32 size) {

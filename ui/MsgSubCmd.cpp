@@ -34,8 +34,11 @@ i32 Absolute(i32 value) {
     return value < 0 ? (value == INT32_MIN ? INT32_MAX : -value) : value;
 }
 
-// The id the replacement layer is loaded under while both layers are shown.
+// The id the replacement layer is loaded under while both layers are shown: one more than the
+// command's. For -1 that would be 0, under which a load clears every layer first, the one being
+// replaced among them; -1 names layer 1, so its replacement goes where layer 1's does.
 i32 TemporaryId(i32 id) {
+    if (id == -1) return TemporaryId(1);
     return id == INT32_MAX ? id : id + 1;
 }
 

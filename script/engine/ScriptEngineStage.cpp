@@ -157,6 +157,10 @@ void ScriptEngine::CommitStage(bool keepNew) {
 void ScriptEngine::ClearStageCharacters() {
     if (!charLayers_) return;
     charLayers_->SyncAnimaters();
+    // The clear leaves a kept layer out of the composition, beside those loaded held out for
+    // the new stage; bringing them all in at once is what keeps a kept character standing on
+    // it. Left out until a script names it "available", every character that "@stage" keeps
+    // would vanish with the stage, and no picture "@load" prepares would ever show.
     charLayers_->CollectLayers2();
     // Set-up, a restore and the backlog view list the layers they bring themselves.
     if (!inBacklog_) RecordCharLayer(-1, false);

@@ -163,7 +163,9 @@ void CCharLayer::SetVisible(bool visible) {
 bool CCharLayer::SetAlpha(i32 alpha) {
     if (!base_.GetWidth()) return false;
     alpha = std::clamp(alpha, 0, 256);
-    if (alpha == main_.opacity && alpha == scriptedAlpha_) return true;
+    // Compared with the opacity shown: a 255 after a 256 (shown as 255) changes nothing, and
+    // the scripted 256 stays.
+    if (alpha == main_.opacity) return true;
     const i32 shown = std::min(alpha, 255);
     main_.opacity = shown;
     overlay_.opacity = shown;
@@ -237,11 +239,13 @@ bool CCharLayer::Resize(i32 w, i32 h) {
         if (!copy.CopyFrom(surface) || !surface->Create(w, h, 32)) continue;
         surface->SetName(copy.GetName());
         ScaledCopy(surface, &copy, nullptr);
+        // The record keeps its place: the picture's top-left corner stays where it was.
+        const Point at = record->position;
         AttachPicture(*record, *surface);
+        record->SetPosition(&at);
     }
     main_.SetOwnedSurface(nullptr);
     partsDirty_ = true;
-    Place(GetPosition().x, GetPosition().y);
     Invalidate(main_);
     return true;
 }
@@ -299,9 +303,7 @@ void CCharLayer::FinishMove() {
     if (!moving_) return;
     moving_ = false;
     ShowAt(x_, y_);
-    const i32 alpha = scriptedAlpha_;
-    scriptedAlpha_ = -1;
-    if (alpha >= 0) SetAlpha(alpha);
+    if (scriptedAlpha_ >= 0) SetAlpha(scriptedAlpha_);
     blocking_ = false;
 }
 

@@ -55,7 +55,8 @@ class CCharLayer : public CharacterPartHost {
     void ShowMain();
     void SetVisible(bool visible);
     bool IsVisible() const { return main_.visible; }
-    // Clamped to 0..256; 256 is kept as such and shown as 255. False without a picture.
+    // Clamped to 0..256; 256 is kept as such and shown as 255. A value the picture already
+    // shows changes nothing. False without a picture.
     virtual bool SetAlpha(i32 alpha);
     i32 GetAlpha() const;
     void SetOrder(i32 priority);
@@ -75,7 +76,8 @@ class CCharLayer : public CharacterPartHost {
     i32 GetY() const { return y_; }
     void SetX(i32 x) { x_ = x; }
     void SetY(i32 y) { y_ = y; }
-    // Redraws the picture (and overlay) scaled to w x h; false when either is below 1.
+    // Redraws the picture (and overlay) scaled to w x h where it stands, its top-left corner
+    // kept; false when either is below 1.
     [[nodiscard]] bool Resize(i32 w, i32 h);
     // Adds the records that show (visible, composited, not clear, not excluded) under their
     // priorities; how many.

@@ -116,9 +116,21 @@ void CCharLayerManager::EraseWithChildren(i32 key) {
     for (const i32 k : doomed) Erase(k);
 }
 
+void CCharLayerManager::MakeRoom(i32 id) {
+    // The id 0 (also what an "@" id reads as) makes room by clearing the whole stage.
+    if (Key(id) == 0)
+        ClearCharLayers(0, 0, false);
+    else
+        EraseWithChildren(Key(id));
+}
+
 CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
+    MakeRoom(id);
+    return AddCharLayer(id);
+}
+
+CCharLayer* CCharLayerManager::AddCharLayer(i32 id) {
     const i32 key = Key(id);
-    EraseWithChildren(key);
     auto layer = std::make_unique<CCharLayer>(key, compositor_);
     Adopt(*layer);
     for (LayerEntry* record : {&layer->Main(), &layer->Overlay()}) {
@@ -166,11 +178,7 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
 }
 
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
-    // The id 0 (also what an "@" id reads as) makes room by clearing the whole stage.
-    if (Key(id) == 0)
-        ClearCharLayers(0, 0, false);
-    else
-        EraseWithChildren(Key(id));
+    MakeRoom(id);
     Store(id, std::move(layer));
 }
 
@@ -357,8 +365,10 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
             std::fprintf(stderr, "char: state line of %d skipped\n", key);
             continue;
         }
-        // The layer's availability comes from the sign of the key it was saved under.
-        CCharLayer* layer = CreateCharLayer(key);
+        // The layer's availability comes from the sign of the key it was saved under. As for a
+        // motion picture, a layer under the key 0 does not clear the ones restored before it.
+        EraseWithChildren(Key(key));
+        CCharLayer* layer = AddCharLayer(key);
         if (!layer->RestoreState(line.substr(2), true)) {
             std::fprintf(stderr, "char: state line of %d refused\n", key);
             Erase(Key(key));

@@ -31,6 +31,8 @@ bool FrameSequence::Start(bool on, const std::string& name, i32 count, i32 rate,
     frame_ = 1, count_ = count, rate_ = rate, extra_ = extra;
     period_ = carried_ = 0.0;
     time_ = nowTicks;
+    // A count below 1 starts nothing: each step takes the frame modulo the count, and a rate
+    // below 1 gives no period to step by.
     if (!on || name.empty() || count < 1 || rate < 1) return false;
     const FrameName split = SplitFrameName(name);
     if (split.number < 0) return false;

@@ -370,6 +370,21 @@ TEST_F(EngineCharLayerTest, PendingSubCommandsLandBeforeTheNextCharStatement) {
     EXPECT_TRUE(Near(CharColour(Compose(), 300), kGrey)) << std::hex << CharColour(screen, 300);
 }
 
+// A replacement for the id -1 (layer 1, as every sub-command reads it) takes the place of
+// layer 1 alone: the layers beside it stay.
+TEST_F(EngineCharLayerTest, AReplacementUnderIdMinusOneLeavesTheOthers) {
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 1 mira.png\n.char pos 1 300 300\n"
+                ".char load 3 tove.png\n.char pos 3 600 300\n"
+                ".message 1 * * Soon.\\x{load,0,-1,grey.png}\n.message 2 * * Now.\n");
+    Start("test.sc");
+    ReachMessage("Soon.");
+    NextMessage("Now.");
+    EXPECT_TRUE(Near(CharColour(Compose(), 300), kGrey)) << std::hex << CharColour(screen, 300);
+    EXPECT_TRUE(Near(CharColour(screen, 600), kTove)) << std::hex << CharColour(screen, 600);
+    EXPECT_EQ(engine->GetCharLayerManager()->Count(), 2u);
+}
+
 // A character fading in over another one is composed over the stage behind both: where the
 // newcomer's picture is clear, the one it replaces fades out with it instead of staying whole
 // until the end.

@@ -14,6 +14,7 @@
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/CCharLayerManager.h"
+#include "stage/chars/CharStateLine.h"
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "tests/script/CharacterFixtures.h"
@@ -177,6 +178,77 @@ TEST_F(EngineCharLifetimeTest, AHeldOutLayerMadeAvailableOutlastsEveryClear) {
     EXPECT_TRUE(Near(At(600, Spots::kBodyY), kTove)) << std::hex << At(600, Spots::kBodyY);
 }
 
+// The rows of a stage clear, each also through a save and a load between the messages: a kept
+// character stands on with the next stage once, its keep spent; the clear after that takes it;
+// a character loaded held out stays out of the picture until "available" or the next stage
+// brings it in. The macros build on that: "@stage" keeps what stands and brings in what "@load"
+// prepared.
+struct ClearRowCase {
+    const char* label;
+    const char* script;  // Tove at x 600 with message One and message Two
+    i32 id;              // hers
+    u32 atOne, atTwo;
+};
+
+using StageClearRowTest = CaseTest<ClearRowCase>;
+
+TEST_P(StageClearRowTest, EachRowHoldsThroughASave) {
+    const auto& [c, reload] = GetParam();
+    archive.Add("test.sc", c.script);
+    Start("test.sc");
+    ReachMessage("One.");
+    EXPECT_TRUE(Near(At(600, Spots::kBodyY), c.atOne)) << std::hex << At(600, Spots::kBodyY);
+    if (reload) SaveAndLoad("One.");
+    NextMessage("Two.");
+    EXPECT_TRUE(Near(At(600, Spots::kBodyY), c.atTwo)) << std::hex << At(600, Spots::kBodyY);
+    const CCharLayer* tove = Chars().FindById(c.id);
+    ASSERT_EQ(tove != nullptr, c.atTwo == kTove);
+    if (tove) {
+        EXPECT_FALSE(tove->GetKeep()) << "a clear spends the keep";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, StageClearRowTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ClearRowCase{"KeptStandsOnWithTheNextStage",
+                         ".stage sea.png * 0 0\n.char load 3 tove.png\n.char pos 3 600 300\n"
+                         ".char keep 3\n.message 1 * * One.\n.stage dock.png * 0 0\n"
+                         ".message 2 * * Two.\n",
+                         3, kTove, kTove},
+            ClearRowCase{"TheNextClearTakesTheKeptOne",
+                         ".stage sea.png * 0 0\n.char load 3 tove.png\n.char pos 3 600 300\n"
+                         ".char keep 3\n.stage dock.png * 0 0\n.message 1 * * One.\n"
+                         ".stage sea.png * 0 0\n.message 2 * * Two.\n",
+                         3, kTove, kSea},
+            ClearRowCase{"HeldOutUntilAvailable",
+                         ".stage sea.png * 0 0\n.char load -3 tove.png\n.char pos -3 600 300\n"
+                         ".message 1 * * One.\n.char available 3\n.message 2 * * Two.\n",
+                         3, kSea, kTove},
+            ClearRowCase{"MacroCharacterStandsThroughEveryStage",
+                         "@define tove 100 600 300\n@load tove tove.png\n"
+                         "@stage sea.png * 0 0\n.message 1 * * One.\n"
+                         "@stage dock.png * 0 0\n.message 2 * * Two.\n",
+                         110, kTove, kTove}),
+        ::testing::Bool()),
+    Label<ClearRowCase>);
+
+// A motion picture is no character the stage clears: it stays, also when the game was saved
+// and loaded before the clear.
+TEST_F(EngineCharLifetimeTest, AMotionPictureStaysThroughAStageClear) {
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.animation load 3 gull\n.message 1 * * One.\n"
+                ".stage dock.png * 0 0\n.message 2 * * Two.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    SaveAndLoad("One.");
+    ASSERT_NE(Chars().FindMotion(3), nullptr);
+    NextMessage("Two.");
+    EXPECT_NE(Chars().FindMotion(3), nullptr);
+}
+
 // ---- what "order", "blendrate" and the moves show ----
 
 struct ShowCase {
@@ -283,6 +355,78 @@ TEST_F(EngineCharLifetimeTest, ALoadRecordsThePictureAsWritten) {
                                             "sub\\tove.png"};
     EXPECT_EQ(seenSet.Names(), expected);
     EXPECT_TRUE(seenSet.Contains("ev001.png")) << "the gallery's name of the stage picture";
+}
+
+// ---- a load under the id 0 ----
+
+struct LoadZeroCase {
+    const char* label;
+    const char* load;  // brings Tove in at x 600
+};
+
+using LoadZeroTest = CaseTest<LoadZeroCase>;
+
+// The id 0 (also what an "@" name no macro defines reads as) makes room for its layer by
+// clearing every layer: Tove stands alone, Mira loaded before her under her own id is gone.
+TEST_P(LoadZeroTest, ALoadUnderTheIdZeroStandsAlone) {
+    const auto& [c, reload] = GetParam();
+    archive.Add("test.sc", std::string(".stage sea.png * 0 0\n.char load 1 mira.png\n"
+                                       ".char pos 1 300 300\n") +
+                               c.load + ".message 1 * * One.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    if (reload) SaveAndLoad("One.");
+    EXPECT_TRUE(Near(At(300, Spots::kBodyY), kSea)) << std::hex << At(300, Spots::kBodyY);
+    EXPECT_TRUE(Near(At(600, Spots::kBodyY), kTove)) << std::hex << At(600, Spots::kBodyY);
+    EXPECT_EQ(Chars().Count(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, LoadZeroTest,
+    ::testing::Combine(
+        ::testing::Values(LoadZeroCase{"IdZero", ".char load 0 tove.png\n.char pos 0 600 300\n"},
+                          LoadZeroCase{"UndefinedName",
+                                       ".char load @nobody tove.png\n.char pos @nobody 600 300\n"}),
+        ::testing::Bool()),
+    Label<LoadZeroCase>);
+
+// ---- what "size" and "blendrate" keep ----
+
+// A resized picture keeps its top-left corner where it was; it does not stand on its old
+// bottom centre.
+TEST_F(EngineCharLifetimeTest, ASizeKeepsThePicturesCorner) {
+    chars.reader.Put("wide.png", SolidPng(340, 246, kGrey));
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 1 wide.png\n.char pos 1 500 300\n"
+                ".char size 1 60 60\n.message 1 * * One.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    // Placed with its bottom centre at (500, 300), the picture's corner is at (330, 94).
+    EXPECT_EQ(Chars().FindById(1)->Main().position, (Point{330, 94}));
+    EXPECT_TRUE(Near(At(330 + 30, 94 + 30), kGrey)) << std::hex << At(330 + 30, 94 + 30);
+    EXPECT_TRUE(Near(At(500, kH - 300 - 30), kSea)) << std::hex << At(500, kH - 300 - 30);
+}
+
+// The alpha a state line holds ("C", a tab, then the fields).
+i32 SavedAlpha(const std::string& line) {
+    CharState state;
+    EXPECT_TRUE(ParseCharStateFields(line.substr(2), state)) << line;
+    return state.alpha;
+}
+
+// A 255 after a 256 shows what the picture shows already and changes nothing: the scripted 256
+// stays, in the record of the layer and in a save.
+TEST_F(EngineCharLifetimeTest, ABlendRateOf256StaysThroughA255) {
+    archive.Add("test.sc",
+                ".stage sea.png * 0 0\n.char load 3 tove.png\n.char pos 3 600 300\n"
+                ".char blendrate 3 255\n.char blendrate 3 256\n.char blendrate 3 255\n"
+                ".message 1 * * One.\n");
+    Start("test.sc");
+    ReachMessage("One.");
+    EXPECT_EQ(SavedAlpha(engine->GetContext()->charLayerLines.at(3)), 256);
+    SaveAndLoad("One.");
+    EXPECT_EQ(SavedAlpha(Chars().FindById(3)->GetStateLine()), 256);
+    EXPECT_TRUE(Near(At(600, Spots::kBodyY), kTove)) << std::hex << At(600, Spots::kBodyY);
 }
 
 // ---- the animated parts a definition brings ----

@@ -9,9 +9,11 @@
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/AlphaBlit.h"
+#include "graphics/pictures/ImageAdjust.h"
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/graphics/PictureFixtures.h"
+#include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
 
@@ -117,6 +119,31 @@ TEST_F(EngineStageTest, MissingPicturesLeaveAnEmptyStage) {
     ASSERT_NE(engine->GetStage(), nullptr);
     Compose();
     EXPECT_EQ(screen.GetPixel(300, 300) & 0xFFFFFF, 0u);
+}
+
+// A stand's colour option is taken as written: the adjustment holds the saturation to its
+// range itself, and a brightness of 150 lights the stand beyond what 100 does.
+TEST_F(EngineStageTest, AStandsColourOptionIsTakenAsWritten) {
+    constexpr u32 kDusk = 0xFF141E28u;
+    stands.reader.Put("dusk.png", chartest::SolidPng(200, 300, kDusk));
+    archive.Add("test.sc",
+                ".stage sky.png * 0 0 dusk.png:[0,0,150] 200 dusk.png:[0,0,100] 500 "
+                "dusk.png:[0,250,0] 800\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    const struct {
+        i32 x, saturation, brightness;
+    } places[] = {{200, 0, 150}, {500, 0, 100}, {800, 250, 0}};
+    for (const auto& stand : places) {
+        ImageSurface expected;
+        Load(expected, kArchiveSt, "dusk.png");
+        ASSERT_TRUE(AdjustSaturation(&expected, stand.saturation, stand.brightness));
+        // Drawn into the stage picture and that onto the frame: two blends, a step off each.
+        const u32 shown = Compose().GetPixel(stand.x, 400);
+        EXPECT_TRUE(chartest::Near(shown, expected.GetPixel(0, 0)))
+            << std::hex << shown << " where " << expected.GetPixel(0, 0) << " was expected, at "
+            << std::dec << stand.x;
+    }
 }
 
 // A bare ".goto" goes to the bare ".label": the stage between them is passed over, so the next
