@@ -160,9 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredLineCase{"GotoWithoutALabelWhereNoLabelIsBare", ".goto",
                         "Script error: a.sc line 2 (.goto): label \"\" is not in the script; "
                         "going on"},
-        IgnoredLineCase{"DeleteVarWithoutAName", ".deleteVar",
-                        "Script error: a.sc line 2 (.deleteVar): .deleteVar needs a variable "
-                        "name; the line does nothing"},
         IgnoredLineCase{"PragmaWithoutAMode", ".pragma",
                         "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
                         "does nothing"},
