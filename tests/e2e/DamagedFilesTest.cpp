@@ -18,6 +18,7 @@
 #include "shell/Application.h"
 #include "storystate/SavedGameFile.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
 #include "ui/SaveLoadMenu.h"
 
 namespace vosk {
@@ -396,6 +397,29 @@ TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
     EXPECT_TRUE(Contains(run.errors, "topmenu0over.png in \"sys.paz\": " + missing)) << run.errors;
     EXPECT_TRUE(Contains(game.ReadText("log.txt"), "\"sys.paz\": " + missing + "; what lies in it"))
         << game.ReadText("log.txt");
+}
+
+// A script folder packed with an empty script that sorts last: that entry starts where the
+// archive's data ends, and takes nothing from a further volume. The program starts without a
+// word about a volume, and the story's script runs.
+TEST(DamagedFilesTest, AnEmptyLastScriptNamesNoMissingVolume) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    const paz::EntryOptions options{.dataKey = keys.dataKeys[kScriptDataKey]};
+    const std::string text = ".message 1 * * The quay.\n.end\n";
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
+    writer.Add("yy.sc", {}, options);
+    ASSERT_TRUE(writer.Write(game / ArchiveKindName(kArchiveScr)));
+    const std::string shown = game / "shown";
+    std::string script = "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    script += "waitscene SceneGame\nwaitclick\ntouch " + shown + "\n" + kExitAtOnce;
+    const RunResult run = RunProgram(game, script, "empty-last");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(shown)) << "the script's line stood";
+    EXPECT_FALSE(Contains(run.errors, "is missing")) << run.errors;
+    EXPECT_FALSE(Contains(game.ReadText("log.txt"), "is missing")) << game.ReadText("log.txt");
 }
 
 // The button menu's backgrounds damaged in a patch of "sys": pointed at, the menu still opens in
