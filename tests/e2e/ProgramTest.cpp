@@ -466,7 +466,7 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
           "ends here",
           "Script error: test.sc line 7 (.pragma): .pragma needs a mode; the line does nothing",
           "Script error: test.sc line 8 (#include): #include missing.sc: the script cannot be "
-          "opened; the line does nothing",
+          "opened in \"scr.paz\": not listed; the line does nothing",
           "Script error: test.sc line 9 (#include): #include test.sc: include loop test.sc -> "
           "test.sc; the line does nothing"}) {
         EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;
