@@ -140,17 +140,18 @@ void ZArchiveFileReader3::OpenVolumes(const std::string& fileName, u32 number) {
 }
 
 // The scan for volumes stops at the first name that does not open, so that one is missing
-// when the data runs on past the last file found. The sign is an entry that starts exactly where
-// that file ends: the files are whole up to it (an entry never straddles two volumes). A file
-// that breaks off inside an entry is cut short instead, and no volume is named.
+// when the data runs on past the last file found. The sign is an entry with bytes that starts
+// exactly where that file ends: the files are whole up to it (an entry never straddles two
+// volumes). An empty entry packed last starts there too, but needs no further file. A file that
+// breaks off inside an entry is cut short instead, and no volume is named.
 std::string ZArchiveFileReader3::MissingVolume(
     const std::vector<std::pair<std::string, PazEntry>>& entries) const {
     const VolumeList& volumes = archives_[0];
     const size_t letters = volumes.size() - 1;
     if (letters >= 26) return {};
     const u64 end = volumes.back().start + volumes.back().size;
-    const bool runsOn = std::any_of(entries.begin(), entries.end(), [end](const auto& entry) {
-        return entry.second.offset == end;
+    const bool runsOn = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        return entry.second.offset == end && Extent(entry.second) != 0;
     });
     return runsOn ? volumes.front().name + static_cast<char>('A' + letters) : std::string();
 }
@@ -166,10 +167,20 @@ bool ZArchiveFileReader3::CloseSources() {
     return true;
 }
 
-const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, u64 offset) const {
+u64 ZArchiveFileReader3::Extent(const PazEntry& e) const {
+    const bool whole = entryKeys_[KeySlot(e.archive)] != nullptr;
+    return (whole || e.mode == 1) ? e.storedLength : e.size;
+}
+
+// An empty entry may start where a file ends (packed last, nothing follows it): it lies in
+// that file.
+const ZArchiveFileReader3::Volume* ZArchiveFileReader3::FindVolume(i32 archive, u64 offset,
+                                                                   u64 extent) const {
     if (archive < 0 || archive > 9) return nullptr;
     for (const Volume& v : archives_[archive]) {
-        if (offset >= v.start && offset - v.start < v.size) return &v;
+        if (offset < v.start) continue;
+        const u64 at = offset - v.start;
+        if (at < v.size || (extent == 0 && at == v.size)) return &v;
     }
     return nullptr;
 }
@@ -201,10 +212,10 @@ bool ZArchiveFileReader3::OpenEntry(const char* name) {
     const BlowfishEncryptionKey* wholeKey = entryKeys_[KeySlot(e.archive)];
     const MemBlock* table = byteTables_[e.archive].get();
     // Bytes the entry occupies in its volume; an index pointing past the data is refused here.
-    const u64 extent = (wholeKey || e.mode == 1) ? e.storedLength : e.size;
+    const u64 extent = Extent(e);
     const VolumeList& volumes = archives_[e.archive];
     if (volumes.empty()) return Fail(BaseFileName(), "its archive is not open");
-    const Volume* volume = FindVolume(e.archive, e.offset);
+    const Volume* volume = FindVolume(e.archive, e.offset, extent);
     if (extent == 0 && !volume) volume = &volumes.front();
     if (!volume && e.archive == 0 && !missingVolume_.empty())
         return Fail(BaseFileName(), "volume " + missingVolume_ + " is missing");

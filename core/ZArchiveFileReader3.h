@@ -95,7 +95,10 @@ class ZArchiveFileReader3 : public FileReader {
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
     std::string MissingVolume(const std::vector<std::pair<std::string, PazEntry>>& entries) const;
-    const Volume* FindVolume(i32 archive, u64 offset) const;
+    // Bytes the entry occupies in its archive's files.
+    u64 Extent(const PazEntry& e) const;
+    // The volume of the archive in which `offset` lies, or null; an empty entry's may be the end.
+    const Volume* FindVolume(i32 archive, u64 offset, u64 extent) const;
     // The base archive's file name, where an entry that is not listed was looked for.
     std::string BaseFileName() const;
     bool FailCutShort(const Volume& volume, u64 offset, u64 needed);

@@ -142,6 +142,14 @@ int ZInflator::Fail() {
     return -1;
 }
 
+// The bytes inflated before damage are good (a seen-pictures file holds the player's progress,
+// and the next save of it writes only what was read): they are handed out, and the next call
+// tells the failure.
+int ZInflator::FailAfter(u32 produced) {
+    (void)Fail();
+    return produced > 0 ? static_cast<int>(produced) : -1;
+}
+
 bool ZInflator::Refill() {
     const i32 got = file_.Read(buffer_->pointer, buffer_->size);
     if (got <= 0) return false;
@@ -160,6 +168,10 @@ int ZInflator::Inflate(void* destination, u32 count) {
     while (stream_.avail_out == count && count != 0) {
         if (stream_.avail_in == 0 && !Refill()) {
             // A file of the header word alone holds an empty stream; anything else is cut short.
+            // The end of the file counts only once the data read so far inflates to nothing
+            // more, so a cut file gives every byte before the cut. Asking zlib to finish the
+            // stream at the end of the file instead would fail that call and drop what it
+            // inflated last: names of pictures the player has already seen.
             if (stream_.total_in != 0) return Fail();
             ended_ = true;
             break;
@@ -169,7 +181,7 @@ int ZInflator::Inflate(void* destination, u32 count) {
             ended_ = true;
             break;
         }
-        if (result != Z_OK) return Fail();
+        if (result != Z_OK) return FailAfter(count - stream_.avail_out);
     }
     return static_cast<int>(count - stream_.avail_out);
 }

@@ -55,10 +55,12 @@ class ZInflator : public zwrapper {
 
     void Init(u32 bufferSize);
     [[nodiscard]] bool Open(const std::string& name);
-    // Bytes produced, at least one unless the stream has ended; 0 at the end or on error.
+    // Bytes produced, at least one unless the stream has ended; 0 at the end or on error. The
+    // bytes inflated before damage come out first; the call after them gives 0.
     int Read(void* destination, u32 count);
     // Characters up to a NUL or line feed (not stored); returns the count including the
     // terminator, or -1 at the end or on error (a last unterminated line is left in `line`).
+    // Every whole line inflated before damage is handed out.
     int ReadLine(std::string& line);
     // False when the stream was damaged or the file ended before the stream did.
     [[nodiscard]] bool Close();
@@ -70,6 +72,8 @@ class ZInflator : public zwrapper {
     int Inflate(void* destination, u32 count);
     [[nodiscard]] bool Refill();
     int Fail();
+    // Fail, giving the `produced` bytes of the call that met the damage (-1 when none).
+    int FailAfter(u32 produced);
     void EndStream();
     [[nodiscard]] bool FillLineBlock();
     u32 TakeFromLineBlock(void* destination, u32 count);

@@ -274,7 +274,10 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     GetSystemVariables().SetListener(&app.variableListener);
     GetGameVariables().SetListener(&app.variableListener);
     StartTickClock();
-    if (!InitSaveFolder()) WriteDebugLog("the save folder cannot be written: saves will fail\n");
+    // The save folder's own test below fails the same way and ends the program with its box.
+    if (!InitSaveFolder())
+        WriteDebugLog("the save folder \"%s\" cannot be made or written: the program ends\n",
+                      App().folders.saveFolder.c_str());
     // Two copies with runtime folders of their own (two sessions, a sandbox) could still share
     // the save folder and overwrite each other's saves and settings: the save folder is locked
     // as well, before anything in it is read. A folder that cannot be locked is left to the

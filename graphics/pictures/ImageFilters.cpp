@@ -2,7 +2,7 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -130,14 +130,17 @@ void ApplyNega(PixelWalk& walk) {
 }  // namespace
 
 std::optional<double> ParseFilterNumber(std::string_view text) {
-    // strtod is what "%lf" reads with: hexadecimal numbers ("0x2", "0x1p1"), "inf" and "nan"
-    // included. Its own C locale keeps a decimal comma of the process locale out.
+    // "%lf" itself, not strtod: strtod takes the "0" of "0x" where "%lf" reads no number at all.
+    // The C locale is made the thread's own for the call, so a decimal comma of the process
+    // locale stays out.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
     if (cLocale == locale_t{}) return std::nullopt;
     const std::string terminated(text);
-    char* end = nullptr;
-    const double value = strtod_l(terminated.c_str(), &end, cLocale);
-    if (end == terminated.c_str()) return std::nullopt;
+    const locale_t previous = uselocale(cLocale);
+    double value = 0.0;
+    const int read = std::sscanf(terminated.c_str(), "%lf", &value);
+    uselocale(previous);
+    if (read != 1) return std::nullopt;
     return value;
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr char kBeginVariables[] = "<begin variables>\n";
 constexpr char kEndVariables[] = "\n<end variables>\n";
 constexpr char kBeginBacklog[] = "<<begin backlog>>";
-// The variable a load keeps from before it.
+// The variable a load keeps from before it when the save holds none.
 constexpr char kKeptVariable[] = "Game";
 
 // Erases the context variables when it goes out of scope, whatever path the save takes.
@@ -145,8 +145,9 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     std::string kept;
     const bool keep = gameStore_->Get(kKeptVariable, kept) == 0;
     gameStore_->Clear();
-    for (const auto& [name, value] : game.variables.Entries()) gameStore_->Set(name, value, true);
+    // The kept value goes in first, so a save that holds "Game" gives its own.
     if (keep) gameStore_->Set(kKeptVariable, kept, true);
+    for (const auto& [name, value] : game.variables.Entries()) gameStore_->Set(name, value, true);
     ReleaseSelectMenu();
     selectTargets_.clear();
     selectedIndex_ = -1;

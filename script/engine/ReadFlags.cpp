@@ -47,11 +47,13 @@ bool ReadFlags::Load() {
         if (n <= 0) break;
         got += static_cast<u32>(n);
     }
-    if (got < kReadFlagBytes) {
+    // A bitmap whose stream turns out damaged (its checksum too) is not trusted: a line marked
+    // read by mistake would be skipped unseen.
+    if (got < kReadFlagBytes || !inflator.Close()) {
         Clear();
         return false;
     }
-    return inflator.Close();
+    return true;
 }
 
 bool ReadFlags::Save() {

@@ -8,14 +8,14 @@ namespace vosk {
 
 bool CommandDeleteVar::Parse(const TokenList& tokens) {
     CommandBase::Parse(tokens);
-    if (tokens.empty()) ReportIgnoredLine(".deleteVar needs a variable name");
+    // A bare ".deleteVar" still runs: it deletes the empty name, which "*" writes elsewhere.
     if (!tokens.empty()) SetVariableName(tokens[0]);
     return true;
 }
 
 bool CommandDeleteVar::Execute() {
     ScriptEngine* engine = GetEngine();
-    if (!engine || GetTokens().empty()) return true;
+    if (!engine) return true;
     Scene* scene = engine->Env().currentScene ? engine->Env().currentScene() : nullptr;
     for (Variable* store : {engine->GetSystemStore(), engine->GetGameStore()}) {
         if (!store) continue;

@@ -23,8 +23,10 @@ bool CommandInclude::OnLoad(ScriptPool* pool) {
         ReportIgnoredLine("#include %s: include loop %s", fileName_.c_str(), ring.c_str());
         return false;
     }
-    if (pool->Open(fileName_, true)) return true;
-    ReportIgnoredLine("#include %s: the script cannot be opened", fileName_.c_str());
+    // The archive and the cause, as the reader found them: a volume to put back, a copy cut short.
+    std::string why;
+    if (pool->Open(fileName_, true, &why)) return true;
+    ReportIgnoredLine("#include %s: the script cannot be opened%s", fileName_.c_str(), why.c_str());
     return false;
 }
 

@@ -239,6 +239,33 @@ TEST(ZArchiveFileReader3, AMissingVolumeIsNamedAsTheCause) {
     }
 }
 
+// An empty entry packed last starts where the data ends, as an entry in a next volume would, but
+// it takes no bytes: no volume is missing, and the entry opens as an empty one.
+TEST(ZArchiveFileReader3, AnEmptyLastEntryIsNoSignOfAMissingVolume) {
+    for (const int kind : {kArchiveScr, kArchiveMov}) {
+        for (const u64 volumeSize : {u64{0}, u64{10000}}) {
+            SCOPED_TRACE(std::string(ArchiveKindName(kind)) + " " + std::to_string(volumeSize));
+            test::TempDir dir;
+            ArchiveLayout layout = paz::LayoutForKind(kind, 0, ArchiveKeys::Defaults());
+            layout.volumeSize = volumeSize;
+            PazWriter writer(layout);
+            for (u32 i = 0; i < 3; ++i) writer.Add("v" + std::to_string(i), Pattern(6000, i));
+            writer.Add("yy.sc", {});
+            ASSERT_TRUE(writer.Write(dir / "arc"));
+
+            KeyedReader keyed(kind);
+            ASSERT_TRUE(keyed.reader.Open((dir / "arc").c_str()));
+            EXPECT_EQ(keyed.reader.MissingVolumeName(), "");
+            for (u32 i = 0; i < 3; ++i) {
+                EXPECT_TRUE(keyed.reader.OpenEntry("v" + std::to_string(i))) << i;
+                EXPECT_EQ(ReadAll(keyed.reader, 1000), Pattern(6000, i)) << i;
+            }
+            EXPECT_TRUE(keyed.reader.OpenEntry("yy.sc")) << keyed.reader.LastFailure().cause;
+            EXPECT_TRUE(ReadAll(keyed.reader, 1000).empty());
+        }
+    }
+}
+
 TEST(ZArchiveFileReader3, ArchivesVolumesAndPatchesAreFoundRegardlessOfCase) {
     test::TempDir dir;
     ArchiveLayout layout = paz::LayoutForKind(kArchiveBg, 0, ArchiveKeys::Defaults());

@@ -70,28 +70,37 @@ TEST(ZlibStreams, EmptyBlocksInTheMiddleDoNotEndTheStream) {
     EXPECT_EQ(set.Count(), 1600u);
 }
 
+// A stream cut short or damaged inside is an error, and the bytes inflated before the cut or the
+// damage all come back: whole lines as names.
 TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
     const std::string text = Names(0, 3000);
+    const size_t headBlock = 20000;
+    const size_t afterHead = 4 + 2 + 5 + headBlock;  // word, zlib header, the head's block
     struct Case {
         const char* what;
-        std::function<size_t(size_t)> keep;  // bytes kept of a file of the given size
+        std::function<void(std::vector<u8>&)> damage;
+        size_t whole;  // bytes that come back at least
     };
     const Case cases[] = {
-        {"trailer missing", [](size_t size) { return size - 4; }},
-        {"trailer half there", [](size_t size) { return size - 2; }},
-        {"cut in the data", [](size_t size) { return size / 2; }},
-        {"only the zlib header", [](size_t) { return size_t{6}; }},
+        {"trailer missing", [](auto& b) { b.resize(b.size() - 4); }, text.size()},
+        {"trailer half there", [](auto& b) { b.resize(b.size() - 2); }, text.size()},
+        {"cut in the data", [](auto& b) { b.resize(b.size() / 2); }, 0},
+        {"only the zlib header", [](auto& b) { b.resize(6); }, 0},
+        {"checksum wrong", [](auto& b) { b.back() ^= 0x01; }, text.size()},
+        // Block type 3 does not exist.
+        {"block after the head damaged", [&](auto& b) { b[afterHead] = 0x06; }, headBlock},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
-        std::vector<u8> bytes = StoredStream(text.substr(0, 20000), 3, text.substr(20000));
-        bytes.resize(c.keep(bytes.size()));
+        std::vector<u8> bytes = StoredStream(text.substr(0, headBlock), 3, text.substr(headBlock));
+        c.damage(bytes);
         dir.Write("cut", bytes);
 
         ZInflator in;
         ASSERT_TRUE(in.Open(dir / "cut")) << c.what;
         const std::string back = ReadAll(in);
         EXPECT_TRUE(back == text.substr(0, back.size())) << c.what;
+        EXPECT_GE(back.size(), c.whole) << c.what;
         EXPECT_FALSE(in.Close()) << c.what;
 
         NameSet set;

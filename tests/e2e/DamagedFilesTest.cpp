@@ -18,6 +18,7 @@
 #include "shell/Application.h"
 #include "storystate/SavedGameFile.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
 #include "ui/SaveLoadMenu.h"
 
 namespace vosk {
@@ -48,6 +49,14 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// New game from the title; once its first line waits for a click, `marker` is made and the
+// program ends.
+std::string NewGameToTheFirstLine(const std::string& marker, int timeout) {
+    std::string script = "timeout " + std::to_string(timeout) + "\nwaitscene SceneMainMenu\n";
+    script += std::string(kNewGame) + "waitscene SceneGame\nwaitclick\ntouch " + marker + "\n";
+    return script + kExitAtOnce;
+}
+
 // A draw interval edited to the largest integer once held the opening transition for ever on
 // an almost black screen. It is brought into its range, and the log names the key and the value
 // as the file writes it, even one too large for 32 bits.
@@ -57,9 +66,7 @@ TEST(DamagedFilesTest, AHugeDrawIntervalStillLetsNewGameReachItsFirstLine) {
         ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
         WriteFile(game / "save/sysparams.txt", "transitionDrawInterval\t" + written + "\r\n");
         const std::string firstLine = game / "first-line";
-        std::string script = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
-        script += "waitscene SceneGame\nwaitclick\ntouch " + firstLine + "\n" + kExitAtOnce;
-        const RunResult run = RunProgram(game, script, "interval");
+        const RunResult run = RunProgram(game, NewGameToTheFirstLine(firstLine, 60), "interval");
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_TRUE(fs::exists(firstLine)) << "the first line stood whole";
         const std::string line =
@@ -396,6 +403,27 @@ TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
     EXPECT_TRUE(Contains(run.errors, "topmenu0over.png in \"sys.paz\": " + missing)) << run.errors;
     EXPECT_TRUE(Contains(game.ReadText("log.txt"), "\"sys.paz\": " + missing + "; what lies in it"))
         << game.ReadText("log.txt");
+}
+
+// A script folder packed with an empty script that sorts last: that entry starts where the
+// archive's data ends, and takes nothing from a further volume. The program starts without a
+// word about a volume, and the story's script runs.
+TEST(DamagedFilesTest, AnEmptyLastScriptNamesNoMissingVolume) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    const paz::EntryOptions options{.dataKey = keys.dataKeys[kScriptDataKey]};
+    const std::string text = ".message 1 * * The quay.\n.end\n";
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()), options);
+    writer.Add("yy.sc", {}, options);
+    ASSERT_TRUE(writer.Write(game / ArchiveKindName(kArchiveScr)));
+    const std::string shown = game / "shown";
+    const RunResult run = RunProgram(game, NewGameToTheFirstLine(shown, 50), "empty-last");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(shown)) << "the script's line stood";
+    EXPECT_FALSE(Contains(run.errors, "is missing")) << run.errors;
+    EXPECT_FALSE(Contains(game.ReadText("log.txt"), "is missing")) << game.ReadText("log.txt");
 }
 
 // The button menu's backgrounds damaged in a patch of "sys": pointed at, the menu still opens in

@@ -168,6 +168,12 @@ TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
               std::string::npos)
         << run.errors;
     EXPECT_FALSE(game.Exists("save"));
+    // The log says what happens: the program ends, it does not play on with failing saves.
+    const std::string log = game.ReadText("log.txt");
+    const std::string folder = game / "home/Documents/orvane/vosk (English edition)/";
+    const std::string line =
+        "the save folder \"" + folder + "\" cannot be made or written: the program ends";
+    EXPECT_EQ(Count(log, line), 1u) << log;
 }
 
 // "log.txt" lies beside the program whatever folder it was started from, and the first line of
@@ -180,7 +186,7 @@ TEST_F(ProgramTest, TheLogLiesBesideTheProgramAndEachRunStartsItAfresh) {
     std::ofstream(game / "log.txt") << "a line of an earlier run\n";
     test::RunOptions options;
     options.workingFolder = game / "elsewhere";
-    const std::string line = "the save folder cannot be written";
+    const std::string line = "cannot be made or written: the program ends";
     for (const char* tag : {"first", "second"}) {
         const RunResult run = RunProgram(game, "timeout 50\n", tag, options);
         EXPECT_EQ(run.exitCode, 0) << tag << "\n" << run.errors;
@@ -466,7 +472,7 @@ TEST_F(ProgramTest, ScriptErrorsNameFileAndLineOnStandardErrorAndInTheLog) {
           "ends here",
           "Script error: test.sc line 7 (.pragma): .pragma needs a mode; the line does nothing",
           "Script error: test.sc line 8 (#include): #include missing.sc: the script cannot be "
-          "opened; the line does nothing",
+          "opened in \"scr.paz\": not listed; the line does nothing",
           "Script error: test.sc line 9 (#include): #include test.sc: include loop test.sc -> "
           "test.sc; the line does nothing"}) {
         EXPECT_EQ(Count(run.errors, line), 1u) << line << "\n" << run.errors;

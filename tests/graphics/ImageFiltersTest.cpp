@@ -100,7 +100,10 @@ TEST(ImageFilters, NumbersReadTheSameInAnyLocale) {
     EXPECT_EQ(ParseFilterNumber("0x2"), 2.0);
     EXPECT_EQ(ParseFilterNumber("0x1p1"), 2.0);
     EXPECT_EQ(ParseFilterNumber(" -0X1.8"), -1.5);
-    EXPECT_EQ(ParseFilterNumber("0xg"), 0.0);
+    // "0x" is where a hexadecimal number would begin: without a digit after it there is none.
+    EXPECT_FALSE(ParseFilterNumber("0x"));
+    EXPECT_FALSE(ParseFilterNumber("0xg"));
+    EXPECT_FALSE(ParseFilterNumber("-0X"));
     std::setlocale(LC_NUMERIC, restore.c_str());
 }
 
@@ -161,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"[gamma=x]p", kRow3, kRow3.pixels},
         FilterCase{"[gamma=0x2]p", Picture{1, 1, {0xFF808080}}, {0xFFB4B4B4}},
         FilterCase{"[gamma=0x1p1]p", Picture{1, 1, {0xFF808080}}, {0xFFB4B4B4}},
+        FilterCase{"[gamma=0x]p", Picture{1, 1, {0xFF808080}}, {0xFF808080}},
+        FilterCase{"[gamma=0xg]p", Picture{1, 1, {0xFF808080}}, {0xFF808080}},
         FilterCase{"[hflip]p", kRow3, {0xFF000003, 0xFF000002, 0xFF000001}},
         FilterCase{"[vflip]p", kColumn3, {0x03, 0x02, 0x01}},
         FilterCase{"[vflip][hflip]p", kRow3, {0xFF000003, 0xFF000002, 0xFF000001}},

@@ -3,10 +3,16 @@
 // ".char load" shows.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <ostream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "graphics/pictures/PictureArchives.h"
 #include "stage/chars/CCharLayer.h"
+#include "storystate/SavedGameFile.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/stage/StageTestSupport.h"
@@ -55,6 +61,95 @@ INSTANTIATE_TEST_SUITE_P(
         SeenCase{"CharacterPicture", ".char load 1 mira.png\n", {"mira.png"}},
         SeenCase{"MissingCharacterPicture", ".char load 1 none.png\n", {}}),
     [](const ::testing::TestParamInfo<SeenCase>& info) { return std::string(info.param.label); });
+
+// "cgv.dat" as the program writes it (a zero word, then one zlib stream of the names, each ended
+// by a line feed), with the stream damaged. `head` comes whole; the damage follows it.
+enum class Damage { kChecksum, kBlockAfterHead };
+
+std::vector<u8> DamagedSeenFile(const std::string& head, const std::string& tail, Damage damage) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+    std::vector<u8> out(4 + 2 * (head.size() + tail.size()) + 64, 0);
+    z.next_out = out.data() + 4;
+    z.avail_out = static_cast<uInt>(out.size() - 4);
+    const auto feed = [&](const std::string& text, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        z.avail_in = static_cast<uInt>(text.size());
+        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    };
+    feed(head, Z_FULL_FLUSH);  // byte-aligned: the next block header starts a byte
+    const size_t nextBlock = out.size() - z.avail_out;
+    feed(tail, Z_FINISH);
+    out.erase(out.end() - z.avail_out, out.end());
+    deflateEnd(&z);
+    if (damage == Damage::kChecksum) out.back() ^= 0x55;
+    if (damage == Damage::kBlockAfterHead) out[nextBlock] = 0x06;  // block type 3 does not exist
+    return out;
+}
+
+std::string NamesText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    return text;
+}
+
+struct DamagedFileCase {
+    const char* label;
+    std::vector<std::string> before;  // the names before the damage
+    std::vector<std::string> after;   // the names after it
+    Damage damage;
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class EngineSeenFileTest : public test::EngineFixture,
+                           public ::testing::WithParamInterface<DamagedFileCase> {
+  protected:
+    EngineSeenFileTest() {
+        adjustEnvironment = [this](EngineEnvironment& env) {
+            env.saveSeenPictures = [this] { EXPECT_TRUE(seenSet.Save()); };
+        };
+        seenSet.SetFileName(path);
+        seenSet.SetSaveOnExit(false);
+    }
+    const std::string path = settingsFolder / "cgv.dat";
+};
+
+// A damaged "cgv.dat" gives the names inflated before the damage; the next save of the set keeps
+// them beside the picture the story shows, so the gallery loses nothing it had.
+TEST_P(EngineSeenFileTest, ADamagedFileKeepsTheNamesBeforeTheDamage) {
+    const DamagedFileCase& c = GetParam();
+    settingsFolder.Write("cgv.dat",
+                         DamagedSeenFile(NamesText(c.before), NamesText(c.after), c.damage));
+    EXPECT_FALSE(seenSet.Load()) << "the damage is told";
+    archive.Add("test.sc", ".stage * field.png 0 0\n.message 1 * * Hello.\n");
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_TRUE(engine->SaveGame(settingsFolder / "s.sav", kSaveTag, "", -1));
+
+    NameSet saved;
+    saved.SetFileName(path);
+    saved.SetSaveOnExit(false);
+    EXPECT_TRUE(saved.Load());
+    std::set<std::string> expected(c.before.begin(), c.before.end());
+    expected.insert("field.png");
+    EXPECT_EQ(saved.Names(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, EngineSeenFileTest,
+                         ::testing::Values(
+                             DamagedFileCase{
+                                 "Checksum", {"a.png", "b.png", "c.png"}, {}, Damage::kChecksum},
+                             DamagedFileCase{"MidStream",
+                                             {"n1.png", "n2.png", "n3.png", "n4.png", "n5.png",
+                                              "n6.png", "n7.png", "n8.png", "n9.png"},
+                                             {"x.png", "y.png"},
+                                             Damage::kBlockAfterHead}),
+                         [](const ::testing::TestParamInfo<DamagedFileCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace
 }  // namespace vosk

@@ -164,5 +164,29 @@ TEST_F(EngineStageTest, ABareGotoPassesOverToTheBareLabel) {
     EXPECT_TRUE(test::PixelNear(Compose().GetPixel(300, 100), test::PatternPixel(300, 100, 1)));
 }
 
+// A filter's number is read as "%lf" reads it: "0x" and "0xg" hold none, so the grey stays as
+// loaded, while a whole hexadecimal number works as a decimal one does.
+TEST_F(EngineStageTest, AFilterNumberIsReadAsTheCLibraryReadsIt) {
+    backgrounds.reader.Put("grey.png",
+                           picturetest::EncodeRgbaPng(kW, kH, [](u32, u32) { return 0xFF808080u; }));
+    const struct {
+        const char* picture;
+        u32 shown;
+    } cases[] = {{"[gamma=0x]grey.png", 0xFF808080u},
+                 {"[gamma=0xg]grey.png", 0xFF808080u},
+                 {"[gamma=0x2]grey.png", 0xFFB4B4B4u},
+                 {"[gamma=2]grey.png", 0xFFB4B4B4u}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        archive.Add("c" + std::to_string(i) + ".sc",
+                    std::string(".stage ") + cases[i].picture + " * 0 0\n.message 1 * * shown\n");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].picture);
+        Start("c" + std::to_string(i) + ".sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        EXPECT_TRUE(test::PixelNear(Compose().GetPixel(300, 100), cases[i].shown));
+        engine.reset();
+    }
+}
+
 }  // namespace
 }  // namespace vosk

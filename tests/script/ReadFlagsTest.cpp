@@ -145,9 +145,12 @@ TEST_F(ReadFlagsFile, DamagedOrShortFilesLoadAllClear) {
     std::vector<u8> good = tbr(full);
     std::vector<u8> badHeader = good;
     badHeader[0] = 1;
+    std::vector<u8> badChecksum = good;
+    badChecksum.back() ^= 0x01;
     const std::vector<std::pair<const char*, std::vector<u8>>> files = {
         {"short stream", tbr(std::vector<u8>(kReadFlagBytes - 1, 0xFF))},
         {"bad header", badHeader},
+        {"bad checksum", badChecksum},
         {"truncated", std::vector<u8>(good.begin(), good.begin() + good.size() / 2)},
         {"garbage", {0, 0, 0, 0, 1, 2, 3, 4, 5}},
         {"empty", {}},

@@ -129,10 +129,34 @@ TEST_F(SavedGameEngineTest, HandMadeSaveLoadsItsScriptVariablesAndBacklog) {
     game.Get("keyA", value);
     EXPECT_EQ(value, "valueA");
     game.Get("Game", value);
-    EXPECT_EQ(value, "kept") << "the variable Game survives a load";
+    EXPECT_EQ(value, "from-save") << "the saved Game replaces the one before the load";
     EXPECT_EQ(engine->GetBacklog().GetCount(), 1);
     ASSERT_TRUE(RunUntil(kStateClick));
     EXPECT_EQ(engine->GetMessageText(), "Further.");
+}
+
+// "Game" is the one variable a load does not empty: a save that holds it gives its own value,
+// one without it leaves the value from before the load, while every other variable goes.
+TEST_F(SavedGameEngineTest, GameComesFromTheSaveOrStaysFromBeforeTheLoad) {
+    const struct {
+        const char* saved;  // the save's own variable lines
+        Variable::Map after;
+    } cases[] = {
+        {"Game\t1\n", {{"Game", "1"}}},
+        {"other\t3\n", {{"Game", "2"}, {"other", "3"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        folder.Write("g.sav", test::HandMadeSave(kSaveTag, "", 0,
+                                                 std::string("<begin variables>\n") + c.saved +
+                                                     "!script_Filename\ta.sc\n!script_ID\t2\n"
+                                                     "<end variables>\n"));
+        game.Clear();
+        game.Set("Game", "2");
+        game.Set("before", "gone");
+        ASSERT_TRUE(engine->RestoreFromSave(Path("g.sav"), kSaveTag)) << engine->GetSaveError();
+        EXPECT_EQ(game.Entries(), c.after);
+    }
 }
 
 TEST_F(SavedGameEngineTest, UnknownMessageIdResumesAtTheFirstStatement) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small "scr" archive written by a test: scripts are added as text, packed the way the game
 // packs them (RC4-wrapped under the script key) and read back through a keyed archive reader.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class ScriptArchive {
     FileReader* Open() {
         std::string error;
         if (!writer_.Write(dir_ / "scr", &error)) return nullptr;
+        if (damage) damage(dir_ / "scr.paz");
         indexKey_.SetKey(keys_.indexKeys[ArchiveKeyRow(kArchiveScr)].data(), kArchiveKeyLength);
         entryKey_.SetKey(keys_.entryKeys[ArchiveKeyRow(kArchiveScr)].data(), kArchiveKeyLength);
         reader_.SetIndexKey(&indexKey_);
@@ -53,6 +55,9 @@ class ScriptArchive {
         return dir_ / "save/";
     }
     const TempDir& Dir() const { return dir_; }
+
+    // Run on the written "scr.paz" before it is opened: a player's disk may hold it damaged.
+    std::function<void(const std::string& path)> damage;
 
   private:
     TempDir dir_;

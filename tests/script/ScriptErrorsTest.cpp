@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"AnIncludedFileNamesItself", "#include b.sc\n.message 1 * * One.\n.chain\n",
                   ".set x\n\n.wait 1\n#include nowhere.sc\n",
                   "Script error: b.sc line 4 (#include): #include nowhere.sc: the script cannot "
-                  "be opened; the line does nothing"},
+                  "be opened in \"scr.paz\": not listed; the line does nothing"},
         ErrorCase{"TheIncludingFileCountsOnAfterTheInclude",
                   "#include b.sc\n.message 1 * * One.\n.chain\n", ".wait 1\n",
                   "Script error: a.sc line 3 (.chain): .chain needs a script name; the script "
@@ -108,8 +109,42 @@ TEST_F(ScriptErrorsTest, AChainedScriptsErrorsGoToTheLogWithoutABox) {
     Start("a.sc");
     RunToTheEnd();
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(Logged("Script error: b.sc line 2 (#include): #include c.sc: the script cannot be "
-                       "opened; the line does nothing"));
+    EXPECT_TRUE(
+        Logged("Script error: b.sc line 2 (#include): #include c.sc: the script cannot be "
+               "opened in \"scr.paz\": not listed; the line does nothing"));
+}
+
+// An included script that cannot be read is told as every damaged entry is: the archive and the
+// cause, here a copy of "scr.paz" that broke off where the included script begins (its data would
+// run on into a volume) or inside it.
+TEST_F(ScriptErrorsTest, AnIncludeOfADamagedScriptNamesTheArchiveAndTheCause) {
+    const std::string included = ".message 2 * * Included.\n";
+    const u64 stored = (included.size() + 7) / 8 * 8;  // the entry is enciphered in whole blocks
+    archive.Add("a.sc", ".message 1 * * One.\n#include b.sc\n.end\n");
+    archive.Add("b.sc", included);  // last: its data ends the archive
+    for (const u64 cut : {stored, u64{3}}) {
+        u64 size = 0;
+        archive.damage = [&](const std::string& path) {
+            size = std::filesystem::file_size(path);
+            std::filesystem::resize_file(path, size - cut);
+        };
+        logged.clear();
+        Start("a.sc");
+        RunToTheEnd();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        const std::string cause = cut == stored
+                                      ? "volume scr.pazA is missing"
+                                      : "data cut short: needs " + std::to_string(stored) +
+                                            " bytes at offset " + std::to_string(size - stored) +
+                                            ", the file has " + std::to_string(size - cut);
+        const std::string line =
+            "Script error: a.sc line 2 (#include): #include b.sc: the script "
+            "cannot be opened in \"scr.paz\": " +
+            cause + "; the line does nothing";
+        EXPECT_TRUE(Logged(line)) << line << "\n"
+                                  << (logged.empty() ? "nothing logged" : logged.front());
+        engine.reset();
+    }
 }
 
 // A line whose words fit no form of its statement, or an include that fails: it changes nothing,
@@ -160,9 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredLineCase{"GotoWithoutALabelWhereNoLabelIsBare", ".goto",
                         "Script error: a.sc line 2 (.goto): label \"\" is not in the script; "
                         "going on"},
-        IgnoredLineCase{"DeleteVarWithoutAName", ".deleteVar",
-                        "Script error: a.sc line 2 (.deleteVar): .deleteVar needs a variable "
-                        "name; the line does nothing"},
         IgnoredLineCase{"PragmaWithoutAMode", ".pragma",
                         "Script error: a.sc line 2 (.pragma): .pragma needs a mode; the line "
                         "does nothing"},
@@ -171,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "does nothing"},
         IgnoredLineCase{"IncludeOfAMissingScript", "#include missing.sc",
                         "Script error: a.sc line 2 (#include): #include missing.sc: the script "
-                        "cannot be opened; the line does nothing"},
+                        "cannot be opened in \"scr.paz\": not listed; the line does nothing"},
         IgnoredLineCase{"IncludeLoop", "#include a.sc",
                         "Script error: a.sc line 2 (#include): #include a.sc: include loop a.sc "
                         "-> a.sc; the line does nothing"}),

@@ -175,6 +175,10 @@ constexpr StatementCase kFlowCases[] = {
     {"DeleteVarRemovesFromBoth", ".deleteVar x\n", "x=1 y=2", "x=3", "y=2", "", "end",
      kStateTyping},
     {"DeleteVarOfNothing", ".deleteVar nothing\n", "y=2", "", "y=2", "", "end", kStateTyping},
+    // A bare ".deleteVar" names the empty name, which "*" stands for in the other statements.
+    {"BareDeleteVarRemovesTheEmptyName",
+     ".set * = 5\n.deleteVar\n.if * == 5 kept\n.message 1 * * gone\n.label kept\n", "y=2", "=6",
+     "y=2", "", "gone", kStateTyping},
     {"ExecRunsNothing", ".exec rm -rf /\n", "", "", "", "", "end", kStateTyping},
     {"DebugAndCommentGoOn", ".debug here\n; a comment\n", "", "", "", "", "end", kStateTyping},
     {"EndStopsTheScript", ".end\n", "", "", "", "", "", kStateRun},
@@ -293,13 +297,13 @@ TEST_F(StatementTest, DeletionIsSavedAndTheSceneToldOncePerStore) {
         }
     } listening;
     scene = &listening;
-    archive.Add("d.sc", ".deleteVar gone\n.deleteVar x\n.message 1 * * after\n");
+    archive.Add("d.sc", ".deleteVar gone\n.deleteVar x\n.deleteVar\n.message 1 * * after\n");
     game.Set("x", "1", false);
     game.SetKeptInFile(false);
     Start("d.sc");
     game.SaveFile();  // clears the changed mark of the set-up
     RunToAWait();
-    EXPECT_EQ(listening.removed, (std::vector<std::string>{"gone", "gone", "x", "x"}));
+    EXPECT_EQ(listening.removed, (std::vector<std::string>{"gone", "gone", "x", "x", "", ""}));
     EXPECT_TRUE(game.IsDirty()) << "the deletion is written with the next save";
     scene = nullptr;
 }
