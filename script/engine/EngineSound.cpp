@@ -102,10 +102,6 @@ void EngineSound::StopVoice() {
     if (wasSet && onVoiceStop_) onVoiceStop_();
 }
 
-void EngineSound::StopLineVoice() {
-    if (!pictureVoice_) StopVoice();
-}
-
 void EngineSound::StopAll() {
     StopBGM();
     StopSE(kSe1);

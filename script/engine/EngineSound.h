@@ -56,9 +56,6 @@ class EngineSound {
     void StopBGM();
     void StopSE(Effect which);
     void StopVoice();
-    // A line with no voice of its own: the voice of the line before stops, while a talking
-    // picture's voice goes on speaking for it.
-    void StopLineVoice();
     void StopAll();
     // The engine's four channels and every other channel of the table: the game is over.
     void StopEveryChannel();

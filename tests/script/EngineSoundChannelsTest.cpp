@@ -1,7 +1,7 @@
 // The engine's sound channels seen from a script of its own, over a channel table whose mixer is
-// never drained (so nothing ends by itself): a line written without a voice ends the voice before
-// it, music fading out stays the engine's until a movie, a panel or the end of the game stops it,
-// and the music's statement volume is played and kept as the script wrote it.
+// never drained (so nothing ends by itself): a line written without a voice leaves the voice
+// before it playing, music fading out stays the engine's until a movie, a panel or the end of the
+// game stops it, and the music's statement volume is played and kept as the script wrote it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,15 +30,6 @@ class EngineSoundChannelsTest : public test::EngineSoundFixture {
         };
     }
 
-    // The channels of the table that still sound.
-    int SoundingChannels() const {
-        int sounding = 0;
-        for (int channel = 0; channel < SoundChannelTable::kChannelCount; ++channel) {
-            const CVorbisPlayer* player = table.Player(channel);
-            sounding += player && player->IsActive();
-        }
-        return sounding;
-    }
     i32 MusicLevel() { return Level(engine->GetSound().BgmChannel()); }
     // Clicks on to the next line and waits for it to stand whole.
     void NextLine() {
@@ -53,42 +44,45 @@ class EngineSoundChannelsTest : public test::EngineSoundFixture {
 };
 
 // "*" (and two blanks, which the line gives the same way) is a line without a voice of its own:
-// the voice of the line before stops at once, whether a message or ".playVoice" started it, and
-// nothing is logged. A voice of blanks is a name like another and says it cannot be played.
-TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceStopsTheVoiceBeforeIt) {
-    ASSERT_FALSE(parameters.GetStopVoiceAtNext()) << "the default: a click alone stops nothing";
+// the voice that plays goes on under it, whether a message or ".playVoice" started it, until
+// "stopVoiceAtNext" ends it with the click or a voice of the line's own takes its place; nothing
+// is logged. A voice of blanks is a name like another and says it cannot be played.
+TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceLeavesTheVoiceBeforeItPlaying) {
     const struct {
-        const char* before;  // what starts the first voice
+        const char* before;  // what starts the voice
         const char* voice;   // the second line's voice as written
-        bool speaks;         // a voice plays under the second line
+        bool stopAtNext;     // the "stopVoiceAtNext" setting
+        const char* heard;   // the voice heard under the second line, or empty
         const char* logged;  // part of the one log line, or none
     } cases[] = {
-        {".message 1 va-001.ogg * One.\n", "*", false, nullptr},
-        {".message 1 va-001.ogg * One.\n.playVoice vb-001.ogg\n", "*", false, nullptr},
-        {".message 1 va-001.ogg * One.\n", "", false, nullptr},
-        {".message 1 va-001.ogg * One.\n", "vb-001.ogg", true, nullptr},
-        {".message 1 va-001.ogg * One.\n", "\x81\x40\x81\x40", false,
+        {".message 1 va-001.ogg * One.\n", "*", false, "va-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "", false, "va-001.ogg", nullptr},
+        {".message 1 * * One.\n.playVoice va-001.ogg\n", "*", false, "va-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "*", true, "", nullptr},
+        {".message 1 va-001.ogg * One.\n", "vb-001.ogg", false, "vb-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "\x81\x40\x81\x40", false, "",
          "sound: cannot play voice \"  \""},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.before) + c.voice);
+        SCOPED_TRACE(std::string(c.before) + c.voice + (c.stopAtNext ? " stopVoiceAtNext" : ""));
+        parameters.SetStopVoiceAtNext(c.stopAtNext);
         log.clear();
         // The archive keeps the first entry of a name: each case has its own script.
         const std::string script = "voice" + std::to_string(n++) + ".sc";
         archive.Add(script, std::string(c.before) + ".message 2 " + c.voice + " * Two.\n");
         Start(script);
         ASSERT_TRUE(RunUntil(kStateClick));
-        ASSERT_TRUE(engine->IsVoicePlaying());
+        // The first line's voice, unless ".playVoice" starts it after the line.
         const CVorbisPlayer* first = table.Player(engine->GetSound().VoiceChannel());
-        ASSERT_NE(first, nullptr);
-        ASSERT_TRUE(first->IsActive());
 
         NextLine();
         EXPECT_EQ(engine->GetMessageText(), "Two.");
-        EXPECT_FALSE(first->IsActive()) << "the first voice runs on";
-        EXPECT_EQ(engine->IsVoicePlaying(), c.speaks);
-        EXPECT_EQ(SoundingChannels(), c.speaks ? 1 : 0);
+        EXPECT_EQ(VoiceHeard(), c.heard);
+        if (first) {
+            EXPECT_EQ(first->IsActive(), std::string(c.heard) == "va-001.ogg") << "a restart";
+        }
+        EXPECT_EQ(SoundingChannels(), *c.heard ? 1 : 0);
         if (c.logged) {
             ASSERT_EQ(log.size(), 1u);
             EXPECT_EQ(log[0].rfind(c.logged, 0), 0u) << log[0];
