@@ -96,7 +96,6 @@ void EngineSound::StopSE(Effect which) {
 }
 
 void EngineSound::StopVoice() {
-    pictureVoice_ = false;
     const bool wasSet = voiceChannel_ != -1;
     Release(voiceChannel_, 0);
     if (wasSet && onVoiceStop_) onVoiceStop_();
@@ -211,12 +210,6 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     return true;
 }
 
-bool EngineSound::PlayPictureVoice(const std::string& fileName) {
-    const bool played = PlayVoice(fileName);
-    pictureVoice_ = voiceChannel_ >= 0;
-    return played;
-}
-
 i32 EngineSound::MusicLevel(i32 percent) const {
     const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
     const std::string request = context_ ? context_->bgmFilename : std::string();
@@ -257,7 +250,6 @@ void EngineSound::OnChannelFinished(int index) {
     if (index < 0) return;
     if (index == voiceChannel_) {
         voiceChannel_ = -1;
-        pictureVoice_ = false;
         if (onVoiceStop_) onVoiceStop_();
     } else if (index == bgmChannel_) {
         bgmChannel_ = -1;

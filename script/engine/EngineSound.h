@@ -45,14 +45,9 @@ class EngineSound {
     void PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn, i32 fadeOut);
     // False when the name has no file part or the speaker's voice is switched off.
     bool PlayVoice(const std::string& fileName);
-    // The same for a talking picture's voice, which speaks the lines shown while it plays.
-    bool PlayPictureVoice(const std::string& fileName);
 
     // A voice started elsewhere (the backlog's replay) becomes the one the engine follows.
-    void AdoptVoice(int index) {
-        voiceChannel_ = index;
-        pictureVoice_ = false;
-    }
+    void AdoptVoice(int index) { voiceChannel_ = index; }
     void StopBGM();
     void StopSE(Effect which);
     void StopVoice();
@@ -110,7 +105,6 @@ class EngineSound {
     int bgmChannel_ = -1;
     int seChannel_[2] = {-1, -1};
     int voiceChannel_ = -1;
-    bool pictureVoice_ = false;  // the voice channel speaks for a talking picture
     // The requests that play on the effect and voice channels, for their levels to follow a
     // changed setting (a one-shot effect is not in the context).
     std::string seRequest_[2];

@@ -1,16 +1,20 @@
 // The engine's sound channels seen from a script of its own, over a channel table whose mixer is
 // never drained (so nothing ends by itself): a line written without a voice leaves the voice
-// before it playing, music fading out stays the engine's until a movie, a panel or the end of the
-// game stops it, and the music's statement volume is played and kept as the script wrote it.
+// before it playing, a talking picture speaks on a channel of its own, music fading out stays the
+// engine's until a movie, a panel or the end of the game stops it, and the music's statement
+// volume is played and kept as the script wrote it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "graphics/pictures/PictureArchives.h"
 #include "sound/MoviePlayer.h"
 #include "storystate/SavedGameFile.h"
 #include "support/MemoryReader.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineSoundFixture.h"
+#include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
 namespace {
@@ -89,6 +93,55 @@ TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceLeavesTheVoiceBeforeItPlaying)
         } else {
             EXPECT_TRUE(log.empty()) << log[0];
         }
+        engine.reset();
+        table.UpdateSoundChannels();
+    }
+}
+
+// A talking picture speaks on a channel of its own, at the voice setting and into a level record
+// of its own: a line's voice does not cut it, the speakers' voice switches do not silence it
+// (muted voices do), and ending the picture leaves the line's voice playing.
+TEST_F(EngineSoundChannelsTest, ATalkingPictureSpeaksOnAChannelOfItsOwn) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot portraits{kArchiveSt};
+    portraits.reader.Put("face.png",
+                         picturetest::EncodeRgbaPng(40, 30, [](u32, u32) { return 0xFF203040u; }));
+    const struct {
+        const char* what;
+        i32 setting;
+        bool muted;
+        bool switchedOff;  // the speaker "tav" of the picture's voice
+        i32 level;         // the picture's voice, -1: silent
+    } cases[] = {
+        {"the voice setting", 30, false, false, 30},
+        {"its speaker switched off", 100, false, true, 100},
+        {"voices muted", 100, true, false, -1},
+    };
+    archive.Add("test.sc",
+                ".effect TalkingPicture face.png:tav-001.ogg 100 100 0\n"
+                ".message 1 va-001.ogg * Hello.\n.effect\n.message 2 * * Bye.\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        parameters.SetVolumeVoice(c.setting);
+        parameters.SetMuteVoice(c.muted);
+        ASSERT_TRUE(parameters.SetFlagByName("tav", !c.switchedOff));
+        Start("test.sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        const std::string line = c.muted ? "" : "va-001.ogg";
+        EXPECT_EQ(VoiceHeard(), line);
+        const CVorbisPlayer* picture = Sounding("tav-001.ogg");
+        if (c.level < 0) {
+            EXPECT_EQ(picture, nullptr);
+        } else {
+            ASSERT_NE(picture, nullptr) << "the picture's voice is cut";
+            EXPECT_EQ(picture->GetBuffer()->GetVolumePercent(), c.level);
+            EXPECT_NE(picture->GetLevelRecord(), nullptr);
+            EXPECT_NE(picture->GetLevelRecord(), &engine->GetSound().VoiceLevel());
+        }
+
+        NextLine();  // the picture ends
+        EXPECT_EQ(Sounding("tav-001.ogg"), nullptr) << "the picture's voice outlives it";
+        EXPECT_EQ(VoiceHeard(), line) << "the line's voice ends with the picture";
         engine.reset();
         table.UpdateSoundChannels();
     }
