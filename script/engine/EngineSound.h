@@ -46,8 +46,6 @@ class EngineSound {
     // False when the name has no file part or the speaker's voice is switched off.
     bool PlayVoice(const std::string& fileName);
 
-    // A voice started elsewhere (the backlog's replay) becomes the one the engine follows.
-    void AdoptVoice(int index) { voiceChannel_ = index; }
     void StopBGM();
     void StopSE(Effect which);
     void StopVoice();
