@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/pictures/PictureArchives.h"
+#include "platform/AudioBuffer.h"
 #include "sound/MoviePlayer.h"
 #include "storystate/SavedGameFile.h"
 #include "support/MemoryReader.h"
@@ -137,6 +138,12 @@ TEST_F(EngineSoundChannelsTest, ATalkingPictureSpeaksOnAChannelOfItsOwn) {
             EXPECT_EQ(picture->GetBuffer()->GetVolumePercent(), c.level);
             EXPECT_NE(picture->GetLevelRecord(), nullptr);
             EXPECT_NE(picture->GetLevelRecord(), &engine->GetSound().VoiceLevel());
+            // The settings changed while it speaks reach it: muted voices silence it.
+            parameters.SetVolumeVoice(50);
+            parameters.SetMuteVoice(true);
+            engine->ApplySoundSettings();
+            EXPECT_EQ(picture->GetBuffer()->GetVolumePercent(), 50);
+            EXPECT_EQ(picture->GetBuffer()->GetAttenuation(), kAudioVolumeSilent);
         }
 
         NextLine();  // the picture ends
