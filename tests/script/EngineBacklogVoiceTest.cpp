@@ -83,26 +83,31 @@ TEST_F(EngineBacklogVoiceTest, ReplaysVoicesAsTheSettingSays) {
 
 // A replayed line sounds as the line itself did: at the voice setting, with its own level and
 // pan, not at all while voices are muted or its speaker is switched off, and its level drives
-// the lips as the line's did. Enter and the automatic replay alike.
+// the lips as the line's did. Enter, a click on the text and the automatic replay alike.
 TEST_F(EngineBacklogVoiceTest, AReplayedVoiceSoundsAsTheLineItself) {
+    enum class Replay { kEnter, kClick, kAutomatic };
     const struct {
         const char* what;
         const char* voice;  // as the line writes it
         i32 setting;
         bool muted;
         bool switchedOff;  // the speaker "va", whose switch is the one of all others ("etc")
-        bool automatic;
+        Replay replay;
         const char* heard;  // on replay, or empty
         i32 level;
         i32 pan;
     } cases[] = {
-        {"the voice setting", "va-001.ogg", 30, false, false, false, "va-001.ogg", 30, 0},
-        {"a level and pan of its own", "va-001.ogg[50,-40]", 80, false, false, false, "va-001.ogg",
-         40, -40},
-        {"voices muted", "va-001.ogg", 100, true, false, false, "", 0, 0},
-        {"the speaker switched off", "va-001.ogg", 100, false, true, false, "", 0, 0},
-        {"the automatic replay", "va-001.ogg[50,-40]", 30, false, false, true, "va-001.ogg", 15,
-         -40},
+        {"the voice setting", "va-001.ogg", 30, false, false, Replay::kEnter, "va-001.ogg", 30, 0},
+        {"a level and pan of its own", "va-001.ogg[50,-40]", 80, false, false, Replay::kEnter,
+         "va-001.ogg", 40, -40},
+        {"voices muted", "va-001.ogg", 100, true, false, Replay::kEnter, "", 0, 0},
+        {"the speaker switched off", "va-001.ogg", 100, false, true, Replay::kEnter, "", 0, 0},
+        {"a click on the text", "va-001.ogg[50,-40]", 30, false, false, Replay::kClick,
+         "va-001.ogg", 15, -40},
+        {"the automatic replay", "va-001.ogg[50,-40]", 30, false, false, Replay::kAutomatic,
+         "va-001.ogg", 15, -40},
+        {"the automatic replay, voices muted", "va-001.ogg", 100, true, false, Replay::kAutomatic,
+         "", 0, 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -110,7 +115,7 @@ TEST_F(EngineBacklogVoiceTest, AReplayedVoiceSoundsAsTheLineItself) {
         parameters.SetVolumeVoice(c.setting);
         parameters.SetMuteVoice(c.muted);
         ASSERT_TRUE(parameters.SetFlagByName("etc", !c.switchedOff));
-        parameters.SetBacklogVoicePlayback(c.automatic);
+        parameters.SetBacklogVoicePlayback(c.replay == Replay::kAutomatic);
         const std::string script = "replay" + std::to_string(n++) + ".sc";
         archive.Add(script, std::string(".message 1 ") + c.voice +
                                 " Hero Voice line one.\n.message 2 * * Two.\n");
@@ -126,10 +131,17 @@ TEST_F(EngineBacklogVoiceTest, AReplayedVoiceSoundsAsTheLineItself) {
         engine->OnKey(kKeyUp);
         Frames(1);
         ASSERT_EQ(engine->GetBacklogIndex(), 0);
-        if (c.automatic)
-            Frames(60);
-        else
-            EXPECT_TRUE(engine->OnKey(kKeyReturn));
+        switch (c.replay) {
+            case Replay::kEnter:
+                EXPECT_TRUE(engine->OnKey(kKeyReturn));
+                break;
+            case Replay::kClick:
+                Click();
+                break;
+            case Replay::kAutomatic:
+                Frames(60);
+                break;
+        }
 
         EXPECT_EQ(VoiceHeard(), c.heard);
         EXPECT_EQ(SoundingChannels(), *c.heard ? 1 : 0);
