@@ -10,6 +10,11 @@ i32 ReadI32(const u8* p) {
 
 }  // namespace
 
+// A side file cut short still lets its sound play. Were a loop end of 0 turned into "none" only
+// when all twelve bytes came, a file of four to eleven bytes starting with a 0 would keep that 0,
+// which playback takes as a jump back at the very first frame: the music would stay silent. A
+// loop end of 0 means none however short the file, and a field the file holds only in part keeps
+// its default rather than a value pieced together from the default and the file.
 void SoundLoopInfo::Parse(const u8* data, u32 size) {
     if (data) {
         if (size >= 4) loopEnd = ReadI32(data);

@@ -115,9 +115,6 @@ EngineEnvironment ProcessEngineEnvironment() {
     };
     env.effects.log = env.log;
     BindEffectSoundsAndPictures(env.effects);
-    env.playVoice = [](const std::string& voice) {
-        return GetSoundChannels().PlaySoundChannel(kArchiveVoice, voice, 0, 0, false, 100, 0);
-    };
     env.saveThumbnail = [](const std::string& path) {
         const std::unique_ptr<ImageSurface> thumbnail = MakeSaveThumbnail(GetLayerManager());
         return thumbnail && WriteSaveThumbnail(*thumbnail, path);

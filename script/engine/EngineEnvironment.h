@@ -79,8 +79,6 @@ struct EngineEnvironment {
     std::string* startScriptName = nullptr;
     // The thumbnail of the screen for a saved game, and writing it; empty: no thumbnail.
     std::function<bool(const std::string& path)> saveThumbnail;
-    // Plays a voice of the "voice" archive once; the channel, or -1.
-    std::function<int(const std::string& voice)> playVoice;
     // Writes the set of seen pictures ("cgv.dat").
     std::function<void()> saveSeenPictures;
     // Records a picture as seen by the player (the part of the name after its last backslash).

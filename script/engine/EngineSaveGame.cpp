@@ -262,10 +262,11 @@ void ScriptEngine::ReplayBacklogVoice() {
     if (const CLog* entry = backlog_.GetEntry(backlogIndex_)) PlayBacklogVoice(*entry, backlogLine_);
 }
 
+// The line is heard again as it was first heard: at the voice setting, silent while voices are
+// muted or its speaker is switched off, its own level and pan, and moving the speaker's lips.
 void ScriptEngine::PlayBacklogVoice(const CLog& entry, i32 line) {
-    if (!env_.playVoice) return;
     const std::string& voice = entry.GetText1(line);
-    if (!voice.empty()) sound_->AdoptVoice(env_.playVoice(voice));
+    if (!voice.empty()) PlayVoice(voice);
 }
 
 }  // namespace vosk

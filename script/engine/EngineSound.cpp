@@ -96,14 +96,9 @@ void EngineSound::StopSE(Effect which) {
 }
 
 void EngineSound::StopVoice() {
-    pictureVoice_ = false;
     const bool wasSet = voiceChannel_ != -1;
     Release(voiceChannel_, 0);
     if (wasSet && onVoiceStop_) onVoiceStop_();
-}
-
-void EngineSound::StopLineVoice() {
-    if (!pictureVoice_) StopVoice();
 }
 
 void EngineSound::StopAll() {
@@ -215,12 +210,6 @@ bool EngineSound::PlayVoice(const std::string& fileName) {
     return true;
 }
 
-bool EngineSound::PlayPictureVoice(const std::string& fileName) {
-    const bool played = PlayVoice(fileName);
-    pictureVoice_ = voiceChannel_ >= 0;
-    return played;
-}
-
 i32 EngineSound::MusicLevel(i32 percent) const {
     const i32 setting = Setting(&SystemParameters::GetVolumeBGM);
     const std::string request = context_ ? context_->bgmFilename : std::string();
@@ -261,7 +250,6 @@ void EngineSound::OnChannelFinished(int index) {
     if (index < 0) return;
     if (index == voiceChannel_) {
         voiceChannel_ = -1;
-        pictureVoice_ = false;
         if (onVoiceStop_) onVoiceStop_();
     } else if (index == bgmChannel_) {
         bgmChannel_ = -1;

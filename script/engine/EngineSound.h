@@ -45,20 +45,10 @@ class EngineSound {
     void PlaySE(Effect which, const std::string& name, bool loop, i32 fadeIn, i32 fadeOut);
     // False when the name has no file part or the speaker's voice is switched off.
     bool PlayVoice(const std::string& fileName);
-    // The same for a talking picture's voice, which speaks the lines shown while it plays.
-    bool PlayPictureVoice(const std::string& fileName);
 
-    // A voice started elsewhere (the backlog's replay) becomes the one the engine follows.
-    void AdoptVoice(int index) {
-        voiceChannel_ = index;
-        pictureVoice_ = false;
-    }
     void StopBGM();
     void StopSE(Effect which);
     void StopVoice();
-    // A line with no voice of its own: the voice of the line before stops, while a talking
-    // picture's voice goes on speaking for it.
-    void StopLineVoice();
     void StopAll();
     // The engine's four channels and every other channel of the table: the game is over.
     void StopEveryChannel();
@@ -113,7 +103,6 @@ class EngineSound {
     int bgmChannel_ = -1;
     int seChannel_[2] = {-1, -1};
     int voiceChannel_ = -1;
-    bool pictureVoice_ = false;  // the voice channel speaks for a talking picture
     // The requests that play on the effect and voice channels, for their levels to follow a
     // changed setting (a one-shot effect is not in the context).
     std::string seRequest_[2];

@@ -263,6 +263,9 @@ bool ScriptEngine::ChainNextScript() {
     }
     if (scriptPool_) (void)scriptPool_->SaveReadFlags();
     std::string why;
+    // The next script starts as any script does, and so forgets the last quick save too: the
+    // statement index kept for it belongs to the script that ended, and would refuse a quick
+    // save on the same index of the new one.
     const bool opened = StartScriptAtLabel(label.empty() ? name : name + "#" + label, &why);
     if (!opened) Log("Script \"" + name + "\" named by NEXT cannot be opened" + why + ".");
     systemStore_->Remove("NEXT", true);

@@ -22,11 +22,11 @@
 #include "script/engine/EngineEnvironment.h"
 #include "script/engine/EngineSound.h"
 #include "script/engine/EngineState.h"
-#include "script/engine/EngineTalkingVoice.h"
 #include "script/engine/FramePicture.h"
 #include "script/engine/ShakeScreen.h"
 #include "script/engine/StageLayerSet.h"
 #include "script/engine/StageMovement.h"
+#include "script/engine/TalkingVoiceChannel.h"
 #include "script/engine/TransitionScreen.h"
 #include "sound/VoiceLevelRecord.h"
 #include "stage/ScreenTransition.h"
@@ -244,9 +244,15 @@ class ScriptEngine : public MessagePanelHandler,
     void StopSE2() { sound_->StopSE(EngineSound::kSe2); }
     void StopVoice() { sound_->StopVoice(); }
     void SetBGMVolume(i32 percent) { sound_->SetBGMVolume(percent); }
-    void ApplySoundSettings() { sound_->ApplySettings(); }
+    void ApplySoundSettings() {
+        sound_->ApplySettings();
+        talkingVoice_.ApplySettings();
+    }
     bool IsVoicePlaying() const { return sound_->IsVoicePlaying(); }
-    void OnChannelFinished(int channel) { sound_->OnChannelFinished(channel); }
+    void OnChannelFinished(int channel) {
+        sound_->OnChannelFinished(channel);
+        talkingVoice_.OnChannelFinished(channel);
+    }
     // After a system panel closed: the remembered music and looping effects play again.
     void ResumeSounds();
     // Movies of the "mov" archive, played to their end (or the player's interruption) before
@@ -257,6 +263,7 @@ class ScriptEngine : public MessagePanelHandler,
     void PlayMovie(const MovieRequest& request);
     void PlayMovieFromReader(const MovieRequest& request);
     const EngineSound& GetSound() const { return *sound_; }
+    const TalkingVoiceChannel& GetTalkingVoice() const { return talkingVoice_; }
 
     // Timed moves of the stage view (speeds in pixels per 10 ticks, durations in ticks). The
     // target is recorded at once, so a save made during a move restores its end.
@@ -551,7 +558,8 @@ class ScriptEngine : public MessagePanelHandler,
     u32 stateParam_ = 0;
     // Outlives the effect, which gives the stage layer back through it.
     EngineEffectStage effectStage_{*this};
-    std::unique_ptr<EngineTalkingVoice> talkingVoice_;
+    // The talking picture's voice; it outlives the effect that speaks through it.
+    TalkingVoiceChannel talkingVoice_{env_.soundChannels, env_.parameters};
     std::unique_ptr<ScreenEffect> effect_;
     bool effectFlagBeforeCapture_ = true;
     // The screen effects' random numbers, unless the environment hands in its own.

@@ -17,8 +17,7 @@ void ScriptEngine::BindEffectStage(EffectServices& services) {
         return BackgroundCache().Find(name);
     };
     services.stage = &effectStage_;
-    if (!talkingVoice_) talkingVoice_ = std::make_unique<EngineTalkingVoice>(*sound_);
-    services.voice = talkingVoice_.get();
+    services.voice = &talkingVoice_;
 }
 
 void ScriptEngine::CenterBreathEffect(const std::string& name, LayerEntry* part) {

@@ -63,12 +63,10 @@ void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::stri
     } else {
         state_ = kStateTyping;
         env_.ticks->messageCountdown = 0;
-        // A line whose voice is written "*" reaches here empty: it has no voice of its own, and
-        // the voice of the line before must not run on over it.
-        if (!voice.empty() && voice != "*")
-            PlayVoice(voice);
-        else
-            sound_->StopLineVoice();
+        // A line without a voice of its own (written "*", which reaches here empty) leaves the
+        // voice that plays alone: one that ".playVoice" or the line before started speaks on
+        // under it, until "stopVoiceAtNext", the skip key or the next voice ends it.
+        if (!voice.empty() && voice != "*") PlayVoice(voice);
     }
     gameMenuActive_ = false;
     if (restoredChoice && state_ == kStateTyping) {

@@ -4,9 +4,8 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "tests/script/EngineFixture.h"
+#include "tests/script/EngineSoundFixture.h"
 
 namespace vosk {
 namespace {
@@ -22,7 +21,7 @@ void PrintTo(const EnterCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class EngineBacklogSpeakerTest : public test::EngineFixture,
+class EngineBacklogSpeakerTest : public test::EngineSoundFixture,
                                  public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(EngineBacklogSpeakerTest, EnterNamesTheLinesSpeakerBeforeItsVoice) {
@@ -52,10 +51,10 @@ TEST_P(EngineBacklogSpeakerTest, EnterNamesTheLinesSpeakerBeforeItsVoice) {
         Tick();
     }
     ASSERT_EQ(engine->GetState(), kStateBacklog);
-    voicesPlayed.clear();
+    ASSERT_EQ(VoiceHeard(), "");
     EXPECT_TRUE(engine->OnKey(kKeyReturn));
     EXPECT_EQ(engine->GetSpeakerKey(), c.speaker);
-    EXPECT_EQ(voicesPlayed, std::vector<std::string>{c.voice});
+    EXPECT_EQ(VoiceHeard(), c.voice);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,6 @@
 // The backlog view shows each older line on the screen it was said over: stage A with its
 // message, and the stage of the present moment again once the view is left. Multi-line entries
-// move line by line and replay their voices after a pause.
+// move line by line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,23 +88,6 @@ TEST_F(EngineBacklogViewTest, AnOlderLineShowsItsStageAndLeavingShowsTodaysAgain
     EXPECT_TRUE(StageShows(kStageB)) << "the present stage once the view is left";
     EXPECT_EQ(engine->GetContext()->stageBGFilename, "b.png");
     EXPECT_EQ(engine->GetMessageText(), "On stage B.");
-}
-
-TEST_F(EngineBacklogViewTest, VoicesReplayAfterThePauseNotAtOnce) {
-    archive.Add("test.sc", ".message 1 v1 * One.\n.message 2 v2 * Two.\n");
-    Start("test.sc");
-    ASSERT_TRUE(RunUntil(kStateClick));
-    NextMessage();
-    voicesPlayed.clear();
-    engine->OnWheel(120);
-    ASSERT_TRUE(RunUntil(kStateBacklog));
-    engine->OnWheel(120);
-    Frames(1);
-    EXPECT_TRUE(voicesPlayed.empty()) << "no voice before the pause is over";
-    Frames(60);
-    EXPECT_EQ(voicesPlayed, std::vector<std::string>{"v1"});
-    Frames(60);
-    EXPECT_EQ(voicesPlayed.size(), 1u) << "once per viewed entry";
 }
 
 // Entries recorded in the full-page mode hold one line per message of the same id; the view

@@ -60,10 +60,6 @@ class EngineFixture : public ::testing::Test {
         env.ctrlLatched = [this] { return ctrlLatched; };
         env.clearCtrlLatch = [this] { ctrlLatched = false; };
         env.errorBox = [this](const std::string& text) { errors.push_back(text); };
-        env.playVoice = [this](const std::string& voice) {
-            voicesPlayed.push_back(voice);
-            return -1;
-        };
         if (adjustEnvironment) adjustEnvironment(env);
         env.addSeenPicture = [this](const std::string& name) {
             seenPictures.push_back(name);
@@ -110,8 +106,6 @@ class EngineFixture : public ::testing::Test {
     Scene* scene = nullptr;  // the current scene, none by default
     bool ctrlLatched = false;
     std::vector<std::string> errors;
-    // The voices the backlog view replayed.
-    std::vector<std::string> voicesPlayed;
     // Changes a test makes to the environment before the engine is built.
     std::function<void(EngineEnvironment&)> adjustEnvironment;
     // The pictures recorded as seen, in order, and the set they make as the program keeps it

@@ -96,15 +96,17 @@ class EngineMovingPicturesTest : public test::EngineEffectFixture {
 
     // The mixer takes the voice a stretch at a time, each after its feeder has written it, until
     // the feeder reports the level of sound heard loud enough to open a mouth.
+    // The portrait's voice plays on a channel of its own, into its own level record.
     void HearTheVoice() {
-        CVorbisPlayer* player = channels.Player(engine->GetSound().VoiceChannel());
+        CVorbisPlayer* player = channels.Player(engine->GetTalkingVoice().Channel());
         ASSERT_NE(player, nullptr);
-        const VoiceLevelRecord& heard = engine->GetSound().VoiceLevel();
+        const VoiceLevelRecord* heard = player->GetLevelRecord();
+        ASSERT_NE(heard, nullptr);
         const auto loud = [&] {
-            return heard.fresh.load() && heard.level.load() >= LipAnimater::kOpenLevel;
+            return heard->fresh.load() && heard->level.load() >= LipAnimater::kOpenLevel;
         };
         for (int i = 0; i < 100 && !loud(); ++i) test::PumpInStep(soundDevice, *player, 1024);
-        ASSERT_TRUE(loud()) << heard.level.load();
+        ASSERT_TRUE(loud()) << heard->level.load();
     }
 
     static std::unique_ptr<test::TestArchives> voices;

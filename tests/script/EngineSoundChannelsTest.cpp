@@ -1,16 +1,21 @@
 // The engine's sound channels seen from a script of its own, over a channel table whose mixer is
-// never drained (so nothing ends by itself): a line written without a voice ends the voice before
-// it, music fading out stays the engine's until a movie, a panel or the end of the game stops it,
-// and the music's statement volume is played and kept as the script wrote it.
+// never drained (so nothing ends by itself): a line written without a voice leaves the voice
+// before it playing, a talking picture speaks on a channel of its own, music fading out stays the
+// engine's until a movie, a panel or the end of the game stops it, and the music's statement
+// volume is played and kept as the script wrote it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "graphics/pictures/PictureArchives.h"
+#include "platform/AudioBuffer.h"
 #include "sound/MoviePlayer.h"
 #include "storystate/SavedGameFile.h"
 #include "support/MemoryReader.h"
+#include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineSoundFixture.h"
+#include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
 namespace {
@@ -30,15 +35,6 @@ class EngineSoundChannelsTest : public test::EngineSoundFixture {
         };
     }
 
-    // The channels of the table that still sound.
-    int SoundingChannels() const {
-        int sounding = 0;
-        for (int channel = 0; channel < SoundChannelTable::kChannelCount; ++channel) {
-            const CVorbisPlayer* player = table.Player(channel);
-            sounding += player && player->IsActive();
-        }
-        return sounding;
-    }
     i32 MusicLevel() { return Level(engine->GetSound().BgmChannel()); }
     // Clicks on to the next line and waits for it to stand whole.
     void NextLine() {
@@ -53,48 +49,106 @@ class EngineSoundChannelsTest : public test::EngineSoundFixture {
 };
 
 // "*" (and two blanks, which the line gives the same way) is a line without a voice of its own:
-// the voice of the line before stops at once, whether a message or ".playVoice" started it, and
-// nothing is logged. A voice of blanks is a name like another and says it cannot be played.
-TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceStopsTheVoiceBeforeIt) {
-    ASSERT_FALSE(parameters.GetStopVoiceAtNext()) << "the default: a click alone stops nothing";
+// the voice that plays goes on under it, whether a message or ".playVoice" started it, until
+// "stopVoiceAtNext" ends it with the click or a voice of the line's own takes its place; nothing
+// is logged. A voice of blanks is a name like another and says it cannot be played.
+TEST_F(EngineSoundChannelsTest, ALineWithoutAVoiceLeavesTheVoiceBeforeItPlaying) {
     const struct {
-        const char* before;  // what starts the first voice
+        const char* before;  // what starts the voice
         const char* voice;   // the second line's voice as written
-        bool speaks;         // a voice plays under the second line
+        bool stopAtNext;     // the "stopVoiceAtNext" setting
+        const char* heard;   // the voice heard under the second line, or empty
         const char* logged;  // part of the one log line, or none
     } cases[] = {
-        {".message 1 va-001.ogg * One.\n", "*", false, nullptr},
-        {".message 1 va-001.ogg * One.\n.playVoice vb-001.ogg\n", "*", false, nullptr},
-        {".message 1 va-001.ogg * One.\n", "", false, nullptr},
-        {".message 1 va-001.ogg * One.\n", "vb-001.ogg", true, nullptr},
-        {".message 1 va-001.ogg * One.\n", "\x81\x40\x81\x40", false,
+        {".message 1 va-001.ogg * One.\n", "*", false, "va-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "", false, "va-001.ogg", nullptr},
+        {".message 1 * * One.\n.playVoice va-001.ogg\n", "*", false, "va-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "*", true, "", nullptr},
+        {".message 1 va-001.ogg * One.\n", "vb-001.ogg", false, "vb-001.ogg", nullptr},
+        {".message 1 va-001.ogg * One.\n", "\x81\x40\x81\x40", false, "",
          "sound: cannot play voice \"  \""},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.before) + c.voice);
+        SCOPED_TRACE(std::string(c.before) + c.voice + (c.stopAtNext ? " stopVoiceAtNext" : ""));
+        parameters.SetStopVoiceAtNext(c.stopAtNext);
         log.clear();
         // The archive keeps the first entry of a name: each case has its own script.
         const std::string script = "voice" + std::to_string(n++) + ".sc";
         archive.Add(script, std::string(c.before) + ".message 2 " + c.voice + " * Two.\n");
         Start(script);
         ASSERT_TRUE(RunUntil(kStateClick));
-        ASSERT_TRUE(engine->IsVoicePlaying());
+        // The first line's voice, unless ".playVoice" starts it after the line.
         const CVorbisPlayer* first = table.Player(engine->GetSound().VoiceChannel());
-        ASSERT_NE(first, nullptr);
-        ASSERT_TRUE(first->IsActive());
 
         NextLine();
         EXPECT_EQ(engine->GetMessageText(), "Two.");
-        EXPECT_FALSE(first->IsActive()) << "the first voice runs on";
-        EXPECT_EQ(engine->IsVoicePlaying(), c.speaks);
-        EXPECT_EQ(SoundingChannels(), c.speaks ? 1 : 0);
+        EXPECT_EQ(VoiceHeard(), c.heard);
+        if (first) {
+            EXPECT_EQ(first->IsActive(), std::string(c.heard) == "va-001.ogg") << "a restart";
+        }
+        EXPECT_EQ(SoundingChannels(), *c.heard ? 1 : 0);
         if (c.logged) {
             ASSERT_EQ(log.size(), 1u);
             EXPECT_EQ(log[0].rfind(c.logged, 0), 0u) << log[0];
         } else {
             EXPECT_TRUE(log.empty()) << log[0];
         }
+        engine.reset();
+        table.UpdateSoundChannels();
+    }
+}
+
+// A talking picture speaks on a channel of its own, at the voice setting and into a level record
+// of its own: a line's voice does not cut it, the speakers' voice switches do not silence it
+// (muted voices do), and ending the picture leaves the line's voice playing.
+TEST_F(EngineSoundChannelsTest, ATalkingPictureSpeaksOnAChannelOfItsOwn) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot portraits{kArchiveSt};
+    portraits.reader.Put("face.png",
+                         picturetest::EncodeRgbaPng(40, 30, [](u32, u32) { return 0xFF203040u; }));
+    const struct {
+        const char* what;
+        i32 setting;
+        bool muted;
+        bool switchedOff;  // the speaker "tav" of the picture's voice
+        i32 level;         // the picture's voice, -1: silent
+    } cases[] = {
+        {"the voice setting", 30, false, false, 30},
+        {"its speaker switched off", 100, false, true, 100},
+        {"voices muted", 100, true, false, -1},
+    };
+    archive.Add("test.sc",
+                ".effect TalkingPicture face.png:tav-001.ogg 100 100 0\n"
+                ".message 1 va-001.ogg * Hello.\n.effect\n.message 2 * * Bye.\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        parameters.SetVolumeVoice(c.setting);
+        parameters.SetMuteVoice(c.muted);
+        ASSERT_TRUE(parameters.SetFlagByName("tav", !c.switchedOff));
+        Start("test.sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        const std::string line = c.muted ? "" : "va-001.ogg";
+        EXPECT_EQ(VoiceHeard(), line);
+        const CVorbisPlayer* picture = Sounding("tav-001.ogg");
+        if (c.level < 0) {
+            EXPECT_EQ(picture, nullptr);
+        } else {
+            ASSERT_NE(picture, nullptr) << "the picture's voice is cut";
+            EXPECT_EQ(picture->GetBuffer()->GetVolumePercent(), c.level);
+            EXPECT_NE(picture->GetLevelRecord(), nullptr);
+            EXPECT_NE(picture->GetLevelRecord(), &engine->GetSound().VoiceLevel());
+            // The settings changed while it speaks reach it: muted voices silence it.
+            parameters.SetVolumeVoice(50);
+            parameters.SetMuteVoice(true);
+            engine->ApplySoundSettings();
+            EXPECT_EQ(picture->GetBuffer()->GetVolumePercent(), 50);
+            EXPECT_EQ(picture->GetBuffer()->GetAttenuation(), kAudioVolumeSilent);
+        }
+
+        NextLine();  // the picture ends
+        EXPECT_EQ(Sounding("tav-001.ogg"), nullptr) << "the picture's voice outlives it";
+        EXPECT_EQ(VoiceHeard(), line) << "the line's voice ends with the picture";
         engine.reset();
         table.UpdateSoundChannels();
     }

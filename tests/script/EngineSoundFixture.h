@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/ArchiveSet.h"
 #include "sound/CSoundBuffer.h"
@@ -22,7 +23,17 @@ class EngineSoundFixture : public EngineFixture {
         const std::vector<u8> song = VorbisTone(kToneRate * 4, 2);
         sounds = std::make_unique<TestArchives>(TestArchives::Contents{
             {kArchiveBgm, {{"bgm01.ogg", song}}},
-            {kArchiveVoice, {{"x", song}, {"va-001.ogg", song}, {"vb-001.ogg", song}}},
+            {kArchiveVoice,
+             {{"x", song},
+              {"va-001.ogg", song},
+              {"vb-001.ogg", song},
+              {"tav-001.ogg", song},
+              {"v1.ogg", song},
+              {"v2.ogg", song},
+              {"v3.ogg", song},
+              {"mira.ogg", song},
+              {"ash.ogg", song},
+              {"zed.ogg", song}}},
             {kArchiveSe, {{"se01.ogg", song}}},
         });
     }
@@ -40,6 +51,28 @@ class EngineSoundFixture : public EngineFixture {
     // The engine lets its channels go before the table goes.
     void TearDown() override { engine.reset(); }
 
+    // The channels of the table that sound now.
+    int SoundingChannels() const {
+        int sounding = 0;
+        for (int channel = 0; channel < SoundChannelTable::kChannelCount; ++channel) {
+            const CVorbisPlayer* player = table.Player(channel);
+            sounding += player && player->IsActive();
+        }
+        return sounding;
+    }
+    // The sound of that name that plays now on any channel of the table, or null.
+    const CVorbisPlayer* Sounding(const std::string& name) const {
+        for (int channel = 0; channel < SoundChannelTable::kChannelCount; ++channel) {
+            const CVorbisPlayer* player = table.Player(channel);
+            if (player && player->IsActive() && player->GetName() == name) return player;
+        }
+        return nullptr;
+    }
+    // The voice the engine plays now on its voice channel, empty for none.
+    std::string VoiceHeard() const {
+        const CVorbisPlayer* player = table.Player(engine->GetSound().VoiceChannel());
+        return player && player->IsActive() ? player->GetName() : std::string();
+    }
     // The level the channel plays at once a fade-in has reached its end.
     i32 Level(int channel) {
         CVorbisPlayer* player = table.Player(channel);

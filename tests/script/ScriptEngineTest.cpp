@@ -389,41 +389,6 @@ TEST_F(ScriptFlowTest, BacklogViewOpensScrollsAndReturnsToTheWaitingLine) {
     EXPECT_EQ(engine->GetBacklog().GetCount(), 3);
 }
 
-// Each newly viewed entry replays its voice by itself, after a pause, while the setting asks for
-// it; Enter replays the viewed one either way.
-TEST_F(ScriptFlowTest, BacklogViewReplaysVoicesAsTheSettingSays) {
-    archive.Add("a.sc",
-                ".panel 10\n.message 1 v1.ogg * One.\n.message 2 v2.ogg * Two.\n"
-                ".message 3 v3.ogg * Three.\n");
-    for (const bool automatic : {true, false}) {
-        parameters.SetBacklogVoicePlayback(automatic);
-        voicesPlayed.clear();
-        Start("a.sc");
-        ASSERT_TRUE(RunUntil(kStateClick));
-        ASSERT_TRUE(NextPage());
-        ASSERT_TRUE(NextPage());
-        // A viewed entry's voice waits half a second (50 ticks) before it replays.
-        const auto pause = [this] {
-            for (int i = 0; i < 60; ++i) {
-                ASSERT_TRUE(engine->Update());
-                Tick();
-            }
-        };
-        engine->OnKey(kKeyPageUp);
-        ASSERT_TRUE(RunUntil(kStateBacklog, 5));
-        EXPECT_TRUE(voicesPlayed.empty()) << "not at once";
-        pause();
-        engine->OnKey(kKeyUp);
-        ASSERT_TRUE(engine->Update());
-        pause();
-        engine->OnKey(kKeyReturn);
-        using Voices = std::vector<std::string>;
-        EXPECT_EQ(voicesPlayed,
-                  automatic ? (Voices{"v3.ogg", "v2.ogg", "v2.ogg"}) : (Voices{"v2.ogg"}))
-            << "automatic " << automatic;
-    }
-}
-
 TEST_F(ScriptFlowTest, TheWheelAsksForTheBacklogUpAndClicksDown) {
     archive.Add("a.sc", ".message 1 * * One.\n.message 2 * * Two.\n");
     Start("a.sc");
