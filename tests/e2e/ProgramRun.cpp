@@ -177,6 +177,14 @@ bool GameFolder::WriteSysPatch(
     return writer.Write(path_ + "/" + ArchiveKindName(kArchiveSys) + "1");
 }
 
+bool GameFolder::WriteStartScript(const std::string& text) const {
+    const ArchiveKeys keys = FolderKeys(path_);
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
+               paz::EntryOptions{.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys)});
+    return writer.Write(path_ + "/" + ArchiveKindName(kArchiveScr));
+}
+
 PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
     ArchiveSet archives;
     if (!archives.Open(path_, FolderKeys(path_))) {

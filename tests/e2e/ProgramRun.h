@@ -40,6 +40,9 @@ class GameFolder {
     // Writes "sys1.paz", the first patch of the "sys" archive, holding these entries (name and
     // bytes): they stand in for the entries of those names. False when it cannot be written.
     bool WriteSysPatch(const std::vector<std::pair<std::string, std::string>>& entries) const;
+    // Writes "scr.paz" holding one script, "test.sc" (the script New game starts), in place of
+    // the scripts the folder had. False when it cannot be written.
+    bool WriteStartScript(const std::string& text) const;
     void Remove(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string ReadText(const std::string& name) const;
