@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <span>
 #include <thread>
 
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/RenderDevice.h"
-#include "storystate/SavedGameFile.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -704,14 +702,9 @@ TEST_F(DesktopTest, TheCommentFieldOffersAWidenedCommentWhole) {
                    "offered", Desktop().Name());
     const RunResult second = run.Wait();
     EXPECT_EQ(second.exitCode, 0) << second.errors;
-    const std::string bytes = game.ReadText("save/vosk0013.sav");
-    SavedGameHeader header;
-    size_t bodyOffset = 0;
-    ASSERT_TRUE(ParseSaveHeader(std::span(reinterpret_cast<const u8*>(bytes.data()), bytes.size()),
-                                header, bodyOffset));
     std::string widened = "abcdef";
     for (int i = 0; i < 20; ++i) widened += "\x81\x8F";
-    EXPECT_EQ(header.comment, widened);
+    EXPECT_EQ(game.SaveComment("save/vosk0013.sav"), widened);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
+#include "storystate/SavedGameFile.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
@@ -153,6 +155,15 @@ bool GameFolder::Exists(const std::string& name) const {
 std::string GameFolder::ReadText(const std::string& name) const {
     const std::vector<u8> bytes = ReadBytes(path_ + "/" + name);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<std::string> GameFolder::SaveComment(const std::string& name) const {
+    const std::vector<u8> bytes = ReadBytes(path_ + "/" + name);
+    SavedGameHeader header;
+    size_t bodyOffset = 0;
+    if (!ParseSaveHeader(std::span(bytes.data(), bytes.size()), header, bodyOffset))
+        return std::nullopt;
+    return header.comment;
 }
 
 namespace {

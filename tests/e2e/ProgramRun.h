@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ class GameFolder {
     void Remove(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string ReadText(const std::string& name) const;
+    // The comment in the header of the saved game `name`; nothing when the header does not read.
+    std::optional<std::string> SaveComment(const std::string& name) const;
     // The title's picture as the archive holds it, as 32-bit pixels.
     static std::vector<u32> TitlePixels();
     // A picture of the folder's archives (picture slot 0-9), decoded as the program does.
