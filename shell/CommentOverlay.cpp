@@ -13,9 +13,15 @@ namespace vosk {
 namespace {
 
 constexpr i32 kMargin = 18;
+// Between the field's edges and its text (the caret included).
+constexpr i32 kFieldPadding = 6;
 constexpr u32 kNoticeText = 0xFFFFC060u;
 constexpr const char* kCannotStoreText = "That character cannot be kept in a save.";
 constexpr const char* kFullText = "Full: a comment keeps 36 bytes.";
+
+bool IsControl(u32 codePoint) {
+    return codePoint < 0x20 || codePoint == 0x7F;
+}
 
 bool Contains(const Rect& r, i32 x, i32 y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -32,8 +38,10 @@ std::optional<std::string> AsCp932(const std::string& utf8) {
 
 CommentOverlay::CommentOverlay(const std::string& offered, OverlayPainter& painter)
     : painter_(painter) {
-    // What the slot held is offered as far as the field can take it.
-    for (const u32 c : Utf8CodePoints(offered)) OnText(c);
+    // The slot's comment is offered whole: widening may have made it longer than typing may
+    // reach, and OK on it unchanged must keep it unchanged.
+    for (const u32 c : Utf8CodePoints(offered))
+        if (!IsControl(c)) (void)Append(c, std::string::npos);
 }
 
 size_t CommentOverlay::StoredBytes() const {
@@ -82,14 +90,34 @@ void CommentOverlay::OnKey(int vk) {
 }
 
 void CommentOverlay::OnText(u32 codePoint) {
-    if (done_ || codePoint < 0x20 || codePoint == 0x7F) return;
-    const std::string longer = text_ + Utf8FromCodePoint(codePoint);
-    const std::optional<std::string> cp932 = AsCp932(longer);
-    if (!cp932) return SetNotice(Notice::kCannotStore);
-    if (cp932->size() > kLimitBytes) return SetNotice(Notice::kFull);
-    text_ = longer;
+    if (done_ || IsControl(codePoint)) return;
+    const Notice refused = Append(codePoint, kLimitBytes);
+    if (refused != Notice::kNone) return SetNotice(refused);
     notice_ = Notice::kNone;
     MarkChanged();
+}
+
+CommentOverlay::Notice CommentOverlay::Append(u32 codePoint, size_t limitBytes) {
+    const std::string longer = text_ + Utf8FromCodePoint(codePoint);
+    const std::optional<std::string> cp932 = AsCp932(longer);
+    if (!cp932) return Notice::kCannotStore;
+    if (cp932->size() > limitBytes) return Notice::kFull;
+    text_ = longer;
+    return Notice::kNone;
+}
+
+std::string CommentOverlay::ShownText() {
+    std::vector<u32> points = Utf8CodePoints(text_);
+    const i32 room = field_.Width() - 2 * kFieldPadding;
+    std::string shown = AsCp932(text_).value_or(std::string());
+    // As an edit box scrolls, a text wider than the field shows its end, where the caret is.
+    while (!points.empty() && painter_.TextWidth(shown) > room) {
+        points.erase(points.begin());
+        std::string rest;
+        for (const u32 c : points) rest += Utf8FromCodePoint(c);
+        shown = AsCp932(rest).value_or(std::string());
+    }
+    return shown;
 }
 
 void CommentOverlay::Draw(ImageSurface& target) {
@@ -100,10 +128,10 @@ void CommentOverlay::Draw(ImageSurface& target) {
     painter_.Text(target, box_.left + kMargin, box_.top + 12, "SAVE", OverlayColours::kGreyText);
     painter_.Text(target, field_.left, field_.top - line - 4, "Comment", OverlayColours::kText);
     OverlayPainter::Panel(target, field_, 0xFF10141Cu, OverlayColours::kEdge);
-    const std::string shown = AsCp932(text_).value_or(std::string());
+    const std::string shown = ShownText();
     const i32 textY = field_.top + (field_.Height() - line) / 2;
-    painter_.Text(target, field_.left + 6, textY, shown, OverlayColours::kText);
-    const i32 caret = field_.left + 6 + painter_.TextWidth(shown) + 1;
+    painter_.Text(target, field_.left + kFieldPadding, textY, shown, OverlayColours::kText);
+    const i32 caret = field_.left + kFieldPadding + painter_.TextWidth(shown) + 1;
     OverlayPainter::Fill(target, {caret, textY, caret + 2, textY + line}, OverlayColours::kText);
     DrawStatus(target, line);
     for (const auto& [rect, label, focused] :

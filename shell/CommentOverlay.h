@@ -1,10 +1,11 @@
 #pragma once
 // The save comment field drawn over the game: the caption, "Comment", a one-line text field and
-// the OK and Cancel buttons. Typed characters (the window system's text input) go into the field
-// while the text still fits the save's 36-byte cp932 comment; characters cp932 cannot write and
-// control characters are refused. A refused character is never dropped without a sign: a line
-// under the field says why until the next edit, and a count shows the bytes used. Enter or OK
-// confirms, Escape or Cancel cancels, Backspace takes the last character back.
+// the OK and Cancel buttons. It opens on the slot's comment, whole. Typed characters (the window
+// system's text input) go into the field while the text still fits the save's 36-byte cp932
+// comment; characters cp932 cannot write and control characters are refused. A refused character is
+// never dropped without a sign: a line under the field says why until the next edit, and a count
+// shows the bytes used. Enter or OK confirms, Escape or Cancel cancels, Backspace takes the last
+// character back.
 #include <string>
 
 #include "core/Rect.h"
@@ -41,6 +42,11 @@ class CommentOverlay : public OverlayWidget {
     const Rect& CancelButton() const { return cancel_; }
 
   private:
+    // Adds the character when the text with it still has a cp932 form of at most `limitBytes`;
+    // else why not.
+    Notice Append(u32 codePoint, size_t limitBytes);
+    // The cp932 text the field shows.
+    std::string ShownText();
     void Finish(bool accepted);
     void SetNotice(Notice notice);
     void DrawStatus(ImageSurface& target, i32 line);

@@ -72,7 +72,9 @@ void MessagePanel::ShowNamePlate(const std::string& shown) {
                                        : FindSpeakerIndex(shown);
     if (row >= 0 && namePlates_) {
         const i64 top = static_cast<i64>(row) * kPlateHeight;
-        if (top + kPlateHeight <= namePlates_->GetHeight()) {
+        if (top < namePlates_->GetHeight()) {
+            // The copy is cut to both pictures: a last plate shorter than its cell shows the rows
+            // it has.
             const Rect cell{0, static_cast<i32>(top), kPlateWidth,
                             static_cast<i32>(top) + kPlateHeight};
             Blit(surface, namePlates_.get(), &cell, 0, 0);

@@ -16,6 +16,10 @@ constexpr int kLastPage = kSavePages - 1;
 constexpr std::array<int, kSlotsPerPage> kReadingOrder = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
 constexpr int kColumnHeight = 5;
 
+// Lead bytes run on through 0xFC as cp932's do. Stopping at 0xEF would split the characters of
+// rows 0xF0-0xFC (the extended ones a comment typed in cp932 can hold): the comment filter would
+// copy their lead byte alone and widen a second byte "\" (0x5C) into a character of its own, and
+// a comment cut short could end in a lead byte without its second half.
 bool IsLeadByte(u8 byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }

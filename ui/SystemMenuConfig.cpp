@@ -397,19 +397,13 @@ bool SystemMenuConfig::OnMouse(int x, int y, int state, int move) {
     if (hit == hoverCode_) {
         if (dragging_) {
             ApplyControl(hoverCode_, x);
-            if (release) {
-                if (env_.captureMouse) env_.captureMouse(false);
-                dragging_ = false;
-                buttonState_ = 0;
-            }
+            if (release) EndDrag();
             return true;
         }
     } else {
         if (state == 0 && dragging_) {
             ApplyControl(hoverCode_, x);
-            if (env_.captureMouse) env_.captureMouse(false);
-            dragging_ = false;
-            buttonState_ = 0;
+            EndDrag();
             return true;
         }
         DrawHover(hoverCode_, false);
@@ -430,6 +424,15 @@ bool SystemMenuConfig::OnMouse(int x, int y, int state, int move) {
         }
     }
     return true;
+}
+
+void SystemMenuConfig::EndDrag() {
+    if (env_.captureMouse) env_.captureMouse(false);
+    dragging_ = false;
+    // The release that ended the drag is the button state seen last. Kept pressed, the next
+    // pointer move would read as a release over the slider and set it to the pointer's x with no
+    // button held.
+    buttonState_ = 0;
 }
 
 bool SystemMenuConfig::OnKey(int vk, i64 /*keyData*/) {

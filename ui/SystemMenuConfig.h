@@ -53,6 +53,8 @@ class SystemMenuConfig : public SystemMenu {
     void Cancel();
     // Writes the control's setting (sliders take the pointer's x) and redraws its group.
     void ApplyControl(int code, int x);
+    // Lets go of the slider held since the press.
+    void EndDrag();
     void PlayTest(int code);
     void DrawGroup(size_t group);
     void DrawAll();

@@ -34,6 +34,15 @@ constexpr i32 kDigitCells = 11;
 constexpr const char* kBatteryPictures[5] = {"", "batFull.png", "batMid.png", "batLow.png",
                                              "batZero.png"};
 
+// The counter's seconds as the game clock's count that runs on from them. A negative value counts
+// from 0: its 32-bit count would otherwise stand near the top of the clock, ending the game at
+// once, or draw digits that are no time. A value past the last second counts from one second
+// beyond it, which reads as the last second all the same and cannot wrap round the clock's 32
+// bits to a short time.
+u32 CounterTicks(i32 seconds) {
+    return static_cast<u32>(std::clamp(seconds, 0, SceneGame::kCounterLimit + 1)) * 100;
+}
+
 bool ReadsAsInt(const Variable& store, const char* name, int& value) {
     std::string text;
     if (store.Get(name, text) != 0 || text.empty()) return false;
@@ -215,7 +224,10 @@ void SceneGame::RestoreState(ScriptEngineContext& /*record*/) {
         value = past->frameParam;
     else
         env_.gameStore->GetInt("finderCounter", value);
-    value = std::clamp(value, 0, kCounterLimit);
+    // A negative value shows and runs from 0, as a set one does (CounterTicks). One past the last
+    // second stays as it is, so that the next frame finds the capped seconds different, draws
+    // them and ends the game.
+    value = std::max(value, 0);
     // A picture read afresh has no battery drawn on it yet.
     batteryLevel_ = 0;
     Rect battery;
@@ -224,12 +236,12 @@ void SceneGame::RestoreState(ScriptEngineContext& /*record*/) {
     env_.layers->InvalidateRect(&battery, nullptr);
     env_.layers->InvalidateRect(&digits, nullptr);
     shownSeconds_ = value;
-    env_.ticks->finderTicks = static_cast<u32>(value) * 100;
+    env_.ticks->finderTicks = CounterTicks(value);
 }
 
 void SceneGame::OnVariableValue(Variable& store, const std::string& name, int value) {
     if (&store != env_.gameStore || name != "finderCounter") return;
-    env_.ticks->finderTicks = static_cast<u32>(std::max(value, 0)) * 100;
+    env_.ticks->finderTicks = CounterTicks(value);
     shownSeconds_ = -1;
 }
 

@@ -1,6 +1,6 @@
 // The program on a desktop with a window manager, as a player sees it: the window's size across
-// starts and full screen, the close button, the popup menu, resizing, the bars beside a maximised
-// picture, and the picture shown.
+// starts and full screen, the close button, the popup menu, the save comment field, resizing, the
+// bars beside a maximised picture, and the picture shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,14 +11,12 @@
 #include <memory>
 #include <thread>
 
-#include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/RenderDevice.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
 namespace {
@@ -593,12 +591,7 @@ constexpr const char* kFourLines =
 
 // The demo game with a start script of the test's own.
 bool WriteGameStartingWith(GameFolder& game, const std::string& text) {
-    if (!game.CopyDemoGame()) return false;
-    const ArchiveKeys keys = ArchiveKeys::Defaults();
-    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
-    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
-               paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
-    return writer.Write(game / ArchiveKindName(kArchiveScr));
+    return game.CopyDemoGame() && game.WriteStartScript(text);
 }
 
 // "readto N" stops on line N with the window system's driver as without one: New game, each line
@@ -678,6 +671,40 @@ TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
     ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
     EXPECT_TRUE(moves()) << "the snow falls again in front";
     CloseAndConfirm(*run);
+}
+
+// A slot's comment that widening made longer than the comment field lets the player type
+// ("abcdef" and 20 "\", kept as 46 bytes) is offered whole in the field drawn in the game
+// picture: saving over the slot with the field's OK keeps every byte of it.
+TEST_F(DesktopTest, TheCommentFieldOffersAWidenedCommentWhole) {
+    ASSERT_TRUE(WriteGameStartingWith(game, ".message 1 * * A line to save.\n"))
+        << "the demo game is built by the \"demo\" target";
+    const std::string save = game / "save/vosk0013.sav";
+    const std::string picture = game / "save/vosk0013.png";
+    // New game, the save panel, its slot 3.
+    const std::string toSlot3 =
+        "timeout 100\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\nwaitclick\n"
+        "key alt+s\nwait 100\nclick 300 410\n";
+    // Without a display the automation gives the comment.
+    const RunResult first =
+        RunProgram(game,
+                   toSlot3 + "comment abcdef" + std::string(20, '\\') + "\nkey return\nwaitfile " +
+                       save + "\nwait 30\nanswer yes\nkey alt+f4\n",
+                   "widened");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    // The next save's picture then shows when that save has been written.
+    game.Remove("save/vosk0013.png");
+    // On the desktop nobody answers for the field: the first Enter opens it over the game, the
+    // second is its OK; Yes to the question before the slot is saved over.
+    ProgramRun run(game,
+                   toSlot3 + "answer yes\nkey return\nkey return\nwaitfile " + picture +
+                       "\nanswer yes\nkey alt+f4\n",
+                   "offered", Desktop().Name());
+    const RunResult second = run.Wait();
+    EXPECT_EQ(second.exitCode, 0) << second.errors;
+    std::string widened = "abcdef";
+    for (int i = 0; i < 20; ++i) widened += "\x81\x8F";
+    EXPECT_EQ(game.SaveComment("save/vosk0013.sav"), widened);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
+#include "storystate/SavedGameFile.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
@@ -155,6 +157,15 @@ std::string GameFolder::ReadText(const std::string& name) const {
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::optional<std::string> GameFolder::SaveComment(const std::string& name) const {
+    const std::vector<u8> bytes = ReadBytes(path_ + "/" + name);
+    SavedGameHeader header;
+    size_t bodyOffset = 0;
+    if (!ParseSaveHeader(std::span(bytes.data(), bytes.size()), header, bodyOffset))
+        return std::nullopt;
+    return header.comment;
+}
+
 namespace {
 
 ArchiveKeys FolderKeys(const std::string& folder) {
@@ -175,6 +186,14 @@ bool GameFolder::WriteSysPatch(
         writer.Add(name, std::vector<u8>(bytes.begin(), bytes.end()), options);
     }
     return writer.Write(path_ + "/" + ArchiveKindName(kArchiveSys) + "1");
+}
+
+bool GameFolder::WriteStartScript(const std::string& text) const {
+    const ArchiveKeys keys = FolderKeys(path_);
+    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
+    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
+               paz::EntryOptions{.dataKey = paz::DataKeyForEntry(kArchiveScr, "test.sc", keys)});
+    return writer.Write(path_ + "/" + ArchiveKindName(kArchiveScr));
 }
 
 PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +41,14 @@ class GameFolder {
     // Writes "sys1.paz", the first patch of the "sys" archive, holding these entries (name and
     // bytes): they stand in for the entries of those names. False when it cannot be written.
     bool WriteSysPatch(const std::vector<std::pair<std::string, std::string>>& entries) const;
+    // Writes "scr.paz" holding one script, "test.sc" (the script New game starts), in place of
+    // the scripts the folder had. False when it cannot be written.
+    bool WriteStartScript(const std::string& text) const;
     void Remove(const std::string& name) const;
     bool Exists(const std::string& name) const;
     std::string ReadText(const std::string& name) const;
+    // The comment in the header of the saved game `name`; nothing when the header does not read.
+    std::optional<std::string> SaveComment(const std::string& name) const;
     // The title's picture as the archive holds it, as 32-bit pixels.
     static std::vector<u32> TitlePixels();
     // A picture of the folder's archives (picture slot 0-9), decoded as the program does.

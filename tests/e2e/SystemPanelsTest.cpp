@@ -3,13 +3,11 @@
 // and the question before a save is overwritten.
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
 
 #include "core/StringTable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
-#include "storystate/SavedGameFile.h"
 #include "tests/e2e/ProgramRun.h"
 #include "ui/SaveSlots.h"
 
@@ -89,14 +87,10 @@ TEST(SystemPanelsTest, AWidenedCommentIsKeptWholeAndOverwritingAsksInTheGamesWor
     const size_t asked = run.errors.find(question);
     EXPECT_NE(asked, std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find(question, asked + 1), std::string::npos) << "asked once";
-    const std::string bytes = game.ReadText("save/vosk0013.sav");
-    SavedGameHeader header;
-    size_t bodyOffset = 0;
-    ASSERT_TRUE(ParseSaveHeader(std::span(reinterpret_cast<const u8*>(bytes.data()), bytes.size()),
-                                header, bodyOffset));
     std::string widened = "abcdef";
     for (int i = 0; i < 20; ++i) widened += "\x81\x8F";
-    EXPECT_EQ(header.comment, widened) << "No kept the first save, its comment whole";
+    EXPECT_EQ(game.SaveComment("save/vosk0013.sav"), widened)
+        << "No kept the first save, its comment whole";
 }
 
 // The load panel's page indicator keeps its ten marks inside its area: End goes to the last

@@ -45,6 +45,28 @@ class MenuStandIn : public Scene {
     SceneKind kind;
 };
 
+// Passes a store's change notices on to the current scene, as the shell does, while it lives.
+class SceneNotices : public VariableListener {
+  public:
+    SceneNotices(Variable& store, Scene*& scene) : store_(store), scene_(scene) {
+        store_.SetListener(this);
+    }
+    ~SceneNotices() override { store_.SetListener(nullptr); }
+    SceneNotices(const SceneNotices&) = delete;
+    SceneNotices& operator=(const SceneNotices&) = delete;
+    void OnVariableChanged(Variable& store, const std::string& name,
+                           const std::string& value) override {
+        if (scene_) scene_->OnVariableChanged(store, name, value);
+    }
+    void OnVariableRemoved(Variable& store, const std::string& name) override {
+        if (scene_) scene_->OnVariableRemoved(store, name);
+    }
+
+  private:
+    Variable& store_;
+    Scene*& scene_;
+};
+
 class SceneGameTest : public test::EngineFixture {
   protected:
     std::unique_ptr<SceneGame> MakeScene(const std::string& startScript) {
@@ -493,6 +515,54 @@ TEST_F(SceneGameTest, ADigitStripThatCannotBeLoadedDrawsOneBlackBand) {
         layers.SetDirtyList(nullptr);
         scene = nullptr;
     }
+}
+
+// A game saved in the frame its script set the counter past 9:59:59 (a quick save comes between
+// frames) keeps that value; loaded into a new game it shows 9:59:59 and goes back to the title.
+TEST_F(SceneGameTest, ACounterLoadedPastTheLastSecondEndsTheGame) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot frames{kArchiveBg};
+    frames.reader.Put("finder.png",
+                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    archive.Add("test.sc",
+                ".frame finder.png\n.message 1 * * The counter shows.\n"
+                ".set finderCounter = 40000\n.message 2 * * Not reached.\n");
+    test::TempDir saves;
+    const std::string save = saves.path() + "/counter.sav";
+    const auto counter = [&] {
+        i32 value = -1;
+        game.GetInt("finderCounter", value);
+        return value;
+    };
+    {
+        auto play = MakeScene("test.sc");
+        scene = play.get();
+        const SceneNotices notices{game, scene};
+        ASSERT_TRUE(play->Start());
+        for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
+            ASSERT_TRUE(play->Update());
+            clock.OnTick();
+        }
+        play->OnMouse(500, 300, 1, 0);
+        play->OnMouse(500, 300, 0, 0);
+        for (int i = 0; i < 50 && counter() != 40000; ++i) ASSERT_TRUE(play->Update());
+        ASSERT_EQ(counter(), 40000);
+        ASSERT_TRUE(play->SaveGame(save, "", "", nullptr, -1));
+        scene = nullptr;
+    }
+    pending.reset();
+    auto play = MakeScene("test.sc");
+    scene = play.get();
+    const SceneNotices notices{game, scene};
+    ASSERT_TRUE(play->Start());
+    ASSERT_TRUE(play->LoadGame(save));
+    for (int i = 0; i < 5 && !pending; ++i) {
+        ASSERT_TRUE(play->Update());
+        clock.OnTick();
+    }
+    EXPECT_EQ(PendingKind(), SceneKind::kMainMenu);
+    EXPECT_EQ(counter(), SceneGame::kCounterLimit);
+    scene = nullptr;
 }
 
 // A game scene whose engine draws its effects into an effect layer of the test's compositor, the

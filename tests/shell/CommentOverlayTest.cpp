@@ -37,7 +37,11 @@ TEST(CommentOverlayTest, TypingStaysWithinTheCommentField) {
          std::string(35, 'x'),
          {0x3042, 'z'},
          std::string(35, 'x') + "z"},
-        {"an offered text past the limit is cut", std::string(40, 'o'), {}, std::string(36, 'o')},
+        {"an offered text past the limit is kept whole, typing stops",
+         std::string(40, 'o'),
+         {'p'},
+         std::string(40, 'o')},
+        {"control characters of the offered text dropped", "a\tb", {}, "ab"},
     };
     for (const Case& c : cases) {
         CommentOverlay field(c.offered, painter);
@@ -86,6 +90,18 @@ TEST(CommentOverlayTest, DrawsTheFieldWithItsTextAndCaretOverADimmedGame) {
     for (i32 y = 300; y < 330; ++y)
         for (i32 x = 336; x < 420; ++x) inked += target.GetPixel(x, y) == OverlayColours::kText;
     EXPECT_GT(inked, 20u);
+
+    // A comment wider than the field (36 typed "#", each widened to a full-width one) shows its
+    // end, inside the field's edge.
+    std::string widened;
+    for (int i = 0; i < 36; ++i) widened += "\xEF\xBC\x83";
+    CommentOverlay wide(widened, painter);
+    OverlayPainter::Clear(target);
+    wide.Draw(target);
+    size_t past = 0;
+    for (i32 y = 300; y < 330; ++y)
+        for (i32 x = 694; x < 1024; ++x) past += target.GetPixel(x, y) == OverlayColours::kText;
+    EXPECT_EQ(past, 0u);
 }
 
 // A refused character is never dropped without a sign: the field says why until the next edit
