@@ -202,14 +202,16 @@ std::unique_ptr<CMMV> CMMV::CreateOrUpdate(CLayerManager& compositor, const std:
     return motion;
 }
 
-std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std::string& fields) {
+std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std::string& fields,
+                                            const MotionPlayback& playback) {
     const std::vector<std::string> f = SplitCharFields(fields);
     if (f.size() < 8) return nullptr;
     auto motion = CreateOrUpdate(compositor, f[0], CharFieldInt(f[1], 0), CharFieldInt(f[2], 3));
     motion->SetLoop(CharFieldInt(f[3], 1));
     motion->ShowAt(CharFieldInt(f[4], 0), CharFieldInt(f[5], 0));
-    // A restored picture that was playing plays again; the settings are applied at the next step.
-    motion->SetPlayMode(CharFieldInt(f[6], 0), MotionPlayback{});
+    // A picture saved while playing plays again, unless the animation setting is off now: then
+    // it shows its last frame, as a play started with the setting off does.
+    motion->SetPlayMode(CharFieldInt(f[6], 0), playback);
     motion->SetParent(CharFieldInt(f[7], -1));
     return motion;
 }

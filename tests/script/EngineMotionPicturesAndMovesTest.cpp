@@ -2,7 +2,8 @@
 // ".animation load" of the id 0 clears the stage first, a motion picture of a negative id goes
 // beneath the characters, its colour boxes show the colours they were made with, a track the
 // file got wrong shows nothing while the others play, and with the screen effects off a move
-// lands at once. A saved game brings each back as it was on screen.
+// lands at once. A saved game brings each back as it was on screen, a playing motion picture as
+// the animation setting allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +226,45 @@ TEST_F(EngineMotionPicturesAndMovesTest, ATrackOutOfRangeShowsNothingWhileTheOth
             << std::hex << screen.GetPixel(508, 108);
         EXPECT_TRUE(Near(screen.GetPixel(208, 108), kSea));
         if (round == 0) SaveGoOnAndLoad("Odd.", "Gone.");
+    }
+}
+
+// A motion picture saved while playing comes back playing when the animation setting is on; with
+// the setting off it comes back on its last frame and stands there.
+TEST_F(EngineMotionPicturesAndMovesTest, ALoadedMotionPictureFollowsTheAnimationSetting) {
+    const std::string path = folder.path() + "/playing.sav";
+    for (const bool animation : {true, false}) {
+        SCOPED_TRACE(animation ? "animation on" : "animation off");
+        parameters.SetAnimation(true);
+        Run(".stage sea.png * 0 0\n.animation load 1 gulls\n.animation loop 1 0\n"
+            ".animation play 1\n.message 1 * * Playing.\n");
+        ReachMessage("Playing.");
+        ASSERT_TRUE(engine->SaveGame(path, kSaveTag, "q", -1)) << engine->GetSaveError();
+        parameters.SetAnimation(animation);
+        Run(".message 1 * * Another game.\n");
+        ReachMessage("Another game.");
+        ASSERT_TRUE(engine->RestoreFromSave(path, kSaveTag)) << engine->GetSaveError();
+        ReachMessage("Playing.");
+        const CMMV* gulls = engine->GetCharLayerManager()->FindMotion(1);
+        ASSERT_NE(gulls, nullptr);
+        EXPECT_EQ(gulls->IsPlaying(), animation);
+        // The gull crosses from x 0 to x 100 over the 30 frames, each 1.667 ticks.
+        std::vector<i32> shownAt;
+        for (int shot = 0; shot < 3; ++shot) {
+            held.AdvanceTicks(7);
+            Frames(1);
+            Compose();
+            for (i32 x = 0; x < 200; ++x)
+                if (Near(screen.GetPixel(x, 8), kGull)) {
+                    shownAt.push_back(x);
+                    break;
+                }
+        }
+        ASSERT_EQ(shownAt.size(), 3u) << "the gull shows in every shot";
+        if (animation)
+            EXPECT_NE(shownAt.front(), shownAt.back()) << "the gull flies";
+        else
+            EXPECT_EQ(shownAt, (std::vector<i32>{100, 100, 100})) << "the last frame stands";
     }
 }
 
