@@ -71,6 +71,19 @@ class EngineShakeTest : public test::EngineEffectFixture {
         Compose();
         ASSERT_TRUE(rest.CopyFrom(&screen));
     }
+    // Clicks the line on screen away and runs to the next line.
+    void NextLine() {
+        Click();
+        Frames(1);
+        ASSERT_TRUE(RunUntil(kStateClick));
+    }
+    // Runs to the first line, takes the frame at rest there and goes on to the next line.
+    void RestThenNextLine() {
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Frames(5);
+        TakeRest();
+        NextLine();
+    }
 
     // Steps of a running H, V or random shake: each shows the first step's picture moved by
     // its own offset, and the offset changes.
@@ -470,12 +483,7 @@ TEST_F(EngineShakeTest, AnEndRequestEndsOnlyTheStageShake) {
         SCOPED_TRACE(std::string(shake.kind) + " " + std::to_string(shake.count));
         Start(std::string(shake.kind) + std::to_string(shake.count) + ".sc");
         const StageMovement& movement = engine->GetMovement();
-        ASSERT_TRUE(RunUntil(kStateClick));
-        Frames(5);
-        TakeRest();
-        Click();
-        Frames(1);
-        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_NO_FATAL_FAILURE(RestThenNextLine());
         ASSERT_EQ(engine->GetMessageText(), "After.");
         const bool screenShake = shake.kindNumber != StageMovement::kShakeStage;
         ASSERT_EQ(movement.IsRunning(), screenShake) << "past the end request";
@@ -503,12 +511,7 @@ TEST_F(EngineShakeTest, OpeningTheBacklogEndsAScreenShake) {
             name, std::string(".stage grid.png * 0 0\n.message 1 * * Rest.\n.shakeScreen ") + kind +
                       " 8 3000\n.message 2 * * Shaking.\n");
         Start(name);
-        ASSERT_TRUE(RunUntil(kStateClick));
-        Frames(5);
-        TakeRest();
-        Click();
-        Frames(1);
-        ASSERT_TRUE(RunUntil(kStateClick));
+        ASSERT_NO_FATAL_FAILURE(RestThenNextLine());
         Frames(5);
         ASSERT_TRUE(engine->GetMovement().IsRunning());
         ASSERT_GT(DifferingAbove(Compose(), rest, kStageRows), 0u);
@@ -553,9 +556,7 @@ TEST_F(EngineShakeTest, InWindModeAClickStillEndsTheShakesAndTheWideScroll) {
             Start(std::string(move.name) + ".sc");
             const StageMovement& movement = engine->GetMovement();
             ASSERT_TRUE(RunUntil(kStateClick));
-            Click();
-            Frames(1);
-            ASSERT_TRUE(RunUntil(kStateClick));
+            ASSERT_NO_FATAL_FAILURE(NextLine());
             ASSERT_EQ(engine->GetMessageText(), "Moving.");
             Frames(5);
             ASSERT_TRUE(movement.IsRunning());
