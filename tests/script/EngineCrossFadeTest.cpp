@@ -13,11 +13,13 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "stage/effects/SECrossFade.h"
+#include "storystate/ContextVariables.h"
 #include "storystate/SavedGameFile.h"
 #include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
+#include "tests/storystate/HandMadeSave.h"
 
 namespace vosk {
 namespace {
@@ -111,7 +113,8 @@ TEST_F(EngineCrossFadeTest, StageFormBlendsBehindTheForeground) {
 }
 
 // A name no effect has makes nothing: the running cross fade goes on, the log names the line and
-// the name, and a game saved after the line brings the fade back.
+// the name, and a game saved after the line brings the fade back. A saved game that names no
+// effect there is shows none.
 TEST_F(EngineCrossFadeTest, AnUnknownEffectNameLeavesTheRunningEffectAlone) {
     archive.Add("test.sc",
                 ".effect CrossFade a.png:b.png 1 0\n.message 1 * * Fading.\n.effect Bogus\n"
@@ -150,6 +153,18 @@ TEST_F(EngineCrossFadeTest, AnUnknownEffectNameLeavesTheRunningEffectAlone) {
     ASSERT_EQ(engine->GetMessageText(), "Still fading.");
     ASSERT_NE(engine->GetEffect(), nullptr);
     EXPECT_EQ(engine->GetEffect()->GetClassName(), "SECrossFade");
+
+    // A game saved with such a name (by hand here) shows no effect: the running fade goes.
+    ScriptEngineContext bogus = *engine->GetContext();
+    bogus.effMethod = "Bogus";
+    Variable fields;
+    StoreContextVariables(bogus, &fields);
+    folder.Write("bogus.sav",
+                 test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(fields.Entries())));
+    ASSERT_TRUE(engine->RestoreFromSave(folder.path() + "/bogus.sav", kSaveTag))
+        << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetEffect(), nullptr);
 }
 
 }  // namespace
