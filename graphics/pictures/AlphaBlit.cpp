@@ -45,8 +45,8 @@ void RefuseOtherDepth(const ImageSurface& src, const ImageSurface& dst) {
     if (!src.FirstRefusal()) return;
     const std::string& name = src.GetName();
     WriteDebugLog(
-        "picture %s (%d bits a pixel) is not drawn where %d-bit pictures are: a "
-        "greyscale PNG shows nothing there; save it in colour\n",
+        "picture %s has %d bits a pixel and is not drawn where pictures of %d bits are "
+        "(a greyscale PNG loads with 8)\n",
         name.empty() ? "(unnamed)" : name.c_str(), src.GetBitsPerPixel(), dst.GetBitsPerPixel());
 }
 

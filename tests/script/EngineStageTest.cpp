@@ -150,7 +150,7 @@ TEST_F(EngineStageTest, AGreyscaleStagePictureIsRefusedAndTheLogSaysWhyOnce) {
         SetDebugOutput({});
         EXPECT_NE(Compose().GetPixel(300, 100) & 0xFFFFFF, 0x808080u);
         const auto told = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
-            return line.find("grey8.png (8 bits a pixel) is not drawn") != std::string::npos;
+            return line.find("grey8.png has 8 bits a pixel and is not drawn") != std::string::npos;
         });
         EXPECT_EQ(told, 1);
         engine.reset();
