@@ -52,18 +52,16 @@ std::string ScaledCopyFault(const MmvTrack& track, const ImageSurface* image) {
     if (track.kind != kMmvImage || !image ||
         std::all_of(std::begin(scales), std::end(scales), [](double s) { return s == 1.0; }))
         return {};
-    if (!std::all_of(std::begin(scales), std::end(scales),
-                     [](double s) { return std::isfinite(s); }))
+    if (std::any_of(std::begin(scales), std::end(scales), [](double s) { return std::isnan(s); }))
         return "scale not a number";
     const auto longest = [](double from, double to) {
         return std::max(std::abs(from), std::abs(to));
     };
     const double width = image->GetWidth() * longest(track.scaleXFrom, track.scaleXTo);
     const double height = image->GetHeight() * longest(track.scaleYFrom, track.scaleYTo);
-    if (width > kLongestScaledSide || height > kLongestScaledSide ||
-        std::max(width, 1.0) * std::max(height, 1.0) > kMostScaledPixels)
-        return "scaled copy too large";
-    return {};
+    const bool fits = width <= kLongestScaledSide && height <= kLongestScaledSide &&
+                      std::max(width, 1.0) * std::max(height, 1.0) <= kMostScaledPixels;
+    return fits ? std::string() : "scaled copy too large";
 }
 
 // The motion picture "op\wave" lives in the folder "op\wave\" as "wave.mmv".

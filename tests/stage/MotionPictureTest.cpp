@@ -292,9 +292,9 @@ TEST_F(MotionPlayTest, ScalesAreUsedAsTheyStand) {
         double to;
         i32 width, height;  // at the last frame; 0: the track shows nothing
     } cases[] = {
-        {"twentyfold", 20.0, 400, 200},    {"nothing", 0.0, 1, 1},
-        {"negative", -3.0, 1, 1},          {"too large", 1e6, 0, 0},
-        {"no number", std::nan(""), 0, 0},
+        {"twentyfold", 20.0, 400, 200}, {"nothing", 0.0, 1, 1},
+        {"negative", -3.0, 1, 1},       {"too large", 1e6, 0, 0},
+        {"endless", HUGE_VAL, 0, 0},    {"no number", std::nan(""), 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
