@@ -1,7 +1,6 @@
 #include "core/MmvFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace vosk {
@@ -54,10 +53,6 @@ class BlockReader {
     bool fail_ = false;
 };
 
-bool ScaleOk(double s) {
-    return std::isfinite(s) && s >= 0.0 && s <= kMmvMaxScale;
-}
-
 bool SideOk(i32 a, i32 b) {
     return a >= 0 && b >= 0 && a <= kMmvMaxBoxSide && b <= kMmvMaxBoxSide;
 }
@@ -87,11 +82,6 @@ std::string TrackFault(const MmvTrack& t) {
     return {};
 }
 
-bool ScalesOk(const MmvTrack& t) {
-    return ScaleOk(t.scaleXFrom) && ScaleOk(t.scaleYFrom) && ScaleOk(t.scaleXTo) &&
-           ScaleOk(t.scaleYTo);
-}
-
 }  // namespace
 
 bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error) {
@@ -118,8 +108,6 @@ bool ParseMmv(const u8* data, size_t size, MmvFile& out, std::string& error) {
     for (i32 i = 0; i < tracks; ++i) {
         MmvTrack track;
         ReadTrack(r, layout2, track);
-        if (!ScalesOk(track))
-            return error = "track " + std::to_string(i) + ": scale out of range", false;
         track.fault = TrackFault(track);
         // A span past the limit would stretch the whole picture's timeline beyond count.
         if (SpanOk(track)) out.length = std::max(out.length, track.start + track.length);

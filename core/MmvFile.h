@@ -20,8 +20,6 @@ inline constexpr size_t kMmvTrackSize1 = 76;
 inline constexpr size_t kMmvTrackSize2 = 136;
 // A colour box wider or taller than this is refused: no screen shows more of it.
 inline constexpr i32 kMmvMaxBoxSide = 4096;
-// Scales outside 0..kMmvMaxScale are refused (they only make huge copies).
-inline constexpr double kMmvMaxScale = 16.0;
 // Frames are counted in 32 bits; a span ending past this is refused.
 inline constexpr u64 kMmvMaxFrames = 0x7FFFFFFFu;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "core/DebugLog.h"
 #include "graphics/pixels/ClipPlacement.h"
 #include "graphics/pixels/PixelRoutines.h"
 
@@ -34,6 +36,18 @@ bool CopyOnDevice(ImageSurface* dst, const ImageSurface* src, const Rect& part, 
     SurfaceTexture* to = dst->CurrentTexture();
     SurfaceTexture* from = src->CurrentTexture();
     return to && from && to->CopyFrom(*from, part, x, y);
+}
+
+// Rows of one depth cannot stand for another's: a greyscale PNG loads as a picture of 8 bits a
+// pixel, and copying its rows where 32-bit rows are wanted would read past its end. The copy
+// draws nothing, and the log tells the author which picture, once per picture.
+void RefuseOtherDepth(const ImageSurface& src, const ImageSurface& dst) {
+    if (!src.FirstRefusal()) return;
+    const std::string& name = src.GetName();
+    WriteDebugLog(
+        "picture %s has %d bits a pixel and is not drawn where pictures of %d bits are "
+        "(a greyscale PNG loads with 8)\n",
+        name.empty() ? "(unnamed)" : name.c_str(), src.GetBitsPerPixel(), dst.GetBitsPerPixel());
 }
 
 enum class DevicePath { kNo, kBlend };
@@ -138,7 +152,10 @@ int OpacityBlitClipped(ImageSurface* dst, const ImageSurface* src, i32 x, i32 y,
 int Blit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, i32 x, i32 y) {
     if (!src || !dst || !dst->IsReady()) return 0;
     if (!src->IsReady()) return 1;  // an empty source: nothing to copy
-    if (src->GetBitsPerPixel() != dst->GetBitsPerPixel()) return 0;
+    if (src->GetBitsPerPixel() != dst->GetBitsPerPixel()) {
+        RefuseOtherDepth(*src, *dst);
+        return 0;
+    }
     if (x < 0 || y < 0 || x >= dst->GetWidth() || y >= dst->GetHeight()) return 0;
     Rect r = WholeOf(*src);
     if (rect) {

@@ -44,8 +44,9 @@ int OpacityBlitClipped(ImageSurface* dst, const ImageSurface* src, i32 x, i32 y,
 
 // Copies rows of bytes (any depth, equal on both sides) from the source rectangle (null: the
 // whole source; otherwise cut to the source) to (x, y), cut at the destination's right and bottom
-// edges. 0 when refused: no source, a destination not ready, different depths, a negative position
-// or one outside the destination; else 1 (also when there is nothing to copy).
+// edges. 0 when refused: no source, a destination not ready, different depths (logged once per
+// source picture), a negative position or one outside the destination; else 1 (also when there
+// is nothing to copy).
 int Blit(ImageSurface* dst, const ImageSurface* src, const Rect* rect, i32 x, i32 y);
 
 }  // namespace vosk

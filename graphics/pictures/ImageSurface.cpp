@@ -72,6 +72,7 @@ bool ImageSurface::Create(i32 width, i32 height, i32 bitsPerPixel) {
     totalBytes_ = static_cast<i32>(total);
     archiveSlot_ = -1;
     format_ = FormatForDepth(bitsPerPixel);
+    refusalTold_ = false;
 
     // Textures hold 32-bit pixels only; other depths stay in memory in either mode.
     SurfaceTextureProvider* provider = bitsPerPixel == 32 ? g_textureProvider : nullptr;

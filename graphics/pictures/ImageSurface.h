@@ -12,6 +12,7 @@
 // writes the back buffer (BackBufferAddress).
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/MemBlock.h"
 #include "core/Rect.h"
@@ -115,6 +116,9 @@ class ImageSurface {
     // While clear, a loaded picture gets no ".sqz" animation.
     bool GetAnimate() const { return animate_; }
     void SetAnimate(bool animate) { animate_ = animate; }
+    // True the first time it is asked after Create: what a copy refuses of a picture is told
+    // once per picture, not at every frame that draws it.
+    bool FirstRefusal() const { return !std::exchange(refusalTold_, true); }
 
     // --- ".sqz" animation (driven by the functions of SqzPlayer.h) ---
     bool HasAnimation() const { return sqz_ != nullptr; }
@@ -158,6 +162,7 @@ class ImageSurface {
     i32 archiveSlot_ = -1;
     bool directFill_ = true;
     bool animate_ = true;
+    mutable bool refusalTold_ = false;
     std::unique_ptr<SurfaceTexture> texture_;
     // The second buffer of an animation: memory or a texture, matching the first.
     std::unique_ptr<MemBlock> secondPixels_;

@@ -105,6 +105,8 @@ bool PollSqzFrame(ImageSurface& surface, i32 request) {
 
 i32 WaitSqzDecode(ImageSurface& surface, i32 frame) {
     SqzAnimation* animation = surface.Animation();
+    // A still picture answers at once: no worker will ever decode a frame for it, so waiting for
+    // one first would only hold the script for the whole second.
     if (!animation || !animation->WaitIdle(kWaitLimit)) return -1;
     if (animation->FramesPerSecond() < 0) {
         if (frame != kSqzKeepFrame) {

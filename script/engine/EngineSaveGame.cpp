@@ -39,8 +39,11 @@ class ContextVariablesGuard {
     Variable& store_;
 };
 
+// A saved screen that shows no effect: no name, an effect ending ("end", "fadeout"), or a name
+// no effect has, which a restart passes over and would leave the effect of the game before the
+// load running.
 bool IsStoppedEffect(const std::string& name) {
-    return name.empty() || name == "end" || name == "fadeout";
+    return !IsScreenEffectName(name);
 }
 
 // Everything a restore needs, read and checked before the engine is touched.

@@ -174,7 +174,9 @@ void ScriptEngine::RecordRotation(StageMovement::Layer layer, double angle, Poin
 
 void ScriptEngine::StepMovement() {
     MovementInput input;
-    input.click = clickPending_ && !windMode_;
+    input.click = clickPending_;
+    input.clickKeepsScrolls = windMode_;
+    input.stage = stage_ != nullptr;
     input.skipKey = movement_->IsRunning() || movement_->IsRotating(StageMovement::kBackground) ||
                             movement_->IsRotating(StageMovement::kForeground)
                         ? IsSkipKeyHeld()

@@ -210,6 +210,14 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
     } else if (name == "end") {
         if (effect_) effectEndRequested_ = true;
     } else if (effectsOn && !name.empty() && !(name == "Cutin" && IsSkipKeyHeld())) {
+        // A name no effect has makes nothing. The running effect goes on, and the context keeps
+        // its request: a save made now brings back what the screen shows, not a name that
+        // brings back nothing.
+        if (!IsScreenEffectName(name)) {
+            const std::string line = "Screen effect \"" + name + "\" does not exist.";
+            Log(place.empty() ? line : place + ": " + line);
+            return;
+        }
         const EffectRequest request{name, param, i1, i2, i3};
         EffectServices services = env_.effects;
         if (!services.random) services.random = &effectRandom_;
@@ -222,10 +230,7 @@ void ScriptEngine::StartEffect(const std::string& name, const std::string& param
             // The old effect goes first, so the new one gets the effect layer's surface.
             effect_.reset();
             effect_ = MakeScreenEffect(request, services);
-            if (effect_)
-                effect_->SetEngine(this);
-            else if (!name.empty())
-                Log("Screen effect \"" + name + "\" does not exist.");
+            if (effect_) effect_->SetEngine(this);
         }
     }
     context_->effMethod = name;

@@ -397,6 +397,9 @@ bool ScriptEngine::ServeBacklogEnter(bool& again) {
     if (pagesShown_ > 0) AddMessageToBacklog(pagesShown_);
     // A scroll under way ends at its target now, so the screen kept for leaving is its end.
     FinishScroll();
+    // An end request leaves a screen shake running its count, and its picture of the screen
+    // covers everything, the backlog's lines included: the view ends it at rest.
+    if (StageMovement::DrawsSnapshot(movement_->GetKind())) movement_->Stop();
     StepMovement();
     backlogSnapshot_ = context_->Clone();
     ShowBacklogGauge(true);

@@ -159,7 +159,7 @@ bool StageMovement::Due(u32 counter, i32 interval) const {
 
 MovementOutcome StageMovement::Step(const MovementInput& input, ViewOffsets& view) {
     MovementOutcome out;
-    const bool clickEnds = input.click && skippable_;
+    const bool clickEnds = input.click && skippable_ && !input.clickKeepsScrolls;
     switch (kind_) {
         case kNone:
             StepRotations(input);
@@ -191,6 +191,10 @@ void StageMovement::StepRotations(const MovementInput& input) {
             layer == kBackground ? ticks_->rotateBgTicks.load() : ticks_->rotateFgTicks.load();
         if (input.skipKey) {
             FinishRotate(layer);
+            continue;
+        }
+        if (!input.stage) {
+            track.enabled = false;
             continue;
         }
         double angle = track.startAngle + track.step * counter;
@@ -341,7 +345,10 @@ void StageMovement::StepShake(const MovementInput& input, MovementOutcome& out) 
     const u32 countdown = ticks_->waitCountdown.load();
     const bool clicked = !stage && input.click;
     out.stageShaken = stage;
-    if (input.skipKey || finishRequest_ || countdown < 1 || clicked) {
+    // An end request (".endScroll" without waiting) ends only the stage shake: the screen shakes
+    // run their count, and a click or the skip key ends them.
+    const bool requested = stage && finishRequest_;
+    if (input.skipKey || requested || countdown < 1 || clicked) {
         out.clickTaken = clicked;
         out.shakeDrawn = true;
         shakeOffset_ = {};

@@ -38,6 +38,11 @@ struct RotationTrack {
 struct MovementInput {
     bool click = false;    // a click waits to be taken
     bool skipKey = false;  // the skip key is held
+    // The scrolls to a target go on through a click (the story's "Wind" variable asks for it);
+    // the shakes and the wide scroll still end on one.
+    bool clickKeepsScrolls = false;
+    // Without a stage the rotations have nothing to turn: they switch themselves off.
+    bool stage = true;
     i32 scrollInterval = 0;
     i32 shakeInterval = 0;
     // Frames go out through the device, which keeps pace with the display: the sideways, the

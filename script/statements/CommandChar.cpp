@@ -21,6 +21,13 @@ i32 Int(const TokenList& t, size_t i, i32 fallback) {
     return i < t.size() ? ParseIntArg(t[i], nullptr, fallback) : fallback;
 }
 
+// Ticks a move takes. A negative number lands the move at once: taken as the unsigned count it
+// is stored in, it would keep the layer on its way for some 2^32 ticks (more than a year), and a
+// script waiting for the move would never go on.
+u32 MoveDuration(const TokenList& t, size_t i) {
+    return static_cast<u32>(std::max(0, Int(t, i, 0)));
+}
+
 }  // namespace
 
 i32 CommandChar::Id(const std::string& token) const {
@@ -37,7 +44,7 @@ void CommandChar::ParseMove(const TokenList& t, bool offset) {
     moveTarget = Int(t, 1, 0);
     move.x = Int(t, 2, 0), move.y = Int(t, 3, 0);
     move.easingX = EasingOf(t[4]), move.easingY = EasingOf(t[5]);
-    move.duration = static_cast<u32>(std::max(0, Int(t, 6, 0)));
+    move.duration = MoveDuration(t, 6);
     moveWait = t.size() >= 8 && LowerAscii(t[7]) == "on";
     move.blocking = moveWait;
     move.alpha = t.size() >= 9 ? std::clamp(Int(t, 8, 100), 0, 256) : -1;
@@ -75,7 +82,7 @@ bool CommandChar::Parse(const TokenList& t) {
         ParseMove(t, sub == "moveofs");
     } else if (sub == "allmove" && need(5, kMove)) {
         move.x = Int(t, 1, 0), move.y = Int(t, 2, 0);
-        move.duration = static_cast<u32>(std::max(0, Int(t, 3, 0)));
+        move.duration = MoveDuration(t, 3);
         move.easingX = move.easingY = EasingOf(t[4]);
         move.relative = true, moveTarget = -1;
     } else if (sub == "seq" && need(3, kSeq)) {

@@ -351,7 +351,8 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
     layers_.clear();
     for (const auto& [key, line] : lines) {
         if (line.size() >= 2 && line[0] == 'M') {
-            std::unique_ptr<CMMV> motion = CMMV::FromStateFields(compositor_, line.substr(2));
+            std::unique_ptr<CMMV> motion =
+                CMMV::FromStateFields(compositor_, line.substr(2), Playback());
             // Restoring puts back what was saved: a motion picture under the key 0 does not
             // clear the layers restored before it.
             if (motion) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "core/OsUtilities.h"
 #include "graphics/GraphicsClock.h"
@@ -36,6 +37,31 @@ i32 ScaledOpacity(i32 a, i32 b) {
 
 i32 ColourByte(u32 colour, int index) {
     return static_cast<i32>((colour >> (8 * index)) & 0xFF);
+}
+
+// A track's scales are used as they stand; only a scaled copy beyond these, many screens' worth,
+// is not made, and that track alone shows nothing.
+constexpr double kLongestScaledSide = 16.0 * ImageSurface::kScreenWidth;
+constexpr double kMostScaledPixels =
+    16.0 * ImageSurface::kScreenWidth * ImageSurface::kScreenHeight;
+
+// Why the scaled copy an image track draws from cannot be made; empty when it can (or when the
+// track needs none).
+std::string ScaledCopyFault(const MmvTrack& track, const ImageSurface* image) {
+    const double scales[] = {track.scaleXFrom, track.scaleXTo, track.scaleYFrom, track.scaleYTo};
+    if (track.kind != kMmvImage || !image ||
+        std::all_of(std::begin(scales), std::end(scales), [](double s) { return s == 1.0; }))
+        return {};
+    if (std::any_of(std::begin(scales), std::end(scales), [](double s) { return std::isnan(s); }))
+        return "scale not a number";
+    const auto longest = [](double from, double to) {
+        return std::max(std::abs(from), std::abs(to));
+    };
+    const double width = image->GetWidth() * longest(track.scaleXFrom, track.scaleXTo);
+    const double height = image->GetHeight() * longest(track.scaleYFrom, track.scaleYTo);
+    const bool fits = width <= kLongestScaledSide && height <= kLongestScaledSide &&
+                      std::max(width, 1.0) * std::max(height, 1.0) <= kMostScaledPixels;
+    return fits ? std::string() : "scaled copy too large";
 }
 
 // The motion picture "op\wave" lives in the folder "op\wave\" as "wave.mmv".
@@ -202,14 +228,16 @@ std::unique_ptr<CMMV> CMMV::CreateOrUpdate(CLayerManager& compositor, const std:
     return motion;
 }
 
-std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std::string& fields) {
+std::unique_ptr<CMMV> CMMV::FromStateFields(CLayerManager& compositor, const std::string& fields,
+                                            const MotionPlayback& playback) {
     const std::vector<std::string> f = SplitCharFields(fields);
     if (f.size() < 8) return nullptr;
     auto motion = CreateOrUpdate(compositor, f[0], CharFieldInt(f[1], 0), CharFieldInt(f[2], 3));
     motion->SetLoop(CharFieldInt(f[3], 1));
     motion->ShowAt(CharFieldInt(f[4], 0), CharFieldInt(f[5], 0));
-    // A restored picture that was playing plays again; the settings are applied at the next step.
-    motion->SetPlayMode(CharFieldInt(f[6], 0), MotionPlayback{});
+    // A picture saved while playing plays again, unless the animation setting is off now: then
+    // it shows its last frame, as a play started with the setting off does.
+    motion->SetPlayMode(CharFieldInt(f[6], 0), playback);
     motion->SetParent(CharFieldInt(f[7], -1));
     return motion;
 }
@@ -250,7 +278,8 @@ bool CMMV::LoadFromBytes(const std::string& name, const u8* data, size_t size, i
         resources_.push_back(std::move(res));
     }
     for (size_t i = 0; i < file.tracks.size(); ++i) {
-        const MmvTrack& track = file.tracks[i];
+        MmvTrack& track = file.tracks[i];
+        if (track.fault.empty()) track.fault = ScaledCopyFault(track, GetResource(track.resource));
         if (!track.fault.empty())
             Note("\"" + FileOf(name) + "\" track " + std::to_string(i) + ": " + track.fault +
                  ", it shows nothing");

@@ -63,9 +63,11 @@ class CMMV : public CCharLayer {
     // is missing or bad: the script sees no error).
     static std::unique_ptr<CMMV> CreateOrUpdate(CLayerManager& compositor, const std::string& name,
                                                 i32 id, i32 slot);
-    // From the fields of a saved "M" line (tag dropped); null when fewer than 8.
+    // From the fields of a saved "M" line (tag dropped); null when fewer than 8. One saved while
+    // playing plays again as `playback` allows.
     static std::unique_ptr<CMMV> FromStateFields(CLayerManager& compositor,
-                                                 const std::string& fields);
+                                                 const std::string& fields,
+                                                 const MotionPlayback& playback);
 
     // The file of a motion picture named "op\wave" is "op\wave\wave.mmv", its pictures beside it.
     [[nodiscard]] bool LoadMmv(const std::string& name, i32 id, i32 slot);

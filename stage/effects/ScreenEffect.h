@@ -91,5 +91,7 @@ class ScreenEffect {
 // The effect of a request's name, made and with the layer lent; null for a name no effect has.
 std::unique_ptr<ScreenEffect> MakeScreenEffect(const EffectRequest& request,
                                                const EffectServices& services);
+// Whether MakeScreenEffect makes an effect of that name.
+bool IsScreenEffectName(const std::string& name);
 
 }  // namespace vosk

@@ -87,6 +87,10 @@ const std::map<std::string, Maker>& Makers() {
 
 }  // namespace
 
+bool IsScreenEffectName(const std::string& name) {
+    return Makers().count(name) != 0;
+}
+
 std::unique_ptr<ScreenEffect> MakeScreenEffect(const EffectRequest& request,
                                                const EffectServices& services) {
     const auto found = Makers().find(request.name);

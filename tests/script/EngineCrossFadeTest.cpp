@@ -1,6 +1,7 @@
 // The cross fades started by a script: the effect layer form shows the blend of its two pictures
 // over the whole frame, the stage form blends inside the stage picture with the stage's
-// foreground still in front, and a save taken meanwhile keeps the request.
+// foreground still in front, and a save taken meanwhile keeps the request. A name no effect has
+// leaves the running fade alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,13 @@
 #include "graphics/pictures/PictureArchives.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "stage/effects/SECrossFade.h"
+#include "storystate/ContextVariables.h"
+#include "storystate/SavedGameFile.h"
+#include "support/TempDir.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineStageFixture.h"
 #include "tests/stage/StageTestSupport.h"
+#include "tests/storystate/HandMadeSave.h"
 
 namespace vosk {
 namespace {
@@ -105,6 +110,61 @@ TEST_F(EngineCrossFadeTest, StageFormBlendsBehindTheForeground) {
     ExpectNear(frame.GetPixel(700, 620), 0xFF306090u, "the railing in front");
     // The effect layer itself stays empty.
     EXPECT_EQ(effectLayer.GetDrawSurface()->GetPixel(700, 300) >> 24, 0u);
+}
+
+// A name no effect has makes nothing: the running cross fade goes on, the log names the line and
+// the name, and a game saved after the line brings the fade back. A saved game that names no
+// effect there is shows none.
+TEST_F(EngineCrossFadeTest, AnUnknownEffectNameLeavesTheRunningEffectAlone) {
+    archive.Add("test.sc",
+                ".effect CrossFade a.png:b.png 1 0\n.message 1 * * Fading.\n.effect Bogus\n"
+                ".message 2 * * Still fading.\n.effect\n.message 3 * * Gone.\n");
+    std::vector<std::string> logged;
+    const auto effects = adjustEnvironment;
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        effects(env);
+        env.log = [&](const std::string& line) { logged.push_back(line); };
+    };
+    Start("test.sc");
+    ASSERT_TRUE(RunUntil(kStateClick));
+    const ScreenEffect* fade = engine->GetEffect();
+    ASSERT_NE(fade, nullptr);
+    Click();
+    Frames(1);
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Still fading.");
+    EXPECT_EQ(engine->GetEffect(), fade);
+    EXPECT_EQ(engine->GetContext()->effMethod, "CrossFade");
+    const u32 before = Compose().GetPixel(700, 300);
+    Frames(20);
+    EXPECT_NE(Compose().GetPixel(700, 300), before) << "the fade goes on";
+    EXPECT_EQ(logged, std::vector<std::string>{
+                          "test.sc line 3 (.effect): Screen effect \"Bogus\" does not exist."});
+
+    test::TempDir folder;
+    const std::string save = folder.path() + "/fading.sav";
+    ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "fading", -1)) << engine->GetSaveError();
+    Click();
+    Frames(1);
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetEffect(), nullptr);
+    ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateClick));
+    ASSERT_EQ(engine->GetMessageText(), "Still fading.");
+    ASSERT_NE(engine->GetEffect(), nullptr);
+    EXPECT_EQ(engine->GetEffect()->GetClassName(), "SECrossFade");
+
+    // A game saved with such a name (by hand here) shows no effect: the running fade goes.
+    ScriptEngineContext bogus = *engine->GetContext();
+    bogus.effMethod = "Bogus";
+    Variable fields;
+    StoreContextVariables(bogus, &fields);
+    folder.Write("bogus.sav",
+                 test::HandMadeSave(kSaveTag, "", 0, test::HandMadeVariables(fields.Entries())));
+    ASSERT_TRUE(engine->RestoreFromSave(folder.path() + "/bogus.sav", kSaveTag))
+        << engine->GetSaveError();
+    ASSERT_TRUE(RunUntil(kStateClick));
+    EXPECT_EQ(engine->GetEffect(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // ".animation load" of the id 0 clears the stage first, a motion picture of a negative id goes
 // beneath the characters, its colour boxes show the colours they were made with, a track the
 // file got wrong shows nothing while the others play, and with the screen effects off a move
-// lands at once. A saved game brings each back as it was on screen.
+// lands at once. A track's scale is used as it stands. A saved game brings each back as it was on
+// screen, a playing motion picture as the animation setting allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +226,83 @@ TEST_F(EngineMotionPicturesAndMovesTest, ATrackOutOfRangeShowsNothingWhileTheOth
             << std::hex << screen.GetPixel(508, 108);
         EXPECT_TRUE(Near(screen.GetPixel(208, 108), kSea));
         if (round == 0) SaveGoOnAndLoad("Odd.", "Gone.");
+    }
+}
+
+// A track's scale is used as it stands: a dot grown twentyfold plays, while a track scaled beyond
+// any copy that could be made shows nothing, logged once with the file and the track.
+TEST_F(EngineMotionPicturesAndMovesTest, ScalesAreUsedAsTheyStandAndATrackTooLargeShowsNothing) {
+    MmvFile file;
+    file.format = kMmvLayout2;
+    file.resources = {"dot.png"};
+    MmvTrack grow;
+    grow.kind = kMmvImage, grow.length = 30, grow.xFrom = grow.xTo = 300;
+    grow.yFrom = grow.yTo = 100;
+    grow.scaleXTo = grow.scaleYTo = 20.0;
+    MmvTrack huge = grow;
+    huge.xFrom = huge.xTo = 600;
+    huge.scaleXTo = huge.scaleYTo = 1e6;
+    file.tracks = {grow, huge};
+    chars.reader.Put("grow\\dot.png", SolidPng(10, 10, kGull));
+    chars.reader.Put("grow\\grow.mmv", paz::WriteMmv(file));
+    Run(".stage sea.png * 0 0\n.animation load 1 grow\n.animation play 1\n"
+        ".message 1 * * Grown.\n");
+    ReachMessage("Grown.");
+    held.AdvanceTicks(100);  // past the last frame, where the play stops
+    Frames(1);
+    const CMMV* motion = engine->GetCharLayerManager()->FindMotion(1);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->GetPosition(), 29);
+    Compose();
+    for (const Point p : {Point{300, 100}, Point{499, 299}})
+        EXPECT_TRUE(Near(screen.GetPixel(p.x, p.y), kGull))
+            << std::hex << screen.GetPixel(p.x, p.y) << " at " << std::dec << p.x << "," << p.y;
+    EXPECT_TRUE(Near(screen.GetPixel(500, 300), kSea)) << "200 x 200 at the last frame";
+    EXPECT_TRUE(Near(screen.GetPixel(605, 105), kSea)) << "the track too large shows nothing";
+    EXPECT_EQ(motion->Motions()[1]->Record(), nullptr);
+    const auto tooLarge = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("test1.sc line 2") != std::string::npos &&
+               line.find("grow.mmv\" track 1: scaled copy too large") != std::string::npos;
+    });
+    EXPECT_EQ(tooLarge, 1) << (log.empty() ? "" : log.front());
+}
+
+// A motion picture saved while playing comes back playing when the animation setting is on; with
+// the setting off it comes back on its last frame and stands there.
+TEST_F(EngineMotionPicturesAndMovesTest, ALoadedMotionPictureFollowsTheAnimationSetting) {
+    const std::string path = folder.path() + "/playing.sav";
+    for (const bool animation : {true, false}) {
+        SCOPED_TRACE(animation ? "animation on" : "animation off");
+        parameters.SetAnimation(true);
+        Run(".stage sea.png * 0 0\n.animation load 1 gulls\n.animation loop 1 0\n"
+            ".animation play 1\n.message 1 * * Playing.\n");
+        ReachMessage("Playing.");
+        ASSERT_TRUE(engine->SaveGame(path, kSaveTag, "q", -1)) << engine->GetSaveError();
+        parameters.SetAnimation(animation);
+        Run(".message 1 * * Another game.\n");
+        ReachMessage("Another game.");
+        ASSERT_TRUE(engine->RestoreFromSave(path, kSaveTag)) << engine->GetSaveError();
+        ReachMessage("Playing.");
+        const CMMV* gulls = engine->GetCharLayerManager()->FindMotion(1);
+        ASSERT_NE(gulls, nullptr);
+        EXPECT_EQ(gulls->IsPlaying(), animation);
+        // The gull crosses from x 0 to x 100 over the 30 frames, each 1.667 ticks.
+        std::vector<i32> shownAt;
+        for (int shot = 0; shot < 3; ++shot) {
+            held.AdvanceTicks(7);
+            Frames(1);
+            Compose();
+            for (i32 x = 0; x < 200; ++x)
+                if (Near(screen.GetPixel(x, 8), kGull)) {
+                    shownAt.push_back(x);
+                    break;
+                }
+        }
+        ASSERT_EQ(shownAt.size(), 3u) << "the gull shows in every shot";
+        if (animation)
+            EXPECT_NE(shownAt.front(), shownAt.back()) << "the gull flies";
+        else
+            EXPECT_EQ(shownAt, (std::vector<i32>{100, 100, 100})) << "the last frame stands";
     }
 }
 

@@ -2,7 +2,8 @@
 // composed frame differs from the resting one, and when it ends the frame is the resting one
 // again, pixel for pixel; the sideways, up-and-down and random shakes show the whole screen
 // moved, even over an effect that covers the stage; a save and load during any of them bring
-// back the live screen, its stand whole.
+// back the live screen, its stand whole. An end request leaves them to their count, while a click
+// (also in the wind mode, which keeps the scrolls going) and the backlog view end them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +70,19 @@ class EngineShakeTest : public test::EngineEffectFixture {
     void TakeRest() {
         Compose();
         ASSERT_TRUE(rest.CopyFrom(&screen));
+    }
+    // Clicks the line on screen away and runs to the next line.
+    void NextLine() {
+        Click();
+        Frames(1);
+        ASSERT_TRUE(RunUntil(kStateClick));
+    }
+    // Runs to the first line, takes the frame at rest there and goes on to the next line.
+    void RestThenNextLine() {
+        ASSERT_TRUE(RunUntil(kStateClick));
+        Frames(5);
+        TakeRest();
+        NextLine();
     }
 
     // Steps of a running H, V or random shake: each shows the first step's picture moved by
@@ -444,6 +458,115 @@ TEST_F(EngineShakeTest, AClickEndsTheZoomAtRest) {
     Frames(2);
     EXPECT_FALSE(engine->GetMovement().IsRunning());
     EXPECT_EQ(Differing(Compose(), rest), 0u);
+}
+
+// ".endScroll 1" asks the running movement to end at its next step: the stage shake ends there;
+// the screen shakes run their count, showing shaken frames, and then come to rest.
+TEST_F(EngineShakeTest, AnEndRequestEndsOnlyTheStageShake) {
+    const struct {
+        const char* kind;
+        i32 count;
+        i32 kindNumber;
+    } cases[] = {
+        {"H", 60, StageMovement::kShakeHorizontal}, {"V", 60, StageMovement::kShakeVertical},
+        {"X", 60, StageMovement::kShakeRandom},     {"Z", 60, StageMovement::kShakeZoom},
+        {"O", 60, StageMovement::kShakeRotate},     {"T", 60, StageMovement::kShakeTilt},
+        {"X", -60, StageMovement::kShakeStage},
+    };
+    for (const auto& shake : cases) {
+        const std::string name = std::string(shake.kind) + std::to_string(shake.count) + ".sc";
+        archive.Add(name, ".stage grid.png * 0 0\n.message 1 * * Rest.\n.shakeScreen " +
+                              std::string(shake.kind) + " 8 " + std::to_string(shake.count) +
+                              "\n.endScroll 1\n.message 2 * * After.\n");
+    }
+    for (const auto& shake : cases) {
+        SCOPED_TRACE(std::string(shake.kind) + " " + std::to_string(shake.count));
+        Start(std::string(shake.kind) + std::to_string(shake.count) + ".sc");
+        const StageMovement& movement = engine->GetMovement();
+        ASSERT_NO_FATAL_FAILURE(RestThenNextLine());
+        ASSERT_EQ(engine->GetMessageText(), "After.");
+        const bool screenShake = shake.kindNumber != StageMovement::kShakeStage;
+        ASSERT_EQ(movement.IsRunning(), screenShake) << "past the end request";
+        if (!screenShake) continue;
+        EXPECT_EQ(movement.GetKind(), shake.kindNumber);
+        int shaken = 0, frames = 0;
+        for (; frames < 300 && movement.IsRunning(); ++frames) {
+            Frames(1);
+            if (DifferingAbove(Compose(), rest, kStageRows) > 0) ++shaken;
+        }
+        EXPECT_GE(shaken, 10);
+        EXPECT_FALSE(movement.IsRunning()) << "the count runs out";
+        EXPECT_EQ(DifferingAbove(Compose(), rest, kStageRows), 0u) << "and the stage is at rest";
+        engine.reset();
+    }
+}
+
+// The backlog view shows its lines over the stage at rest: a screen shake still running its
+// count ends as the view opens.
+TEST_F(EngineShakeTest, OpeningTheBacklogEndsAScreenShake) {
+    for (const char* kind : {"H", "Z", "T"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = std::string("backlog") + kind + ".sc";
+        archive.Add(
+            name, std::string(".stage grid.png * 0 0\n.message 1 * * Rest.\n.shakeScreen ") + kind +
+                      " 8 3000\n.message 2 * * Shaking.\n");
+        Start(name);
+        ASSERT_NO_FATAL_FAILURE(RestThenNextLine());
+        Frames(5);
+        ASSERT_TRUE(engine->GetMovement().IsRunning());
+        ASSERT_GT(DifferingAbove(Compose(), rest, kStageRows), 0u);
+        engine->OnWheel(120);  // away from the player: the backlog opens
+        ASSERT_TRUE(RunUntil(kStateBacklog));
+        Frames(3);
+        EXPECT_FALSE(engine->GetMovement().IsRunning());
+        EXPECT_EQ(DifferingAbove(Compose(), rest, kStageRows), 0u);
+        engine.reset();
+    }
+}
+
+// A story that set the system variable "Wind" keeps the scrolls to a target going through a
+// click; the shakes and the wide scroll still end on one. A variable of another name lets the
+// click end all of them.
+TEST_F(EngineShakeTest, InWindModeAClickStillEndsTheShakesAndTheWideScroll) {
+    const struct {
+        const char* name;
+        const char* line;
+        bool clickEndsInWind;
+    } moves[] = {
+        {"H", ".shakeScreen H 8 3000", true},      {"V", ".shakeScreen V 8 3000", true},
+        {"X", ".shakeScreen X 8 3000", true},      {"Z", ".shakeScreen Z 8 3000", true},
+        {"O", ".shakeScreen O 8 3000", true},      {"T", ".shakeScreen T 8 3000", true},
+        {"wide", ".wscroll 400 20", true},         {"sideways", ".hscroll 900 1", false},
+        {"both ways", ".scroll 900 0 1 1", false},
+    };
+    for (const auto& move : moves)
+        archive.Add(std::string(move.name) + ".sc",
+                    std::string(".stage * 0 0 far.png 0 0\n.message 1 * * Rest.\n") + move.line +
+                        "\n.message 2 * * Moving.\n.message 3 * * After.\n");
+    for (const char* variable : {"Wind", "Calm"}) {
+        archive.Add(std::string(variable) + ".sc",
+                    std::string(".setGlobal ") + variable + " = 1\n.end\n");
+        for (const auto& move : moves) {
+            SCOPED_TRACE(std::string(variable) + ", " + move.name);
+            system.Clear();
+            // A first story sets the variable; the next one starts with it.
+            Start(std::string(variable) + ".sc");
+            for (int i = 0; i < 100 && engine->Update(); ++i) Tick();
+            engine.reset();
+            Start(std::string(move.name) + ".sc");
+            const StageMovement& movement = engine->GetMovement();
+            ASSERT_TRUE(RunUntil(kStateClick));
+            ASSERT_NO_FATAL_FAILURE(NextLine());
+            ASSERT_EQ(engine->GetMessageText(), "Moving.");
+            Frames(5);
+            ASSERT_TRUE(movement.IsRunning());
+            Click();
+            Frames(3);
+            const bool ends = std::string(variable) != "Wind" || move.clickEndsInWind;
+            EXPECT_EQ(movement.IsRunning(), !ends);
+            engine.reset();
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The engine's stage: a ".stage" statement of a packed script builds a stage record over the
-// engine's layers, and the composed frame shows its pictures.
+// engine's layers, and the composed frame shows its pictures; a greyscale picture it cannot show
+// is named in the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/ArchiveSet.h"
+#include "core/DebugLog.h"
 #include "graphics/layers/DirtyRectList.h"
 #include "graphics/layers/LayerDoubleBuffer.h"
 #include "graphics/pictures/AlphaBlit.h"
@@ -143,6 +146,41 @@ TEST_F(EngineStageTest, AStandsColourOptionIsTakenAsWritten) {
         EXPECT_TRUE(chartest::Near(shown, expected.GetPixel(0, 0)))
             << std::hex << shown << " where " << expected.GetPixel(0, 0) << " was expected, at "
             << std::dec << stand.x;
+    }
+}
+
+// A greyscale PNG loads as a picture of 8 bits a pixel, which the stage's 32-bit copies refuse:
+// the stage shows none of it, and the log names the picture and why, once however many frames
+// draw it again.
+TEST_F(EngineStageTest, AGreyscaleStagePictureIsRefusedAndTheLogSaysWhyOnce) {
+    picturetest::PngRecipe grey;
+    grey.width = 2 * kW, grey.height = kH, grey.colourType = 0;  // PNG_COLOR_TYPE_GRAY
+    grey.sample = [](u32, u32, int) { return 0x80u; };
+    backgrounds.reader.Put("grey8.png", picturetest::EncodePng(grey));
+    const struct {
+        const char* name;
+        const char* stage;
+    } cases[] = {{"stage text", ".stage grey8.png * 0 0"},
+                 {"scrolled stage picture", ".stage * 0 0 grey8.png 0 0\n.hscroll 900 10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive.Add(std::string(c.name) + ".sc", std::string(c.stage) + "\n.message 1 * * Grey.\n");
+        std::vector<std::string> logged;
+        SetDebugOutput([&logged](const std::string& line) { logged.push_back(line); });
+        Start(std::string(c.name) + ".sc");
+        ASSERT_TRUE(RunUntil(kStateClick));
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(engine->Update());
+            Tick();
+            Compose();
+        }
+        SetDebugOutput({});
+        EXPECT_NE(Compose().GetPixel(300, 100) & 0xFFFFFF, 0x808080u);
+        const auto told = std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+            return line.find("grey8.png has 8 bits a pixel and is not drawn") != std::string::npos;
+        });
+        EXPECT_EQ(told, 1);
+        engine.reset();
     }
 }
 

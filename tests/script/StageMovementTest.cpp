@@ -377,6 +377,23 @@ TEST_F(StageMovementTest, RotationsTurnTheWayTheirDirectionSaysAndEndOnTheirEndA
     }
 }
 
+// Without a stage the rotations have nothing to turn: at their next step they switch themselves
+// off, showing no angle.
+TEST_F(StageMovementTest, WithoutAStageRotationsSwitchThemselvesOff) {
+    int shown = 0;
+    movement.SetRotationListener(
+        [&](StageMovement::Layer, const RotationTrack&, double) { ++shown; });
+    movement.StartRotate(StageMovement::kBackground, {}, {}, 0.0, kPi / 2, 1.0, 500);
+    movement.StartRotate(StageMovement::kForeground, {}, {}, 0.0, kPi / 2, 1.0, 500);
+    MovementInput noStage;
+    noStage.stage = false;
+    ticks.rotateBgTicks = ticks.rotateFgTicks = 10;
+    movement.Step(noStage, view);
+    EXPECT_FALSE(movement.IsRotating(StageMovement::kBackground));
+    EXPECT_FALSE(movement.IsRotating(StageMovement::kForeground));
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(StageMovementTest, SkipKeyAndEndBringARotationToItsLastStep) {
     movement.StartRotate(StageMovement::kForeground, {1, 2}, {3, 4}, 0.0, 1.0, 1.0, 100);
     MovementInput skip;

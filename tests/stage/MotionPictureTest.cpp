@@ -2,6 +2,7 @@
 // frames, and playing on a clock moved by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "core/MmvFile.h"
@@ -280,6 +281,43 @@ TEST_F(MotionPlayTest, ATrackOutOfRangeShowsNothingWhileTheOthersPlay) {
     clock.SetTicks(42);  // frame 25: tracks 0 and 2 in their spans
     motion->UpdateMotions(false, 1);
     EXPECT_EQ(Shown(*motion), std::vector<i32>{0});
+}
+
+// Scales are used as they stand: track 0 (a.png, 20 x 10) ends its span at the scale it goes
+// to, at least one pixel a side; a scale that is no number or makes a copy of many screens
+// leaves that track out, said once, and the others play.
+TEST_F(MotionPlayTest, ScalesAreUsedAsTheyStand) {
+    const struct {
+        const char* what;
+        double to;
+        i32 width, height;  // at the last frame; 0: the track shows nothing
+    } cases[] = {
+        {"twentyfold", 20.0, 400, 200}, {"nothing", 0.0, 1, 1},
+        {"negative", -3.0, 1, 1},       {"too large", 1e6, 0, 0},
+        {"endless", HUGE_VAL, 0, 0},    {"no number", std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MmvFile file = TwoPictureFile(kMmvLayout2);
+        file.tracks[0].scaleXTo = file.tracks[0].scaleYTo = c.to;
+        reader.Put("op\\wave\\wave.mmv", paz::WriteMmv(file));
+        const auto motion = CMMV::CreateOrUpdate(compositor, "op\\wave", 1, kCharPictureSlot);
+        ASSERT_TRUE(motion->IsLoaded());
+        EXPECT_EQ(motion->LoadProblems().size(), c.width == 0 ? 1u : 0u);
+        motion->Play(true, MotionPlayback{});
+        clock.SetTicks(100);  // frame 59: the last of track 0
+        motion->UpdateMotions(false, 1);
+        const LayerEntry* record = motion->Motions()[0]->Record();
+        if (c.width == 0) {
+            EXPECT_EQ(record, nullptr);
+            EXPECT_EQ(Shown(*motion), std::vector<i32>{});
+        } else {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->sourceRect.Width(), c.width);
+            EXPECT_EQ(record->sourceRect.Height(), c.height);
+        }
+        clock.SetTicks(0);
+    }
 }
 
 TEST_F(MotionPlayTest, MissingOrEmptyFilesDrawNothing) {
