@@ -1,0 +1,71 @@
+#include "platform/ActivatingPress.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+namespace vosk {
+
+void ActivatingPress::Listen() {
+    if (listening_ || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    listening_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+ActivatingPress::SystemEvent ActivatingPress::Read(const SDL_Event& e) {
+    SystemEvent seen;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* message = e.syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11) return seen;
+    const XEvent& x = message->msg.x11.event;
+    if (x.type == ButtonPress) {
+        seen.kind = SystemEvent::Kind::kPress;
+        seen.time = static_cast<u32>(x.xbutton.time);
+    } else if (x.type == ClientMessage && x.xclient.format == 32) {
+        // Which client message it was, the library's own event that follows tells.
+        seen.kind = SystemEvent::Kind::kFocusHandedOver;
+        seen.time = static_cast<u32>(x.xclient.data.l[1]);
+    }
+#else
+    (void)e;
+#endif
+    return seen;
+}
+
+void ActivatingPress::See(const SDL_Event& e, u32 window) {
+    if (e.type == SDL_SYSWMEVENT) {
+        last_ = Read(e);
+        return;
+    }
+    const SystemEvent before = last_;
+    last_ = {};
+    if (e.type == SDL_WINDOWEVENT && e.window.windowID == window) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                active_ = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                active_ = false;
+                break;
+            case SDL_WINDOWEVENT_TAKE_FOCUS:
+                // Time 0 is "now" to the window system: no event to pair with.
+                if (before.kind == SystemEvent::Kind::kFocusHandedOver && before.time != 0) {
+                    activationTimeKnown_ = true;
+                    activationTime_ = before.time;
+                }
+                break;
+            default:
+                break;
+        }
+    } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == window) {
+        // The window system's times wrap around: compared as a signed distance.
+        const bool madeByActivation =
+            activationTimeKnown_ && before.kind == SystemEvent::Kind::kPress &&
+            static_cast<i32>(before.time - activationTime_) <= 0;
+        pressActivates_ = !active_ || madeByActivation;
+    }
+}
+
+}  // namespace vosk
