@@ -68,4 +68,46 @@ void ActivatingPress::See(const SDL_Event& e, u32 window) {
     }
 }
 
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool PushSystemEvent(const XEvent& x) {
+    SDL_SysWMmsg message{};
+    SDL_VERSION(&message.version);
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event = x;
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &message;
+    return SDL_PushEvent(&e) > 0;
+}
+#endif
+
+}  // namespace
+
+bool ActivatingPress::PushFocusHandedOver(u32 time) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XEvent x{};
+    x.type = ClientMessage;
+    x.xclient.format = 32;
+    x.xclient.data.l[1] = static_cast<long>(time);
+    return PushSystemEvent(x);
+#else
+    (void)time;
+    return false;
+#endif
+}
+
+bool ActivatingPress::PushPress(u32 time) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XEvent x{};
+    x.type = ButtonPress;
+    x.xbutton.time = time;
+    return PushSystemEvent(x);
+#else
+    (void)time;
+    return false;
+#endif
+}
+
 }  // namespace vosk

@@ -25,6 +25,12 @@ class ActivatingPress {
     // Whether the button press just seen activated the window.
     bool PressActivates() const { return pressActivates_; }
 
+    // Made-up events of the window system (tests): the time it hands the focus over with, and
+    // the time of a press; each goes in just before the library's own event for it. False where
+    // the window system tells no times.
+    static bool PushFocusHandedOver(u32 time);
+    static bool PushPress(u32 time);
+
   private:
     // What the window system's own event just before the library's told: a focus handed over
     // with its time, or a press with its time.

@@ -380,7 +380,8 @@ void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down) {
 }
 
 void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
-                       int clicks) {
+                       int clicks, u32 time) {
+    if (down && time != 0) (void)ActivatingPress::PushPress(time);
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = window.Id();
@@ -423,6 +424,13 @@ void InjectWindowEvent(const PlatformWindow& window, Uint8 kind, int data1 = 0, 
 }
 
 }  // namespace
+
+void InjectFocus(const PlatformWindow& window, bool gained, u32 time) {
+    InjectWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+    if (!gained || time == 0) return;
+    (void)ActivatingPress::PushFocusHandedOver(time);
+    InjectWindowEvent(window, SDL_WINDOWEVENT_TAKE_FOCUS);
+}
 
 void InjectWindowClose(const PlatformWindow& window) {
     InjectWindowEvent(window, SDL_WINDOWEVENT_CLOSE);

@@ -76,9 +76,13 @@ i32 PlatformKeyFromVirtualKey(int vk);
 // Input made up by the program itself (automation, tests): the events go through the same
 // translation as real ones. Coordinates are client coordinates of the window.
 void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down);
-// button: 1 left, 2 middle, 3 right; clicks 2 makes a double click.
+// button: 1 left, 2 middle, 3 right; clicks 2 makes a double click. A press with a `time`
+// carries it as the window system's time of the press (where the window system tells times).
 void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
-                       int clicks = 1);
+                       int clicks = 1, u32 time = 0);
+// The keyboard's input came to the window (gained) or went elsewhere; gained with a `time`, the
+// window manager handed it over with that time of the event that moved it.
+void InjectFocus(const PlatformWindow& window, bool gained, u32 time = 0);
 void InjectMouseMove(const PlatformWindow& window, int x, int y);
 // Positive notches roll away from the user.
 void InjectMouseWheel(const PlatformWindow& window, int notches);
