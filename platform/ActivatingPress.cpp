@@ -45,25 +45,31 @@ void ActivatingPress::See(const SDL_Event& e, u32 window) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 active_ = true;
+                gainUnpaired_ = true;
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 active_ = false;
+                gainUnpaired_ = false;
                 break;
             case SDL_WINDOWEVENT_TAKE_FOCUS:
-                // Time 0 is "now" to the window system: no event to pair with.
-                if (before.kind == SystemEvent::Kind::kFocusHandedOver && before.time != 0) {
+                // The window manager hands the focus over on every click, to the window in front
+                // too: only the hand-over that goes with the window's activation, before or after
+                // the focus event, counts. Time 0 is "now" to the window system: nothing to pair.
+                if ((!active_ || gainUnpaired_) &&
+                    before.kind == SystemEvent::Kind::kFocusHandedOver && before.time != 0) {
                     activationTimeKnown_ = true;
                     activationTime_ = before.time;
                 }
+                gainUnpaired_ = false;
                 break;
             default:
                 break;
         }
     } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == window) {
         // The window system's times wrap around: compared as a signed distance.
-        const bool madeByActivation =
-            activationTimeKnown_ && before.kind == SystemEvent::Kind::kPress &&
-            static_cast<i32>(before.time - activationTime_) <= 0;
+        const bool madeByActivation = activationTimeKnown_ &&
+                                      before.kind == SystemEvent::Kind::kPress &&
+                                      static_cast<i32>(before.time - activationTime_) <= 0;
         pressActivates_ = !active_ || madeByActivation;
     }
 }

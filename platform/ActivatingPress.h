@@ -43,6 +43,8 @@ class ActivatingPress {
     bool listening_ = false;
     // Until the window system tells otherwise the window counts as active.
     bool active_ = true;
+    // The focus came and no hand-over has been paired with it yet.
+    bool gainUnpaired_ = false;
     bool activationTimeKnown_ = false;
     u32 activationTime_ = 0;
     SystemEvent last_;

@@ -425,9 +425,11 @@ void InjectWindowEvent(const PlatformWindow& window, Uint8 kind, int data1 = 0, 
 
 }  // namespace
 
-void InjectFocus(const PlatformWindow& window, bool gained, u32 time) {
+void InjectFocus(const PlatformWindow& window, bool gained) {
     InjectWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
-    if (!gained || time == 0) return;
+}
+
+void InjectFocusHandOver(const PlatformWindow& window, u32 time) {
     (void)ActivatingPress::PushFocusHandedOver(time);
     InjectWindowEvent(window, SDL_WINDOWEVENT_TAKE_FOCUS);
 }

@@ -80,9 +80,11 @@ void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down);
 // carries it as the window system's time of the press (where the window system tells times).
 void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
                        int clicks = 1, u32 time = 0);
-// The keyboard's input came to the window (gained) or went elsewhere; gained with a `time`, the
-// window manager handed it over with that time of the event that moved it.
-void InjectFocus(const PlatformWindow& window, bool gained, u32 time = 0);
+// The keyboard's input came to the window (gained) or went elsewhere.
+void InjectFocus(const PlatformWindow& window, bool gained);
+// The window manager handed the keyboard's input to the window with the time of the event that
+// moved it (as it does on every click, and where the window system tells times).
+void InjectFocusHandOver(const PlatformWindow& window, u32 time);
 void InjectMouseMove(const PlatformWindow& window, int x, int y);
 // Positive notches roll away from the user.
 void InjectMouseWheel(const PlatformWindow& window, int notches);

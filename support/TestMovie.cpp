@@ -13,8 +13,7 @@ u32 TestMovieLeftColour(i32 frame, i32 frames, i32 runs) {
 namespace {
 
 void PaintPicture(std::vector<u32>& pixels, const TestMovieSpec& recipe, i32 frame) {
-    const u32 left =
-        0xFF000000u | TestMovieLeftColour(frame, recipe.frames, recipe.colourRuns);
+    const u32 left = 0xFF000000u | TestMovieLeftColour(frame, recipe.frames, recipe.colourRuns);
     const u32 right = 0xFF000000u | kTestMovieRightColour;
     for (i32 y = 0; y < recipe.height; ++y)
         for (i32 x = 0; x < recipe.width; ++x)

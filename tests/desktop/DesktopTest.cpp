@@ -78,8 +78,7 @@ class DesktopTest : public ::testing::Test {
         std::remove(ready.c_str());
         Desktop().Tool("xdotool mousemove 0 0");
         auto run = std::make_unique<ProgramRun>(
-            game,
-            "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n" + later,
+            game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n" + later,
             tag, Desktop().Name());
         window = Desktop().WaitForWindow(run->Pid());
         EXPECT_NE(window, 0u) << "no window appeared";
@@ -645,6 +644,24 @@ TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
     }
 }
 
+// Another program's window, beside the game's, takes the keyboard's input.
+class BehindAnotherWindow {
+  public:
+    explicit BehindAnotherWindow(DesktopSession& desktop) : desktop_(desktop) {
+        desktop_.Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
+    }
+    ~BehindAnotherWindow() { desktop_.Tool("xdotool search --classname xmessage windowkill"); }
+    // The other window takes the input from the game's; false when it never did.
+    bool TakeInput(unsigned long game) {
+        const std::string activate =
+            "timeout 10 xdotool search --classname xmessage windowactivate --sync";
+        return WaitUntil([&] { return desktop_.Tool(activate) == 0 && !desktop_.Focused(game); });
+    }
+
+  private:
+    DesktopSession& desktop_;
+};
+
 // Snow falls over the quay while the window is in front; while another program's window has the
 // keyboard's input the picture stands still, and it falls on once the window is in front again.
 TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
@@ -666,43 +683,19 @@ TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
     };
     EXPECT_TRUE(moves()) << "the snow falls in the window in front";
 
-    // Another program's window, beside the game's, takes the keyboard's input.
-    Desktop().Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
-    const std::string activateOther =
-        "timeout 10 xdotool search --classname xmessage windowactivate --sync";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Desktop().Tool(activateOther) == 0 && !Desktop().Focused(window); }));
-    Pause(500);  // the frame on its way when the focus went
-    const std::vector<u32> still = picture();
-    Pause(1500);
-    EXPECT_TRUE(picture() == still) << "the picture moved in the background";
-
-    Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
-    Desktop().Tool("xdotool search --classname xmessage windowkill");
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        Pause(500);  // the frame on its way when the focus went
+        const std::vector<u32> still = picture();
+        Pause(1500);
+        EXPECT_TRUE(picture() == still) << "the picture moved in the background";
+        Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
+    }
     ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
     EXPECT_TRUE(moves()) << "the snow falls again in front";
     CloseAndConfirm(*run);
 }
-
-// Another program's window, beside the game's, takes the keyboard's input.
-class BehindAnotherWindow {
-  public:
-    explicit BehindAnotherWindow(DesktopSession& desktop) : desktop_(desktop) {
-        desktop_.Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
-    }
-    ~BehindAnotherWindow() { desktop_.Tool("xdotool search --classname xmessage windowkill"); }
-    // The other window takes the input from the game's; false when it never did.
-    bool TakeInput(unsigned long game) {
-        return WaitUntil([&] {
-            return desktop_.Tool("timeout 10 xdotool search --classname xmessage windowactivate "
-                                 "--sync") == 0 &&
-                   !desktop_.Focused(game);
-        });
-    }
-
-  private:
-    DesktopSession& desktop_;
-};
 
 // A movie whose left half turns from red to blue and back every second, played in the middle of
 // the picture: behind another window it goes on playing, as it does in front.
@@ -747,8 +740,7 @@ TEST_F(DesktopTest, TheClickThatBringsTheWindowForwardIsNotTheStorys) {
     constexpr int kTrials = 24;
     std::string script = ".stage stagesky.png:quay.png * 0 0\n.effect Snow\n";
     for (int line = 1; line <= kTrials + 1; ++line) {
-        script += ".message " + std::to_string(line) + " * * Line " + std::to_string(line) +
-                  ".\n";
+        script += ".message " + std::to_string(line) + " * * Line " + std::to_string(line) + ".\n";
     }
     ASSERT_TRUE(WriteGameStartingWith(game, script + ".end\n"))
         << "the demo game is built by the \"demo\" target";
@@ -799,9 +791,7 @@ TEST_F(DesktopTest, ThePointerOutsideTheWindowLeavesWhatItLit) {
         return WaitUntil([&] { return grab() == dark; });
     };
     // The title's first entry, then off the window's right edge level with it.
-    const auto [entryX, entryY] = screenOf(900, 114);
-    (void)entryX;
-    EXPECT_TRUE(litWhileInside(c, 900, 114, c.x + c.width + 40, entryY))
+    EXPECT_TRUE(litWhileInside(c, 900, 114, c.x + c.width + 40, screenOf(900, 114).second))
         << "the entry stayed lit with the pointer outside";
 
     std::ofstream(toGame).close();
@@ -810,8 +800,8 @@ TEST_F(DesktopTest, ThePointerOutsideTheWindowLeavesWhatItLit) {
     // Out across the bottom edge, left of the menu's area (which reaches to the right and down
     // beyond the picture).
     const auto [leftOfMenu, belowWindow] = screenOf(700, kPictureHeight + 30);
-    EXPECT_TRUE(litWhileInside(corner, kPictureWidth - 10, kPictureHeight - 10, leftOfMenu,
-                               belowWindow))
+    EXPECT_TRUE(
+        litWhileInside(corner, kPictureWidth - 10, kPictureHeight - 10, leftOfMenu, belowWindow))
         << "the button menu stayed open with the pointer outside";
     CloseAndConfirm(*run);
 }

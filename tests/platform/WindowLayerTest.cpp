@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 
 #include <thread>
 
@@ -226,7 +226,8 @@ TEST_F(EventPumpTest, MouseButtonsMovesAndWheel) {
 // The click on the window in the background that brings it forward is the window's: the window
 // procedure is asked and, answering "activate and eat", the press and its release are dropped,
 // whether the window system reports the press before the focus or after it (with the time the
-// focus was handed over with). A later click of the window in front is posted.
+// focus was handed over with). A later click of the window in front is posted, though the window
+// manager hands the focus over again with it.
 TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
     std::vector<WindowMessage> asked;
     pump.SetMouseActivateHandler([&](const WindowMessage& m) {
@@ -246,10 +247,12 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
          [&] {
              click(1000);
              InjectFocus(window, true);
+             InjectFocusHandOver(window, 1000);
          }},
         {"focus first",
          [&] {
-             InjectFocus(window, true, 2000);
+             InjectFocus(window, true);
+             InjectFocusHandOver(window, 2000);
              click(2000);
          }},
     };
@@ -258,11 +261,13 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
         asked.clear();
         InjectFocus(window, false);
         c.activate();
+        InjectFocusHandOver(window, 5000);
         click(5000);  // the window in front
         pump.Pump();
         std::vector<u32> buttons;
         for (const WindowMessage& m : Drain(queue)) {
-            if (m.message == kWmLButtonDown || m.message == kWmLButtonUp) buttons.push_back(m.message);
+            if (m.message == kWmLButtonDown || m.message == kWmLButtonUp)
+                buttons.push_back(m.message);
         }
         EXPECT_EQ(buttons, (std::vector<u32>{kWmLButtonDown, kWmLButtonUp}));
         ASSERT_EQ(asked.size(), 1u);
