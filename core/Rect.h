@@ -17,6 +17,11 @@ struct Rect {
     bool Intersects(const Rect& o) const {
         return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
     }
+    // The pixels the two share; empty when none.
+    Rect Intersection(const Rect& o) const {
+        return {left > o.left ? left : o.left, top > o.top ? top : o.top,
+                right < o.right ? right : o.right, bottom < o.bottom ? bottom : o.bottom};
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -185,8 +185,10 @@ void EventPump::WaitForEvent(std::chrono::microseconds timeout) {
 }
 
 void EventPump::Pump() {
+    activation_.Listen();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        activation_.See(e, window_.Id());
         switch (e.type) {
             case SDL_QUIT:
                 TranslateQuit();
@@ -283,6 +285,10 @@ void EventPump::TranslateWindow(const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
             Post(kWmClose, 0, 0);
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            // No message: the 100 ms timer reads the pointer wherever it is.
+            window_.NotePointerLeft();
+            break;
         default:
             break;
     }
@@ -331,7 +337,24 @@ void EventPump::TranslateMouseButton(const SDL_Event& e) {
     } else {
         message = down ? kWmMButtonDown : kWmMButtonUp;
     }
+    if (EatsActivatingClick(message, bit, down)) return;
     Post(message, buttons_, PackPoint(e.button.x, e.button.y));
+}
+
+bool EventPump::EatsActivatingClick(u32 message, u32 button, bool down) {
+    if (!down) {
+        const bool eaten = (eatenButtons_ & button) != 0;
+        eatenButtons_ &= ~button;
+        return eaten;
+    }
+    if (!activation_.PressActivates() || !mouseActivate_) return false;
+    WindowMessage ask;
+    ask.message = kWmMouseActivate;
+    ask.lParam = static_cast<i64>(message) << 16 | kHitClient;
+    ask.modifiers = modifiers_;
+    if (mouseActivate_(ask) != kMaActivateAndEat) return false;
+    eatenButtons_ |= button;
+    return true;
 }
 
 void EventPump::TranslateMouseWheel(const SDL_Event& e) {
@@ -357,7 +380,8 @@ void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down) {
 }
 
 void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
-                       int clicks) {
+                       int clicks, u32 time) {
+    if (down && time != 0) (void)ActivatingPress::PushPress(time);
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = window.Id();
@@ -400,6 +424,15 @@ void InjectWindowEvent(const PlatformWindow& window, Uint8 kind, int data1 = 0, 
 }
 
 }  // namespace
+
+void InjectFocus(const PlatformWindow& window, bool gained) {
+    InjectWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+void InjectFocusHandOver(const PlatformWindow& window, u32 time) {
+    (void)ActivatingPress::PushFocusHandedOver(time);
+    InjectWindowEvent(window, SDL_WINDOWEVENT_TAKE_FOCUS);
+}
 
 void InjectWindowClose(const PlatformWindow& window) {
     InjectWindowEvent(window, SDL_WINDOWEVENT_CLOSE);

@@ -5,8 +5,10 @@
 // kWmPaint and kWmClose, and a termination signal becomes kWmQuitSignal. Game-controller
 // arrivals and departures are counted for the joystick code. Main thread only.
 #include <chrono>
+#include <functional>
 
 #include "core/Types.h"
+#include "platform/ActivatingPress.h"
 #include "platform/MessageQueue.h"
 #include "platform/PlatformWindow.h"
 
@@ -24,6 +26,13 @@ class EventPump {
 
     // Takes every waiting platform event and posts what it means.
     void Pump();
+    // Asked, as the window system asks the window, about a button press that activates the
+    // window: kWmMouseActivate with the hit-test code in the low word of lParam and the press's
+    // message in the high word. The answer kMaActivateAndEat drops the press and its release;
+    // without an answerer every press is posted.
+    void SetMouseActivateHandler(std::function<i64(const WindowMessage&)> handler) {
+        mouseActivate_ = std::move(handler);
+    }
     // The modifier keys held, as the key events so far told it (platform/VirtualKeys.h).
     u32 Modifiers() const { return modifiers_; }
     bool IsKeyDown(int vk) const;
@@ -44,12 +53,18 @@ class EventPump {
     void TranslateMouseMove(const SDL_Event& e);
     void TranslateMouseButton(const SDL_Event& e);
     void TranslateMouseWheel(const SDL_Event& e);
+    // Whether the button message is the press that activated the window, or its release, and
+    // the window eats it.
+    bool EatsActivatingClick(u32 message, u32 button, bool down);
     void Post(u32 message, u64 wParam, i64 lParam);
 
     PlatformWindow& window_;
     MessageQueue& queue_;
     u32 modifiers_ = 0;
     u32 buttons_ = 0;  // 1 left, 2 right, 0x10 middle, as mouse messages carry them
+    ActivatingPress activation_;
+    std::function<i64(const WindowMessage&)> mouseActivate_;
+    u32 eatenButtons_ = 0;  // pressed by an activating click: their releases are eaten too
     bool controllerChange_ = false;
 };
 
@@ -61,9 +76,15 @@ i32 PlatformKeyFromVirtualKey(int vk);
 // Input made up by the program itself (automation, tests): the events go through the same
 // translation as real ones. Coordinates are client coordinates of the window.
 void InjectKey(const PlatformWindow& window, int vk, u32 modifiers, bool down);
-// button: 1 left, 2 middle, 3 right; clicks 2 makes a double click.
+// button: 1 left, 2 middle, 3 right; clicks 2 makes a double click. A press with a `time`
+// carries it as the window system's time of the press (where the window system tells times).
 void InjectMouseButton(const PlatformWindow& window, int button, int x, int y, bool down,
-                       int clicks = 1);
+                       int clicks = 1, u32 time = 0);
+// The keyboard's input came to the window (gained) or went elsewhere.
+void InjectFocus(const PlatformWindow& window, bool gained);
+// The window manager handed the keyboard's input to the window with the time of the event that
+// moved it (as it does on every click, and where the window system tells times).
+void InjectFocusHandOver(const PlatformWindow& window, u32 time);
 void InjectMouseMove(const PlatformWindow& window, int x, int y);
 // Positive notches roll away from the user.
 void InjectMouseWheel(const PlatformWindow& window, int notches);

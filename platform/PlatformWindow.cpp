@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,25 @@ namespace {
 
 void SetError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
+}
+
+// Once the pointer has left, the window system tells the window nothing more of it, and the
+// library's own idea of the desktop's pointer is not kept up to date on every desktop. What the
+// readers of the pointer need is that it lies outside: the last point the window saw, which the
+// library keeps on the edge the pointer crossed, moved just past that edge.
+void PastNearestEdge(int width, int height, int* x, int* y) {
+    if (*x < 0 || *y < 0 || *x >= width || *y >= height) return;
+    const int left = *x, right = width - 1 - *x, top = *y, bottom = height - 1 - *y;
+    const int nearest = std::min(std::min(left, right), std::min(top, bottom));
+    if (nearest == left) {
+        *x = -1;
+    } else if (nearest == right) {
+        *x = width;
+    } else if (nearest == top) {
+        *y = -1;
+    } else {
+        *y = height;
+    }
 }
 
 // A headless driver counts only when it was asked for by name.
@@ -55,6 +75,10 @@ class VideoSubsystems {
         // event then only comes from a termination signal.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The click that brings the window forward is told by the program itself (EventPump,
+        // ActivatingPress): the library's own rule drops only a press that comes within a few
+        // milliseconds of the focus, so whether it did depended on how the events fell.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error_ = SDL_GetError();
             return false;
@@ -559,6 +583,11 @@ bool PlatformWindow::PointerPosition(int* x, int* y) const {
         if (SDL_GetMouseFocus() != window_) return false;
         SDL_GetMouseState(&px, &py);
     }
+    if (pointerLeft_) {
+        int width = 0, height = 0;
+        ClientSize(&width, &height);
+        PastNearestEdge(width, height, &px, &py);
+    }
     if (x) *x = px;
     if (y) *y = py;
     return true;
@@ -566,8 +595,13 @@ bool PlatformWindow::PointerPosition(int* x, int* y) const {
 
 void PlatformWindow::NotePointer(int x, int y) {
     pointerKnown_ = true;
+    pointerLeft_ = false;
     pointerX_ = x;
     pointerY_ = y;
+}
+
+void PlatformWindow::NotePointerLeft() {
+    pointerLeft_ = true;
 }
 
 void PlatformWindow::WarpPointer(int x, int y) {

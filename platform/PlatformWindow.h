@@ -150,9 +150,14 @@ class PlatformWindow {
     bool IsUserResize(int width, int height);
 
     // The pointer in client coordinates: the last position the window's events reported, or
-    // the platform's when no event has yet.
+    // the platform's when no event has yet. Once the pointer has left the window, a point just
+    // outside the edge it crossed.
     bool PointerPosition(int* x, int* y) const;
+    // The window's events saw the pointer at (x, y): inside the window, or anywhere while the
+    // window holds the mouse.
     void NotePointer(int x, int y);
+    // The pointer left the client area.
+    void NotePointerLeft();
     void WarpPointer(int x, int y);
     // The mouse capture: pointer events keep coming while a button is held outside the window.
     void SetCapture(bool captured);
@@ -226,6 +231,7 @@ class PlatformWindow {
         u64 untilMs = 0;
     } programResize_;
     bool pointerKnown_ = false;
+    bool pointerLeft_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;
     bool captured_ = false;

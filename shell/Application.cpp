@@ -320,6 +320,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     if (!CreateMainWindow(app.window)) return 0;
     App().services.window = &app.window;
     App().services.pump = &app.pump;
+    app.pump.SetMouseActivateHandler(MainWindowProc);
     App().services.accelerators = &MainAccelerators();
     App().pointer = &app.pointer;
     GetSeenPictures().SetFileName(App().folders.saveFolder + "cgv.dat");

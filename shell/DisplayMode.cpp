@@ -73,6 +73,12 @@ int DisplayMode::FindBestMode(const std::vector<DisplayModeInfo>& modes, int wid
         const DisplayModeInfo& m = modes[i];
         if (m.bitsPerPixel != bits || m.width < width || m.height < height) continue;
         const u64 excess = static_cast<u64>(m.width) * static_cast<u64>(m.height) - wanted;
+        // The least extra area decides, the lower rate only between modes of the same area. A
+        // mode that had to beat the best so far in rate and in area at once would make the
+        // answer depend on the order the display lists its modes: with 1024x768 at 60 Hz
+        // listed before 75 Hz, the 60 Hz mode would come first and 75 Hz never beat it, but
+        // listed the other way round 75 Hz would stand and 60 Hz (same area, so not lower)
+        // could not replace it.
         const bool better =
             best < 0 || excess < bestExcess || (excess == bestExcess && m.refreshRate < bestRate);
         if (!better) continue;

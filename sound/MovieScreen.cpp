@@ -13,6 +13,9 @@ MovieScreen::MovieScreen(CLayerManager* layers, const Rect& area) : layers_(laye
     layers_->SetSurface(&layer_, &picture_);
     // Movie pictures are opaque: copied, not blended.
     layers_->SetScaledFlag(&layer_, false);
+    // The movie keeps its own clock: behind another window its pictures go on being shown, so
+    // that it does not freeze there and jump ahead when the window comes back.
+    layer_.showsWhilePaused = true;
     const Point at{area.left, area.top};
     layers_->SetPosition(&layer_, &at, true);
     layers_->SetVisible(&layer_, false);

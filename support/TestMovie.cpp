@@ -5,14 +5,15 @@
 
 namespace vosk::test {
 
-u32 TestMovieLeftColour(i32 frame, i32 frames) {
-    return frame * 2 < frames ? 0x00E02020 : 0x002020E0;
+u32 TestMovieLeftColour(i32 frame, i32 frames, i32 runs) {
+    const i64 run = frames > 0 ? i64{frame} * runs / frames : 0;
+    return run % 2 == 0 ? 0x00E02020 : 0x002020E0;
 }
 
 namespace {
 
 void PaintPicture(std::vector<u32>& pixels, const TestMovieSpec& recipe, i32 frame) {
-    const u32 left = 0xFF000000u | TestMovieLeftColour(frame, recipe.frames);
+    const u32 left = 0xFF000000u | TestMovieLeftColour(frame, recipe.frames, recipe.colourRuns);
     const u32 right = 0xFF000000u | kTestMovieRightColour;
     for (i32 y = 0; y < recipe.height; ++y)
         for (i32 x = 0; x < recipe.width; ++x)

@@ -86,6 +86,14 @@ bool CLayerManager::LoadLayerImage2(LayerEntry* layer, int slot, const std::stri
     return true;
 }
 
+std::vector<Rect> CLayerManager::AreasShownWhilePaused() const {
+    std::vector<Rect> areas;
+    for (const LayerEntry* layer : layers_) {
+        if (layer->visible && layer->showsWhilePaused) areas.push_back(ScreenRect(*layer));
+    }
+    return areas;
+}
+
 Rect CLayerManager::ScreenRect(const LayerEntry& layer) const {
     const Rect& s = layer.sourceRect;
     const i64 width = i64{s.right} - s.left;

@@ -92,6 +92,9 @@ class CLayerManager {
     void InvalidateRect(const Rect* rect, const LayerEntry* layer);
     i32 FreeDirtySlots() const;
     void InvalidateAll();
+    // The screen rectangles of the visible layers that go on being shown while the display is
+    // paused.
+    std::vector<Rect> AreasShownWhilePaused() const;
 
     // False for null or an entry already listed (here or in another manager).
     bool AddLayer(LayerEntry* layer);

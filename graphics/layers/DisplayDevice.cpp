@@ -211,18 +211,21 @@ i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
             dirty->MarkFullScreenDirty();
             pendingFull_ = false;
         }
-        if (layers_ && layers_->IsChanged()) {
+        bool show = layers_ && layers_->IsChanged();
+        if (paused_) {
             // A change met while paused is shown once the pause ends, not lost with the list.
-            if (paused_) pendingFull_ = true;
-            result = ComposeAndPresent(dirty ? dirty->ValidRects() : std::vector<Rect>{});
+            if (show) pendingFull_ = true;
+            show = dirty && KeepOnlyAreasShownWhilePaused(*dirty);
         }
+        if (show) result = ComposeAndPresent(dirty ? dirty->ValidRects() : std::vector<Rect>{});
         if (dirty) dirty->Clear();
         if (layers_) layers_->SetChanged(false);
         CountFrame();
         return result;
     }
 
-    if (!ready_ || paused_ || !dirty) return kDisplayOk;
+    if (!ready_ || !dirty) return kDisplayOk;
+    if (paused_ && layers_->AreasShownWhilePaused().empty()) return kDisplayOk;
     CheckResetNotice();
     StepAnimatedPictures();
     const DisplaySettings settings = Settings();
@@ -233,10 +236,16 @@ i32 DisplayDevice::UpdateScreen(bool fullRedraw, bool present) {
         pendingFull_ = false;
     }
     if (fullRedraw) dirty->MarkFullScreenDirty();
+    if (paused_) {
+        if (layers_->IsChanged()) pendingFull_ = true;
+        fullRedraw = false;
+        KeepOnlyAreasShownWhilePaused(*dirty);
+    }
     bool anything = false;
     if (layers_->IsChanged() && screen_ && screen_->IsReady()) {
         const bool drew = layers_->ComposeFrame(screen_, true, false, true);
-        if (dirty->IsFullScreen()) {
+        // A new texture holds nothing yet: the screen image has the whole last picture.
+        if (dirty->IsFullScreen() || fresh) {
             if (haveOutput) BringToOutput({0, 0, width_, height_}, settings);
             anything = true;
         } else if (drew) {
@@ -343,8 +352,22 @@ i32 DisplayDevice::PresentFrame(bool /*restoreSurfaces*/) {
     return result;
 }
 
+bool DisplayDevice::KeepOnlyAreasShownWhilePaused(DirtyRectList& dirty) const {
+    const Rect whole{0, 0, width_, height_};
+    const std::vector<Rect> changed =
+        dirty.IsFullScreen() ? std::vector<Rect>{whole} : dirty.ValidRects();
+    dirty.Clear();
+    for (const Rect& shown : layers_->AreasShownWhilePaused()) {
+        for (const Rect& area : changed) {
+            const Rect kept = area.Intersection(shown);
+            if (!kept.IsEmpty()) dirty.AddDirtyRect(kept);
+        }
+    }
+    return dirty.IsFullScreen() || !dirty.ValidRects().empty();
+}
+
 i32 DisplayDevice::ComposeAndPresent(const std::vector<Rect>& areas) {
-    if (!ready_ || paused_) return kDisplayOk;
+    if (!ready_) return kDisplayOk;
     layers_->ComposeFrame(screen_, true, false, true);
     return PresentTexture(areas);
 }

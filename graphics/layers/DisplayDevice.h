@@ -22,6 +22,7 @@
 namespace vosk {
 
 class CLayerManager;
+class DirtyRectList;
 class ImageSurface;
 class SceneHooks;
 class SoftStretch;
@@ -68,7 +69,9 @@ class DisplayDevice {
     void SetSettingsSource(std::function<DisplaySettings()> source);
     // Told after every software present and every black fill; not owned, null for none.
     void SetSceneHooks(SceneHooks* hooks) { hooks_ = hooks; }
-    // While paused (window inactive, game paused) frames show nothing.
+    // While paused (window inactive, game paused) frames show nothing but the layers that go on
+    // being shown while paused (LayerEntry::showsWhilePaused); the rest of what changed is
+    // shown once the pause ends.
     void SetPaused(bool paused) { paused_ = paused; }
     // While a movie plays the viewport change does not present.
     void SetMoviePlaying(bool playing) { moviePlaying_ = playing; }
@@ -128,6 +131,9 @@ class DisplayDevice {
     void ComputeViewport();
     void CheckResetNotice();
     void CountFrame();
+    // Narrows the dirty rectangles to the areas of the layers shown while paused; true when
+    // anything is left to compose.
+    bool KeepOnlyAreasShownWhilePaused(DirtyRectList& dirty) const;
     void StepAnimatedPictures();
     u32 NowMs() const;
     DisplaySettings Settings() const;

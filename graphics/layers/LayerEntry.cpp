@@ -42,6 +42,7 @@ void LayerEntry::Init() {
     charSerial = 0;
     lookUpBySerial = false;
     forceComposite = false;
+    showsWhilePaused = false;
     spareRect = {};
 }
 

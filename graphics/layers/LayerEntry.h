@@ -97,6 +97,8 @@ class LayerEntry {
     bool lookUpBySerial = false;
     // Takes part in software composition even while not composited.
     bool forceComposite = false;
+    // Goes on being shown while the display is paused: a movie plays on behind other windows.
+    bool showsWhilePaused = false;
     Rect spareRect;
 
   private:

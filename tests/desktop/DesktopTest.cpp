@@ -15,8 +15,10 @@
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "shell/RenderDevice.h"
+#include "support/TestMovie.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/e2e/ProgramRun.h"
+#include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
 namespace {
@@ -66,15 +68,17 @@ class DesktopTest : public ::testing::Test {
 
     DesktopSession& Desktop() { return *SharedDesktop(); }
 
-    // Starts the program and waits for its title menu after the fade. The pointer stays off
-    // the window, so that nothing in the picture lights under it.
-    std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "") {
+    // Starts the program and waits for its title menu after the fade, and for what `more`
+    // waits for; the script goes on with `later`. The pointer stays off the window, so that
+    // nothing in the picture lights under it.
+    std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "",
+                                      const std::string& later = "") {
         const std::string ready = game / (tag + ".ready");
         std::remove(ready.c_str());
         Desktop().Tool("xdotool mousemove 0 0");
         auto run = std::make_unique<ProgramRun>(
-            game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n", tag,
-            Desktop().Name());
+            game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n" + later,
+            tag, Desktop().Name());
         window = Desktop().WaitForWindow(run->Pid());
         EXPECT_NE(window, 0u) << "no window appeared";
         EXPECT_TRUE(run->WaitForFile(ready)) << "the title menu did not come";
@@ -634,6 +638,24 @@ TEST_F(DesktopTest, ReadToStopsOnTheLineItNamesUnderTheWindowSystem) {
     }
 }
 
+// Another program's window, beside the game's, takes the keyboard's input.
+class BehindAnotherWindow {
+  public:
+    explicit BehindAnotherWindow(DesktopSession& desktop) : desktop_(desktop) {
+        desktop_.Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
+    }
+    ~BehindAnotherWindow() { desktop_.Tool("xdotool search --classname xmessage windowkill"); }
+    // The other window takes the input from the game's; false when it never did.
+    bool TakeInput(unsigned long game) {
+        const std::string activate =
+            "timeout 10 xdotool search --classname xmessage windowactivate --sync";
+        return WaitUntil([&] { return desktop_.Tool(activate) == 0 && !desktop_.Focused(game); });
+    }
+
+  private:
+    DesktopSession& desktop_;
+};
+
 // Snow falls over the quay while the window is in front; while another program's window has the
 // keyboard's input the picture stands still, and it falls on once the window is in front again.
 TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
@@ -655,19 +677,15 @@ TEST_F(DesktopTest, TheWindowInTheBackgroundStandsStill) {
     };
     EXPECT_TRUE(moves()) << "the snow falls in the window in front";
 
-    // Another program's window, beside the game's, takes the keyboard's input.
-    Desktop().Tool("xmessage -geometry +1250+640 beside >/dev/null 2>&1 &");
-    const std::string activateOther =
-        "timeout 10 xdotool search --classname xmessage windowactivate --sync";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Desktop().Tool(activateOther) == 0 && !Desktop().Focused(window); }));
-    Pause(500);  // the frame on its way when the focus went
-    const std::vector<u32> still = picture();
-    Pause(1500);
-    EXPECT_TRUE(picture() == still) << "the picture moved in the background";
-
-    Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
-    Desktop().Tool("xdotool search --classname xmessage windowkill");
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        Pause(500);  // the frame on its way when the focus went
+        const std::vector<u32> still = picture();
+        Pause(1500);
+        EXPECT_TRUE(picture() == still) << "the picture moved in the background";
+        Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
+    }
     ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
     EXPECT_TRUE(moves()) << "the snow falls again in front";
     CloseAndConfirm(*run);
@@ -705,6 +723,115 @@ TEST_F(DesktopTest, TheCommentFieldOffersAWidenedCommentWhole) {
     std::string widened = "abcdef";
     for (int i = 0; i < 20; ++i) widened += "\x81\x8F";
     EXPECT_EQ(game.SaveComment("save/vosk0013.sav"), widened);
+}
+
+// A movie whose left half turns from red to blue and back every second, played in the middle of
+// the picture: behind another window it goes on playing, as it does in front.
+TEST_F(DesktopTest, TheMovieGoesOnPlayingBehindAnotherWindow) {
+    ASSERT_TRUE(WriteGameStartingWith(game,
+                                      ".movie 0 clip.mpg 640 400 1 192 120\n"
+                                      ".message 1 * * After the movie.\n"
+                                      ".end\n"))
+        << "the demo game is built by the \"demo\" target";
+    TestMovieSpec recipe;
+    recipe.frames = 40 * recipe.framesPerSecond;
+    recipe.colourRuns = 40;
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
+    movies.Add("clip.mpg", MakeTestMovie(recipe));
+    ASSERT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
+    auto run = Start("moviebehind", "click 900 114\nwaitscene SceneGame\nwaitmovie\n");
+    const ClientArea c = Desktop().Client(window);
+    // A patch of the movie's left half.
+    const auto movie = [&] { return Desktop().Grab(c.x + 192 + 100, c.y + 120 + 150, 40, 40); };
+    const auto plays = [&] {
+        const std::vector<u32> before = movie();
+        return WaitUntil([&] { return movie() != before; });
+    };
+    EXPECT_TRUE(plays()) << "the movie plays in the window in front";
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        EXPECT_TRUE(plays()) << "the movie stood still behind the other window";
+        Desktop().Tool("timeout 10 xdotool windowactivate --sync " + std::to_string(window));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
+    Click(500, 300, 1);  // ends the movie; its line comes
+    CloseAndConfirm(*run);
+}
+
+// Another program's window takes the keyboard's input, and a click on the game's picture brings
+// the game's window forward: that click belongs to the window, not to the story, whichever the
+// window system reports first, the focus or the press. Lines show whole at once, so a click that
+// reached the story would move it on by a line: after every trial it still stands on its first.
+TEST_F(DesktopTest, TheClickThatBringsTheWindowForwardIsNotTheStorys) {
+    constexpr int kTrials = 24;
+    std::string script = ".stage stagesky.png:quay.png * 0 0\n.effect Snow\n";
+    for (int line = 1; line <= kTrials + 1; ++line) {
+        script += ".message " + std::to_string(line) + " * * Line " + std::to_string(line) + ".\n";
+    }
+    ASSERT_TRUE(WriteGameStartingWith(game, script + ".end\n"))
+        << "the demo game is built by the \"demo\" target";
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/sysparams.txt") << "messageSpeedTBR\t0\r\n";
+    const std::string trialsDone = game / "trials.done";
+    const std::string stands = game / "stands";
+    // Once the trials are over, and the program has taken in what came before: still line 1.
+    auto run = Start("activate", "timeout 600\nclick 900 114\nwaitscene SceneGame\nreadto 1\n",
+                     "waitfile " + trialsDone + "\nwait 5\nreadto 1\ntouch " + stands + "\n");
+    {
+        BehindAnotherWindow other(Desktop());
+        for (int trial = 1; trial <= kTrials; ++trial) {
+            ASSERT_TRUE(other.TakeInput(window)) << "trial " << trial;
+            Click(500, 250, 1);
+            ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }))
+                << "trial " << trial << ": the click brought the window forward";
+        }
+    }
+    std::ofstream(trialsDone).close();
+    EXPECT_TRUE(run->WaitForFile(stands)) << "a click that brought the window forward read on";
+    CloseAndConfirm(*run);
+}
+
+// The pointer leaves the window across its edge: the title entry it lit goes dark, and the
+// button menu it opened in the corner of the game closes once it has left past the corner.
+TEST_F(DesktopTest, ThePointerOutsideTheWindowLeavesWhatItLit) {
+    ASSERT_TRUE(WriteGameStartingWith(game, ".message 1 * * Waiting.\n.end\n"))
+        << "the demo game is built by the \"demo\" target";
+    const std::string toGame = game / "to.game";
+    const std::string inGame = game / "in.game";
+    auto run = Start("outside", "",
+                     "waitfile " + toGame + "\nclick 900 114\nwaitscene SceneGame\nreadto 1\n" +
+                         "touch " + inGame + "\n");
+    const ClientArea c = Desktop().Client(window);
+    const auto screenOf = [&](int gx, int gy) {
+        int x = 0, y = 0;
+        ToScreen(gx, gy, &x, &y);
+        return std::make_pair(x, y);
+    };
+    const auto litWhileInside = [&](const ClientArea& area, int gx, int gy, int outX, int outY) {
+        const auto grab = [&] { return Desktop().Grab(area.x, area.y, area.width, area.height); };
+        const std::vector<u32> dark = Steady(grab);
+        const auto [x, y] = screenOf(gx, gy);
+        Desktop().MovePointer(x, y);
+        EXPECT_TRUE(WaitUntil([&] { return grab() != dark; })) << "lit under the pointer";
+        Desktop().MovePointer(outX, outY);
+        return WaitUntil([&] { return grab() == dark; });
+    };
+    // The title's first entry, then off the window's right edge level with it.
+    EXPECT_TRUE(litWhileInside(c, 900, 114, c.x + c.width + 40, screenOf(900, 114).second))
+        << "the entry stayed lit with the pointer outside";
+
+    std::ofstream(toGame).close();
+    ASSERT_TRUE(run->WaitForFile(inGame));
+    const ClientArea corner{c.x + c.width - 166, c.y + c.height - 175, 166, 175};
+    // Out across the bottom edge, left of the menu's area (which reaches to the right and down
+    // beyond the picture).
+    const auto [leftOfMenu, belowWindow] = screenOf(700, kPictureHeight + 30);
+    EXPECT_TRUE(
+        litWhileInside(corner, kPictureWidth - 10, kPictureHeight - 10, leftOfMenu, belowWindow))
+        << "the button menu stayed open with the pointer outside";
+    CloseAndConfirm(*run);
 }
 
 }  // namespace

@@ -466,6 +466,48 @@ TEST_F(DisplayTest, AChangeMadeWhilePausedAppearsAfterThePause) {
     EXPECT_EQ(Window()[0], 0xFF00FFFFu);
 }
 
+// A movie's layer goes on being shown while the window is in the background: what changes in its
+// rectangle reaches the window, what changes elsewhere waits for the pause to end.
+TEST_F(DisplayTest, WhilePausedOnlyTheLayersShownWhilePausedMoveOn) {
+    for (const bool softwareOnly : {false, true}) {
+        SCOPED_TRACE(softwareOnly ? "software" : "device");
+        Open(1024, 640, softwareOnly);
+        auto movieFrame = MakeSurface(64, 32, [](i32, i32) { return 0xFF102030u; });
+        auto spot = MakeSurface(16, 16, [](i32, i32) { return 0xFF00FFFFu; });
+        LayerEntry movie, other;
+        movie.InitWithSurface(movieFrame.get());
+        movie.showsWhilePaused = true;
+        const Point at{512, 320};
+        layers.AddLayer(&movie);
+        layers.SetPosition(&movie, &at, true);
+        display.UpdateScreen(false, true);
+        i32 w = 0;
+        ASSERT_EQ(Window(&w)[320 * w + 512], 0xFF102030u);
+
+        display.SetPaused(true);
+        other.InitWithSurface(spot.get());
+        layers.AddLayer(&other);
+        for (i32 y = 0; y < movieFrame->GetHeight(); ++y) {
+            for (i32 x = 0; x < movieFrame->GetWidth(); ++x)
+                pixel::Store(movieFrame->PixelAddress(x, y), 0xFF4080C0u);
+        }
+        layers.InvalidateLayer(&movie, nullptr);
+        display.UpdateScreen(false, true);
+        std::vector<u32> shown = Window(&w);
+        EXPECT_EQ(shown[320 * w + 512], 0xFF4080C0u) << "the movie plays on";
+        EXPECT_NE(shown[0], 0xFF00FFFFu) << "the rest stands still";
+
+        display.SetPaused(false);
+        display.UpdateScreen(false, true);
+        EXPECT_EQ(Window()[0], 0xFF00FFFFu) << "the rest comes after the pause";
+        layers.RemoveLayer(&other);
+        layers.RemoveLayer(&movie);
+        layers.RemoveLayer(&base);
+        display.Release();
+        window.Destroy();
+    }
+}
+
 TEST_F(DisplayTest, ScenesHearOfEverySoftwarePresentAndBlackFill) {
     Open(1024, 640, true);
     display.UpdateScreen(false, true);

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 
 #include <thread>
 
@@ -220,6 +221,60 @@ TEST_F(EventPumpTest, MouseButtonsMovesAndWheel) {
     ASSERT_TRUE(window.PointerPosition(&x, &y));
     EXPECT_EQ(x, 5);
     EXPECT_EQ(y, 6);
+}
+
+// The click on the window in the background that brings it forward is the window's: the window
+// procedure is asked and, answering "activate and eat", the press and its release are dropped,
+// whether the window system reports the press before the focus or after it (with the time the
+// focus was handed over with). A later click of the window in front is posted, though the window
+// manager hands the focus over again with it.
+TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
+    std::vector<WindowMessage> asked;
+    pump.SetMouseActivateHandler([&](const WindowMessage& m) {
+        asked.push_back(m);
+        return kMaActivateAndEat;
+    });
+    const auto click = [&](u32 time) {
+        InjectMouseButton(window, 1, 300, 200, true, 1, time);
+        InjectMouseButton(window, 1, 300, 200, false);
+    };
+    struct Case {
+        const char* order;
+        std::function<void()> activate;
+    };
+    const Case cases[] = {
+        {"press first",
+         [&] {
+             click(1000);
+             InjectFocus(window, true);
+             InjectFocusHandOver(window, 1000);
+         }},
+        {"focus first",
+         [&] {
+             InjectFocus(window, true);
+             InjectFocusHandOver(window, 2000);
+             click(2000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        asked.clear();
+        InjectFocus(window, false);
+        c.activate();
+        InjectFocusHandOver(window, 5000);
+        click(5000);  // the window in front
+        pump.Pump();
+        std::vector<u32> buttons;
+        for (const WindowMessage& m : Drain(queue)) {
+            if (m.message == kWmLButtonDown || m.message == kWmLButtonUp)
+                buttons.push_back(m.message);
+        }
+        EXPECT_EQ(buttons, (std::vector<u32>{kWmLButtonDown, kWmLButtonUp}));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].message, kWmMouseActivate);
+        EXPECT_EQ(asked[0].lParam & 0xFFFF, kHitClient);
+        EXPECT_EQ(asked[0].lParam >> 16, kWmLButtonDown);
+    }
 }
 
 TEST_F(EventPumpTest, CloseButtonAndTerminationSignal) {
