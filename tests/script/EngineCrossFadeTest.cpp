@@ -55,12 +55,7 @@ void ExpectNear(u32 shown, u32 wanted, const std::string& where) {
 class EngineCrossFadeTest : public test::EngineEffectFixture {
   protected:
     EngineCrossFadeTest() {
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            LendEffectLayer(env);
-            env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
-                return LoadPictureFromArchive(picture, kArchiveBg, name, true);
-            };
-        };
+        LendEffectLayerWithPicturesFrom(kArchiveBg);
         backgrounds.reader.Put("a.png", PatternPng(kW, kH, 0x10));
         backgrounds.reader.Put("b.png", PatternPng(kW, kH, 0xE0));
         backgrounds.reader.Put("railing.png", RailingPng());

@@ -22,12 +22,7 @@ constexpr u32 kTag = 0x33;
 class EngineCutinTest : public test::EngineEffectFixture {
   protected:
     EngineCutinTest() {
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            LendEffectLayer(env);
-            env.effects.loadBackground = [](ImageSurface* surface, const std::string& name) {
-                return LoadPictureFromArchive(surface, kArchiveBg2, name, true);
-            };
-        };
+        LendEffectLayerWithPicturesFrom(kArchiveBg2);
         backgrounds.reader.Put("sea.png", chartest::SolidPng(kW, kH, kSea));
         backgrounds.reader.Put("banner.png", test::PatternPng(300, 100, kTag));
     }

@@ -7,6 +7,7 @@
 #include "graphics/layers/LayerEntry.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
+#include "graphics/pictures/PictureLoader.h"
 #include "stage/ScreenTransition.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
@@ -77,6 +78,16 @@ class EngineEffectFixture : public EngineStageFixture {
     void LendEffectLayer(EngineEnvironment& env) {
         env.effects.layers = &layers;
         env.effects.effectLayer = &effectLayer;
+    }
+    // Lends the effect layer to every engine the test makes, with the effects reading their
+    // pictures from the given archive.
+    void LendEffectLayerWithPicturesFrom(ArchiveKind archive) {
+        adjustEnvironment = [this, archive](EngineEnvironment& env) {
+            LendEffectLayer(env);
+            env.effects.loadBackground = [archive](ImageSurface* picture, const std::string& name) {
+                return LoadPictureFromArchive(picture, archive, name, true);
+            };
+        };
     }
 
     LayerEntry effectLayer;

@@ -43,12 +43,7 @@ struct StandPlace {
 class EngineStandsRedrawTest : public test::EngineEffectFixture {
   protected:
     EngineStandsRedrawTest() {
-        adjustEnvironment = [this](EngineEnvironment& env) {
-            LendEffectLayer(env);
-            env.effects.loadBackground = [](ImageSurface* picture, const std::string& name) {
-                return LoadPictureFromArchive(picture, kArchiveBg, name, true);
-            };
-        };
+        LendEffectLayerWithPicturesFrom(kArchiveBg);
         backgrounds.reader.Put("sky.png", PatternPng(kW, kH, 0x11));
         backgrounds.reader.Put("quay.png", PatternPng(kW, kH, 0x22, 200));
         backgrounds.reader.Put("wide.png", PatternPng(2048, kH, 0x33));
