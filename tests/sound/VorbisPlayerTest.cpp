@@ -140,7 +140,10 @@ TEST_P(VorbisPlayerFadeOut, ReachesSilenceInTheStatedTimeThenStops) {
     MemoryReader reader("fade.ogg", sound.ogg);
     CVorbisPlayer player(&reader, nullptr, kRate, 2, true, 100, 0, nullptr, Env());
     ASSERT_TRUE(player.FadeOut(c.step, c.interval));
-    EXPECT_EQ(player.GetState(), CVorbisPlayer::kFadingOut);
+    // A single step of 100 is silence at once: the feeder may have stopped the player already.
+    if (c.step < 100) {
+        EXPECT_EQ(player.GetState(), CVorbisPlayer::kFadingOut);
+    }
     SoundFade& fade = player.GetBuffer()->Fade();
     // The first step comes at once, then one every interval.
     const i32 steps = 100 / c.step;
