@@ -12,6 +12,12 @@ namespace vosk {
 
 namespace {
 
+// The easing of one axis of a move: "add" accelerates (t squared), "sub" decelerates
+// (2t - t squared), any other word runs linear. The word says how the layer gets there, never
+// where it goes: the seven-token "move 1 100 0 add linear 30" takes layer 1 to (100, 0), easing
+// in along x, and not 100 to the right of where it stands; only "moveofs" and "allmove" move by
+// an offset. The layer's move step and the saved state line take these numbers as easings alone,
+// so one word cannot be both an easing and a relative move.
 i32 EasingOf(const std::string& word) {
     const std::string lower = LowerAscii(word);
     return lower == "add" ? kEaseAccelerate : lower == "sub" ? kEaseDecelerate : kEaseLinear;
@@ -114,7 +120,10 @@ bool CommandChar::Apply(CCharLayerManager& chars) {
         case kAvailable:
             if (!layer || layer->IsAvailable()) return false;
             // Only the composition byte: the layer is not brought in, so a stage clear still
-            // leaves one whose definition was loaded held out.
+            // leaves one whose definition was loaded held out. The byte is set on both records,
+            // the overlay with the picture: a layer loaded under a negative id holds out both,
+            // and bringing in the picture alone would leave its overlay unseen until the next
+            // stage clear brings the layer in whole, half a character on screen until then.
             layer->SetAvailable(true);
             return true;
         case kClear:
