@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "core/ArchiveSet.h"
-#include "shell/Scene.h"
 #include "storystate/SavedGameFile.h"
 #include "storystate/ScriptLoad.h"
 #include "tests/graphics/PictureFixtures.h"
 #include "tests/script/EngineFixture.h"
 #include "tests/script/EngineStageFixture.h"
+#include "tests/script/SlotScene.h"
 #include "tests/stage/StageTestSupport.h"
 #include "tests/storystate/HandMadeSave.h"
 #include "ui/SaveSlots.h"
@@ -20,29 +20,7 @@ namespace vosk {
 namespace {
 
 using test::EngineFixture;
-
-// Names saves in the test's folder and saves through the engine, as the game scene does.
-class SlotScene : public Scene {
-  public:
-    SlotScene(const std::string& folder, std::unique_ptr<ScriptEngine>& engine)
-        : folder_(folder), engine_(engine) {}
-    bool GetSaveFileNames(int number, std::string& savePath, std::string& thumbPath) override {
-        savePath = folder_ + "/vosk" + std::to_string(number) + ".sav";
-        thumbPath = folder_ + "/vosk" + std::to_string(number) + ".png";
-        return true;
-    }
-    bool SaveGameWithThumbnail(const std::string& savePath, const std::string&,
-                               const std::string& comment, int backlogLimit) override {
-        comments.push_back(comment);
-        return !failSaves && engine_->SaveGame(savePath, kSaveTag, comment, backlogLimit);
-    }
-    std::vector<std::string> comments;
-    bool failSaves = false;
-
-  private:
-    std::string folder_;
-    std::unique_ptr<ScriptEngine>& engine_;
-};
+using test::SlotScene;
 
 constexpr char kStory[] =
     ".message 1 * Mira One.\n.message 2 * Ash Two.\n.message 3 * Mira Three.\n"
