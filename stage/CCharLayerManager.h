@@ -46,8 +46,8 @@ class CCharLayerManager : public CharacterPartHosts {
     void SetMoveTimingSource(std::function<bool()> source) { moveTiming_ = std::move(source); }
     CLayerManager& Compositor() const { return compositor_; }
 
-    // A new empty layer under the id, in the place of the id's layer and its children; the id 0
-    // takes the place of every layer.
+    // A new empty layer under the id, in the place of the id's layer and its children (an id
+    // that holds no layer keeps its children); the id 0 takes the place of every layer.
     CCharLayer* CreateCharLayer(i32 id);
     [[nodiscard]] bool LoadChar(i32 id, const std::string& image, const std::string& overlay,
                                 const std::string& third);
@@ -64,14 +64,15 @@ class CCharLayerManager : public CharacterPartHosts {
     CharacterPartHost* FindBySerial(u32 serial) override;
     // first 0: every layer; last 0: first alone. Children of deleted layers go too.
     void ClearCharLayers(i32 first, i32 last, bool motionsOnly);
-    // Adopts a made layer under the id in the place of the id's layer and its children; the id 0
-    // takes the place of every layer. Null only clears.
+    // Adopts a made layer under the id in the place of the id's layer and its children (an id
+    // that holds no layer keeps its children); the id 0 takes the place of every layer. Null only
+    // clears.
     void ClearId(i32 id, std::unique_ptr<CCharLayer> layer);
     // Negative id: every layer. Children follow only when both displacements are non-zero.
     void MoveLayer(i32 id, const CCharLayer::Move& move);
     void ShowById(i32 id, i32 x, i32 y, bool moveChildren);
     void SetOrder(i32 id, i32 n);
-    // Re-keys a held layer under a new id (a layer there before goes).
+    // Re-keys a held layer under a new id (a layer there before goes, with its children).
     void ChangeId(CCharLayer* layer, i32 id);
     CCharLayer* FindLayerBySerial(u32 serial) const;
     void Keep(i32 first, i32 last);
@@ -109,7 +110,10 @@ class CCharLayerManager : public CharacterPartHosts {
   private:
     void Erase(i32 key);
     void EraseWithChildren(i32 key);
-    // Clears the id's layer and its children; the id 0 clears every layer.
+    // The layer standing under the key and its children; a key that holds no layer keeps its
+    // children.
+    void EraseStanding(i32 key);
+    // Clears the layer standing under the id and its children; the id 0 clears every layer.
     void MakeRoom(i32 id);
     // A new empty layer stored under the id, over whatever the key held alone.
     CCharLayer* AddCharLayer(i32 id);

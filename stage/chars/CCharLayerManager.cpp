@@ -97,7 +97,7 @@ void CCharLayerManager::ChangeId(CCharLayer* layer, i32 id) {
         if (it->second.get() != layer) continue;
         std::unique_ptr<CCharLayer> held = std::move(it->second);
         layers_.erase(it);
-        EraseWithChildren(key);
+        EraseStanding(key);
         held->SetOrder(MainPriority(key));
         held->SetId(key);
         layers_[key] = std::move(held);
@@ -116,12 +116,18 @@ void CCharLayerManager::EraseWithChildren(i32 key) {
     for (const i32 k : doomed) Erase(k);
 }
 
+void CCharLayerManager::EraseStanding(i32 key) {
+    // Children go with their parent, not with its key: a child loaded before its parent, or
+    // restored before it (a saved game's lines come back in key order), waits for it there.
+    if (layers_.count(key)) EraseWithChildren(key);
+}
+
 void CCharLayerManager::MakeRoom(i32 id) {
     // The id 0 (also what an "@" id reads as) makes room by clearing the whole stage.
     if (Key(id) == 0)
         ClearCharLayers(0, 0, false);
     else
-        EraseWithChildren(Key(id));
+        EraseStanding(Key(id));
 }
 
 CCharLayer* CCharLayerManager::CreateCharLayer(i32 id) {
@@ -356,7 +362,7 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
             // Restoring puts back what was saved: a motion picture under the key 0 does not
             // clear the layers restored before it.
             if (motion) {
-                EraseWithChildren(Key(key));
+                EraseStanding(Key(key));
                 Store(key, std::move(motion));
             } else
                 std::fprintf(stderr, "char: motion line of %d refused\n", key);
@@ -368,7 +374,7 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
         }
         // The layer's availability comes from the sign of the key it was saved under. As for a
         // motion picture, a layer under the key 0 does not clear the ones restored before it.
-        EraseWithChildren(Key(key));
+        EraseStanding(Key(key));
         CCharLayer* layer = AddCharLayer(key);
         if (!layer->RestoreState(line.substr(2), true)) {
             std::fprintf(stderr, "char: state line of %d refused\n", key);

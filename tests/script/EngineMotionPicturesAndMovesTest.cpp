@@ -3,7 +3,9 @@
 // beneath the characters, its colour boxes show the colours they were made with, a track the
 // file got wrong shows nothing while the others play, and with the screen effects off a move
 // lands at once. A track's scale is used as it stands. A saved game brings each back as it was on
-// screen, a playing motion picture as the animation setting allows.
+// screen, a playing motion picture as the animation setting allows. A motion picture that follows
+// a parent goes only with a layer that stands under the parent's id: not when the parent is first
+// loaded, nor when a saved game restores the parent after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "support/TempDir.h"
 #include "tests/script/CharacterFixtures.h"
 #include "tests/script/EngineStageFixture.h"
+#include "tests/script/SlotScene.h"
 #include "tests/stage/StageTestSupport.h"
 
 namespace vosk {
@@ -33,6 +36,7 @@ constexpr i32 kH = ScriptEngine::kScreenHeight;
 constexpr u32 kSea = 0xFF2060A0u;
 constexpr u32 kPim = 0xFFE03030u;
 constexpr u32 kGull = 0xFF30E030u;
+constexpr u32 kTern = 0xFFF0F0F0u;
 // A character picture is 40 x 60 and stands on script y 300: its middle row.
 constexpr i32 kCharRow = kH - 300 - 30;
 
@@ -44,6 +48,7 @@ class EngineMotionPicturesAndMovesTest : public test::EngineStageFixture {
         backgrounds.reader.Put("sea.png", SolidPng(kW, kH, kSea));
         chars.reader.Put("pim.png", SolidPng(40, 60, kPim));
         chartest::PutMotionPicture(chars.reader, "gulls", 30, kGull);
+        chartest::PutMotionPicture(chars.reader, "terns", 30, kTern);
         adjustEnvironment = [this](EngineEnvironment& env) {
             env.log = [this](const std::string& line) { log.push_back(line); };
         };
@@ -91,6 +96,33 @@ class EngineMotionPicturesAndMovesTest : public test::EngineStageFixture {
         file.tracks = {track};
         chars.reader.Put(name + "\\" + name + ".mmv", paz::WriteMmv(file));
     }
+    // Where the gull shows in three frames 7 ticks apart: the top-left pixel of its picture, or
+    // (-1, -1) when it does not show.
+    std::vector<Point> GullShots() {
+        std::vector<Point> shots;
+        for (int shot = 0; shot < 3; ++shot) {
+            held.AdvanceTicks(7);
+            Frames(1);
+            shots.push_back(GullShownAt(Compose()));
+        }
+        return shots;
+    }
+    static Point GullShownAt(const ImageSurface& frame) {
+        for (i32 y = 0; y < kH; ++y)
+            for (i32 x = 0; x < kW; ++x)
+                if (Near(frame.GetPixel(x, y), kGull)) return {x, y};
+        return {-1, -1};
+    }
+    ::testing::AssertionResult GullsFly() {
+        const std::vector<Point> shots = GullShots();
+        std::string where;
+        for (const Point p : shots) where += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+        for (const Point p : shots)
+            if (p.x < 0) return ::testing::AssertionFailure() << "the gulls are gone:" << where;
+        if (shots.front().x == shots.back().x)
+            return ::testing::AssertionFailure() << "the gulls stand still:" << where;
+        return ::testing::AssertionSuccess();
+    }
     bool Logged(const std::string& part) const {
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
             return line.find(part) != std::string::npos;
@@ -102,6 +134,7 @@ class EngineMotionPicturesAndMovesTest : public test::EngineStageFixture {
     stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
     LayerDoubleBuffer doubleBuffer{layers};
     test::TempDir folder;
+    test::SlotScene saving{folder.path(), engine};
     std::vector<std::string> log;
     int runs = 0;
 };
@@ -287,22 +320,78 @@ TEST_F(EngineMotionPicturesAndMovesTest, ALoadedMotionPictureFollowsTheAnimation
         ASSERT_NE(gulls, nullptr);
         EXPECT_EQ(gulls->IsPlaying(), animation);
         // The gull crosses from x 0 to x 100 over the 30 frames, each 1.667 ticks.
-        std::vector<i32> shownAt;
-        for (int shot = 0; shot < 3; ++shot) {
-            held.AdvanceTicks(7);
-            Frames(1);
-            Compose();
-            for (i32 x = 0; x < 200; ++x)
-                if (Near(screen.GetPixel(x, 8), kGull)) {
-                    shownAt.push_back(x);
-                    break;
-                }
+        if (animation) {
+            EXPECT_TRUE(GullsFly());
+            continue;
         }
-        ASSERT_EQ(shownAt.size(), 3u) << "the gull shows in every shot";
-        if (animation)
-            EXPECT_NE(shownAt.front(), shownAt.back()) << "the gull flies";
-        else
-            EXPECT_EQ(shownAt, (std::vector<i32>{100, 100, 100})) << "the last frame stands";
+        std::vector<i32> shownAt;
+        for (const Point p : GullShots()) shownAt.push_back(p.x);
+        EXPECT_EQ(shownAt, (std::vector<i32>{100, 100, 100})) << "the last frame stands";
+    }
+}
+
+// ---- a motion picture that follows a parent ----
+
+// The gulls follow Pim (id 5), loaded under the lower id 2: a saved game holds them first, and
+// restoring Pim after them does not take them with her.
+TEST_F(EngineMotionPicturesAndMovesTest, AChildSavedBeforeItsParentComesBackWithIt) {
+    scene = &saving;
+    parameters.SetAnimation(true);
+    Run(".stage sea.png * 0 0\n.char load 5 pim.png\n.char pos 5 700 212\n"
+        ".animation load 2 gulls\n.animation loop 2 0\n.animation pos 2 260 20\n"
+        ".animation play 2\n.animation parent 2 5\n.message 1 * * Both.\n.message 2 * * Two.\n");
+    ReachMessage("Both.");
+    ASSERT_TRUE(GullsFly());
+    engine->DoGameMenuCommand(1);  // the quick save
+    NextMessage("Two.");
+    ASSERT_TRUE(engine->RestoreFromSave(saving.SavePath(1), kSaveTag)) << engine->GetSaveError();
+    ReachMessage("Both.");
+    const CCharLayerManager& layersOf = *engine->GetCharLayerManager();
+    EXPECT_NE(layersOf.FindById(5), nullptr);
+    const CMMV* gulls = layersOf.FindMotion(2);
+    ASSERT_NE(gulls, nullptr) << "the gulls are back";
+    EXPECT_EQ(gulls->GetParent(), 5);
+    EXPECT_TRUE(GullsFly());
+}
+
+struct ParentLoadCase {
+    const char* label;
+    const char* before;  // what id 5 holds before the gulls take it as their parent
+    const char* load;    // what is loaded under id 5 afterwards
+    bool gullsStay;
+};
+
+// A load under the gulls' parent id takes them only with a layer that stands there. (Placing Pim
+// moves the gulls that follow her by as much: they stay in sight.)
+TEST_F(EngineMotionPicturesAndMovesTest, ALoadTakesTheChildrenOnlyOfALayerStandingUnderItsId) {
+    const ParentLoadCase cases[] = {
+        {"CharacterUnderAnEmptyId", "", ".char load 5 pim.png\n.char pos 5 100 212\n", true},
+        {"MotionPictureUnderAnEmptyId", "", ".animation load 5 terns\n", true},
+        {"CharacterOverACharacter", ".char load 5 pim.png\n", ".char load 5 pim.png\n", false},
+        {"MotionPictureOverACharacter", ".char load 5 pim.png\n", ".animation load 5 terns\n",
+         false},
+    };
+    for (const ParentLoadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        parameters.SetAnimation(true);
+        Run(std::string(".stage sea.png * 0 0\n") + c.before +
+            ".animation load 2 gulls\n.animation loop 2 0\n.animation pos 2 260 20\n"
+            ".animation play 2\n.animation parent 2 5\n.message 1 * * Gulls.\n" +
+            c.load + ".message 2 * * Loaded.\n.message 3 * * Later.\n");
+        ReachMessage("Gulls.");
+        ASSERT_TRUE(GullsFly());
+        NextMessage("Loaded.");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "played" : "loaded");
+            const CCharLayerManager& layersOf = *engine->GetCharLayerManager();
+            EXPECT_NE(layersOf.FindById(5), nullptr);
+            EXPECT_EQ(layersOf.FindMotion(2) != nullptr, c.gullsStay);
+            if (c.gullsStay)
+                EXPECT_TRUE(GullsFly());
+            else
+                EXPECT_EQ(GullShownAt(Compose()).x, -1);
+            if (round == 0) SaveGoOnAndLoad("Loaded.", "Later.");
+        }
     }
 }
 

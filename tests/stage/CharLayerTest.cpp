@@ -150,6 +150,22 @@ TEST_F(CharManagerTest, ClearRangesTakeChildren) {
     EXPECT_EQ(chars.Count(), 0u);
 }
 
+// A layer re-keyed under an id takes the place of the layer standing there and its children; an
+// id that holds no layer leaves the layers that follow it waiting for their parent.
+TEST_F(CharManagerTest, ReKeyingTakesTheChildrenOnlyOfALayerStandingThere) {
+    CCharLayerManager chars(&compositor);
+    CCharLayer* first = chars.CreateCharLayer(1);
+    chars.CreateCharLayer(2)->SetParent(5);
+    chars.ChangeId(first, 5);
+    EXPECT_EQ(chars.FindById(5), first);
+    EXPECT_NE(chars.FindById(2), nullptr) << "it follows the layer now under its parent's id";
+    CCharLayer* second = chars.CreateCharLayer(3);
+    chars.ChangeId(second, 5);
+    EXPECT_EQ(chars.FindById(5), second);
+    EXPECT_EQ(chars.FindById(2), nullptr) << "gone with the layer it followed";
+    EXPECT_EQ(chars.Count(), 1u);
+}
+
 TEST_F(CharManagerTest, MovesEaseAndChildrenNeedBothAxes) {
     CCharLayerManager chars(&compositor);
     chars.CreateCharLayer(1);
