@@ -357,19 +357,24 @@ TEST_F(EngineMotionPicturesAndMovesTest, AChildSavedBeforeItsParentComesBackWith
 struct ParentLoadCase {
     const char* label;
     const char* before;  // what id 5 holds before the gulls take it as their parent
-    const char* load;    // what is loaded under id 5 afterwards
+    const char* load;    // what is loaded under (or cleared from) id 5 afterwards
+    bool fiveHolds;
     bool gullsStay;
 };
 
-// A load under the gulls' parent id takes them only with a layer that stands there. (Placing Pim
-// moves the gulls that follow her by as much: they stay in sight.)
+// A load under the gulls' parent id takes them only with a layer that stands there, as a clear
+// of that id does. (Placing Pim moves the gulls that follow her by as much: they stay in sight.)
 TEST_F(EngineMotionPicturesAndMovesTest, ALoadTakesTheChildrenOnlyOfALayerStandingUnderItsId) {
     const ParentLoadCase cases[] = {
-        {"CharacterUnderAnEmptyId", "", ".char load 5 pim.png\n.char pos 5 100 212\n", true},
-        {"MotionPictureUnderAnEmptyId", "", ".animation load 5 terns\n", true},
-        {"CharacterOverACharacter", ".char load 5 pim.png\n", ".char load 5 pim.png\n", false},
-        {"MotionPictureOverACharacter", ".char load 5 pim.png\n", ".animation load 5 terns\n",
+        {"CharacterUnderAnEmptyId", "", ".char load 5 pim.png\n.char pos 5 100 212\n", true,
+         true},
+        {"MotionPictureUnderAnEmptyId", "", ".animation load 5 terns\n", true, true},
+        {"CharacterOverACharacter", ".char load 5 pim.png\n", ".char load 5 pim.png\n", true,
          false},
+        {"MotionPictureOverACharacter", ".char load 5 pim.png\n", ".animation load 5 terns\n",
+         true, false},
+        {"ClearOfAnEmptyId", "", ".char clear 5\n", false, true},
+        {"ClearOfACharacter", ".char load 5 pim.png\n", ".char clear 5\n", false, false},
     };
     for (const ParentLoadCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -384,7 +389,7 @@ TEST_F(EngineMotionPicturesAndMovesTest, ALoadTakesTheChildrenOnlyOfALayerStandi
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "played" : "loaded");
             const CCharLayerManager& layersOf = *engine->GetCharLayerManager();
-            EXPECT_NE(layersOf.FindById(5), nullptr);
+            EXPECT_EQ(layersOf.FindById(5) != nullptr, c.fiveHolds);
             EXPECT_EQ(layersOf.FindMotion(2) != nullptr, c.gullsStay);
             if (c.gullsStay)
                 EXPECT_TRUE(GullsFly());
