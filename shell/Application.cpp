@@ -218,18 +218,38 @@ void ReportMissingVolumes(ArchiveSet& archives) {
     }
 }
 
+// A patch that is there but cannot be read is skipped whole and the story plays on with the
+// entries it would have replaced: told, so that the player does not play the older story
+// unknowing.
+void ReportSkippedPatches(ArchiveSet& archives) {
+    for (int kind = 0; kind < kArchiveKindCount; ++kind) {
+        // "bg" and "se" have two readers over the same files.
+        if (kind > 0 && std::string(ArchiveKindName(kind)) == ArchiveKindName(kind - 1)) continue;
+        const ZArchiveFileReader3* reader = archives.Get(kind);
+        if (!reader) continue;
+        for (const EntryFailure& patch : reader->SkippedPatches()) {
+            WriteDebugLog(
+                "the patch archive \"%s\" is skipped whole: %s; its entries come from the "
+                "archives below it\n",
+                patch.file.c_str(), patch.cause.c_str());
+        }
+    }
+}
+
 bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     if (!App().archives.Open(folder, keys)) {
-        // The box's text names no file: standard error tells which one and where.
-        std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
-                     ArchiveKindName(App().archives.FailedKind()),
-                     folder.empty() ? "." : folder.c_str());
+        // The box's text names no file: the log tells which one, where and why.
+        const EntryFailure& failure = App().archives.Failure();
+        WriteDebugLog("vosk: the archive \"%s\" could not be opened in the folder %s%s\n",
+                      failure.file.c_str(), folder.empty() ? "." : folder.c_str(),
+                      DescribeFailure({"", failure.cause}).c_str());
         return false;
     }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, App().archives.Get(kind));
     }
     ReportMissingVolumes(App().archives);
+    ReportSkippedPatches(App().archives);
     const std::string looseFolder = folder.empty() ? "." : folder;
     SetLoosePictureReader(App().looseFiles.Open(looseFolder.c_str()) ? &App().looseFiles : nullptr);
     SetPictureKey(keys.dataKeys[kPictureDataKey]);
