@@ -357,7 +357,12 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     // "system.dat" is enciphered with a key the key file may give.
     const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
     LoadSystemVariables(keys.variableFileKey);
-    if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
+    if (!CheckSaveFolder()) {
+        // The program ends: nothing more is written into a folder that cannot take it.
+        GetSystemVariables().SetKeptInFile(false);
+        app.parameters->SetSavedAtExit(false);
+        return Fail(kStrSaveFolderFailed, kMbIconHand);
+    }
     // The only running copy: a temporary file here is what a killed write left.
     RemoveStaleTemporaryFiles(App().folders.saveFolder);
     // A game that is not installed whole is a failure a launcher must see.
@@ -457,7 +462,7 @@ int RunApplication(const ApplicationOptions& options) {
         App().scenes.DeleteAll();
         GetSoundChannels().StopAllSoundChannels(true);
         GetSoundChannels().FreeSoundChannels();
-        GetSystemVariables().SaveFile();
+        if (GetSystemVariables().IsKeptInFile()) GetSystemVariables().SaveFile();
         GetSystemVariables().SetListener(nullptr);
         GetGameVariables().SetListener(nullptr);
         Unpublish();

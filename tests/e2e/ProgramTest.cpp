@@ -175,6 +175,11 @@ TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
     const std::string line =
         "the save folder \"" + folder + "\" cannot be made or written: the program ends";
     EXPECT_EQ(Count(log, line), 1u) << log;
+    // And so it does: it tries no write of its files there on the way out.
+    for (const char* file : {"system.dat", "sysparams.txt", "cgv.dat"}) {
+        EXPECT_EQ(Count(log, file), 0u) << file << "\n" << log;
+        EXPECT_EQ(Count(run.errors, file), 0u) << file << "\n" << run.errors;
+    }
 }
 
 // "log.txt" lies beside the program whatever folder it was started from, and the first line of
