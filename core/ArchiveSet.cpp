@@ -43,9 +43,9 @@ bool ArchiveSet::Open(const std::string& folder, const ArchiveKeys& keys) {
         const std::string base =
             folder.empty() ? ArchiveKindName(kind) : folder + "/" + ArchiveKindName(kind);
         if (!reader->Open(base.c_str())) {
-            failedKind_ = kind;
             Close();
             failedKind_ = kind;
+            failure_ = reader->OpenFailure();
             return false;
         }
         readers_[kind] = std::move(reader);
@@ -56,6 +56,7 @@ bool ArchiveSet::Open(const std::string& folder, const ArchiveKeys& keys) {
 void ArchiveSet::Close() {
     for (auto& r : readers_) r.reset();
     failedKind_ = -1;
+    failure_ = {};
 }
 
 ZArchiveFileReader3* ArchiveSet::Get(int kind) {

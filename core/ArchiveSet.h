@@ -42,6 +42,8 @@ class ArchiveSet {
     [[nodiscard]] bool Open(const std::string& folder, const ArchiveKeys& keys);
     void Close();
     int FailedKind() const { return failedKind_; }
+    // The file of the archive that did not open and why.
+    const EntryFailure& Failure() const { return failure_; }
 
     // The reader of a kind, or null outside 0 to 9.
     ZArchiveFileReader3* Get(int kind);
@@ -53,6 +55,7 @@ class ArchiveSet {
     std::array<BlowfishEncryptionKey, kArchiveKindCount> entryKeys_;
     std::array<std::unique_ptr<ZArchiveFileReader3>, kArchiveKindCount> readers_;
     int failedKind_ = -1;
+    EntryFailure failure_;
 };
 
 }  // namespace vosk

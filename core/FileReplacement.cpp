@@ -92,6 +92,36 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+// Renames unless `to` exists; false with errno EEXIST when it does. A file system that cannot
+// refuse to replace in the rename itself gets a second name by a hard link, which the kernel
+// refuses to put over an existing name as well.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
+std::string SetDamagedFileAside(const std::string& path) {
+    constexpr int kMostNames = 1000;
+    for (int number = 1; number <= kMostNames; ++number) {
+        const std::string aside =
+            path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+        if (RenameWithoutReplacing(path, aside)) {
+            SyncFolder(FolderOf(path));
+            return aside;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
 FileReplacement::FileReplacement(std::string target, FileCommitSteps steps)
     : target_(std::move(target)), steps_(std::move(steps)) {
     if (target_.empty()) return;

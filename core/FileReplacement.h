@@ -55,6 +55,12 @@ class FileReplacement {
     std::string error_;
 };
 
+// Moves a file that did not read whole out of the way of the next write, which would replace it
+// and lose what the damage left unread: to "<path>.damaged", or "<path>.damaged-2", "-3"... when
+// that name is taken. A file already standing under a name is never replaced. The new path;
+// empty (errno set) when the file cannot be moved.
+std::string SetDamagedFileAside(const std::string& path);
+
 // Removes the temporary files a replacement left in the folder when the program was killed
 // during a write. Only while no replacement in that folder can be running (at start-up).
 void RemoveStaleTemporaryFiles(const std::string& folder);

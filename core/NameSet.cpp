@@ -53,13 +53,16 @@ void NameSet::SetFileName(const std::string& fileName) {
     saveOnExit_ = !fileName_.empty();
 }
 
-bool NameSet::Load() {
+bool NameSet::Load(std::string* damage) {
+    if (damage) damage->clear();
     if (fileName_.empty()) return false;
     ZInflator reader(kStreamBufferSize);
-    if (!reader.Open(fileName_)) return false;
+    const bool opened = reader.Open(fileName_);
     std::string line;
-    while (reader.ReadLine(line) >= 0) Add(line);
-    return reader.Close();
+    while (opened && reader.ReadLine(line) >= 0) Add(line);
+    const bool whole = reader.Close() && opened;
+    if (damage) *damage = reader.Damage();
+    return whole;
 }
 
 bool NameSet::Save() const {

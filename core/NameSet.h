@@ -31,9 +31,10 @@ class NameSet {
     void SetSaveOnExit(bool saveOnExit) { saveOnExit_ = saveOnExit; }
 
     // Adds the names of the file to the set (names already in it stay); false when there is no
-    // file name or the file does not open. A last name without a line feed is not taken, and a
-    // damaged stream gives the names read before the damage.
-    [[nodiscard]] bool Load();
+    // file name, the file does not open or it is damaged. A last name without a line feed is not
+    // taken, and a damaged stream gives the names read before the damage. Why the file is
+    // damaged goes to `damage` when given (empty when it read whole or is not there).
+    [[nodiscard]] bool Load(std::string* damage = nullptr);
     // Writes the set to its file through a temporary file; false (and the old file untouched)
     // when there is no file name, the set is empty, or any write fails.
     [[nodiscard]] bool Save() const;

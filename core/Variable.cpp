@@ -170,17 +170,27 @@ bool Variable::ReadText(VariableLineReader& stream) {
     return true;
 }
 
-int Variable::LoadFile() {
+int Variable::LoadFile(std::string* damage) {
+    std::string unused;
+    std::string& why = damage ? *damage : unused;
+    why.clear();
     FReader file;
     if (filePath_.empty() || !file.Open(filePath_)) return -1;
     std::vector<u8> bytes;
     const bool whole = ReadWholeFile(file, bytes);
     if (bytes.empty() && whole) return 0;
     // Shorter than its header word: not a store file at all.
-    if (bytes.size() < 4) return -1;
+    if (bytes.size() < 4) {
+        why = whole ? "shorter than its 4-byte header word" : "it cannot be read";
+        return -1;
+    }
     Clear();
     const u32 header = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24;
-    if (header != 0 || !whole) return -1;
+    if (header != 0 || !whole) {
+        why = whole ? "its header word is " + std::to_string(header) + ", not 0"
+                    : "it cannot be read whole";
+        return -1;
+    }
 
     u8* body = bytes.data() + 4;
     const u32 bodySize = static_cast<u32>(bytes.size() - 4);
@@ -193,6 +203,7 @@ int Variable::LoadFile() {
     int count = 0;
     std::string name, value;
     bool inValue = false;
+    u32 lineStart = 0;
     for (u32 i = 0; i < bodySize; ++i) {
         const char c = static_cast<char>(body[i]);
         if (c == '\t') {
@@ -205,9 +216,18 @@ int Variable::LoadFile() {
             name.clear();
             value.clear();
             inValue = false;
+            lineStart = i + 1;
         } else {
             (inValue ? value : name) += c;
         }
+    }
+    // Every line the store writes ends in a line feed: bytes after the last one are a line the
+    // file lost its end of.
+    if (lineStart < bodySize) {
+        why = "its last line is cut short: " + std::to_string(bodySize - lineStart) +
+              " bytes without a line feed";
+    } else if (count == 0 && bodySize > 0) {
+        why = "no line holds a name and a value";
     }
     return count;
 }

@@ -119,8 +119,10 @@ class Variable {
     [[nodiscard]] bool ReadText(VariableLineReader& stream);
 
     // Reads the store's file; the number of variables read, or -1 (store unchanged when the
-    // file cannot be opened or is shorter than its header).
-    int LoadFile();
+    // file cannot be opened or is shorter than its header). Why the file is damaged goes to
+    // `damage` when given: its header, a read that fails, a last line cut short, or lines none
+    // of which holds a variable; empty when it read whole or is not there.
+    int LoadFile(std::string* damage = nullptr);
     // Writes the file when the store changed: the number of variables written, 0 when
     // unchanged, -1 on failure (the old file stays whole, the store stays changed and the log
     // names the file).

@@ -1,6 +1,7 @@
 #include "core/ZArchiveFileReader3.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -31,6 +32,8 @@ ZArchiveFileReader3::~ZArchiveFileReader3() {
 
 bool ZArchiveFileReader3::Open(const char* base) {
     (void)Close();
+    openFailure_ = {};
+    skippedPatches_.clear();
     base_ = base ? base : "";
     if (!AddSource(base_.c_str(), 0)) return false;
     for (u32 n = 1; n <= 9; ++n) AddSource((base_ + std::to_string(n)).c_str(), n);
@@ -41,12 +44,25 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     if (!name || number > 9) return false;
     const std::string fileName = FindPathIgnoringCase(std::string(name) + ".paz");
     auto file = std::make_unique<FReader>();
-    if (!file->Open(fileName)) return false;
+    if (!file->Open(fileName)) {
+        // A missing patch is no failure: most games have none.
+        if (number == 0)
+            openFailure_ = {FileNamePart(fileName),
+                            std::string("cannot be opened: ") + std::strerror(errno)};
+        return false;
+    }
     std::vector<std::pair<std::string, PazEntry>> entries;
-    if (!ReadIndex(*file, number, entries)) {
+    std::string cause;
+    if (!ReadIndex(*file, number, entries, cause)) {
         // A damaged base archive leaves nothing mounted; a damaged patch is skipped whole, so
         // none of its entries override the base.
-        if (number == 0) (void)CloseSources();
+        EntryFailure failure{FileNamePart(fileName), "the index is damaged: " + cause};
+        if (number == 0) {
+            (void)CloseSources();
+            openFailure_ = std::move(failure);
+        } else {
+            skippedPatches_.push_back(std::move(failure));
+        }
         return false;
     }
     archives_[number].clear();
@@ -63,38 +79,54 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
 }
 
 bool ZArchiveFileReader3::ReadIndex(FReader& file, u32 number,
-                                    std::vector<std::pair<std::string, PazEntry>>& entries) {
+                                    std::vector<std::pair<std::string, PazEntry>>& entries,
+                                    std::string& cause) {
+    const auto fail = [&cause](std::string why) {
+        cause = std::move(why);
+        return false;
+    };
     const u64 fileSize = file.GetSize();
     u8 head[kPazHeaderLength + 4];
-    if (file.ReadAt(0, head, sizeof head) != static_cast<i32>(sizeof head)) return false;
+    if (file.ReadAt(0, head, sizeof head) != static_cast<i32>(sizeof head))
+        return fail("the file is shorter than its " + std::to_string(sizeof head) + "-byte header");
     const u32 length = LoadU32(head + kPazHeaderLength);
-    if (length > fileSize - sizeof head || length < 4) return false;
+    if (length > fileSize - sizeof head)
+        return fail("its " + std::to_string(length) + " bytes run past the end of the file (" +
+                    std::to_string(fileSize) + " bytes)");
+    if (length < 4) return fail("its length " + std::to_string(length) + " is too small");
     MemBlock index;
-    if (!AllocMemBlock(length, index, kMemNew)) return false;
-    if (file.ReadAt(sizeof head, index.pointer, length) != static_cast<i32>(length)) return false;
+    if (!AllocMemBlock(length, index, kMemNew))
+        return fail("no memory for its " + std::to_string(length) + " bytes");
+    if (file.ReadAt(sizeof head, index.pointer, length) != static_cast<i32>(length))
+        return fail("its " + std::to_string(length) + " bytes cannot be read");
     const BlowfishEncryptionKey* key = indexKeys_[KeySlot(number)];
-    if (key && !BlowfishDecryptInPlace(key, &index)) return false;
+    if (key && !BlowfishDecryptInPlace(key, &index))
+        return fail("its length " + std::to_string(length) +
+                    " is not a whole number of cipher blocks");
 
     const u8* data = index.pointer;
     const u32 count = LoadU32(data);
     u32 at = 4;
     std::unique_ptr<MemBlock> table;
     if (hasByteTables_) {
-        if (length - at < 256) return false;
+        if (length - at < 256) return fail("it is too short for its byte table");
         table = std::make_unique<MemBlock>(256, kMemNew);
         std::memcpy(table->pointer, data + at, 256);
         at += 256;
     }
     // Each entry takes at least a NUL and six words, so the count is bounded by the length.
-    if (count > (length - at) / (kEntryFixedBytes + 1)) return false;
+    if (count > (length - at) / (kEntryFixedBytes + 1))
+        return fail("it lists " + std::to_string(count) + " entries, more than its " +
+                    std::to_string(length) + " bytes hold");
     entries.reserve(count);
     for (u32 e = 0; e < count; ++e) {
         const u8* nameStart = data + at;
         const u8* nul = static_cast<const u8*>(std::memchr(nameStart, 0, length - at));
-        if (!nul) return false;
+        if (!nul) return fail("entry " + std::to_string(e) + "'s name has no end");
         const u32 nameLength = static_cast<u32>(nul - nameStart);
         at += nameLength + 1;
-        if (length - at < kEntryFixedBytes) return false;
+        if (length - at < kEntryFixedBytes)
+            return fail("entry " + std::to_string(e) + " is cut short");
         const u8* f = data + at;
         at += kEntryFixedBytes;
         PazEntry entry;

@@ -79,6 +79,11 @@ class ZArchiveFileReader3 : public FileReader {
     // empty when none is missing.
     const std::string& MissingVolumeName() const { return missingVolume_; }
     const std::map<std::string, PazEntry>& Entries() const { return index_; }
+    // Why the last Open failed: the base archive's file name and the cause.
+    const EntryFailure& OpenFailure() const { return openFailure_; }
+    // The patches the last Open skipped whole for a damaged index, each with its cause; their
+    // entries come from the archives below them.
+    const std::vector<EntryFailure>& SkippedPatches() const { return skippedPatches_; }
 
   private:
     struct Volume {
@@ -90,8 +95,10 @@ class ZArchiveFileReader3 : public FileReader {
     using VolumeList = std::vector<Volume>;
 
     static int KeySlot(i32 archive) { return archive == 0 ? 0 : 1; }
+    // False, with the cause, when the index does not read whole.
     [[nodiscard]] bool ReadIndex(FReader& file, u32 number,
-                                 std::vector<std::pair<std::string, PazEntry>>& entries);
+                                 std::vector<std::pair<std::string, PazEntry>>& entries,
+                                 std::string& cause);
     void MergeIndex(std::vector<std::pair<std::string, PazEntry>>& entries, u32 number);
     void OpenVolumes(const std::string& fileName, u32 number);
     std::string MissingVolume(const std::vector<std::pair<std::string, PazEntry>>& entries) const;
@@ -117,6 +124,8 @@ class ZArchiveFileReader3 : public FileReader {
     std::string base_;
     std::array<VolumeList, 10> archives_;
     std::string missingVolume_;
+    EntryFailure openFailure_;
+    std::vector<EntryFailure> skippedPatches_;
     bool ready_ = false;
 
     // The open entry.

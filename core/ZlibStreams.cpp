@@ -124,8 +124,17 @@ void ZInflator::EndStream() {
 
 bool ZInflator::Open(const std::string& name) {
     if (!buffer_) return false;
+    damage_.clear();
+    if (!file_.Open(name)) return false;
     u32 header = 0;
-    if (!file_.Open(name) || file_.Read(&header, 4) != 4 || header != 0) return false;
+    if (file_.Read(&header, 4) != 4) {
+        damage_ = "shorter than its 4-byte header word";
+        return false;
+    }
+    if (header != 0) {
+        damage_ = "its header word is " + std::to_string(header) + ", not 0";
+        return false;
+    }
     stream_.avail_in = 0;
     stream_.next_out = nullptr;
     stream_.avail_out = 0;
@@ -135,8 +144,9 @@ bool ZInflator::Open(const std::string& name) {
     return true;
 }
 
-int ZInflator::Fail() {
+int ZInflator::Fail(std::string damage) {
     failed_ = true;
+    if (damage_.empty()) damage_ = std::move(damage);
     EndStream();
     file_.Close();
     return -1;
@@ -146,7 +156,8 @@ int ZInflator::Fail() {
 // and the next save of it writes only what was read): they are handed out, and the next call
 // tells the failure.
 int ZInflator::FailAfter(u32 produced) {
-    (void)Fail();
+    (void)Fail(std::string("its compressed data is damaged (") +
+               (stream_.msg ? stream_.msg : "no reason given") + ")");
     return produced > 0 ? static_cast<int>(produced) : -1;
 }
 
@@ -162,7 +173,7 @@ bool ZInflator::Refill() {
 // stops only at real output, at the stream's end or at damage.
 int ZInflator::Inflate(void* destination, u32 count) {
     if (failed_ || ended_) return failed_ ? -1 : 0;
-    if (!streamReady_ || !file_.IsOpen()) return Fail();
+    if (!streamReady_ || !file_.IsOpen()) return Fail({});  // no file or no memory: no damage
     stream_.next_out = static_cast<Bytef*>(destination);
     stream_.avail_out = count;
     while (stream_.avail_out == count && count != 0) {
@@ -172,7 +183,7 @@ int ZInflator::Inflate(void* destination, u32 count) {
             // more, so a cut file gives every byte before the cut. Asking zlib to finish the
             // stream at the end of the file instead would fail that call and drop what it
             // inflated last: names of pictures the player has already seen.
-            if (stream_.total_in != 0) return Fail();
+            if (stream_.total_in != 0) return Fail("its compressed data is cut short");
             ended_ = true;
             break;
         }

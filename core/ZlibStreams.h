@@ -64,6 +64,9 @@ class ZInflator : public zwrapper {
     int ReadLine(std::string& line);
     // False when the stream was damaged or the file ended before the stream did.
     [[nodiscard]] bool Close();
+    // Why the file is not a whole stream: its header word, a damaged stream or one the file's
+    // end cut short. Empty while nothing of that was met, and for a file that does not open.
+    const std::string& Damage() const { return damage_; }
     i32 ReadRaw(void* destination, u32 count);
 
   private:
@@ -71,7 +74,7 @@ class ZInflator : public zwrapper {
     // ends; -1 on damage.
     int Inflate(void* destination, u32 count);
     [[nodiscard]] bool Refill();
-    int Fail();
+    int Fail(std::string damage);
     // Fail, giving the `produced` bytes of the call that met the damage (-1 when none).
     int FailAfter(u32 produced);
     void EndStream();
@@ -81,6 +84,7 @@ class ZInflator : public zwrapper {
     FReader file_;
     bool ended_ = false;
     bool failed_ = false;
+    std::string damage_;
     // Inflated text ReadLine has not handed out yet.
     std::vector<char> lineBlock_;
     size_t lineAt_ = 0;

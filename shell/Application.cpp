@@ -1,10 +1,10 @@
 #include "shell/Application.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -151,22 +151,55 @@ ArchiveKeys ReadArchiveKeys(const std::string& folder) {
     return keys;
 }
 
+// A file of the save folder that did not read whole goes out of the way before anything writes
+// it again: the next write would put what the damage left unread beyond recovery. `kept` tells
+// what the run keeps of it.
+void KeepDamagedFile(const char* what, const std::string& path, const std::string& cause,
+                     const std::string& kept) {
+    const std::string aside = SetDamagedFileAside(path);
+    if (aside.empty()) {
+        WriteDebugLog(
+            "%s: \"%s\" is damaged (%s): %s; it cannot be set aside (%s) and stays in "
+            "place\n",
+            what, path.c_str(), cause.c_str(), kept.c_str(), std::strerror(errno));
+        return;
+    }
+    WriteDebugLog("%s: \"%s\" is damaged (%s): %s; the damaged file is kept as \"%s\"\n", what,
+                  path.c_str(), cause.c_str(), kept.c_str(), aside.c_str());
+}
+
 void LoadSystemVariables(const std::string& cipherKey) {
     GetSystemVariables().SetKeptInFile(true);
     GetSystemVariables().SetEnciphered(true);
     GetSystemVariables().SetCipherKey(cipherKey);
     GetSystemVariables().SetFilePath(App().folders.saveFolder, "system.dat");
-    const std::string path = App().folders.saveFolder + "system.dat";
-    const int count = GetSystemVariables().LoadFile();
-    // A file that is there but holds no variable (4 bytes are an empty store) starts the system
-    // variables afresh: no box, as ever, but a line where an author or a player can see it.
-    struct stat file {};
-    if (count <= 0 && stat(path.c_str(), &file) == 0 && (count < 0 || file.st_size > 4)) {
-        WriteDebugLog("system variables: \"%s\" is damaged; they start empty\n", path.c_str());
+    std::string damage;
+    const int count = GetSystemVariables().LoadFile(&damage);
+    // No box, as ever, but a line where an author or a player can see it.
+    if (!damage.empty()) {
+        KeepDamagedFile(
+            "system variables", App().folders.saveFolder + "system.dat", damage,
+            count > 0 ? "the " + std::to_string(count) + " variables before the damage are kept"
+                      : "they start empty");
     }
     if (!GetSystemVariables().Exists("EYE_SEQ_DEFAULT"))
         GetSystemVariables().SetInt("EYE_SEQ_DEFAULT", 3);
     GetSystemVariables().EraseByPrefix("StandOriginTopLeft");
+}
+
+// The pictures seen; none on a first start.
+void LoadSeenPictures() {
+    NameSet& seen = GetSeenPictures();
+    seen.SetFileName(App().folders.saveFolder + "cgv.dat");
+    seen.SetLowerCase(true);
+    seen.SetSaveOnExit(!seen.GetFileName().empty());
+    std::string damage;
+    if (seen.Load(&damage) || damage.empty()) return;
+    const size_t count = seen.Count();
+    KeepDamagedFile("seen pictures", seen.GetFileName(), damage,
+                    count > 0
+                        ? "the " + std::to_string(count) + " names read before the damage are kept"
+                        : "no name could be read");
 }
 
 // An archive whose data runs on into a volume that is not there still opens (what lies before
@@ -185,18 +218,38 @@ void ReportMissingVolumes(ArchiveSet& archives) {
     }
 }
 
+// A patch that is there but cannot be read is skipped whole and the story plays on with the
+// entries it would have replaced: told, so that the player does not play the older story
+// unknowing.
+void ReportSkippedPatches(ArchiveSet& archives) {
+    for (int kind = 0; kind < kArchiveKindCount; ++kind) {
+        // "bg" and "se" have two readers over the same files.
+        if (kind > 0 && std::string(ArchiveKindName(kind)) == ArchiveKindName(kind - 1)) continue;
+        const ZArchiveFileReader3* reader = archives.Get(kind);
+        if (!reader) continue;
+        for (const EntryFailure& patch : reader->SkippedPatches()) {
+            WriteDebugLog(
+                "the patch archive \"%s\" is skipped whole: %s; its entries come from the "
+                "archives below it\n",
+                patch.file.c_str(), patch.cause.c_str());
+        }
+    }
+}
+
 bool OpenArchives(const std::string& folder, const ArchiveKeys& keys) {
     if (!App().archives.Open(folder, keys)) {
-        // The box's text names no file: standard error tells which one and where.
-        std::fprintf(stderr, "vosk: the archive \"%s.paz\" could not be opened in the folder %s\n",
-                     ArchiveKindName(App().archives.FailedKind()),
-                     folder.empty() ? "." : folder.c_str());
+        // The box's text names no file: the log tells which one, where and why.
+        const EntryFailure& failure = App().archives.Failure();
+        WriteDebugLog("vosk: the archive \"%s\" could not be opened in the folder %s%s\n",
+                      failure.file.c_str(), folder.empty() ? "." : folder.c_str(),
+                      DescribeFailure({"", failure.cause}).c_str());
         return false;
     }
     for (int kind = 0; kind < kArchiveKindCount; ++kind) {
         SetPictureArchiveReader(kind, App().archives.Get(kind));
     }
     ReportMissingVolumes(App().archives);
+    ReportSkippedPatches(App().archives);
     const std::string looseFolder = folder.empty() ? "." : folder;
     SetLoosePictureReader(App().looseFiles.Open(looseFolder.c_str()) ? &App().looseFiles : nullptr);
     SetPictureKey(keys.dataKeys[kPictureDataKey]);
@@ -304,7 +357,12 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     // "system.dat" is enciphered with a key the key file may give.
     const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
     LoadSystemVariables(keys.variableFileKey);
-    if (!CheckSaveFolder()) return Fail(kStrSaveFolderFailed, kMbIconHand);
+    if (!CheckSaveFolder()) {
+        // The program ends: nothing more is written into a folder that cannot take it.
+        GetSystemVariables().SetKeptInFile(false);
+        app.parameters->SetSavedAtExit(false);
+        return Fail(kStrSaveFolderFailed, kMbIconHand);
+    }
     // The only running copy: a temporary file here is what a killed write left.
     RemoveStaleTemporaryFiles(App().folders.saveFolder);
     // A game that is not installed whole is a failure a launcher must see.
@@ -323,10 +381,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.pump.SetMouseActivateHandler(MainWindowProc);
     App().services.accelerators = &MainAccelerators();
     App().pointer = &app.pointer;
-    GetSeenPictures().SetFileName(App().folders.saveFolder + "cgv.dat");
-    GetSeenPictures().SetLowerCase(true);
-    GetSeenPictures().SetSaveOnExit(!GetSeenPictures().GetFileName().empty());
-    (void)GetSeenPictures().Load();  // none on a first start
+    LoadSeenPictures();
 
     CSoundDevice& sound = GetSoundDevice();
     if (!sound.Init()) WriteDebugLog("no sound device: the game runs silent\n");
@@ -407,7 +462,7 @@ int RunApplication(const ApplicationOptions& options) {
         App().scenes.DeleteAll();
         GetSoundChannels().StopAllSoundChannels(true);
         GetSoundChannels().FreeSoundChannels();
-        GetSystemVariables().SaveFile();
+        if (GetSystemVariables().IsKeptInFile()) GetSystemVariables().SaveFile();
         GetSystemVariables().SetListener(nullptr);
         GetGameVariables().SetListener(nullptr);
         Unpublish();

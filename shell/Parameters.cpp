@@ -192,7 +192,7 @@ Parameters::Parameters(const std::string& saveFolder, const DesktopMetrics& desk
     : Parameters(saveFolder, desktop, &GetGameVariables()) {}
 
 Parameters::~Parameters() {
-    SaveOrReport();
+    if (savedAtExit_) SaveOrReport();
 }
 
 void Parameters::SaveOrReport() {

@@ -61,12 +61,14 @@ class Parameters : public SystemParameters {
                const Variable* gameVariables);
     // As above, on the game variable store of the run.
     Parameters(const std::string& saveFolder, const DesktopMetrics& desktop);
-    // Saves every setting.
+    // Saves every setting, unless told not to.
     ~Parameters() override;
     Parameters(const Parameters&) = delete;
     Parameters& operator=(const Parameters&) = delete;
 
     const std::string& GetFilePath() const { return store_.GetFileName(); }
+    // Whether the destructor saves; off when the save folder cannot be written.
+    void SetSavedAtExit(bool saved) { savedAtExit_ = saved; }
 
     i32 GetMessageSpeedTBR() const override { return messageSpeedTBR_; }
     void SetMessageSpeedTBR(i32 value) override { messageSpeedTBR_ = value; }
@@ -188,6 +190,7 @@ class Parameters : public SystemParameters {
     bool muteSE_ = false;
     std::map<std::string, bool> voiceSwitches_;
     i32 quickSaveFileNumber_ = 0;
+    bool savedAtExit_ = true;
     i32 lastSavePageNumber_ = 0;
     i32 autoSaveCycle_ = 0;
     i32 autoSaveBacklogLimit_ = 0;

@@ -114,6 +114,25 @@ TEST(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndNewOnesFollowTheUm
     }
 }
 
+// Each damaged file goes to the first free name of "<file>.damaged", "-2", "-3"...; the files
+// set aside before it stay as they were.
+TEST(FileReplacementTest, DamagedFilesAreSetAsideUnderFreeNames) {
+    test::TempDir dir;
+    const auto text = [&](const std::string& name) {
+        const auto bytes = dir.Read(name);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const char* const asides[] = {"cgv.dat.damaged", "cgv.dat.damaged-2", "cgv.dat.damaged-3"};
+    for (int run = 0; run < 3; ++run) {
+        dir.Write("cgv.dat", "damaged " + std::to_string(run));
+        EXPECT_EQ(SetDamagedFileAside(dir / "cgv.dat"), dir / asides[run]);
+        EXPECT_FALSE(fs::exists(dir / "cgv.dat"));
+    }
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(text(asides[run]), "damaged " + std::to_string(run));
+    EXPECT_EQ(SetDamagedFileAside(dir / "cgv.dat"), "") << "nothing to set aside";
+}
+
 TEST(FileReplacementTest, StaleTemporaryFilesOfOurOwnAreRemoved) {
     test::TempDir dir;
     const char* const stale[] = {"system.dat.tmpAbC123", "cgv.dat.tmp000000",

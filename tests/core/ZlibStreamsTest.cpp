@@ -80,15 +80,19 @@ TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
         const char* what;
         std::function<void(std::vector<u8>&)> damage;
         size_t whole;  // bytes that come back at least
+        std::string told;  // the reader's cause
     };
+    const std::string cut = "its compressed data is cut short";
     const Case cases[] = {
-        {"trailer missing", [](auto& b) { b.resize(b.size() - 4); }, text.size()},
-        {"trailer half there", [](auto& b) { b.resize(b.size() - 2); }, text.size()},
-        {"cut in the data", [](auto& b) { b.resize(b.size() / 2); }, 0},
-        {"only the zlib header", [](auto& b) { b.resize(6); }, 0},
-        {"checksum wrong", [](auto& b) { b.back() ^= 0x01; }, text.size()},
+        {"trailer missing", [](auto& b) { b.resize(b.size() - 4); }, text.size(), cut},
+        {"trailer half there", [](auto& b) { b.resize(b.size() - 2); }, text.size(), cut},
+        {"cut in the data", [](auto& b) { b.resize(b.size() / 2); }, 0, cut},
+        {"only the zlib header", [](auto& b) { b.resize(6); }, 0, cut},
+        {"checksum wrong", [](auto& b) { b.back() ^= 0x01; }, text.size(),
+         "its compressed data is damaged (incorrect data check)"},
         // Block type 3 does not exist.
-        {"block after the head damaged", [&](auto& b) { b[afterHead] = 0x06; }, headBlock},
+        {"block after the head damaged", [&](auto& b) { b[afterHead] = 0x06; }, headBlock,
+         "its compressed data is damaged (invalid block type)"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -102,11 +106,14 @@ TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
         EXPECT_TRUE(back == text.substr(0, back.size())) << c.what;
         EXPECT_GE(back.size(), c.whole) << c.what;
         EXPECT_FALSE(in.Close()) << c.what;
+        EXPECT_EQ(in.Damage(), c.told) << c.what;
 
         NameSet set;
         set.SetFileName(dir / "cut");
         set.SetSaveOnExit(false);
-        EXPECT_FALSE(set.Load()) << c.what;
+        std::string damage;
+        EXPECT_FALSE(set.Load(&damage)) << c.what;
+        EXPECT_EQ(damage, c.told) << c.what;
         EXPECT_EQ(set.Count(), static_cast<size_t>(std::count(back.begin(), back.end(), '\n')))
             << c.what;
     }

@@ -405,6 +405,48 @@ TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
         << game.ReadText("log.txt");
 }
 
+struct DamagedIndexCase {
+    const char* label;
+    const char* file;  // written over with bytes whose index cannot be read
+    int exitCode;
+    // The line's words before the cause, and whether the game's folder stands between.
+    std::string told;
+    bool namesTheFolder = false;
+};
+
+void PrintTo(const DamagedIndexCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class DamagedIndexTest : public ::testing::TestWithParam<DamagedIndexCase> {};
+
+// An archive whose index cannot be read: a patch is skipped whole and the game plays on to its
+// title with what the archives below it hold; a base archive ends the program as one not
+// installed. Either way standard error and the log name the archive and the cause.
+TEST_P(DamagedIndexTest, TheLogNamesTheArchiveAndTheCause) {
+    const DamagedIndexCase& c = GetParam();
+    GameFolder game;
+    game.WriteArchives();
+    WriteFile(game / c.file, std::string(64, 'x'));
+    const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    // The index length is the word after the 32-byte header: "xxxx".
+    const std::string line = c.told + (c.namesTheFolder ? " " + game.Path() + "/" : "") +
+                             ": the index is damaged: its 2021161080 bytes run past the end of "
+                             "the file (64 bytes)";
+    EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
+    const std::string log = game.ReadText("log.txt");
+    EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, DamagedIndexTest,
+    ::testing::Values(
+        DamagedIndexCase{"patch", "sys1.paz", 0, "the patch archive \"sys1.paz\" is skipped whole"},
+        DamagedIndexCase{"base", "sys.paz", kExitGameNotInstalled,
+                         "vosk: the archive \"sys.paz\" could not be opened in the folder", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A script folder packed with an empty script that sorts last: that entry starts where the
 // archive's data ends, and takes nothing from a further volume. The program starts without a
 // word about a volume, and the story's script runs.

@@ -10,6 +10,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
+#include "core/NameSet.h"
 #include "core/Variable.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureArchives.h"
@@ -174,6 +175,11 @@ TEST_F(ProgramTest, SaveFolderThatCannotBeMadeIsReportedAndEndsWithZero) {
     const std::string line =
         "the save folder \"" + folder + "\" cannot be made or written: the program ends";
     EXPECT_EQ(Count(log, line), 1u) << log;
+    // And so it does: it tries no write of its files there on the way out.
+    for (const char* file : {"system.dat", "sysparams.txt", "cgv.dat"}) {
+        EXPECT_EQ(Count(log, file), 0u) << file << "\n" << log;
+        EXPECT_EQ(Count(run.errors, file), 0u) << file << "\n" << run.errors;
+    }
 }
 
 // "log.txt" lies beside the program whatever folder it was started from, and the first line of
@@ -363,6 +369,97 @@ TEST_F(ProgramTest, DamagedSettingsAndSystemVariablesAreReportedAsReset) {
     EXPECT_GT(after.LoadFile(), 0);
     EXPECT_NE(game.ReadText("save/sysparams.txt").find("messageSpeedTBR"), std::string::npos);
 }
+
+// The bytes of a store file holding a=1, b=2 and c=3, as the program writes it.
+std::string SystemFileBytes() {
+    test::TempDir folder;
+    Variable store;
+    store.SetEnciphered(true);
+    store.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
+    store.SetFilePath(folder.path(), "system.dat");
+    for (const char* name : {"a", "b", "c"}) store.Set(name, "1", false);
+    EXPECT_EQ(store.SaveFile(), 3);
+    const std::vector<u8> bytes = folder.Read("system.dat");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The bytes of a seen-pictures file of three names.
+std::string SeenFileBytes() {
+    test::TempDir folder;
+    NameSet seen(folder / "cgv.dat");
+    for (const char* name : {"bay.png", "cliff.png", "quay.png"}) seen.Add(name);
+    EXPECT_TRUE(seen.Save());
+    const std::vector<u8> bytes = folder.Read("cgv.dat");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct DamagedFileCase {
+    const char* label;
+    const char* file;  // in the save folder
+    std::string bytes;
+    // The log line after the file's path: the cause and what the run keeps.
+    std::string told;
+    // A file set aside by an earlier run: the new one takes the next name.
+    bool earlierAside = false;
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+std::string WithFirstByte(std::string bytes, char first) {
+    bytes[0] = first;
+    return bytes;
+}
+
+std::string WithLastByteFlipped(std::string bytes) {
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+    return bytes;
+}
+
+class DamagedFileAsideTest : public ProgramTest,
+                             public ::testing::WithParamInterface<DamagedFileCase> {};
+
+// A system variable file or a seen-pictures file that does not read whole is set aside under a
+// new name before the program writes the file again, and the log names the file, the cause, what
+// the run keeps of it and where the damaged file now lies. A name an earlier run set aside is
+// never written over.
+TEST_P(DamagedFileAsideTest, TheFileIsSetAsideAndTheLogSaysWhereAndWhy) {
+    const DamagedFileCase& c = GetParam();
+    const std::string name = std::string("save/") + c.file;
+    const std::string asideName = name + (c.earlierAside ? ".damaged-2" : ".damaged");
+    const std::string earlier = "set aside by an earlier run";
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / name, std::ios::binary) << c.bytes;
+    if (c.earlierAside) std::ofstream(game / (name + ".damaged")) << earlier;
+    const RunResult run =
+        RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(game.ReadText(asideName), c.bytes);
+    if (c.earlierAside) {
+        EXPECT_EQ(game.ReadText(name + ".damaged"), earlier);
+    }
+    const std::string line = "\"" + (game / name) + "\" is damaged (" + c.told +
+                             "; the damaged file is kept as \"" + (game / asideName) + "\"\n";
+    EXPECT_EQ(Count(game.ReadText("log.txt"), line), 1u) << line << game.ReadText("log.txt");
+    EXPECT_EQ(Count(run.errors, line), 1u) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileAsideTest,
+    ::testing::Values(
+        DamagedFileCase{"SystemHeaderWord", "system.dat", WithFirstByte(SystemFileBytes(), 1),
+                        "its header word is 1, not 0): they start empty"},
+        DamagedFileCase{"SystemCutShort", "system.dat",
+                        SystemFileBytes().substr(0, SystemFileBytes().size() - 2),
+                        "its last line is cut short: 2 bytes without a line feed): the 2 "
+                        "variables before the damage are kept"},
+        DamagedFileCase{"SeenHeaderWord", "cgv.dat", WithFirstByte(SeenFileBytes(), 1),
+                        "its header word is 1, not 0): no name could be read", true},
+        DamagedFileCase{"SeenChecksum", "cgv.dat", WithLastByteFlipped(SeenFileBytes()),
+                        "its compressed data is damaged (incorrect data check)): the 3 names "
+                        "read before the damage are kept"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // Two copies whose runtime folders differ (two sessions) but which share the save folder: the
 // second ends with the "already running" message and leaves the first copy's files alone.

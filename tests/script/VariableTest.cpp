@@ -260,6 +260,35 @@ TEST_F(SystemDatTest, MissingEmptyOrTooShortFilesLeaveTheStore) {
     EXPECT_TRUE(store_.Exists("old"));
 }
 
+// A file that does not read whole says why; one that does, or is not there, says nothing.
+TEST_F(SystemDatTest, EachDamageIsToldWithItsCause) {
+    const struct {
+        std::vector<u8> bytes;
+        int count;
+        std::string told;
+    } cases[] = {
+        {FileOf({1, 0, 0, 0}, Enciphered("a\t1\n")), -1, "its header word is 1, not 0"},
+        {{0, 0, 0}, -1, "shorter than its 4-byte header word"},
+        {FileOf({0, 0, 0, 0}, Enciphered("a\t1\nb\t2")), 1,
+         "its last line is cut short: 3 bytes without a line feed"},
+        {FileOf({0, 0, 0, 0}, Enciphered("\tnoname\nnovalue\t\n")), 0,
+         "no line holds a name and a value"},
+        {FileOf({0, 0, 0, 0}, Enciphered("a\t1\n")), 1, ""},
+        {{0, 0, 0, 0}, 0, ""},
+        {{}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        dir_.Write("system.dat", c.bytes);
+        std::string damage = "left over";
+        EXPECT_EQ(store_.LoadFile(&damage), c.count) << c.told;
+        EXPECT_EQ(damage, c.told);
+    }
+    std::filesystem::remove(dir_ / "system.dat");
+    std::string damage = "left over";
+    EXPECT_EQ(store_.LoadFile(&damage), -1);
+    EXPECT_EQ(damage, "") << "a file that is not there is no damage";
+}
+
 TEST_F(SystemDatTest, WrongKeyYieldsNoCrash) {
     std::vector<u8> body(300);
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<u8>(i * 37 + 11);
