@@ -221,6 +221,7 @@ void EventPump::Pump() {
                 break;
         }
     }
+    activation_.EndOfBatch();
 }
 
 void EventPump::TranslateQuit() {

@@ -227,7 +227,8 @@ TEST_F(EventPumpTest, MouseButtonsMovesAndWheel) {
 // procedure is asked and, answering "activate and eat", the press and its release are dropped,
 // whether the window system reports the press before the focus or after it (with the time the
 // focus was handed over with). A later click of the window in front is posted, though the window
-// manager hands the focus over again with it.
+// manager hands the focus over again with it; so is the first click on a window that was given
+// the focus directly, without a hand-over, in events taken earlier.
 TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
     std::vector<WindowMessage> asked;
     pump.SetMouseActivateHandler([&](const WindowMessage& m) {
@@ -241,6 +242,7 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
     struct Case {
         const char* order;
         std::function<void()> activate;
+        size_t asks;  // presses the window procedure is asked about
     };
     const Case cases[] = {
         {"press first",
@@ -248,13 +250,21 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
              click(1000);
              InjectFocus(window, true);
              InjectFocusHandOver(window, 1000);
-         }},
+         },
+         1},
         {"focus first",
          [&] {
              InjectFocus(window, true);
              InjectFocusHandOver(window, 2000);
              click(2000);
-         }},
+         },
+         1},
+        {"focus given directly, taken before the click",
+         [&] {
+             InjectFocus(window, true);
+             pump.Pump();
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -270,10 +280,12 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
                 buttons.push_back(m.message);
         }
         EXPECT_EQ(buttons, (std::vector<u32>{kWmLButtonDown, kWmLButtonUp}));
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].message, kWmMouseActivate);
-        EXPECT_EQ(asked[0].lParam & 0xFFFF, kHitClient);
-        EXPECT_EQ(asked[0].lParam >> 16, kWmLButtonDown);
+        ASSERT_EQ(asked.size(), c.asks);
+        for (const WindowMessage& m : asked) {
+            EXPECT_EQ(m.message, kWmMouseActivate);
+            EXPECT_EQ(m.lParam & 0xFFFF, kHitClient);
+            EXPECT_EQ(m.lParam >> 16, kWmLButtonDown);
+        }
     }
 }
 
