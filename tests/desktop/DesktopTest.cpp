@@ -806,8 +806,9 @@ TEST_F(DesktopTest, AClickOnTheWindowGivenTheFocusDirectlyReadsOn) {
     const std::string after = game / "after.png";
     const std::string clicked = game / "clicked";
     const std::string taken = game / "taken";
-    auto run = Start("direct", "click 900 114\nwaitscene SceneGame\nreadto 1\nshot " + before + "\n",
-                     "waitfile " + clicked + "\nwait 20\nshot " + after + "\ntouch " + taken + "\n");
+    auto run =
+        Start("direct", "click 900 114\nwaitscene SceneGame\nreadto 1\nshot " + before + "\n",
+              "waitfile " + clicked + "\nwait 20\nshot " + after + "\ntouch " + taken + "\n");
     {
         BehindAnotherWindow other(Desktop());
         ASSERT_TRUE(other.TakeInput(window));
@@ -822,6 +823,37 @@ TEST_F(DesktopTest, AClickOnTheWindowGivenTheFocusDirectlyReadsOn) {
     ASSERT_TRUE(LoadPng(&now, after));
     // The waiting mark's blinking aside, line 1 would stand unchanged.
     EXPECT_GT(DifferingInMessageArea(now, line1), 100u) << "the click was eaten";
+    CloseAndConfirm(*run);
+}
+
+// Another program's window has the keyboard's input, and a right click on the game's picture
+// brings the game's window forward: the window eats only the press, so the release opens the
+// popup menu at the pointer as it does in the window in front.
+TEST_F(DesktopTest, TheRightClickThatBringsTheWindowForwardOpensThePopupMenu) {
+    auto run = Start("rightactivate");
+    const ClientArea c = Desktop().Client(window);
+    const auto picture = [&] { return Desktop().Grab(c.x, c.y, c.width, c.height); };
+    int px = 0, py = 0;
+    ToScreen(300, 200, &px, &py);
+    std::vector<u32> before;
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        before = Steady(picture);
+        Click(300, 200, 3);
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }))
+            << "the click brought the window forward";
+    }
+    std::vector<u32> shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = picture();
+        return shown != before;
+    })) << "the menu shows";
+    const Box menu = Changed(before, shown, c.width);
+    EXPECT_NEAR(menu.left, px - c.x, 2);
+    EXPECT_NEAR(menu.top, py - c.y, 2);
+    Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return picture() == before; })) << "Escape closes the menu";
     CloseAndConfirm(*run);
 }
 
