@@ -74,6 +74,16 @@ void ActivatingPress::See(const SDL_Event& e, u32 window) {
     }
 }
 
+// The window manager moves the focus for a click with two requests in a row, the focus and the
+// hand-over, and the window system delivers their events to the program together. A focus that
+// came without its hand-over among the events waiting was given without one: directly by another
+// program (or by a window manager that gives it to the window under the pointer), and the window
+// is active from then on. The hand-over the window manager sends with a later click on it, with
+// that press's own time, is no activation: paired with such a gain it would eat the click.
+void ActivatingPress::EndOfBatch() {
+    gainUnpaired_ = false;
+}
+
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)

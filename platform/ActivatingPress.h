@@ -6,8 +6,9 @@
 // A press counts as activating when the window is inactive as the focus events so far told it,
 // or when the window system made it no later than the activation it reported: on X11 the window
 // manager hands the focus over with the time of the event that moved it, which for a click is the
-// press's own, while the focus event itself may come before or after the press. Main thread
-// only; it sees every event the pump takes, in order.
+// press's own, while the focus event itself may come before or after the press. A press on a
+// window that was already active (the focus given to it directly, without a hand-over) never
+// counts. Main thread only; it sees every event the pump takes, in order.
 #include "core/Types.h"
 
 union SDL_Event;
@@ -22,6 +23,8 @@ class ActivatingPress {
     // Every event the pump takes, before it is translated; `window` is the library's id of the
     // program's window.
     void See(const SDL_Event& e, u32 window);
+    // The pump has taken every event that was waiting.
+    void EndOfBatch();
     // Whether the button press just seen activated the window.
     bool PressActivates() const { return pressActivates_; }
 
@@ -43,7 +46,7 @@ class ActivatingPress {
     bool listening_ = false;
     // Until the window system tells otherwise the window counts as active.
     bool active_ = true;
-    // The focus came and no hand-over has been paired with it yet.
+    // The focus came in the events being taken and no hand-over has been paired with it yet.
     bool gainUnpaired_ = false;
     bool activationTimeKnown_ = false;
     u32 activationTime_ = 0;

@@ -221,6 +221,7 @@ void EventPump::Pump() {
                 break;
         }
     }
+    activation_.EndOfBatch();
 }
 
 void EventPump::TranslateQuit() {
@@ -337,24 +338,22 @@ void EventPump::TranslateMouseButton(const SDL_Event& e) {
     } else {
         message = down ? kWmMButtonDown : kWmMButtonUp;
     }
-    if (EatsActivatingClick(message, bit, down)) return;
+    if (EatsActivatingClick(message, down)) return;
     Post(message, buttons_, PackPoint(e.button.x, e.button.y));
 }
 
-bool EventPump::EatsActivatingClick(u32 message, u32 button, bool down) {
-    if (!down) {
-        const bool eaten = (eatenButtons_ & button) != 0;
-        eatenButtons_ &= ~button;
-        return eaten;
-    }
-    if (!activation_.PressActivates() || !mouseActivate_) return false;
+// Only the press: the window system drops the one button message that activated the window,
+// and the button's release is a message of its own that goes on. A right click that brings the
+// window forward so opens the popup menu on its release, as it does in the window in front. The
+// release of an activating left press shows nothing: a release only ends what a press began (a
+// drag, a button or menu item held, a panel entry pressed), and here no press was seen.
+bool EventPump::EatsActivatingClick(u32 message, bool down) {
+    if (!down || !activation_.PressActivates() || !mouseActivate_) return false;
     WindowMessage ask;
     ask.message = kWmMouseActivate;
     ask.lParam = static_cast<i64>(message) << 16 | kHitClient;
     ask.modifiers = modifiers_;
-    if (mouseActivate_(ask) != kMaActivateAndEat) return false;
-    eatenButtons_ |= button;
-    return true;
+    return mouseActivate_(ask) == kMaActivateAndEat;
 }
 
 void EventPump::TranslateMouseWheel(const SDL_Event& e) {

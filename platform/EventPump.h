@@ -28,8 +28,8 @@ class EventPump {
     void Pump();
     // Asked, as the window system asks the window, about a button press that activates the
     // window: kWmMouseActivate with the hit-test code in the low word of lParam and the press's
-    // message in the high word. The answer kMaActivateAndEat drops the press and its release;
-    // without an answerer every press is posted.
+    // message in the high word. The answer kMaActivateAndEat drops the press (its release is
+    // posted); without an answerer every press is posted.
     void SetMouseActivateHandler(std::function<i64(const WindowMessage&)> handler) {
         mouseActivate_ = std::move(handler);
     }
@@ -53,9 +53,8 @@ class EventPump {
     void TranslateMouseMove(const SDL_Event& e);
     void TranslateMouseButton(const SDL_Event& e);
     void TranslateMouseWheel(const SDL_Event& e);
-    // Whether the button message is the press that activated the window, or its release, and
-    // the window eats it.
-    bool EatsActivatingClick(u32 message, u32 button, bool down);
+    // Whether the button message is the press that activated the window and the window eats it.
+    bool EatsActivatingClick(u32 message, bool down);
     void Post(u32 message, u64 wParam, i64 lParam);
 
     PlatformWindow& window_;
@@ -64,7 +63,6 @@ class EventPump {
     u32 buttons_ = 0;  // 1 left, 2 right, 0x10 middle, as mouse messages carry them
     ActivatingPress activation_;
     std::function<i64(const WindowMessage&)> mouseActivate_;
-    u32 eatenButtons_ = 0;  // pressed by an activating click: their releases are eaten too
     bool controllerChange_ = false;
 };
 

@@ -793,6 +793,70 @@ TEST_F(DesktopTest, TheClickThatBringsTheWindowForwardIsNotTheStorys) {
     CloseAndConfirm(*run);
 }
 
+// The game's window gets the keyboard's input straight from another program, without the
+// window manager's hand-over (as a focus-follows-pointer manager gives it): the window is active
+// then, so the next click on its picture is the story's and reads on to the second line, though
+// the window manager hands the focus over again with that click.
+TEST_F(DesktopTest, AClickOnTheWindowGivenTheFocusDirectlyReadsOn) {
+    ASSERT_TRUE(WriteGameStartingWith(game, kFourLines))
+        << "the demo game is built by the \"demo\" target";
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/sysparams.txt") << "messageSpeedTBR\t0\r\n";
+    const std::string before = game / "before.png";
+    const std::string after = game / "after.png";
+    const std::string clicked = game / "clicked";
+    const std::string taken = game / "taken";
+    auto run =
+        Start("direct", "click 900 114\nwaitscene SceneGame\nreadto 1\nshot " + before + "\n",
+              "waitfile " + clicked + "\nwait 20\nshot " + after + "\ntouch " + taken + "\n");
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        Desktop().Tool("timeout 10 xdotool windowfocus --sync " + std::to_string(window));
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }));
+        Click(500, 250, 1);
+    }
+    std::ofstream(clicked).close();
+    ASSERT_TRUE(run->WaitForFile(taken));
+    ImageSurface line1, now;
+    ASSERT_TRUE(LoadPng(&line1, before));
+    ASSERT_TRUE(LoadPng(&now, after));
+    // The waiting mark's blinking aside, line 1 would stand unchanged.
+    EXPECT_GT(DifferingInMessageArea(now, line1), 100u) << "the click was eaten";
+    CloseAndConfirm(*run);
+}
+
+// Another program's window has the keyboard's input, and a right click on the game's picture
+// brings the game's window forward: the window eats only the press, so the release opens the
+// popup menu at the pointer as it does in the window in front.
+TEST_F(DesktopTest, TheRightClickThatBringsTheWindowForwardOpensThePopupMenu) {
+    auto run = Start("rightactivate");
+    const ClientArea c = Desktop().Client(window);
+    const auto picture = [&] { return Desktop().Grab(c.x, c.y, c.width, c.height); };
+    int px = 0, py = 0;
+    ToScreen(300, 200, &px, &py);
+    std::vector<u32> before;
+    {
+        BehindAnotherWindow other(Desktop());
+        ASSERT_TRUE(other.TakeInput(window));
+        before = Steady(picture);
+        Click(300, 200, 3);
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }))
+            << "the click brought the window forward";
+    }
+    std::vector<u32> shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = picture();
+        return shown != before;
+    })) << "the menu shows";
+    const Box menu = Changed(before, shown, c.width);
+    EXPECT_NEAR(menu.left, px - c.x, 2);
+    EXPECT_NEAR(menu.top, py - c.y, 2);
+    Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return picture() == before; })) << "Escape closes the menu";
+    CloseAndConfirm(*run);
+}
+
 // The pointer leaves the window across its edge: the title entry it lit goes dark, and the
 // button menu it opened in the corner of the game closes once it has left past the corner.
 TEST_F(DesktopTest, ThePointerOutsideTheWindowLeavesWhatItLit) {

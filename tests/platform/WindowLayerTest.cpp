@@ -224,37 +224,63 @@ TEST_F(EventPumpTest, MouseButtonsMovesAndWheel) {
 }
 
 // The click on the window in the background that brings it forward is the window's: the window
-// procedure is asked and, answering "activate and eat", the press and its release are dropped,
-// whether the window system reports the press before the focus or after it (with the time the
-// focus was handed over with). A later click of the window in front is posted, though the window
-// manager hands the focus over again with it.
-TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
+// procedure is asked and, answering "activate and eat", the press is dropped, whether the window
+// system reports the press before the focus or after it (with the time the focus was handed over
+// with). The release is a message of its own and is posted, of the right button as of the left.
+// A later click of the window in front is posted whole, though the window manager hands the
+// focus over again with it; so is the first click on a window that was given the focus directly,
+// without a hand-over, in events taken earlier.
+TEST_F(EventPumpTest, OnlyThePressThatActivatesTheWindowIsEatenInEitherOrder) {
     std::vector<WindowMessage> asked;
     pump.SetMouseActivateHandler([&](const WindowMessage& m) {
         asked.push_back(m);
         return kMaActivateAndEat;
     });
-    const auto click = [&](u32 time) {
-        InjectMouseButton(window, 1, 300, 200, true, 1, time);
-        InjectMouseButton(window, 1, 300, 200, false);
+    const auto click = [&](int button, u32 time) {
+        InjectMouseButton(window, button, 300, 200, true, 1, time);
+        InjectMouseButton(window, button, 300, 200, false);
+    };
+    constexpr int kLeft = 1, kRight = 3;
+    const auto pressFirst = [&](int button) {
+        click(button, 1000);
+        InjectFocus(window, true);
+        InjectFocusHandOver(window, 1000);
+    };
+    const auto focusFirst = [&](int button) {
+        InjectFocus(window, true);
+        InjectFocusHandOver(window, 2000);
+        click(button, 2000);
     };
     struct Case {
         const char* order;
         std::function<void()> activate;
+        std::vector<u32> eaten;   // the presses the window procedure is asked about
+        std::vector<u32> posted;  // the button messages, the window in front's click last
     };
     const Case cases[] = {
         {"press first",
-         [&] {
-             click(1000);
-             InjectFocus(window, true);
-             InjectFocusHandOver(window, 1000);
-         }},
+         [&] { pressFirst(kLeft); },
+         {kWmLButtonDown},
+         {kWmLButtonUp, kWmLButtonDown, kWmLButtonUp}},
         {"focus first",
+         [&] { focusFirst(kLeft); },
+         {kWmLButtonDown},
+         {kWmLButtonUp, kWmLButtonDown, kWmLButtonUp}},
+        {"right button, press first",
+         [&] { pressFirst(kRight); },
+         {kWmRButtonDown},
+         {kWmRButtonUp, kWmLButtonDown, kWmLButtonUp}},
+        {"right button, focus first",
+         [&] { focusFirst(kRight); },
+         {kWmRButtonDown},
+         {kWmRButtonUp, kWmLButtonDown, kWmLButtonUp}},
+        {"focus given directly, taken before the click",
          [&] {
              InjectFocus(window, true);
-             InjectFocusHandOver(window, 2000);
-             click(2000);
-         }},
+             pump.Pump();
+         },
+         {},
+         {kWmLButtonDown, kWmLButtonUp}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -262,18 +288,21 @@ TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsEatenInEitherOrder) {
         InjectFocus(window, false);
         c.activate();
         InjectFocusHandOver(window, 5000);
-        click(5000);  // the window in front
+        click(kLeft, 5000);  // the window in front
         pump.Pump();
         std::vector<u32> buttons;
         for (const WindowMessage& m : Drain(queue)) {
-            if (m.message == kWmLButtonDown || m.message == kWmLButtonUp)
+            if (m.message >= kWmLButtonDown && m.message <= kWmMButtonUp)
                 buttons.push_back(m.message);
         }
-        EXPECT_EQ(buttons, (std::vector<u32>{kWmLButtonDown, kWmLButtonUp}));
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].message, kWmMouseActivate);
-        EXPECT_EQ(asked[0].lParam & 0xFFFF, kHitClient);
-        EXPECT_EQ(asked[0].lParam >> 16, kWmLButtonDown);
+        EXPECT_EQ(buttons, c.posted);
+        std::vector<u32> eaten;
+        for (const WindowMessage& m : asked) {
+            EXPECT_EQ(m.message, kWmMouseActivate);
+            EXPECT_EQ(m.lParam & 0xFFFF, kHitClient);
+            eaten.push_back(static_cast<u32>(m.lParam >> 16));
+        }
+        EXPECT_EQ(eaten, c.eaten);
     }
 }
 
