@@ -103,18 +103,21 @@ TEST(MovieProgramTest, AClickSkipsTheMovie) {
 // lies beside the program: the log names it and the script goes on to its next line.
 TEST(MovieProgramTest, AMovieTheArchiveLacksIsNotPlayedFromALooseFile) {
     GameFolder game;
-    ASSERT_TRUE(MakeGame(game, ".movie 0 clip.mpg 640 400 1 192 120\n"
-                               ".message 1 * Osk The ferry has gone out.\n.end\n"))
+    ASSERT_TRUE(MakeGame(game,
+                         ".movie 0 clip.mpg 640 400 1 192 120\n"
+                         ".message 1 * Osk The ferry has gone out.\n.end\n"))
         << "the demo game is built by the \"demo\" target";
     const std::vector<u8> movie = game.EntryBytes(kArchiveMov, "ferry.mpg");
     ASSERT_FALSE(movie.empty());
     std::ofstream(game / "clip.mpg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(movie.data()), static_cast<std::streamsize>(movie.size()));
+        .write(reinterpret_cast<const char*>(movie.data()),
+               static_cast<std::streamsize>(movie.size()));
     const std::string after = game / "after.png";
-    const RunResult run = RunProgram(game,
-                                     NewGame() + "waitclick\nshot " + after +
-                                         "\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n",
-                                     "loose");
+    const RunResult run =
+        RunProgram(game,
+                   NewGame() + "waitclick\nshot " + after +
+                       "\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n",
+                   "loose");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(run.errors.find("movie: \"clip.mpg\" could not be played"), std::string::npos)
         << run.errors;
