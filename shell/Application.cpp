@@ -393,7 +393,7 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     app.timers.Set(kWindowTimerId, kWindowTimerMs);
     App().services.timers = &app.timers;
     app.movies = std::make_unique<MoviePlayer>(MovieEnvironment(sound));
-    App().movieHooks = MakeMovieHooks(*app.movies, gameFolder);
+    App().movieHooks = MakeMovieHooks(*app.movies);
 
     if (!app.render.Init(app.window, App().shell.directDrawOnly)) {
         app.timers.Kill(kWindowTimerId);

@@ -44,14 +44,10 @@ void WindowMovieHost::Idle() {
     pacer_.WaitForNextFrame();
 }
 
-MovieHooks MakeMovieHooks(MoviePlayer& player, const std::string& gameFolder) {
+MovieHooks MakeMovieHooks(MoviePlayer& player) {
     MovieHooks hooks;
-    hooks.play = [&player, gameFolder](FileReader* reader, const MovieRequest& request) {
+    hooks.play = [&player](FileReader* reader, const MovieRequest& request) {
         WindowMovieHost host;
-        // A movie the archive lacks may lie beside the archives as a loose file.
-        const bool inArchive = reader && reader->OpenEntry(request.name.c_str());
-        if (inArchive) (void)reader->CloseEntry();
-        if (!inArchive) return PlayMovieFromFile(player, gameFolder, request, host);
         return PlayMovieFromReader(player, reader, request, host);
     };
     hooks.isPlaying = [&player] { return player.IsPlaying(); };

@@ -22,8 +22,8 @@ class WindowMovieHost : public MovieLoopHost {
 };
 
 // The run's movie player as the shell's movie hooks: built by start-up, gone before the sound
-// device and the layers. A movie the "mov" archive lacks is looked for as a loose file in
-// `gameFolder`, beside the archives.
-MovieHooks MakeMovieHooks(MoviePlayer& player, const std::string& gameFolder);
+// device and the layers. Movies play only from the reader the engine hands over (the "mov"
+// archive); one it lacks is not played, whatever file of that name lies beside the archives.
+MovieHooks MakeMovieHooks(MoviePlayer& player);
 
 }  // namespace vosk

@@ -66,6 +66,11 @@ void MessagePanel::ShowNamePlate(const std::string& shown) {
     ImageSurface* surface = panelSurface_.get();
     if (!surface || !surface->IsReady()) return;
     const Rect plate{0, 0, kPlateWidth, kPlateHeight};
+    // The whole plate area is cleared before every copy, not only when no plate is found: where
+    // the copy does not reach (below a last plate shorter than its cell, beside a plates picture
+    // narrower than the area) the area shows clear, what lies under the panel, rather than the
+    // rows the speaker before left there or the panel's own picture, which would read as part of
+    // this speaker's plate.
     surface->Fill(&plate, 0, 0);
     const int row = shown.empty()      ? -1
                     : env_.findSpeaker ? env_.findSpeaker(shown)

@@ -106,7 +106,10 @@ bool PollSqzFrame(ImageSurface& surface, i32 request) {
 i32 WaitSqzDecode(ImageSurface& surface, i32 frame) {
     SqzAnimation* animation = surface.Animation();
     // A still picture answers at once: no worker will ever decode a frame for it, so waiting for
-    // one first would only hold the script for the whole second.
+    // one first would only hold the script for the whole second. An animation whose frame failed
+    // to decode answers at once too (both waits end as soon as the worker has ended): the worker
+    // does not come back, so the animation stays frozen on its shown frame for good, no wait
+    // can bring a frame, and every later request would hold the script a second for nothing.
     if (!animation || !animation->WaitIdle(kWaitLimit)) return -1;
     if (animation->FramesPerSecond() < 0) {
         if (frame != kSqzKeepFrame) {

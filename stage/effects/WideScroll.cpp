@@ -67,6 +67,16 @@ void DrawStrips(ImageSurface* target, const ImageSurface& far, i64 farColumn,
     }
 }
 
+// Both pictures are copied and blended straight into the effect layer's 32-bit rows (DrawStrips,
+// DrawStrip), and those copies refuse rows of another depth and draw nothing: a greyscale PNG
+// loads with 8 bits a pixel. Taken as it is, such a picture would leave the covered stage blank
+// for the whole scroll, so its stand-in colour shows instead, and the log says the depth is wrong
+// rather than that the picture is missing.
+std::string WrongDepth(const ImageSurface& picture) {
+    return "has " + std::to_string(picture.GetBitsPerPixel()) +
+           " bits a pixel where the scroll draws only 32-bit pictures";
+}
+
 }  // namespace
 
 WideScroll::WideScroll(const EffectServices& services) : ScreenEffect(services) {}
@@ -112,23 +122,25 @@ void WideScroll::ShowFault(ImageSurface* picture, u32 colorRef) {
 void WideScroll::TakeFarPicture() {
     const std::string name = Stage()->StagePictureName();
     farName_.clear();
-    if (!name.empty() && Stage()->CopyStagePicture(&far_) && far_.GetBitsPerPixel() == 32) {
+    const bool copied = !name.empty() && Stage()->CopyStagePicture(&far_);
+    if (copied && far_.GetBitsPerPixel() == 32) {
         farName_ = name;
         return;
     }
-    Log("Wide scroll: the stage picture \"" + name +
-        "\" cannot be loaded; green stands in for it.");
+    Log("Wide scroll: the stage picture \"" + name + "\" " +
+        (copied ? WrongDepth(far_) : "cannot be loaded") + "; green stands in for it.");
     ShowFault(&far_, kFarFault);
 }
 
 void WideScroll::TakeNearPicture(const std::string& standName) {
     nearName_.clear();
-    if (!standName.empty() && Stage()->BuildStandPicture(standName, &near_) &&
-        near_.GetBitsPerPixel() == 32) {
+    const bool copied = !standName.empty() && Stage()->BuildStandPicture(standName, &near_);
+    if (copied && near_.GetBitsPerPixel() == 32) {
         nearName_ = standName;
         return;
     }
-    Log("Wide scroll: the stand picture \"" + standName + "\" is missing; red stands in for it.");
+    Log("Wide scroll: the stand picture \"" + standName + "\" " +
+        (copied ? WrongDepth(near_) : "is missing") + "; red stands in for it.");
     ShowFault(&near_, kNearFault);
 }
 

@@ -1,15 +1,16 @@
 // The demo game's movie in the running program, headless: a script of the test's own plays it
-// from the demo's "mov" archive, the story goes on after it, and a click skips it.
+// from the demo's "mov" archive, the story goes on after it, and a click skips it; a movie the
+// archive lacks is not played from a loose file beside it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
-#include "core/ArchiveKeys.h"
 #include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "tests/e2e/ProgramRun.h"
-#include "tools/paz/PazWriter.h"
 
 namespace vosk {
 namespace {
@@ -28,14 +29,8 @@ constexpr const char* kScript =
     ".end\n";
 
 // The demo game with "scr" replaced by one script: the movie, a line, the end.
-bool MakeGame(GameFolder& game) {
-    if (!game.CopyDemoGame()) return false;
-    const ArchiveKeys keys = ArchiveKeys::Defaults();
-    paz::PazWriter writer(paz::LayoutForKind(kArchiveScr, 0, keys));
-    const std::string text = kScript;
-    writer.Add("test.sc", std::vector<u8>(text.begin(), text.end()),
-               paz::EntryOptions{.dataKey = keys.dataKeys[kScriptDataKey]});
-    return writer.Write(game / ArchiveKindName(kArchiveScr));
+bool MakeGame(GameFolder& game, const std::string& script = kScript) {
+    return game.CopyDemoGame() && game.WriteStartScript(script);
 }
 
 struct Rgb {
@@ -102,6 +97,33 @@ TEST(MovieProgramTest, AClickSkipsTheMovie) {
     ASSERT_TRUE(LoadPng(&skippedShot, skipped));
     EXPECT_TRUE(ShowsTheMovie(playingShot));
     EXPECT_FALSE(ShowsTheMovie(skippedShot));
+}
+
+// A movie the "mov" archive lacks is not played, though a file of its name (the demo's movie)
+// lies beside the program: the log names it and the script goes on to its next line.
+TEST(MovieProgramTest, AMovieTheArchiveLacksIsNotPlayedFromALooseFile) {
+    GameFolder game;
+    ASSERT_TRUE(MakeGame(game,
+                         ".movie 0 clip.mpg 640 400 1 192 120\n"
+                         ".message 1 * Osk The ferry has gone out.\n.end\n"))
+        << "the demo game is built by the \"demo\" target";
+    const std::vector<u8> movie = game.EntryBytes(kArchiveMov, "ferry.mpg");
+    ASSERT_FALSE(movie.empty());
+    std::ofstream(game / "clip.mpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(movie.data()),
+               static_cast<std::streamsize>(movie.size()));
+    const std::string after = game / "after.png";
+    const RunResult run =
+        RunProgram(game,
+                   NewGame() + "waitclick\nshot " + after +
+                       "\nclick 500 300\nwaitscene SceneMainMenu\nclick 900 255\n",
+                   "loose");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("movie: \"clip.mpg\" could not be played"), std::string::npos)
+        << run.errors;
+    ImageSurface afterShot;
+    ASSERT_TRUE(LoadPng(&afterShot, after));
+    EXPECT_FALSE(ShowsTheMovie(afterShot));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
 #include "storystate/SavedGameFile.h"
+#include "support/ToolRun.h"
 #include "tools/paz/PazWriter.h"
 
 namespace vosk::test {
@@ -207,6 +208,22 @@ PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
     if (found != entries.end()) return found->second;
     ADD_FAILURE() << name << " is not listed in " << ArchiveKindName(kind) << ".paz";
     return {};
+}
+
+std::vector<u8> GameFolder::EntryBytes(int kind, const std::string& name) const {
+    ArchiveSet archives;
+    if (!archives.Open(path_, FolderKeys(path_))) {
+        ADD_FAILURE() << "the archives of " << path_ << " do not open";
+        return {};
+    }
+    ZArchiveFileReader3* reader = archives.Get(kind);
+    if (!reader->OpenEntry(name.c_str())) {
+        ADD_FAILURE() << name << " cannot be opened in " << ArchiveKindName(kind) << ".paz";
+        return {};
+    }
+    std::vector<u8> bytes = ReadWholeEntry(*reader);
+    (void)reader->CloseEntry();
+    return bytes;
 }
 
 bool GameFolder::LoadArchivePicture(int slot, const std::string& name,

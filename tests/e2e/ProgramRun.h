@@ -56,6 +56,9 @@ class GameFolder {
     // Where the folder's archive of `kind` keeps entry `name`, read with the game's keys; a
     // test failure and an empty entry when it is not listed.
     PazEntry ListedEntry(int kind, const std::string& name) const;
+    // The bytes of entry `name` in the folder's archive of `kind`, read with the game's keys; a
+    // test failure and no bytes when it cannot be read.
+    std::vector<u8> EntryBytes(int kind, const std::string& name) const;
 
   private:
     std::string path_;

@@ -271,10 +271,16 @@ TEST_F(EngineWideScrollTest, FilteredPicturesAreFilteredOnce) {
     }
 }
 
-// A picture the stage cannot give (no name, a missing or a damaged one) shows as opaque green
-// (far) or red (near) through the background's clear pane, the log names it and the line that
-// asked for the scroll, and a save and load brings the same screen back.
+// A picture the stage cannot give (no name, a missing or a damaged one, or a greyscale one of 8
+// bits a pixel) shows as opaque green (far) or red (near) through the background's clear pane,
+// the log names it, why, and the line that asked for the scroll, and a save and load brings the
+// same screen back.
 TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad) {
+    picturetest::PngRecipe grey;
+    grey.width = 2 * kW, grey.height = kH, grey.colourType = 0;  // PNG_COLOR_TYPE_GRAY
+    grey.sample = [](u32, u32, int) { return 0x80u; };
+    backgrounds.reader.Put("grey8.png", picturetest::EncodePng(grey));
+    stands.reader.Put("grey8.png", picturetest::EncodePng(grey));
     struct Case {
         const char* stage;
         const char* effect;
@@ -282,14 +288,19 @@ TEST_F(EngineWideScrollTest, MissingPicturesShowGreenOrRedAndComeBackAfterALoad)
         const char* missing;
     };
     const Case cases[] = {
-        {".stage window.png * 0 0", ".effect WScroll2 * 40 30", 0x00FF00, "stage picture \"\""},
+        {".stage window.png * 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
+         "stage picture \"\" cannot be loaded"},
         {".stage window.png * 0 0", ".effect WScroll3 * 40 40 30", 0x0000FF, "stand picture"},
         {".stage window.png far.png 0 0 gone.png 512", ".effect WScroll2 * 40 30", 0x0000FF,
-         "gone.png"},
+         "gone.png\" is missing"},
         {".stage window.png gone.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
-         "stage picture \"gone.png\""},
+         "stage picture \"gone.png\" cannot be loaded"},
         {".stage window.png damaged.png 0 0", ".effect WScroll2 * 40 30", 0x00FF00,
-         "stage picture \"damaged.png\""}};
+         "stage picture \"damaged.png\" cannot be loaded"},
+        {".stage window.png grey8.png 0 0", ".effect WScroll2 * 400 20", 0x00FF00,
+         "stage picture \"grey8.png\" has 8 bits a pixel where the scroll draws only 32"},
+        {".stage window.png far.png 0 0 grey8.png 512", ".effect WScroll2 * 40 30", 0x0000FF,
+         "stand picture \"grey8.png\" has 8 bits a pixel where the scroll draws only 32"}};
     std::vector<std::string> logged;
     adjustEnvironment = [&](EngineEnvironment& env) {
         LendEffectLayer(env);
