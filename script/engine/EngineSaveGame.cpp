@@ -156,8 +156,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     selectedIndex_ = -1;
     if (game.pool) {
         // The shown line's id names a line of its own script: the loaded script's line of that
-        // id was never seen, and marking it at the next line would pass it by as read. The line
-        // counts as read in its own script, which is left here, as the end of a script counts it.
+        // id was never seen, and marking it at the next line would pass it by as read. The shown
+        // line counts as read in its own script before that script goes, as at a script's end.
         MarkShownLineRead();
         if (scriptPool_) (void)scriptPool_->SaveReadFlags();
         SetScriptPool(std::move(game.pool));

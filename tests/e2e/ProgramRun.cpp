@@ -176,8 +176,8 @@ ArchiveKeys FolderKeys(const std::string& folder) {
 
 }  // namespace
 
-bool GameFolder::WritePatch(
-    int kind, const std::vector<std::pair<std::string, std::string>>& entries) const {
+bool GameFolder::WritePatch(int kind,
+                            const std::vector<std::pair<std::string, std::string>>& entries) const {
     const ArchiveKeys keys = FolderKeys(path_);
     paz::PazWriter writer(paz::LayoutForKind(kind, 1, keys));
     for (const auto& [name, bytes] : entries) {

@@ -41,7 +41,8 @@ class GameFolder {
     // Writes the first patch of the archive of `kind` ("sys1.paz" for "sys"), holding these
     // entries (name and bytes): they stand in for the entries of those names. False when it
     // cannot be written.
-    bool WritePatch(int kind, const std::vector<std::pair<std::string, std::string>>& entries) const;
+    bool WritePatch(int kind,
+                    const std::vector<std::pair<std::string, std::string>>& entries) const;
     bool WriteSysPatch(const std::vector<std::pair<std::string, std::string>>& entries) const;
     // Writes "scr.paz" holding one script, "test.sc" (the script New game starts), in place of
     // the scripts the folder had. False when it cannot be written.

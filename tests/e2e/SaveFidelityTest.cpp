@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "graphics/pictures/ImageSurface.h"
 #include "core/ArchiveSet.h"
+#include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
 #include "graphics/pictures/PngWriter.h"
 #include "storystate/ScriptLoad.h"
@@ -158,8 +158,9 @@ int SavedCounter(const std::string& path) {
 TEST(SavedCounterTest, AGameLoadedFromTheTitleKeepsItsCounter) {
     GameFolder game;
     ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    ASSERT_TRUE(game.WriteStartScript(".panel 10\n.frame finder.png\n.set finderCounter = 1000\n"
-                                      ".message 1 * * Counter.\n.message 2 * * Two.\n"));
+    ASSERT_TRUE(
+        game.WriteStartScript(".panel 10\n.frame finder.png\n.set finderCounter = 1000\n"
+                              ".message 1 * * Counter.\n.message 2 * * Two.\n"));
     ImageSurface frame(1024, 640, 32);
     frame.Fill(nullptr, 0x204060, 255);
     ASSERT_TRUE(SaveSurfacePng(&frame, game / "finder.png"));

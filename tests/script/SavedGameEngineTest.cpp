@@ -339,8 +339,8 @@ TEST_P(ReadAfterLoadTest, TheLineShownWhenTheLoadCameCountsAsReadInItsOwnScript)
     parameters.SetMessageSpeedRead(0);
     parameters.SetMessageSpeedTBR(200);
     const std::string longLine(80, 'w');
-    archive.Add("a.sc", ".message 1 * * One.\n.message 2 * * A" + longLine +
-                            ".\n.message 3 * * Three.\n");
+    archive.Add("a.sc",
+                ".message 1 * * One.\n.message 2 * * A" + longLine + ".\n.message 3 * * Three.\n");
     archive.Add("b.sc", ".message 1 * * Bee.\n.message 2 * * B" + longLine + ".\n");
     const std::string save = folder / "quick.sav";
     Start(c.savedScript);
