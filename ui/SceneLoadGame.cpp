@@ -13,6 +13,18 @@ namespace {
 
 constexpr const char* kAppendPlaying = "AppendPlaying";
 
+// Points a slot at a scene for as long as it lives.
+class SceneSlotScope {
+  public:
+    SceneSlotScope(Scene*& slot, Scene* scene) : slot_(slot) { slot_ = scene; }
+    ~SceneSlotScope() { slot_ = nullptr; }
+    SceneSlotScope(const SceneSlotScope&) = delete;
+    SceneSlotScope& operator=(const SceneSlotScope&) = delete;
+
+  private:
+    Scene*& slot_;
+};
+
 }  // namespace
 
 PanelSceneEnvironment ProcessPanelSceneEnvironment() {
@@ -78,18 +90,37 @@ bool SceneLoadGame::Update() {
     if (!chosen_.empty() && env_.makeGame && env_.setPendingScene) {
         const std::string path = std::move(chosen_);
         chosen_.clear();
-        std::unique_ptr<Scene> game = env_.makeGame();
-        if (game && game->Start()) {
-            if (!game->LoadGame(path)) {
-                // The menu comes back, and the player learns why the game did not start.
-                if (env_.reportFailure) env_.reportFailure(LoadFailedText(path, game->LoadError()));
-            } else if (env_.setPendingScene(std::move(game))) {
-                return true;
-            }
-        }
+        if (std::unique_ptr<Scene> game = StartGame(path);
+            game && env_.setPendingScene(std::move(game)))
+            return true;
     }
     if (env_.makeMenu && env_.setPendingScene) env_.setPendingScene(env_.makeMenu(fromAppendMenu_));
     return true;
+}
+
+std::unique_ptr<Scene> SceneLoadGame::StartGame(const std::string& path) {
+    std::unique_ptr<Scene> game = env_.makeGame();
+    if (!game) return nullptr;
+    bool started = false;
+    bool loaded = false;
+    {
+        const SceneSlotScope loading(loading_, game.get());
+        started = game->Start();
+        loaded = started && game->LoadGame(path);
+    }
+    if (loaded) return game;
+    // The menu comes back, and the player learns why the game did not start.
+    if (started && env_.reportFailure) env_.reportFailure(LoadFailedText(path, game->LoadError()));
+    return nullptr;
+}
+
+void SceneLoadGame::OnVariableChanged(Variable& store, const std::string& name,
+                                      const std::string& text) {
+    if (loading_) loading_->OnVariableChanged(store, name, text);
+}
+
+void SceneLoadGame::OnVariableRemoved(Variable& store, const std::string& name) {
+    if (loading_) loading_->OnVariableRemoved(store, name);
 }
 
 SceneConfig::SceneConfig() : SceneConfig(ProcessPanelSceneEnvironment()) {}

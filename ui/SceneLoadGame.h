@@ -45,10 +45,19 @@ class SceneLoadGame : public Scene {
     bool Update() override;
     // The load panel hands over the chosen save as it closes.
     [[nodiscard]] bool LoadGame(const std::string& savePath) override;
+    // The variable stores tell the current scene, which this one still is while the game it
+    // starts loads: their notices go on to that game.
+    void OnVariableChanged(Variable& store, const std::string& name,
+                           const std::string& text) override;
+    void OnVariableRemoved(Variable& store, const std::string& name) override;
     const char* GetTypeName() const override { return "SceneLoadGame"; }
 
   private:
+    // Starts a game scene and loads the save into it; the game, or null when it did not load.
+    std::unique_ptr<Scene> StartGame(const std::string& path);
+
     PanelSceneEnvironment env_;
+    Scene* loading_ = nullptr;  // the game being started and loaded, while it is
     bool fromAppendMenu_;
     bool wasAppendPlaying_ = false;
     bool restore_ = true;

@@ -48,7 +48,8 @@ struct EngineEnvironment {
     // silent).
     FileReader* sounds = nullptr;
     CSoundDevice* soundDevice = nullptr;
-    // The scene the engine runs in (null: none).
+    // The scene the engine runs in (null: none). The game scene hands its engine itself; the
+    // process's binding answers the current scene.
     std::function<Scene*()> currentScene;
     // A system panel (save/load or configuration) is open over the scene.
     std::function<bool()> isPanelOpen;

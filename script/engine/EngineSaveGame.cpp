@@ -155,6 +155,10 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     selectTargets_.clear();
     selectedIndex_ = -1;
     if (game.pool) {
+        // The shown line's id names a line of its own script: the loaded script's line of that
+        // id was never seen, and marking it at the next line would pass it by as read. The shown
+        // line counts as read in its own script before that script goes, as at a script's end.
+        MarkShownLineRead();
         if (scriptPool_) (void)scriptPool_->SaveReadFlags();
         SetScriptPool(std::move(game.pool));
     }
@@ -186,7 +190,8 @@ bool ScriptEngine::RestoreFromSave(const std::string& fileName, const std::strin
     // A line that was to go on by itself when the load came does not pass that to the saved one.
     noWaitAfterMessage_ = false;
     playMode_ = kPlayNormal;
-    messageId_ = -1;
+    // Within the same script the shown line's id stays: the next line marks it read, and the
+    // saved line, when it is the shown one, shows again as unchanged.
     lastQuickSaveIndex_ = -1;
     gameMenu_.HideNow();
     return true;

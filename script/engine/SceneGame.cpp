@@ -74,7 +74,12 @@ bool SceneGame::Start() {
     gui_.SetHandler(nullptr);
     engine_.reset();
     if (env_.gameStore) env_.gameStore->Remove("AppendPlaying", true);
-    engine_ = std::make_unique<ScriptEngine>(env_, &gui_);
+    // The engine's notices (the frame's counter, the lines kept for the backlog, the saves it
+    // asks for) are this scene's, also while a load from the title runs before the scene machine
+    // has made this scene the current one.
+    EngineEnvironment engineEnv = env_;
+    engineEnv.currentScene = [this]() -> Scene* { return this; };
+    engine_ = std::make_unique<ScriptEngine>(std::move(engineEnv), &gui_);
     if (!engine_->GetContext() || !engine_->GetScriptPool()) {
         engine_.reset();
         return false;

@@ -302,9 +302,13 @@ bool ScriptEngine::StartScriptAtLabel(const std::string& nameAndLabel, std::stri
     return true;
 }
 
-void ScriptEngine::EndScript() {
+void ScriptEngine::MarkShownLineRead() {
     if (scriptPool_ && messageId_ >= 0 && messageId_ < 65536) scriptPool_->MarkRead(messageId_);
     messageId_ = -1;
+}
+
+void ScriptEngine::EndScript() {
+    MarkShownLineRead();
     if (!windMode_) return;
     SetOverlayImage("", "", "");
     SetScreenImage("", "", "");

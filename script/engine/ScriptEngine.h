@@ -499,6 +499,8 @@ class ScriptEngine : public MessagePanelHandler,
 
     std::unique_ptr<ScriptPool> MakePool();
     Scene* CurrentScene() const;
+    // The shown line counts as read in the running script, and no line is shown any more.
+    void MarkShownLineRead();
     bool PanelOpen() const { return env_.isPanelOpen && env_.isPanelOpen(); }
     bool Foreground() const { return !env_.isForeground || env_.isForeground(); }
     bool KeyDown(int vk) const { return env_.isKeyDown && env_.isKeyDown(vk); }

@@ -177,16 +177,21 @@ ArchiveKeys FolderKeys(const std::string& folder) {
 
 }  // namespace
 
-bool GameFolder::WriteSysPatch(
-    const std::vector<std::pair<std::string, std::string>>& entries) const {
+bool GameFolder::WritePatch(int kind,
+                            const std::vector<std::pair<std::string, std::string>>& entries) const {
     const ArchiveKeys keys = FolderKeys(path_);
-    paz::PazWriter writer(paz::LayoutForKind(kArchiveSys, 1, keys));
+    paz::PazWriter writer(paz::LayoutForKind(kind, 1, keys));
     for (const auto& [name, bytes] : entries) {
         paz::EntryOptions options;
-        options.dataKey = paz::DataKeyForEntry(kArchiveSys, name, keys);
+        options.dataKey = paz::DataKeyForEntry(kind, name, keys);
         writer.Add(name, std::vector<u8>(bytes.begin(), bytes.end()), options);
     }
-    return writer.Write(path_ + "/" + ArchiveKindName(kArchiveSys) + "1");
+    return writer.Write(path_ + "/" + ArchiveKindName(kind) + "1");
+}
+
+bool GameFolder::WriteSysPatch(
+    const std::vector<std::pair<std::string, std::string>>& entries) const {
+    return WritePatch(kArchiveSys, entries);
 }
 
 bool GameFolder::WriteStartScript(const std::string& text) const {

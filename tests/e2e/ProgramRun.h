@@ -38,8 +38,11 @@ class GameFolder {
     // The demo game's archives (and key file, if any) copied in; false when the demo game has
     // not been built.
     bool CopyDemoGame();
-    // Writes "sys1.paz", the first patch of the "sys" archive, holding these entries (name and
-    // bytes): they stand in for the entries of those names. False when it cannot be written.
+    // Writes the first patch of the archive of `kind` ("sys1.paz" for "sys"), holding these
+    // entries (name and bytes): they stand in for the entries of those names. False when it
+    // cannot be written.
+    bool WritePatch(int kind,
+                    const std::vector<std::pair<std::string, std::string>>& entries) const;
     bool WriteSysPatch(const std::vector<std::pair<std::string, std::string>>& entries) const;
     // Writes "scr.paz" holding one script, "test.sc" (the script New game starts), in place of
     // the scripts the folder had. False when it cannot be written.

@@ -1,14 +1,18 @@
 // A quick save brings back what the player saw: at five points of the demo story the game is
 // quick-saved and left; a second run loads the save from the title. The loaded frame equals the
 // saved one (animated parts aside: blinking eyes, the talking figure, the wide scroll's running
-// landscape), and saving again at once writes the same variables block.
+// landscape), and saving again at once writes the same variables block. A game loaded from the
+// title keeps the time its counter had.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
+#include "core/ArchiveSet.h"
 #include "graphics/pictures/ImageSurface.h"
 #include "graphics/pictures/PictureLoader.h"
+#include "graphics/pictures/PngWriter.h"
 #include "storystate/ScriptLoad.h"
 #include "tests/e2e/ProgramRun.h"
 
@@ -141,6 +145,41 @@ INSTANTIATE_TEST_SUITE_P(DemoStory, SaveFidelityTest,
                                            StoryPoint{"FerryAfterAStageChange", TheFerry, 4000},
                                            StoryPoint{"GullsLanded", GullsLanded, 4000, true}),
                          PointName);
+
+// The counter's seconds a saved game holds; -1 when it holds none.
+int SavedCounter(const std::string& path) {
+    const std::string block = VariablesBlock(path);
+    const size_t at = block.find("\nfinderCounter\t");
+    return at == std::string::npos ? -1 : std::atoi(block.c_str() + at + 15);
+}
+
+// The game is started and loaded while the title's load scene is still the current scene: the
+// loaded counter runs on from the saved time, not from the new run's clock.
+TEST(SavedCounterTest, AGameLoadedFromTheTitleKeepsItsCounter) {
+    GameFolder game;
+    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
+    ASSERT_TRUE(
+        game.WriteStartScript(".panel 10\n.frame finder.png\n.set finderCounter = 1000\n"
+                              ".message 1 * * Counter.\n.message 2 * * Two.\n"));
+    ImageSurface frame(1024, 640, 32);
+    frame.Fill(nullptr, 0x204060, 255);
+    ASSERT_TRUE(SaveSurfacePng(&frame, game / "finder.png"));
+    ASSERT_TRUE(game.WritePatch(kArchiveBg, {{"finder.png", game.ReadText("finder.png")}}));
+    const std::string quickSave = "readto 1\nkey alt+q\nwaitfile ";
+    std::string first = "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+    first += quickSave + (game / "save/vosk0001.sav") + "\nwait 20\n" + kQuit;
+    const RunResult saving = RunProgram(game, first, "counter-save");
+    ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+    ASSERT_GE(SavedCounter(game / "save/vosk0001.sav"), 1000);
+
+    std::string second = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kLoadFromTitle);
+    second += "waitscene SceneLoadGame\nwait 100\n" + std::string(kSlot1) + "key return\n";
+    second += "waitscene SceneGame\n" + quickSave + (game / "save/vosk0002.sav") + "\nwait 20\n";
+    const RunResult loading = RunProgram(game, second + kQuit, "counter-load");
+    ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+    EXPECT_GE(SavedCounter(game / "save/vosk0002.sav"), SavedCounter(game / "save/vosk0001.sav"))
+        << "the saved time runs on";
+}
 
 }  // namespace
 }  // namespace vosk

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "core/ArchiveSet.h"
 #include "storystate/SavedGameFile.h"
@@ -274,6 +275,85 @@ TEST_F(SavedGameEngineTest, QuickSavesCycleAndOnlyASuccessCounts) {
     engine->DoGameMenuCommand(1);
     EXPECT_TRUE(std::filesystem::exists(Path("vosk2.sav")));
 }
+
+// Read lines show whole at once, unread ones type a glyph every 40 ticks; the second line is long.
+struct ReadAfterLoadCase {
+    const char* name;
+    const char* savedScript;  // the script of the save, on its first line
+    int reached;              // the line of "a.sc" shown whole when the load comes
+    bool secondLineRead;      // the loaded script's second line counts as read
+};
+
+void PrintTo(const ReadAfterLoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadAfterLoadTest : public EngineFixture,
+                          public ::testing::WithParamInterface<ReadAfterLoadCase> {
+  protected:
+    // Clicks the line whole where it types, until it waits for the click that goes on.
+    void ShowWhole() {
+        for (int i = 0; i < 50 && !engine->WaitsForClick(); ++i) {
+            if (engine->TypesLine()) Click();
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+        ASSERT_TRUE(engine->WaitsForClick());
+    }
+    // Shows line `id` of the running script: clicks on from the line shown, until it runs.
+    void ReachLine(int id) {
+        for (int i = 0; i < 50 && engine->GetMessageId() != id; ++i) {
+            if (engine->WaitsForClick()) Click();
+            ASSERT_TRUE(engine->Update());
+            Tick();
+        }
+        ASSERT_EQ(engine->GetMessageId(), id);
+    }
+    test::TempDir folder;
+};
+
+TEST_P(ReadAfterLoadTest, TheLineShownWhenTheLoadCameCountsAsReadInItsOwnScript) {
+    const ReadAfterLoadCase& c = GetParam();
+    parameters.SetMessageSpeedRead(0);
+    parameters.SetMessageSpeedTBR(200);
+    const std::string longLine(80, 'w');
+    archive.Add("a.sc",
+                ".message 1 * * One.\n.message 2 * * A" + longLine + ".\n.message 3 * * Three.\n");
+    archive.Add("b.sc", ".message 1 * * Bee.\n.message 2 * * B" + longLine + ".\n");
+    const std::string save = folder / "quick.sav";
+    Start(c.savedScript);
+    ReachLine(1);
+    ShowWhole();
+    ASSERT_TRUE(engine->SaveGame(save, kSaveTag, "Quick save", -1));
+    engine.reset();
+    Start("a.sc");
+    for (int line = 1; line <= c.reached; ++line) {
+        ReachLine(line);
+        ShowWhole();
+    }
+    ASSERT_TRUE(engine->RestoreFromSave(save, kSaveTag)) << engine->GetSaveError();
+    ReachLine(1);
+    ShowWhole();
+    Click();
+    ReachLine(2);
+    EXPECT_EQ(engine->GetScriptPool()->IsRead(2), c.secondLineRead);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(engine->Update());
+        Tick();
+    }
+    EXPECT_EQ(engine->WaitsForClick(), c.secondLineRead) << "a read line shows whole at once";
+    engine.reset();  // the scripts' flags go to their files
+    ScriptPool first(archive.Setup(reader));
+    ASSERT_TRUE(first.Open("a.sc", false));
+    EXPECT_TRUE(first.IsRead(c.reached)) << "the line shown when the load came";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, ReadAfterLoadTest,
+    ::testing::Values(ReadAfterLoadCase{"LoadedOnTheSecondLine", "a.sc", 2, true},
+                      ReadAfterLoadCase{"LoadedOnTheThirdLine", "a.sc", 3, true},
+                      ReadAfterLoadCase{"LoadedIntoAnotherScript", "b.sc", 2, false}),
+    [](const ::testing::TestParamInfo<ReadAfterLoadCase>& info) { return info.param.name; });
 
 // The choice bars are pictures of the "sys" archive; a colour no other layer shows tells them.
 constexpr u32 kBarColour = 0xFF20C040;

@@ -3,6 +3,7 @@
 // screen effect around captures, system panels and accepted settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "shell/MenuCommands.h"
 #include "stage/effects/SECutin.h"
 #include "storystate/SavedGameFile.h"
+#include "storystate/ScriptLoad.h"
 #include "support/MemoryReader.h"
 #include "support/TempDir.h"
 #include "support/TestMovie.h"
@@ -34,6 +36,7 @@
 #include "tests/stage/EffectTestSupport.h"
 #include "tests/stage/StageTestSupport.h"
 #include "ui/SaveThumbnail.h"
+#include "ui/SceneLoadGame.h"
 
 namespace vosk {
 namespace {
@@ -563,6 +566,97 @@ TEST_F(SceneGameTest, ACounterLoadedPastTheLastSecondEndsTheGame) {
     EXPECT_EQ(PendingKind(), SceneKind::kMainMenu);
     EXPECT_EQ(counter(), SceneGame::kCounterLimit);
     scene = nullptr;
+}
+
+// A load from the title runs while the load scene is still the current scene: the counter of the
+// loaded game runs on from the saved value there as in a load made in the game, and a value past
+// 9:59:59 ends the game either way. The new run's clock stands at 5 seconds.
+TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot frames{kArchiveBg};
+    frames.reader.Put("finder.png",
+                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    archive.Add("test.sc",
+                ".frame finder.png\n.set finderCounter = 1000\n.message 1 * * Counter.\n"
+                ".message 2 * * Two.\n");
+    test::TempDir saves;
+    const std::string save = saves.path() + "/quick1.sav";
+    const std::string again = saves.path() + "/quick2.sav";
+    const auto savedCounter = [](const std::string& path) {
+        ScriptLoad load;
+        std::string tag;
+        if (!load.ReadHeader(path, tag) || !load.ReadBody()) return -1;
+        const size_t at = load.Body().find("\nfinderCounter\t");
+        return at == std::string::npos ? -1 : std::atoi(load.Body().c_str() + at + 15);
+    };
+    // The title's load scene over the test's pending slot; nothing else is open.
+    PanelSceneEnvironment title;
+    title.gameStore = &game;
+    title.hasPendingScene = [this] { return pending != nullptr; };
+    title.setPendingScene = [this](std::unique_ptr<Scene> next) {
+        if (pending) return false;
+        pending = std::move(next);
+        return true;
+    };
+    title.makeGame = [this] { return MakeScene("test.sc"); };
+    title.makeMenu = [](bool) { return std::make_unique<MenuStandIn>(SceneKind::kMainMenu); };
+    title.reportFailure = [](const std::string& text) { ADD_FAILURE() << text; };
+    const SceneNotices notices{game, scene};
+    const struct {
+        const char* name;
+        bool fromTitle;
+        i32 saved;
+    } cases[] = {{"title", true, 1000},
+                 {"game", false, 1000},
+                 {"title, past the last second", true, 40000},
+                 {"game, past the last second", false, 40000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pending.reset();
+        {
+            auto play = MakeScene("test.sc");
+            scene = play.get();
+            ASSERT_TRUE(play->Start());
+            for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
+                ASSERT_TRUE(play->Update());
+                clock.OnTick();
+            }
+            // A quick save comes between frames: it keeps what the script set last as it stands.
+            game.SetInt("finderCounter", c.saved, false);
+            ASSERT_TRUE(play->SaveGame(save, "", "", nullptr, -1));
+            scene = nullptr;
+        }
+        ticks.finderTicks = 500;
+        std::unique_ptr<Scene> current;
+        if (c.fromTitle) {
+            SceneLoadGame loading(false, title);
+            scene = &loading;
+            ASSERT_TRUE(loading.LoadGame(save));
+            loading.Update();
+            ASSERT_NE(dynamic_cast<SceneGame*>(pending.get()), nullptr);
+            current = std::move(pending);  // the scene machine switches to the loaded game
+        } else {
+            current = MakeScene("test.sc");
+            scene = current.get();
+            ASSERT_TRUE(current->Start());
+            ASSERT_TRUE(current->LoadGame(save));
+        }
+        scene = current.get();
+        ASSERT_TRUE(current->Start());
+        for (int i = 0; i < 5 && !pending; ++i) {
+            ASSERT_TRUE(current->Update());
+            clock.OnTick();
+        }
+        if (c.saved > SceneGame::kCounterLimit) {
+            EXPECT_EQ(PendingKind(), SceneKind::kMainMenu);
+        } else {
+            EXPECT_EQ(pending, nullptr);
+            ASSERT_TRUE(current->SaveGame(again, "", "", nullptr, -1));
+            EXPECT_EQ(savedCounter(again), c.saved) << "the saved time, not the new clock's";
+        }
+        current.reset();
+        scene = nullptr;
+    }
 }
 
 // A game scene whose engine draws its effects into an effect layer of the test's compositor, the
