@@ -108,6 +108,14 @@ class SceneGameTest : public test::EngineFixture {
         }
         return false;
     }
+    // Frames until the engine waits for a click on a line; false when it never does.
+    bool PlayToTheClick(SceneGame& scene) {
+        for (int i = 0; i < 500 && scene.GetEngine()->GetState() != kStateClick; ++i) {
+            if (!scene.Update()) return false;
+            clock.OnTick();
+        }
+        return scene.GetEngine()->GetState() == kStateClick;
+    }
     SceneKind PendingKind() const {
         const auto* menu = dynamic_cast<const MenuStandIn*>(pending.get());
         return menu ? menu->kind : static_cast<SceneKind>(-1);
@@ -501,11 +509,7 @@ TEST_F(SceneGameTest, ADigitStripThatCannotBeLoadedDrawsOneBlackBand) {
         auto play = MakeScene("test.sc");
         scene = play.get();
         ASSERT_TRUE(play->Start());
-        for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
-            ASSERT_TRUE(play->Update());
-            clock.OnTick();
-        }
-        ASSERT_EQ(play->GetEngine()->GetState(), kStateClick);
+        ASSERT_TRUE(PlayToTheClick(*play));
         ImageSurface screen(1024, 640, 32);
         dirty.MarkFullScreenDirty();
         layers.ComposeFrame(&screen, true, false, false);
@@ -542,10 +546,7 @@ TEST_F(SceneGameTest, ACounterLoadedPastTheLastSecondEndsTheGame) {
         scene = play.get();
         const SceneNotices notices{game, scene};
         ASSERT_TRUE(play->Start());
-        for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
-            ASSERT_TRUE(play->Update());
-            clock.OnTick();
-        }
+        ASSERT_TRUE(PlayToTheClick(*play));
         play->OnMouse(500, 300, 1, 0);
         play->OnMouse(500, 300, 0, 0);
         for (int i = 0; i < 50 && counter() != 40000; ++i) ASSERT_TRUE(play->Update());
@@ -617,10 +618,7 @@ TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
             auto play = MakeScene("test.sc");
             scene = play.get();
             ASSERT_TRUE(play->Start());
-            for (int i = 0; i < 500 && play->GetEngine()->GetState() != kStateClick; ++i) {
-                ASSERT_TRUE(play->Update());
-                clock.OnTick();
-            }
+            ASSERT_TRUE(PlayToTheClick(*play));
             // A quick save comes between frames: it keeps what the script set last as it stands.
             game.SetInt("finderCounter", c.saved, false);
             ASSERT_TRUE(play->SaveGame(save, "", "", nullptr, -1));
