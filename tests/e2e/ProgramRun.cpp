@@ -202,12 +202,15 @@ bool GameFolder::WriteStartScript(const std::string& text) const {
     return writer.Write(path_ + "/" + ArchiveKindName(kArchiveScr));
 }
 
+bool GameFolder::OpenArchives(ArchiveSet& archives) const {
+    if (archives.Open(path_, FolderKeys(path_))) return true;
+    ADD_FAILURE() << "the archives of " << path_ << " do not open";
+    return false;
+}
+
 PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
     ArchiveSet archives;
-    if (!archives.Open(path_, FolderKeys(path_))) {
-        ADD_FAILURE() << "the archives of " << path_ << " do not open";
-        return {};
-    }
+    if (!OpenArchives(archives)) return {};
     const auto& entries = archives.Get(kind)->Entries();
     const auto found = entries.find(name);
     if (found != entries.end()) return found->second;
@@ -217,10 +220,7 @@ PazEntry GameFolder::ListedEntry(int kind, const std::string& name) const {
 
 std::vector<u8> GameFolder::EntryBytes(int kind, const std::string& name) const {
     ArchiveSet archives;
-    if (!archives.Open(path_, FolderKeys(path_))) {
-        ADD_FAILURE() << "the archives of " << path_ << " do not open";
-        return {};
-    }
+    if (!OpenArchives(archives)) return {};
     ZArchiveFileReader3* reader = archives.Get(kind);
     if (!reader->OpenEntry(name.c_str())) {
         ADD_FAILURE() << name << " cannot be opened in " << ArchiveKindName(kind) << ".paz";

@@ -16,6 +16,7 @@
 #include "core/ZArchiveFileReader3.h"
 
 namespace vosk {
+class ArchiveSet;
 class ImageSurface;
 }
 
@@ -64,6 +65,9 @@ class GameFolder {
     std::vector<u8> EntryBytes(int kind, const std::string& name) const;
 
   private:
+    // The folder's archives, read with the game's keys; a test failure when they do not open.
+    bool OpenArchives(ArchiveSet& archives) const;
+
     std::string path_;
 };
 
