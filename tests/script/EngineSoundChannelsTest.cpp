@@ -171,6 +171,10 @@ TEST_F(EngineSoundChannelsTest, MusicFadingOutIsStoppedByWhatStopsTheMusic) {
         "test.sc",
         ".playBGM bgm01.ogg\n.message 1 * * One.\n.playBGM * 0 20\n"
         ".message 2 * * Two.\n.movie2 clip.avi 320 200 horn.ogg @ 1\n.message 3 * * Three.\n");
+    // The music stands audible before it fades (below): a fade from silence, or from the first
+    // steps of the music's rise, ends at the player's next step, which under load can come before
+    // the test looks for the fade.
+    parameters.SetVolumeBGM(100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         soundsUnderMovie = -1;
@@ -178,6 +182,7 @@ TEST_F(EngineSoundChannelsTest, MusicFadingOutIsStoppedByWhatStopsTheMusic) {
         ASSERT_TRUE(RunUntil(kStateClick));
         const int channel = engine->GetSound().BgmChannel();
         ASSERT_GE(channel, 0);
+        ASSERT_EQ(MusicLevel(), 100);
 
         NextLine();
         EXPECT_EQ(engine->GetSound().BgmChannel(), channel) << "the fading music is forgotten";
