@@ -244,7 +244,7 @@ void PlatformWindow::Show() {
     if (!window_) return;
     const bool hidden = !IsVisible();
     SDL_ShowWindow(window_);
-    ApplySizeHints();
+    if (hidden) ApplySizeHints();
     // The window manager tells the frame once it manages the window; a desktop without one
     // never does, so the wait is short.
     constexpr u32 kFirstFrameWaitMs = 300;
@@ -380,7 +380,6 @@ void PlatformWindow::Place(const Rect& rect, bool programSize) {
         SDL_SetWindowSize(window_, w, h);
     }
     SDL_SetWindowPosition(window_, rect.left + f.left, rect.top + f.top);
-    ApplySizeHints();
     NoteGeometry();
 }
 
@@ -560,7 +559,6 @@ bool PlatformWindow::LeaveFullScreen(std::string* error) {
         SetError(error, "SDL_SetWindowFullscreen");
         return false;
     }
-    ApplySizeHints();
     return true;
 }
 

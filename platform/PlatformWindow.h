@@ -171,8 +171,12 @@ class PlatformWindow {
     friend void SetPopupMenuParent(const PlatformWindow* window);
     SDL_Window* Native() const { return window_; }
 
-    // Gives the window manager the minimum size again: moving or resizing the window through
-    // SDL replaces the hints it had.
+    // Gives the window manager the minimum size once the window is shown. Only then: the hint
+    // stays through moves, resizes and full screen, and the library's call that sets it also
+    // resizes and moves the window to the geometry the library heard of last. Just after leaving
+    // full screen that is the full-screen size, or a place the manager passed the window
+    // through, and the manager left the window there: at the screen's corner, or at the whole
+    // screen's size though no longer full screen.
     void ApplySizeHints();
     // Gives the window the outer rectangle; `programSize` makes the sizes on the way the
     // program's.
