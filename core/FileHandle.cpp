@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 namespace vosk {
@@ -62,11 +63,21 @@ bool FReader::Open(const std::string& name) {
     }
     struct stat st {};
     if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // A folder opens for reading but gives no bytes: the caller's message needs its cause.
+        const int cause = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd_);
         fd_ = kInvalidHandle;
+        errno = cause;
         return false;
     }
     return true;
+}
+
+std::string WhyFileCannotBeRead(const std::string& path) {
+    FReader file;
+    // A folder on the way that is missing or is a file: the file is not there.
+    if (file.Open(path) || errno == ENOENT || errno == ENOTDIR) return {};
+    return std::strerror(errno);
 }
 
 i32 FReader::Read(void* buffer, u32 count) {

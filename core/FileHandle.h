@@ -64,4 +64,8 @@ class FWriter : public fileHandle {
     virtual i32 Write(const void* buffer, u32 count);
 };
 
+// Why a file that is there cannot be read ("Permission denied", "Is a directory"); empty when it
+// reads or is not there at all.
+std::string WhyFileCannotBeRead(const std::string& path);
+
 }  // namespace vosk

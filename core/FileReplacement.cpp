@@ -106,20 +106,93 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::string DamagedCopyName(const std::string& path, int number) {
+    return path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
+}
+
+bool ReadAll(int fd, std::string& bytes) {
+    char chunk[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = ReadAll(fd, bytes);
+    ::close(fd);
+    return read;
+}
+
+// Whether `copy` is the file at `path` under a second name or a copy of its bytes.
+bool HoldsTheSameBytes(const std::string& path, const std::string& copy) {
+    struct stat a {}, b {};
+    if (::stat(path.c_str(), &a) != 0 || ::stat(copy.c_str(), &b) != 0 || !S_ISREG(b.st_mode))
+        return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;
+    if (a.st_size != b.st_size) return false;
+    std::string first, second;
+    return ReadWholeFile(path, first) && ReadWholeFile(copy, second) && first == second;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// For file systems without second names: the bytes go to a temporary file, which takes the name
+// only once it is whole on disk.
+bool CopyWithoutReplacing(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!ReadWholeFile(from, bytes)) return false;
+    std::string temp;
+    const int fd = CreateTemporary(to, temp);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && RenameWithoutReplacing(temp, to)) return true;
+    const int cause = written ? errno : writeError;
+    ::unlink(temp.c_str());
+    errno = cause;
+    return false;
+}
+
 }  // namespace
 
-std::string SetDamagedFileAside(const std::string& path) {
+std::string KeepDamagedCopy(const std::string& path, const DamagedCopySteps& steps) {
     constexpr int kMostNames = 1000;
+    std::string freeName;
     for (int number = 1; number <= kMostNames; ++number) {
-        const std::string aside =
-            path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
-        if (RenameWithoutReplacing(path, aside)) {
-            SyncFolder(FolderOf(path));
-            return aside;
+        const std::string name = DamagedCopyName(path, number);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno != ENOENT) return {};
+            if (freeName.empty()) freeName = name;
+        } else if (HoldsTheSameBytes(path, name)) {
+            return name;
         }
-        if (errno != EEXIST) return {};
     }
-    return {};
+    if (freeName.empty()) {
+        errno = EEXIST;
+        return {};
+    }
+    if (!steps.link(path, freeName) && !CopyWithoutReplacing(path, freeName)) return {};
+    SyncFolder(FolderOf(path));
+    return freeName;
 }
 
 FileReplacement::FileReplacement(std::string target, FileCommitSteps steps)

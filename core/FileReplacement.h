@@ -3,6 +3,8 @@
 // in the same folder, which replaces the old file only once it is wholly on disk. A replacement
 // that is not committed removes its temporary file and leaves the old file as it was. The new
 // file keeps the old one's permission bits; a file that did not exist gets 0666 less the umask.
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 
@@ -55,11 +57,22 @@ class FileReplacement {
     std::string error_;
 };
 
-// Moves a file that did not read whole out of the way of the next write, which would replace it
-// and lose what the damage left unread: to "<path>.damaged", or "<path>.damaged-2", "-3"... when
-// that name is taken. A file already standing under a name is never replaced. The new path;
-// empty (errno set) when the file cannot be moved.
-std::string SetDamagedFileAside(const std::string& path);
+// Keeps a copy of a file that did not read whole, so that what the damage left unread outlives
+// the next write, which replaces the file: "<path>.damaged", or "<path>.damaged-2", "-3"... when
+// that name holds another file. The file itself stays where the program reads it until a whole
+// new one replaces it: a run that ends before its first write reads the same file again at the
+// next start, and a copy already kept of the same bytes is taken again instead of a second one.
+// The copy is a second name of the same file where the file system allows it, else a copy of
+// its bytes. A file already standing under a name is never replaced. The copy's path; empty
+// (errno set) when none can be kept.
+struct DamagedCopySteps {
+    // Gives the file a second name; false (errno set) when the file system refuses.
+    std::function<bool(const std::string& from, const std::string& to)> link = [](
+        const std::string& from, const std::string& to) {
+        return ::link(from.c_str(), to.c_str()) == 0;
+    };
+};
+std::string KeepDamagedCopy(const std::string& path, const DamagedCopySteps& steps = {});
 
 // Removes the temporary files a replacement left in the folder when the program was killed
 // during a write. Only while no replacement in that folder can be running (at start-up).

@@ -1,5 +1,8 @@
 #include "core/NameSet.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/DebugLog.h"
 #include "core/FileReplacement.h"
 #include "core/TextToolkit.h"
@@ -22,8 +25,9 @@ NameSet::NameSet(const std::string& fileName) {
 
 NameSet::~NameSet() {
     // A destructor has no one to tell but the log.
-    if (saveOnExit_ && !fileName_.empty() && !names_.empty() && !Save())
-        WriteDebugLog("vosk: %s cannot be written\n", fileName_.c_str());
+    std::string why;
+    if (saveOnExit_ && !fileName_.empty() && !names_.empty() && !Save(&why))
+        WriteDebugLog("vosk: %s cannot be written (%s)\n", fileName_.c_str(), why.c_str());
 }
 
 std::string NameSet::Key(const std::string& name) const {
@@ -53,8 +57,9 @@ void NameSet::SetFileName(const std::string& fileName) {
     saveOnExit_ = !fileName_.empty();
 }
 
-bool NameSet::Load(std::string* damage) {
+bool NameSet::Load(std::string* damage, bool* namesMayBeDamaged) {
     if (damage) damage->clear();
+    if (namesMayBeDamaged) *namesMayBeDamaged = false;
     if (fileName_.empty()) return false;
     ZInflator reader(kStreamBufferSize);
     const bool opened = reader.Open(fileName_);
@@ -62,21 +67,31 @@ bool NameSet::Load(std::string* damage) {
     while (opened && reader.ReadLine(line) >= 0) Add(line);
     const bool whole = reader.Close() && opened;
     if (damage) *damage = reader.Damage();
+    if (namesMayBeDamaged) *namesMayBeDamaged = reader.OutputMayBeDamaged();
     return whole;
 }
 
-bool NameSet::Save() const {
+bool NameSet::Save(std::string* why) const {
+    const auto fail = [why](const std::string& what) {
+        if (why) *why = what + ": " + std::strerror(errno);
+        return false;
+    };
+    if (why) why->clear();
     if (fileName_.empty() || names_.empty()) return false;
     FileReplacement replacement(fileName_);
-    if (replacement.TempPath().empty()) return false;
+    if (replacement.TempPath().empty()) return fail("no temporary file can be made beside it");
     ZDeflator writer(kStreamBufferSize);
-    if (!writer.Open(replacement.TempPath().c_str())) return false;
+    if (!writer.Open(replacement.TempPath().c_str()))
+        return fail("its temporary file \"" + replacement.TempPath() + "\" cannot be opened");
     for (const auto& name : names_) {
         const std::string line = name + '\n';
-        if (!writer.Write(line.data(), static_cast<unsigned>(line.size()))) return false;
+        if (!writer.Write(line.data(), static_cast<unsigned>(line.size())))
+            return fail("a write failed");
     }
-    if (!writer.Close()) return false;
-    return replacement.Commit();
+    if (!writer.Close()) return fail("a write failed");
+    if (replacement.Commit()) return true;
+    if (why) *why = replacement.Error();
+    return false;
 }
 
 }  // namespace vosk

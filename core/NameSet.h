@@ -33,11 +33,14 @@ class NameSet {
     // Adds the names of the file to the set (names already in it stay); false when there is no
     // file name, the file does not open or it is damaged. A last name without a line feed is not
     // taken, and a damaged stream gives the names read before the damage. Why the file is
-    // damaged goes to `damage` when given (empty when it read whole or is not there).
-    [[nodiscard]] bool Load(std::string* damage = nullptr);
+    // damaged goes to `damage` when given (empty when it read whole, is not there or cannot be
+    // opened); `namesMayBeDamaged`, when given, tells whether the damage lay inside the
+    // compressed data, so that the names read before it may be garbled too.
+    [[nodiscard]] bool Load(std::string* damage = nullptr, bool* namesMayBeDamaged = nullptr);
     // Writes the set to its file through a temporary file; false (and the old file untouched)
-    // when there is no file name, the set is empty, or any write fails.
-    [[nodiscard]] bool Save() const;
+    // when there is no file name, the set is empty, or any write fails, with the cause in `why`
+    // when given (empty for no file name or no name).
+    [[nodiscard]] bool Save(std::string* why = nullptr) const;
 
     const std::set<std::string>& Names() const { return names_; }
     size_t Count() const { return names_.size(); }

@@ -1,5 +1,7 @@
 #include "core/Variable.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "core/DebugLog.h"
@@ -204,6 +206,9 @@ int Variable::LoadFile(std::string* damage) {
     std::string name, value;
     bool inValue = false;
     u32 lineStart = 0;
+    u32 lineNumber = 1;
+    u32 firstLineWithoutTab = 0;
+    u32 linesWithoutTab = 0;
     for (u32 i = 0; i < bodySize; ++i) {
         const char c = static_cast<char>(body[i]);
         if (c == '\t') {
@@ -212,44 +217,71 @@ int Variable::LoadFile(std::string* damage) {
             if (!name.empty() && !value.empty()) {
                 Set(name, value, true);
                 ++count;
+            } else if (!inValue && !name.empty() && linesWithoutTab++ == 0) {
+                firstLineWithoutTab = lineNumber;
             }
             name.clear();
             value.clear();
             inValue = false;
             lineStart = i + 1;
+            ++lineNumber;
         } else {
             (inValue ? value : name) += c;
         }
     }
-    // Every line the store writes ends in a line feed: bytes after the last one are a line the
-    // file lost its end of.
-    if (lineStart < bodySize) {
-        why = "its last line is cut short: " + std::to_string(bodySize - lineStart) +
-              " bytes without a line feed";
-    } else if (count == 0 && bodySize > 0) {
-        why = "no line holds a name and a value";
-    }
+    why = DescribeDamagedLines(linesWithoutTab, firstLineWithoutTab, bodySize - lineStart);
+    if (why.empty() && count == 0 && bodySize > 0) why = "no line holds a name and a value";
     return count;
+}
+
+// The store writes a TAB between every name and value and ends every line with a line feed:
+// a line without a TAB lost it to the damage, and bytes after the last line feed are a line the
+// file lost its end of.
+std::string Variable::DescribeDamagedLines(u32 linesWithoutTab, u32 firstLineWithoutTab,
+                                           u32 bytesAfterLastLine) {
+    std::string why;
+    if (linesWithoutTab == 1) {
+        why = "line " + std::to_string(firstLineWithoutTab) +
+              " has no TAB between a name and a value";
+    } else if (linesWithoutTab > 1) {
+        why = std::to_string(linesWithoutTab) +
+              " lines have no TAB between a name and a value, the first is line " +
+              std::to_string(firstLineWithoutTab);
+    }
+    if (bytesAfterLastLine > 0) {
+        if (!why.empty()) why += "; ";
+        why += "its last line is cut short: " + std::to_string(bytesAfterLastLine) +
+               " bytes without a line feed";
+    }
+    return why;
 }
 
 int Variable::SaveFile() {
     if (!dirty_) return 0;
     if (filePath_.empty()) return -1;
-    const int written = WriteFile();
+    std::string why;
+    const int written = WriteFile(why);
     if (written < 0) {
-        WriteDebugLog("variables: \"%s\" could not be written; the file keeps its last contents\n",
-                      filePath_.c_str());
+        WriteDebugLog(
+            "variables: \"%s\" could not be written (%s); the file keeps its last contents\n",
+            filePath_.c_str(), why.c_str());
     }
     return written;
 }
 
-int Variable::WriteFile() {
+int Variable::WriteFile(std::string& why) {
+    const auto fail = [&why](std::string what) {
+        why = what + ": " + std::strerror(errno);
+        return -1;
+    };
     FileReplacement replacement(filePath_);
+    if (replacement.TempPath().empty()) return fail("no temporary file can be made beside it");
     FWriter file;
-    if (replacement.TempPath().empty() || !file.Open(replacement.TempPath(), false)) return -1;
+    if (!file.Open(replacement.TempPath(), false))
+        return fail("its temporary file \"" + replacement.TempPath() + "\" cannot be opened");
 
     const u8 header[4] = {0, 0, 0, 0};
-    if (file.Write(header, 4) != 4) return -1;
+    if (file.Write(header, 4) != 4) return fail("writing its header failed");
     Rc4State state;
     StartCipher(state, cipherKey_);
     int count = 0;
@@ -258,11 +290,14 @@ int Variable::WriteFile() {
         auto* bytes = reinterpret_cast<u8*>(line.data());
         const auto size = static_cast<u32>(line.size());
         if (enciphered_) Rc4Crypt(&state, bytes, size);
-        if (file.Write(bytes, size) != static_cast<i32>(size)) return -1;
+        if (file.Write(bytes, size) != static_cast<i32>(size)) return fail("a write failed");
         ++count;
     }
     file.Close();
-    if (!replacement.Commit()) return -1;
+    if (!replacement.Commit()) {
+        why = replacement.Error();
+        return -1;
+    }
     dirty_ = false;
     return count;
 }

@@ -120,8 +120,9 @@ class Variable {
 
     // Reads the store's file; the number of variables read, or -1 (store unchanged when the
     // file cannot be opened or is shorter than its header). Why the file is damaged goes to
-    // `damage` when given: its header, a read that fails, a last line cut short, or lines none
-    // of which holds a variable; empty when it read whole or is not there.
+    // `damage` when given: its header, a read that fails, lines without a TAB, a last line cut
+    // short, or lines none of which holds a variable; empty when it read whole, is not there
+    // or cannot be opened.
     int LoadFile(std::string* damage = nullptr);
     // Writes the file when the store changed: the number of variables written, 0 when
     // unchanged, -1 on failure (the old file stays whole, the store stays changed and the log
@@ -136,7 +137,10 @@ class Variable {
     virtual void NotifyChanged(const std::string& name, const std::string& value);
 
   private:
-    int WriteFile();
+    // The number of variables written, or -1 with the cause in `why`.
+    int WriteFile(std::string& why);
+    static std::string DescribeDamagedLines(u32 linesWithoutTab, u32 firstLineWithoutTab,
+                                            u32 bytesAfterLastLine);
 
     Map vars_;
     std::string filePath_;

@@ -45,10 +45,15 @@ bool ZArchiveFileReader3::AddSource(const char* name, u32 number) {
     const std::string fileName = FindPathIgnoringCase(std::string(name) + ".paz");
     auto file = std::make_unique<FReader>();
     if (!file->Open(fileName)) {
-        // A missing patch is no failure: most games have none.
+        const int cause = errno;
+        EntryFailure failure{FileNamePart(fileName),
+                             std::string("cannot be opened: ") + std::strerror(cause)};
+        // A missing patch is no failure: most games have none. One that is there but cannot
+        // be read is skipped whole, as a damaged one is.
         if (number == 0)
-            openFailure_ = {FileNamePart(fileName),
-                            std::string("cannot be opened: ") + std::strerror(errno)};
+            openFailure_ = std::move(failure);
+        else if (cause != ENOENT)
+            skippedPatches_.push_back(std::move(failure));
         return false;
     }
     std::vector<std::pair<std::string, PazEntry>> entries;

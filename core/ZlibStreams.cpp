@@ -125,6 +125,7 @@ void ZInflator::EndStream() {
 bool ZInflator::Open(const std::string& name) {
     if (!buffer_) return false;
     damage_.clear();
+    outputMayBeDamaged_ = false;
     if (!file_.Open(name)) return false;
     u32 header = 0;
     if (file_.Read(&header, 4) != 4) {
@@ -155,10 +156,25 @@ int ZInflator::Fail(std::string damage) {
 // The bytes inflated before damage are good (a seen-pictures file holds the player's progress,
 // and the next save of it writes only what was read): they are handed out, and the next call
 // tells the failure.
-int ZInflator::FailAfter(u32 produced) {
-    (void)Fail(std::string("its compressed data is damaged (") +
-               (stream_.msg ? stream_.msg : "no reason given") + ")");
+int ZInflator::FailAfter(int result, u32 produced) {
+    // Damage inside the data may have garbled what came out before zlib could tell (a checksum
+    // fails only at the end); a stream cut short or a bad header word leaves it whole.
+    outputMayBeDamaged_ = true;
+    (void)Fail(DescribeInflateFailure(result));
     return produced > 0 ? static_cast<int>(produced) : -1;
+}
+
+std::string ZInflator::DescribeInflateFailure(int result) const {
+    switch (result) {
+        case Z_NEED_DICT:
+            return "its compressed data asks for a preset dictionary, which these files never "
+                   "use";
+        case Z_MEM_ERROR:
+            return "there is no memory to inflate it";
+        default:
+            return std::string("its compressed data is damaged (") +
+                   (stream_.msg ? stream_.msg : zError(result)) + ")";
+    }
 }
 
 bool ZInflator::Refill() {
@@ -192,7 +208,7 @@ int ZInflator::Inflate(void* destination, u32 count) {
             ended_ = true;
             break;
         }
-        if (result != Z_OK) return FailAfter(count - stream_.avail_out);
+        if (result != Z_OK) return FailAfter(result, count - stream_.avail_out);
     }
     return static_cast<int>(count - stream_.avail_out);
 }

@@ -67,6 +67,9 @@ class ZInflator : public zwrapper {
     // Why the file is not a whole stream: its header word, a damaged stream or one the file's
     // end cut short. Empty while nothing of that was met, and for a file that does not open.
     const std::string& Damage() const { return damage_; }
+    // Whether the damage lay inside the compressed data, so that the bytes handed out before it
+    // may be damaged too.
+    bool OutputMayBeDamaged() const { return outputMayBeDamaged_; }
     i32 ReadRaw(void* destination, u32 count);
 
   private:
@@ -75,8 +78,10 @@ class ZInflator : public zwrapper {
     int Inflate(void* destination, u32 count);
     [[nodiscard]] bool Refill();
     int Fail(std::string damage);
-    // Fail, giving the `produced` bytes of the call that met the damage (-1 when none).
-    int FailAfter(u32 produced);
+    // Fail on inflate's `result`, giving the `produced` bytes of the call that met the damage
+    // (-1 when none).
+    int FailAfter(int result, u32 produced);
+    std::string DescribeInflateFailure(int result) const;
     void EndStream();
     [[nodiscard]] bool FillLineBlock();
     u32 TakeFromLineBlock(void* destination, u32 count);
@@ -85,6 +90,7 @@ class ZInflator : public zwrapper {
     bool ended_ = false;
     bool failed_ = false;
     std::string damage_;
+    bool outputMayBeDamaged_ = false;
     // Inflated text ReadLine has not handed out yet.
     std::vector<char> lineBlock_;
     size_t lineAt_ = 0;

@@ -10,6 +10,7 @@
 
 #include "core/ArchiveKeys.h"
 #include "core/DebugLog.h"
+#include "core/FileHandle.h"
 #include "core/FileNameCase.h"
 #include "core/FileReplacement.h"
 #include "core/NameSet.h"
@@ -151,40 +152,71 @@ ArchiveKeys ReadArchiveKeys(const std::string& folder) {
     return keys;
 }
 
-// A file of the save folder that did not read whole goes out of the way before anything writes
-// it again: the next write would put what the damage left unread beyond recovery. `kept` tells
-// what the run keeps of it.
-void KeepDamagedFile(const char* what, const std::string& path, const std::string& cause,
-                     const std::string& kept) {
-    const std::string aside = SetDamagedFileAside(path);
-    if (aside.empty()) {
-        WriteDebugLog(
-            "%s: \"%s\" is damaged (%s): %s; it cannot be set aside (%s) and stays in "
-            "place\n",
-            what, path.c_str(), cause.c_str(), kept.c_str(), std::strerror(errno));
-        return;
-    }
-    WriteDebugLog("%s: \"%s\" is damaged (%s): %s; the damaged file is kept as \"%s\"\n", what,
-                  path.c_str(), cause.c_str(), kept.c_str(), aside.c_str());
+// A file of the save folder that did not read whole, as its reader found it.
+struct DamagedFile {
+    const char* what = "";  // the store it holds, for the log
+    std::string path;
+    std::string cause;  // empty when the file read whole or is not there
+    std::string kept;   // what the run keeps of it
+};
+
+std::string Counted(size_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-void LoadSystemVariables(const std::string& cipherKey) {
-    GetSystemVariables().SetKeptInFile(true);
-    GetSystemVariables().SetEnciphered(true);
-    GetSystemVariables().SetCipherKey(cipherKey);
-    GetSystemVariables().SetFilePath(App().folders.saveFolder, "system.dat");
-    std::string damage;
-    const int count = GetSystemVariables().LoadFile(&damage);
-    // No box, as ever, but a line where an author or a player can see it.
-    if (!damage.empty()) {
-        KeepDamagedFile(
-            "system variables", App().folders.saveFolder + "system.dat", damage,
-            count > 0 ? "the " + std::to_string(count) + " variables before the damage are kept"
-                      : "they start empty");
+// A file of the save folder that is there but cannot be read at all: the run starts without
+// what it holds, and the log says why before anything else goes wrong with it.
+void TellUnreadable(const char* what, const std::string& path, const char* startsWith) {
+    const std::string why = WhyFileCannotBeRead(path);
+    if (!why.empty())
+        WriteDebugLog("%s: \"%s\" cannot be read (%s): %s\n", what, path.c_str(), why.c_str(),
+                      startsWith);
+}
+
+// A copy of the damaged file is kept before anything writes the file again: the next write
+// replaces it and would put what the damage left unread beyond recovery. The file itself stays
+// where it is until then, so a run that ends first reads it again. False when no copy can be
+// kept: the run must then leave the file as it is.
+bool KeepDamagedFile(const DamagedFile& file) {
+    const std::string copy = KeepDamagedCopy(file.path);
+    if (copy.empty()) {
+        const int cause = errno;
+        WriteDebugLog(
+            "%s: \"%s\" is damaged (%s): %s; no copy of it can be kept (%s), so the file stays "
+            "as it is and this run does not write it\n",
+            file.what, file.path.c_str(), file.cause.c_str(), file.kept.c_str(),
+            std::strerror(cause));
+        return false;
     }
-    if (!GetSystemVariables().Exists("EYE_SEQ_DEFAULT"))
-        GetSystemVariables().SetInt("EYE_SEQ_DEFAULT", 3);
-    GetSystemVariables().EraseByPrefix("StandOriginTopLeft");
+    WriteDebugLog("%s: \"%s\" is damaged (%s): %s; the damaged file is kept as \"%s\"\n",
+                  file.what, file.path.c_str(), file.cause.c_str(), file.kept.c_str(),
+                  copy.c_str());
+    return true;
+}
+
+// Read before the save folder is known to be writable; the damage is dealt with once it is.
+DamagedFile LoadSystemVariables(const std::string& cipherKey) {
+    Variable& store = GetSystemVariables();
+    store.SetKeptInFile(true);
+    store.SetEnciphered(true);
+    store.SetCipherKey(cipherKey);
+    store.SetFilePath(App().folders.saveFolder, "system.dat");
+    DamagedFile damaged{"system variables", App().folders.saveFolder + "system.dat", {}, {}};
+    TellUnreadable(damaged.what, damaged.path, "they start empty");
+    const int count = store.LoadFile(&damaged.cause);
+    damaged.kept = count > 0 ? "the " + Counted(count, "variable") +
+                                   (count == 1 ? " that read whole is kept"
+                                               : " that read whole are kept")
+                             : "they start empty";
+    if (!store.Exists("EYE_SEQ_DEFAULT")) store.SetInt("EYE_SEQ_DEFAULT", 3);
+    store.EraseByPrefix("StandOriginTopLeft");
+    return damaged;
+}
+
+// No box, as ever, but a line where an author or a player can see it.
+void KeepDamagedSystemVariables(const DamagedFile& damaged) {
+    if (!damaged.cause.empty() && !KeepDamagedFile(damaged))
+        GetSystemVariables().SetKeptInFile(false);
 }
 
 // The pictures seen; none on a first start.
@@ -193,13 +225,22 @@ void LoadSeenPictures() {
     seen.SetFileName(App().folders.saveFolder + "cgv.dat");
     seen.SetLowerCase(true);
     seen.SetSaveOnExit(!seen.GetFileName().empty());
-    std::string damage;
-    if (seen.Load(&damage) || damage.empty()) return;
+    TellUnreadable("seen pictures", seen.GetFileName(), "the gallery starts empty");
+    DamagedFile damaged{"seen pictures", seen.GetFileName(), {}, {}};
+    bool namesMayBeDamaged = false;
+    if (seen.Load(&damaged.cause, &namesMayBeDamaged) || damaged.cause.empty()) return;
     const size_t count = seen.Count();
-    KeepDamagedFile("seen pictures", seen.GetFileName(), damage,
-                    count > 0
-                        ? "the " + std::to_string(count) + " names read before the damage are kept"
-                        : "no name could be read");
+    const std::string names = "the " + Counted(count, "name") + " read";
+    if (count == 0)
+        damaged.kept = "no name could be read";
+    else if (namesMayBeDamaged)
+        damaged.kept = names + (count == 1 ? " is kept, though it" : " are kept, though they") +
+                       " may be damaged too";
+    else
+        damaged.kept = names + (count == 1 ? " before the damage is kept"
+                                           : " before the damage are kept");
+    // Without a file name the set is kept in no file this run.
+    if (!KeepDamagedFile(damaged)) seen.SetFileName("");
 }
 
 // An archive whose data runs on into a volume that is not there still opens (what lies before
@@ -356,15 +397,21 @@ int Run(const ApplicationOptions& options, AppObjects& app, Automation* automati
     App().shell.skipAidSeen = SingleInstance::IsHeldElsewhere(kSkipAidName);
     // "system.dat" is enciphered with a key the key file may give.
     const ArchiveKeys keys = ReadArchiveKeys(gameFolder);
-    LoadSystemVariables(keys.variableFileKey);
+    const DamagedFile systemFile = LoadSystemVariables(keys.variableFileKey);
     if (!CheckSaveFolder()) {
-        // The program ends: nothing more is written into a folder that cannot take it.
+        // The program ends: nothing more is written into a folder that cannot take it, not even
+        // a copy of a damaged file, which stays where it is for the next start to read.
         GetSystemVariables().SetKeptInFile(false);
         app.parameters->SetSavedAtExit(false);
+        if (!systemFile.cause.empty())
+            WriteDebugLog("%s: \"%s\" is damaged (%s); the save folder cannot be written, so the "
+                          "file stays as it is\n",
+                          systemFile.what, systemFile.path.c_str(), systemFile.cause.c_str());
         return Fail(kStrSaveFolderFailed, kMbIconHand);
     }
     // The only running copy: a temporary file here is what a killed write left.
     RemoveStaleTemporaryFiles(App().folders.saveFolder);
+    KeepDamagedSystemVariables(systemFile);
     // A game that is not installed whole is a failure a launcher must see.
     if (!OpenArchives(gameFolder, keys))
         return Fail(kStrArchiveMissing, kMbIconHand, kExitGameNotInstalled);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/DebugLog.h"
+#include "core/FileHandle.h"
 #include "core/TextToolkit.h"
 #include "core/Variable.h"
 
@@ -226,6 +227,15 @@ bool Parameters::Load() {
 void Parameters::ReportReset(bool read) {
     const std::string& path = store_.GetFileName();
     if (access(path.c_str(), F_OK) != 0) return;  // a first start
+    if (!read) {
+        const std::string why = WhyFileCannotBeRead(path);
+        if (!why.empty()) {
+            WriteDebugLog(
+                "settings: \"%s\" cannot be read (%s); every setting is back at its default\n",
+                path.c_str(), why.c_str());
+            return;
+        }
+    }
     std::string value;
     if (read) {
         for (const Setting& s : kSettings) {

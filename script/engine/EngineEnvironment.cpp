@@ -91,8 +91,11 @@ EngineEnvironment ProcessEngineEnvironment() {
     env.startScriptName = &App().startScriptName;
     env.saveSeenPictures = [] {
         NameSet& seen = GetSeenPictures();
-        if (!seen.Names().empty() && !seen.Save())
-            WriteDebugLog("vosk: %s cannot be written\n", seen.GetFileName().c_str());
+        std::string why;
+        // Without a file name the set is not kept in a file this run.
+        if (!seen.GetFileName().empty() && !seen.Names().empty() && !seen.Save(&why))
+            WriteDebugLog("vosk: %s cannot be written (%s)\n", seen.GetFileName().c_str(),
+                          why.c_str());
     };
     env.addSeenPicture = [](const std::string& name) { GetSeenPictures().AddFileName(name); };
     env.addSeenName = [](const std::string& name) { GetSeenPictures().Add(name); };

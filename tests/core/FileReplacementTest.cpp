@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -114,23 +115,67 @@ TEST(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndNewOnesFollowTheUm
     }
 }
 
-// Each damaged file goes to the first free name of "<file>.damaged", "-2", "-3"...; the files
-// set aside before it stay as they were.
-TEST(FileReplacementTest, DamagedFilesAreSetAsideUnderFreeNames) {
-    test::TempDir dir;
-    const auto text = [&](const std::string& name) {
-        const auto bytes = dir.Read(name);
-        return std::string(bytes.begin(), bytes.end());
+// A damaged file's copy takes the first free name of "<file>.damaged", "-2", "-3"... and the
+// file stays where it was. The same damaged bytes found again (a run that ended before it
+// wrote the file) take their copy again; other bytes take the next free name, and no copy kept
+// before is touched. Where the file system refuses second names, the bytes are copied.
+TEST(FileReplacementTest, DamagedFilesKeepOneCopyUnderAFreeName) {
+    const auto refused = [](const std::string&, const std::string&) {
+        errno = EPERM;
+        return false;
     };
-    const char* const asides[] = {"cgv.dat.damaged", "cgv.dat.damaged-2", "cgv.dat.damaged-3"};
-    for (int run = 0; run < 3; ++run) {
-        dir.Write("cgv.dat", "damaged " + std::to_string(run));
-        EXPECT_EQ(SetDamagedFileAside(dir / "cgv.dat"), dir / asides[run]);
-        EXPECT_FALSE(fs::exists(dir / "cgv.dat"));
+    const struct {
+        const char* what;
+        DamagedCopySteps steps;
+        bool sameFile;  // the copy is the file under a second name
+    } cases[] = {{"second names", DamagedCopySteps{}, true},
+                 {"no second names", DamagedCopySteps{refused}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const auto text = [&](const std::string& name) {
+            const auto bytes = dir.Read(name);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        // The program replaces a file by a rename, never by writing into it.
+        const auto replace = [&](const std::string& bytes) {
+            fs::remove(dir / "cgv.dat");
+            dir.Write("cgv.dat", bytes);
+        };
+        dir.Write("cgv.dat.damaged-2", "the player's own");
+        const char* const copies[] = {"cgv.dat.damaged", "cgv.dat.damaged-3", "cgv.dat.damaged-4"};
+        for (int run = 0; run < 3; ++run) {
+            replace("damaged " + std::to_string(run));
+            for (int again = 0; again < 2; ++again) {
+                EXPECT_EQ(KeepDamagedCopy(dir / "cgv.dat", c.steps), dir / copies[run]) << run;
+                EXPECT_EQ(text("cgv.dat"), "damaged " + std::to_string(run));
+            }
+            struct stat file {}, copy {};
+            ASSERT_EQ(stat((dir / "cgv.dat").c_str(), &file), 0);
+            ASSERT_EQ(stat((dir / copies[run]).c_str(), &copy), 0);
+            EXPECT_EQ(file.st_ino == copy.st_ino, c.sameFile);
+        }
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(text(copies[run]), "damaged " + std::to_string(run));
+        EXPECT_EQ(text("cgv.dat.damaged-2"), "the player's own");
+        EXPECT_EQ(EntriesIn(dir.path()), 5u) << "no temporary file stays";
+        fs::remove(dir / "cgv.dat");
+        EXPECT_EQ(KeepDamagedCopy(dir / "cgv.dat", c.steps), "") << "nothing to keep";
     }
-    for (int run = 0; run < 3; ++run)
-        EXPECT_EQ(text(asides[run]), "damaged " + std::to_string(run));
-    EXPECT_EQ(SetDamagedFileAside(dir / "cgv.dat"), "") << "nothing to set aside";
+}
+
+// With every name taken by other files there is no copy, and the file stays as it was.
+TEST(FileReplacementTest, DamagedFileWithEveryNameTakenKeepsNoCopy) {
+    test::TempDir dir;
+    dir.Write("cgv.dat", "damaged");
+    for (int number = 1; number <= 1000; ++number) {
+        dir.Write("cgv.dat.damaged" + (number == 1 ? std::string() : "-" + std::to_string(number)),
+                  "older");
+    }
+    errno = 0;
+    EXPECT_EQ(KeepDamagedCopy(dir / "cgv.dat"), "");
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(EntriesIn(dir.path()), 1001u);
 }
 
 TEST(FileReplacementTest, StaleTemporaryFilesOfOurOwnAreRemoved) {

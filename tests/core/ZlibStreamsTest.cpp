@@ -70,8 +70,15 @@ TEST(ZlibStreams, EmptyBlocksInTheMiddleDoNotEndTheStream) {
     EXPECT_EQ(set.Count(), 1600u);
 }
 
+// Sets the header's flag for a preset dictionary, with its check bits made right again.
+void AskForADictionary(std::vector<u8>& bytes) {
+    bytes[5] = static_cast<u8>((bytes[5] | 0x20) & 0xE0);
+    bytes[5] = static_cast<u8>(bytes[5] + (31 - (bytes[4] * 256 + bytes[5]) % 31) % 31);
+}
+
 // A stream cut short or damaged inside is an error, and the bytes inflated before the cut or the
-// damage all come back: whole lines as names.
+// damage all come back: whole lines as names. Damage inside the data may have garbled them
+// before zlib could tell, a cut cannot.
 TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
     const std::string text = Names(0, 3000);
     const size_t headBlock = 20000;
@@ -81,6 +88,7 @@ TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
         std::function<void(std::vector<u8>&)> damage;
         size_t whole;  // bytes that come back at least
         std::string told;  // the reader's cause
+        bool mayBeDamaged = false;
     };
     const std::string cut = "its compressed data is cut short";
     const Case cases[] = {
@@ -89,10 +97,12 @@ TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
         {"cut in the data", [](auto& b) { b.resize(b.size() / 2); }, 0, cut},
         {"only the zlib header", [](auto& b) { b.resize(6); }, 0, cut},
         {"checksum wrong", [](auto& b) { b.back() ^= 0x01; }, text.size(),
-         "its compressed data is damaged (incorrect data check)"},
+         "its compressed data is damaged (incorrect data check)", true},
         // Block type 3 does not exist.
         {"block after the head damaged", [&](auto& b) { b[afterHead] = 0x06; }, headBlock,
-         "its compressed data is damaged (invalid block type)"},
+         "its compressed data is damaged (invalid block type)", true},
+        {"preset dictionary", AskForADictionary, 0,
+         "its compressed data asks for a preset dictionary, which these files never use", true},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -107,13 +117,16 @@ TEST(ZlibStreams, AStreamCutShortIsAnErrorThatKeepsWhatCameBefore) {
         EXPECT_GE(back.size(), c.whole) << c.what;
         EXPECT_FALSE(in.Close()) << c.what;
         EXPECT_EQ(in.Damage(), c.told) << c.what;
+        EXPECT_EQ(in.OutputMayBeDamaged(), c.mayBeDamaged) << c.what;
 
         NameSet set;
         set.SetFileName(dir / "cut");
         set.SetSaveOnExit(false);
         std::string damage;
-        EXPECT_FALSE(set.Load(&damage)) << c.what;
+        bool namesMayBeDamaged = !c.mayBeDamaged;
+        EXPECT_FALSE(set.Load(&damage, &namesMayBeDamaged)) << c.what;
         EXPECT_EQ(damage, c.told) << c.what;
+        EXPECT_EQ(namesMayBeDamaged, c.mayBeDamaged) << c.what;
         EXPECT_EQ(set.Count(), static_cast<size_t>(std::count(back.begin(), back.end(), '\n')))
             << c.what;
     }

@@ -3,6 +3,7 @@
 // out, an archive with a flipped bit, and a file-size limit a save passes. Nothing freezes or
 // crashes, nothing saved is lost, and every failure names its file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -445,6 +446,68 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedIndexCase{"patch", "sys1.paz", 0, "the patch archive \"sys1.paz\" is skipped whole"},
         DamagedIndexCase{"base", "sys.paz", kExitGameNotInstalled,
                          "vosk: the archive \"sys.paz\" could not be opened in the folder", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct UnreadableArchiveCase {
+    const char* label;
+    const char* file;
+    bool folder;  // a folder of that name, else the file without read permission
+    int exitCode;
+    // The line's words before the cause, and whether the game's folder stands between.
+    std::string told;
+    bool namesTheFolder = false;
+};
+
+void PrintTo(const UnreadableArchiveCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class UnreadableArchiveTest : public ::testing::TestWithParam<UnreadableArchiveCase> {};
+
+// An archive that is there but cannot be read at all: a patch is skipped whole and told, as a
+// damaged one is, while the patches that are not there stay unmentioned; a base archive ends
+// the program as one not installed. The line gives the true cause.
+TEST_P(UnreadableArchiveTest, TheLogNamesTheArchiveAndTheCause) {
+    const UnreadableArchiveCase& c = GetParam();
+    GameFolder game;
+    game.WriteArchives();
+    if (c.folder) {
+        game.Remove(c.file);
+        fs::create_directories(game / c.file);
+    } else {
+        ASSERT_TRUE(game.WriteSysPatch({{"topmenu0.png", "not a picture"}}));
+        ASSERT_EQ(chmod((game / c.file).c_str(), 0), 0);
+    }
+    test::RunOptions options;
+    options.filePermissionsBind = true;
+    const RunResult run = RunProgram(
+        game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n", c.label, options);
+    if (run.exitCode == test::kNoPermissionDrop) GTEST_SKIP() << "permissions cannot bind here";
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+    const std::string cause = c.folder ? "Is a directory" : "Permission denied";
+    const std::string line = c.told + (c.namesTheFolder ? " " + game.Path() + "/" : "") +
+                             ": cannot be opened: " + cause;
+    EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
+    const std::string log = game.ReadText("log.txt");
+    EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
+    const size_t patchLines = c.exitCode == 0 ? 1 : 0;
+    size_t told = 0;
+    for (size_t at = log.find("the patch archive"); at != std::string::npos;
+         at = log.find("the patch archive", at + 1))
+        ++told;
+    EXPECT_EQ(told, patchLines) << "a patch that is not there is not mentioned\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, UnreadableArchiveTest,
+    ::testing::Values(
+        UnreadableArchiveCase{"PatchWithoutPermission", "sys1.paz", false, 0,
+                              "the patch archive \"sys1.paz\" is skipped whole"},
+        UnreadableArchiveCase{"PatchFolder", "sys1.paz", true, 0,
+                              "the patch archive \"sys1.paz\" is skipped whole"},
+        UnreadableArchiveCase{"BaseFolder", "sys.paz", true, kExitGameNotInstalled,
+                              "vosk: the archive \"sys.paz\" could not be opened in the folder",
+                              true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A script folder packed with an empty script that sorts last: that entry starts where the

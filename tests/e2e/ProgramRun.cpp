@@ -1,6 +1,8 @@
 #include "tests/e2e/ProgramRun.h"
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +90,23 @@ std::string WithRunDeadline(const std::string& script) {
 // so it never comes before that timeout and a little more.
 std::chrono::seconds SafetyLimitFor(const std::string& script, std::chrono::seconds limit) {
     return std::max(limit, std::chrono::seconds(TimeoutOf(script) + 30));
+}
+
+// The superuser reads and writes whatever the permissions say; without these two capabilities
+// in the bounding set, the program it starts is held to them like any user.
+bool DropPermissionOverride() {
+    if (geteuid() != 0) return true;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) return false;
+    }
+    return true;
+}
+
+RunOptions OptionsFor(const std::string& display, const std::string& argument) {
+    RunOptions options;
+    options.display = display;
+    options.argument = argument;
+    return options;
 }
 
 }  // namespace
@@ -257,8 +276,7 @@ std::vector<u32> GameFolder::TitlePixels() {
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const std::string& display, const std::string& argument)
-    : ProgramRun(folder, script, tag,
-                 RunOptions{display, argument, "", std::chrono::seconds(60), "", ""}) {}
+    : ProgramRun(folder, script, tag, OptionsFor(display, argument)) {}
 
 ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, const std::string& tag,
                        const RunOptions& options)
@@ -293,6 +311,11 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
         setenv("VOSK_AUTOMATION", scriptPath.c_str(), 1);
         if (!freopen(errorsPath_.c_str(), "w", stderr)) _exit(125);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0) _exit(124);
+        if (!options.killAtRenameTo.empty()) {
+            setenv("LD_PRELOAD", VOSK_KILL_AT_RENAME_LIBRARY, 1);
+            setenv("VOSK_KILL_AT_RENAME_TO", options.killAtRenameTo.c_str(), 1);
+        }
+        if (options.filePermissionsBind && !DropPermissionOverride()) _exit(kNoPermissionDrop);
         if (options.fileSizeLimit != 0) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             signal(SIGXFSZ, SIG_DFL);

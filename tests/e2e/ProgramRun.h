@@ -96,7 +96,16 @@ struct RunOptions {
     // When not 0, the bytes any file the program writes may grow to (RLIMIT_FSIZE, as "ulimit
     // -f" sets it), with the signal for passing it at its default: ending the process.
     rlim_t fileSizeLimit = 0;
+    // When not empty, the program is killed at the rename that would put a file of this name in
+    // place, before the file system changes: a kill in the middle of a write.
+    std::string killAtRenameTo;
+    // File permissions bind the program even when the tests run as the superuser (its override
+    // of them is dropped). A run that cannot drop it ends at once with kNoPermissionDrop.
+    bool filePermissionsBind = false;
 };
+
+// The exit status of a run that could not be made to honour file permissions.
+inline constexpr int kNoPermissionDrop = 122;
 
 class ProgramRun {
   public:

@@ -1,6 +1,8 @@
 // The program end to end: started headless on a game folder the tests build, driven by an
 // automation script, judged by its exit code, its messages, its files and its picture.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -370,17 +372,30 @@ TEST_F(ProgramTest, DamagedSettingsAndSystemVariablesAreReportedAsReset) {
     EXPECT_NE(game.ReadText("save/sysparams.txt").find("messageSpeedTBR"), std::string::npos);
 }
 
-// The bytes of a store file holding a=1, b=2 and c=3, as the program writes it.
-std::string SystemFileBytes() {
+// The bytes of a store file holding these variables, as the program writes it.
+std::string SystemFileBytes(const std::vector<std::pair<std::string, std::string>>& variables) {
     test::TempDir folder;
     Variable store;
     store.SetEnciphered(true);
     store.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
     store.SetFilePath(folder.path(), "system.dat");
-    for (const char* name : {"a", "b", "c"}) store.Set(name, "1", false);
-    EXPECT_EQ(store.SaveFile(), 3);
+    for (const auto& [name, value] : variables) store.Set(name, value, false);
+    EXPECT_EQ(store.SaveFile(), static_cast<int>(variables.size()));
     const std::vector<u8> bytes = folder.Read("system.dat");
     return std::string(bytes.begin(), bytes.end());
+}
+
+// The store of "system.dat" in the folder, as the program reads it.
+void LoadSystemFile(const std::string& folder, Variable& store) {
+    store.SetEnciphered(true);
+    store.SetCipherKey(ArchiveKeys::Defaults().variableFileKey);
+    store.SetFilePath(folder, "system.dat");
+    (void)store.LoadFile();
+}
+
+// A store file holding alpha 1 and zeta 5, whose damage leaves one of the two readable.
+std::string TwoVariables() {
+    return SystemFileBytes({{"alpha", "1"}, {"zeta", "5"}});
 }
 
 // The bytes of a seen-pictures file of three names.
@@ -399,12 +414,22 @@ struct DamagedFileCase {
     std::string bytes;
     // The log line after the file's path: the cause and what the run keeps.
     std::string told;
-    // A file set aside by an earlier run: the new one takes the next name.
-    bool earlierAside = false;
+    // What a later run still finds in the file: variables of "system.dat", names of "cgv.dat".
+    std::vector<std::string> readable;
+    // A copy of other bytes kept by an earlier run holds the first name: this one takes the next.
+    bool earlierCopy = false;
+    // The first run is killed at the title (before it writes anything), or with this set, at the
+    // exit's rename that puts the file written anew in place.
+    bool killedInTheExitsCommit = false;
 };
 
 void PrintTo(const DamagedFileCase& c, std::ostream* out) {
     *out << c.label;
+}
+
+std::string WithByteFlipped(std::string bytes, size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
 }
 
 std::string WithFirstByte(std::string bytes, char first) {
@@ -412,53 +437,257 @@ std::string WithFirstByte(std::string bytes, char first) {
     return bytes;
 }
 
-std::string WithLastByteFlipped(std::string bytes) {
-    bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
-    return bytes;
+std::string WithLastBytesCut(const std::string& bytes, size_t cut) {
+    return bytes.substr(0, bytes.size() - cut);
 }
 
-class DamagedFileAsideTest : public ProgramTest,
-                             public ::testing::WithParamInterface<DamagedFileCase> {};
+class DamagedFileKeptTest : public ProgramTest,
+                            public ::testing::WithParamInterface<DamagedFileCase> {
+  protected:
+    // To the title, then killed: nothing written.
+    RunResult RunKilledAtTheTitle() {
+        const std::string title = game / "at-the-title";
+        ProgramRun run(game,
+                       "timeout 50\nwaitscene SceneMainMenu\ntouch " + title + "\nwaitfile " +
+                           (game / "never") + "\n",
+                       "killed");
+        EXPECT_TRUE(run.WaitForFile(title));
+        kill(run.Pid(), SIGKILL);
+        return run.Wait();
+    }
+    // To the title and out through its exit, killed there when the file is put in place.
+    RunResult RunKilledInTheExitsCommit(const std::string& file) {
+        test::RunOptions options;
+        options.killAtRenameTo = file;
+        return RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit),
+                          "killed", options);
+    }
+};
 
-// A system variable file or a seen-pictures file that does not read whole is set aside under a
-// new name before the program writes the file again, and the log names the file, the cause, what
-// the run keeps of it and where the damaged file now lies. A name an earlier run set aside is
-// never written over.
-TEST_P(DamagedFileAsideTest, TheFileIsSetAsideAndTheLogSaysWhereAndWhy) {
+// A system variable file or a seen-pictures file that does not read whole keeps a copy of itself
+// beside it and stays where the program reads it until a whole new file replaces it: a first run
+// killed before that (at the title, or in the exit's commit) leaves it for the next run, which
+// reads the same variables and names again, tells the same line and keeps no second copy. The
+// log names the file, the cause, what the run keeps and where the copy lies; a name an earlier
+// run took is never written over.
+TEST_P(DamagedFileKeptTest, WhatReadsOutlivesARunKilledBeforeItsFirstWrite) {
     const DamagedFileCase& c = GetParam();
     const std::string name = std::string("save/") + c.file;
-    const std::string asideName = name + (c.earlierAside ? ".damaged-2" : ".damaged");
-    const std::string earlier = "set aside by an earlier run";
+    const std::string copyName = name + (c.earlierCopy ? ".damaged-2" : ".damaged");
+    const std::string nextName = name + (c.earlierCopy ? ".damaged-3" : ".damaged-2");
+    const std::string earlier = "kept by an earlier run";
     std::filesystem::create_directories(game / "save");
     std::ofstream(game / name, std::ios::binary) << c.bytes;
-    if (c.earlierAside) std::ofstream(game / (name + ".damaged")) << earlier;
-    const RunResult run =
+    if (c.earlierCopy) std::ofstream(game / (name + ".damaged")) << earlier;
+    const std::string line = "\"" + (game / name) + "\" is damaged (" + c.told +
+                             "; the damaged file is kept as \"" + (game / copyName) + "\"\n";
+
+    const RunResult killed =
+        c.killedInTheExitsCommit ? RunKilledInTheExitsCommit(c.file) : RunKilledAtTheTitle();
+    EXPECT_EQ(killed.exitCode, -1) << "killed\n" << killed.errors;
+    EXPECT_EQ(Count(killed.errors, line), 1u) << line << killed.errors;
+    EXPECT_EQ(game.ReadText(name), c.bytes) << "the file stays where it is read";
+    EXPECT_EQ(game.ReadText(copyName), c.bytes);
+
+    const RunResult again =
         RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(game.ReadText(asideName), c.bytes);
-    if (c.earlierAside) {
+    EXPECT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(Count(game.ReadText("log.txt"), line), 1u) << line << game.ReadText("log.txt");
+    EXPECT_EQ(Count(again.errors, line), 1u) << again.errors;
+    EXPECT_EQ(game.ReadText(copyName), c.bytes);
+    EXPECT_FALSE(game.Exists(nextName)) << "no second copy of the same bytes";
+    if (c.earlierCopy) {
         EXPECT_EQ(game.ReadText(name + ".damaged"), earlier);
     }
-    const std::string line = "\"" + (game / name) + "\" is damaged (" + c.told +
-                             "; the damaged file is kept as \"" + (game / asideName) + "\"\n";
-    EXPECT_EQ(Count(game.ReadText("log.txt"), line), 1u) << line << game.ReadText("log.txt");
-    EXPECT_EQ(Count(run.errors, line), 1u) << run.errors;
+
+    if (std::string(c.file) == "system.dat") {
+        Variable after;
+        LoadSystemFile(game / "save", after);
+        for (const std::string& variable : c.readable)
+            EXPECT_TRUE(after.Exists(variable)) << variable;
+        EXPECT_TRUE(after.Exists("EYE_SEQ_DEFAULT")) << "written whole at the second exit";
+    } else {
+        NameSet after;
+        after.SetFileName(game / name);
+        after.SetSaveOnExit(false);
+        EXPECT_EQ(after.Load(), !c.readable.empty()) << "written whole at the second exit";
+        for (const std::string& picture : c.readable)
+            EXPECT_TRUE(after.Contains(picture)) << picture;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFileAsideTest,
+    Files, DamagedFileKeptTest,
     ::testing::Values(
-        DamagedFileCase{"SystemHeaderWord", "system.dat", WithFirstByte(SystemFileBytes(), 1),
-                        "its header word is 1, not 0): they start empty"},
-        DamagedFileCase{"SystemCutShort", "system.dat",
-                        SystemFileBytes().substr(0, SystemFileBytes().size() - 2),
-                        "its last line is cut short: 2 bytes without a line feed): the 2 "
-                        "variables before the damage are kept"},
+        DamagedFileCase{"SystemHeaderWord", "system.dat", WithFirstByte(TwoVariables(), 1),
+                        "its header word is 1, not 0): they start empty", {}},
+        DamagedFileCase{"SystemCutShort", "system.dat", WithLastBytesCut(TwoVariables(), 2),
+                        "its last line is cut short: 5 bytes without a line feed): the 1 "
+                        "variable that read whole is kept",
+                        {"alpha"}},
+        DamagedFileCase{"SystemCutShortKilledInTheCommit", "system.dat",
+                        WithLastBytesCut(TwoVariables(), 2),
+                        "its last line is cut short: 5 bytes without a line feed): the 1 "
+                        "variable that read whole is kept",
+                        {"alpha"},
+                        false,
+                        true},
+        // The TAB after "alpha" (the header word, then the name's 5 bytes) turned into a
+        // backspace: the line the store wrote has no TAB.
+        DamagedFileCase{"SystemTab", "system.dat", WithByteFlipped(TwoVariables(), 9),
+                        "line 1 has no TAB between a name and a value): the 1 variable that read "
+                        "whole is kept",
+                        {"zeta"}},
         DamagedFileCase{"SeenHeaderWord", "cgv.dat", WithFirstByte(SeenFileBytes(), 1),
-                        "its header word is 1, not 0): no name could be read", true},
-        DamagedFileCase{"SeenChecksum", "cgv.dat", WithLastByteFlipped(SeenFileBytes()),
+                        "its header word is 1, not 0): no name could be read", {}, true},
+        DamagedFileCase{"SeenCutShort", "cgv.dat", WithLastBytesCut(SeenFileBytes(), 4),
+                        "its compressed data is cut short): the 3 names read before the damage "
+                        "are kept",
+                        {"bay.png", "cliff.png", "quay.png"}},
+        DamagedFileCase{"SeenChecksum", "cgv.dat",
+                        WithByteFlipped(SeenFileBytes(), SeenFileBytes().size() - 1),
                         "its compressed data is damaged (incorrect data check)): the 3 names "
-                        "read before the damage are kept"}),
+                        "read are kept, though they may be damaged too",
+                        {"bay.png", "cliff.png", "quay.png"}},
+        DamagedFileCase{"SeenChecksumKilledInTheCommit", "cgv.dat",
+                        WithByteFlipped(SeenFileBytes(), SeenFileBytes().size() - 1),
+                        "its compressed data is damaged (incorrect data check)): the 3 names "
+                        "read are kept, though they may be damaged too",
+                        {"bay.png", "cliff.png", "quay.png"},
+                        false,
+                        true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// On a full disk the save folder's own test fails and the program ends with its box: a damaged
+// "system.dat" is neither moved nor copied, and once there is room again the next start reads
+// what it read before.
+TEST_F(ProgramTest, AFullDiskLeavesADamagedFileWhereItIs) {
+    const std::string bytes = WithLastBytesCut(TwoVariables(), 2);
+    std::filesystem::create_directories(game / "save");
+    std::ofstream(game / "save/system.dat", std::ios::binary) << bytes;
+    const std::string title = game / "at-the-title";
+    const std::string script =
+        "timeout 50\nwaitscene SceneMainMenu\ntouch " + title + "\n" + kClickExit;
+    test::RunOptions full;
+    full.fileSizeLimit = 3;  // the save folder's 4-byte test does not fit, as on a full disk
+    const RunResult run = RunProgram(game, script, "full", full);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(game.Exists("at-the-title")) << "the program ends at the save folder's box";
+    EXPECT_EQ(game.ReadText("save/system.dat"), bytes);
+    EXPECT_FALSE(game.Exists("save/system.dat.damaged"));
+
+    const RunResult again = RunProgram(game, script, "room");
+    EXPECT_EQ(again.exitCode, 0) << again.errors;
+    Variable after;
+    LoadSystemFile(game / "save", after);
+    EXPECT_TRUE(after.Exists("alpha")) << "what was readable is read again";
+}
+
+// When every name a copy could take holds another file, the damaged file stays as it is, as the
+// line says: this run does not write it.
+TEST_F(ProgramTest, ADamagedFileWithoutRoomForACopyIsNotWrittenOver) {
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* what;
+    } cases[] = {{"system.dat", WithLastBytesCut(TwoVariables(), 2), "system variables"},
+                 {"cgv.dat", WithLastBytesCut(SeenFileBytes(), 4), "seen pictures"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameFolder folder;
+        folder.WriteArchives();
+        const std::string name = std::string("save/") + c.file;
+        std::filesystem::create_directories(folder / "save");
+        std::ofstream(folder / name, std::ios::binary) << c.bytes;
+        for (int number = 1; number <= 1000; ++number) {
+            std::ofstream(folder / (name + ".damaged" +
+                                    (number == 1 ? "" : "-" + std::to_string(number))))
+                << "older";
+        }
+        const RunResult run =
+            RunProgram(folder, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string line = std::string(c.what) + ": \"" + (folder / name) +
+                                 "\" is damaged (";
+        const std::string rest = "; no copy of it can be kept (File exists), so the file stays "
+                                 "as it is and this run does not write it\n";
+        const size_t at = run.errors.find(line);
+        ASSERT_NE(at, std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(rest, at), std::string::npos) << run.errors;
+        EXPECT_EQ(folder.ReadText(name), c.bytes) << "the exit did not write over it";
+    }
+}
+
+struct UnreadableFileCase {
+    const char* label;
+    const char* file;  // in the save folder
+    bool folder;       // a folder of that name, else a file without read and write permission
+    // The line at start after the file's path, and the words after the path in the line of the
+    // exit's write when it makes one (its cause follows them).
+    std::string told;
+    std::string exitLine;
+};
+
+void PrintTo(const UnreadableFileCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class UnreadableFileTest : public ProgramTest,
+                           public ::testing::WithParamInterface<UnreadableFileCase> {};
+
+// A file of the save folder that is there but cannot be read is told at start with its cause,
+// and a write that fails on it at the exit gives its cause too; the file is left as it was.
+TEST_P(UnreadableFileTest, TheLogGivesTheCauseAtStartAndAtTheExit) {
+    const UnreadableFileCase& c = GetParam();
+    const std::string path = game / (std::string("save/") + c.file);
+    const std::string bytes = "what the player had";
+    std::filesystem::create_directories(game / "save");
+    if (c.folder) {
+        std::filesystem::create_directories(path);
+    } else {
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    }
+    test::RunOptions options;
+    options.filePermissionsBind = true;
+    const RunResult run = RunProgram(
+        game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit), "run", options);
+    if (run.exitCode == test::kNoPermissionDrop) GTEST_SKIP() << "permissions cannot bind here";
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string cause = c.folder ? "Is a directory" : "Permission denied";
+    const std::string told = "\"" + path + "\" cannot be read (" + cause + ")" + c.told;
+    EXPECT_EQ(Count(run.errors, told), 1u) << told << "\n" << run.errors;
+    EXPECT_EQ(Count(game.ReadText("log.txt"), told), 1u) << game.ReadText("log.txt");
+    if (!c.exitLine.empty()) {
+        const size_t at = run.errors.find(path + c.exitLine);
+        ASSERT_NE(at, std::string::npos) << run.errors;
+        const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+        EXPECT_NE(line.find(": " + cause + ")"), std::string::npos) << line;
+    }
+    EXPECT_EQ(Count(run.errors, "is damaged"), 0u) << run.errors;
+    if (c.folder) {
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+    } else {
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(game.ReadText(std::string("save/") + c.file), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFileTest,
+    ::testing::Values(
+        UnreadableFileCase{"SystemWithoutPermission", "system.dat", false,
+                           ": they start empty", "\" could not be written ("},
+        UnreadableFileCase{"SystemFolder", "system.dat", true, ": they start empty",
+                           "\" could not be written ("},
+        // Nothing seen at the title: the set is not written at the exit.
+        UnreadableFileCase{"SeenWithoutPermission", "cgv.dat", false,
+                           ": the gallery starts empty", ""},
+        UnreadableFileCase{"SeenFolder", "cgv.dat", true, ": the gallery starts empty", ""},
+        UnreadableFileCase{"SettingsWithoutPermission", "sysparams.txt", false,
+                           "; every setting is back at its default", ""},
+        UnreadableFileCase{"SettingsFolder", "sysparams.txt", true,
+                           "; every setting is back at its default", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Two copies whose runtime folders differ (two sessions) but which share the save folder: the

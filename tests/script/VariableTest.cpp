@@ -273,6 +273,12 @@ TEST_F(SystemDatTest, EachDamageIsToldWithItsCause) {
          "its last line is cut short: 3 bytes without a line feed"},
         {FileOf({0, 0, 0, 0}, Enciphered("\tnoname\nnovalue\t\n")), 0,
          "no line holds a name and a value"},
+        // The store never writes a line without a TAB: it was lost to the damage.
+        {FileOf({0, 0, 0, 0}, Enciphered("a\t1\nb 2\nc\t3\n")), 2,
+         "line 2 has no TAB between a name and a value"},
+        {FileOf({0, 0, 0, 0}, Enciphered("a 1\nb\t2\nc 3\nd\t4")), 1,
+         "2 lines have no TAB between a name and a value, the first is line 1; its last line "
+         "is cut short: 3 bytes without a line feed"},
         {FileOf({0, 0, 0, 0}, Enciphered("a\t1\n")), 1, ""},
         {{0, 0, 0, 0}, 0, ""},
         {{}, 0, ""},
