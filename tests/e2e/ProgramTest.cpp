@@ -437,6 +437,15 @@ std::string WithFirstByte(std::string bytes, char first) {
     return bytes;
 }
 
+// The zlib header's flag for a preset dictionary set, its check bits made right again.
+std::string WithPresetDictionaryFlag(std::string bytes) {
+    const auto method = static_cast<u8>(bytes[4]);
+    auto flags = static_cast<u8>((static_cast<u8>(bytes[5]) | 0x20) & 0xE0);
+    flags = static_cast<u8>(flags + (31 - (method * 256 + flags) % 31) % 31);
+    bytes[5] = static_cast<char>(flags);
+    return bytes;
+}
+
 std::string WithLastBytesCut(const std::string& bytes, size_t cut) {
     return bytes.substr(0, bytes.size() - cut);
 }
@@ -540,6 +549,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"zeta"}},
         DamagedFileCase{"SeenHeaderWord", "cgv.dat", WithFirstByte(SeenFileBytes(), 1),
                         "its header word is 1, not 0): no name could be read", {}, true},
+        DamagedFileCase{"SeenDictionary", "cgv.dat", WithPresetDictionaryFlag(SeenFileBytes()),
+                        "its compressed data asks for a preset dictionary, which these files "
+                        "never use): no name could be read",
+                        {}},
         DamagedFileCase{"SeenCutShort", "cgv.dat", WithLastBytesCut(SeenFileBytes(), 4),
                         "its compressed data is cut short): the 3 names read before the damage "
                         "are kept",
