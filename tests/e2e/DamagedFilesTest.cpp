@@ -406,52 +406,17 @@ TEST(DamagedFilesTest, AMissingVolumeIsNamedWhenTheProgramStarts) {
         << game.ReadText("log.txt");
 }
 
-struct DamagedIndexCase {
-    const char* label;
-    const char* file;  // written over with bytes whose index cannot be read
-    int exitCode;
-    // The line's words before the cause, and whether the game's folder stands between.
-    std::string told;
-    bool namesTheFolder = false;
+// How a test spoils an archive.
+enum class Spoiled {
+    kIndex,         // written over with bytes whose index cannot be read
+    kFolder,        // a folder of its name in its place
+    kNoPermission,  // there, without read permission
 };
-
-void PrintTo(const DamagedIndexCase& c, std::ostream* out) {
-    *out << c.label;
-}
-
-class DamagedIndexTest : public ::testing::TestWithParam<DamagedIndexCase> {};
-
-// An archive whose index cannot be read: a patch is skipped whole and the game plays on to its
-// title with what the archives below it hold; a base archive ends the program as one not
-// installed. Either way standard error and the log name the archive and the cause.
-TEST_P(DamagedIndexTest, TheLogNamesTheArchiveAndTheCause) {
-    const DamagedIndexCase& c = GetParam();
-    GameFolder game;
-    game.WriteArchives();
-    WriteFile(game / c.file, std::string(64, 'x'));
-    const RunResult run = RunProgram(game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n");
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-    // The index length is the word after the 32-byte header: "xxxx".
-    const std::string line = c.told + (c.namesTheFolder ? " " + game.Path() + "/" : "") +
-                             ": the index is damaged: its 2021161080 bytes run past the end of "
-                             "the file (64 bytes)";
-    EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
-    const std::string log = game.ReadText("log.txt");
-    EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Archives, DamagedIndexTest,
-    ::testing::Values(
-        DamagedIndexCase{"patch", "sys1.paz", 0, "the patch archive \"sys1.paz\" is skipped whole"},
-        DamagedIndexCase{"base", "sys.paz", kExitGameNotInstalled,
-                         "vosk: the archive \"sys.paz\" could not be opened in the folder", true}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 struct UnreadableArchiveCase {
     const char* label;
     const char* file;
-    bool folder;  // a folder of that name, else the file without read permission
+    Spoiled spoiled;
     int exitCode;
     // The line's words before the cause, and whether the game's folder stands between.
     std::string told;
@@ -464,50 +429,65 @@ void PrintTo(const UnreadableArchiveCase& c, std::ostream* out) {
 
 class UnreadableArchiveTest : public ::testing::TestWithParam<UnreadableArchiveCase> {};
 
-// An archive that is there but cannot be read at all: a patch is skipped whole and told, as a
-// damaged one is, while the patches that are not there stay unmentioned; a base archive ends
-// the program as one not installed. The line gives the true cause.
+// An archive that is there but whose index cannot be read, or that cannot be read at all: a
+// patch is skipped whole and the game plays on to its title with what the archives below it
+// hold (a patch that is not there is not mentioned); a base archive ends the program as one not
+// installed. Either way standard error and the log name the archive and the true cause.
 TEST_P(UnreadableArchiveTest, TheLogNamesTheArchiveAndTheCause) {
     const UnreadableArchiveCase& c = GetParam();
     GameFolder game;
     game.WriteArchives();
-    if (c.folder) {
-        game.Remove(c.file);
-        fs::create_directories(game / c.file);
-    } else {
-        ASSERT_TRUE(game.WriteSysPatch({{"topmenu0.png", "not a picture"}}));
-        ASSERT_EQ(chmod((game / c.file).c_str(), 0), 0);
+    // The index length is the word after the 32-byte header: "xxxx".
+    std::string cause = "the index is damaged: its 2021161080 bytes run past the end of the file "
+                        "(64 bytes)";
+    switch (c.spoiled) {
+        case Spoiled::kIndex:
+            WriteFile(game / c.file, std::string(64, 'x'));
+            break;
+        case Spoiled::kFolder:
+            game.Remove(c.file);
+            fs::create_directories(game / c.file);
+            cause = "cannot be opened: Is a directory";
+            break;
+        case Spoiled::kNoPermission:
+            // Its title picture would end the program, were the patch read.
+            ASSERT_TRUE(game.WriteSysPatch({{"topmenu0.png", "not a picture"}}));
+            ASSERT_EQ(chmod((game / c.file).c_str(), 0), 0);
+            cause = "cannot be opened: Permission denied";
+            break;
     }
     test::RunOptions options;
-    options.filePermissionsBind = true;
+    options.filePermissionsBind = c.spoiled == Spoiled::kNoPermission;
     const RunResult run = RunProgram(
         game, "timeout 50\nwaitscene SceneMainMenu\nclick 900 255\n", c.label, options);
     if (run.exitCode == test::kNoPermissionDrop) GTEST_SKIP() << "permissions cannot bind here";
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-    const std::string cause = c.folder ? "Is a directory" : "Permission denied";
-    const std::string line = c.told + (c.namesTheFolder ? " " + game.Path() + "/" : "") +
-                             ": cannot be opened: " + cause;
+    const std::string line =
+        c.told + (c.namesTheFolder ? " " + game.Path() + "/" : "") + ": " + cause;
     EXPECT_TRUE(Contains(run.errors, line)) << line << "\n" << run.errors;
     const std::string log = game.ReadText("log.txt");
     EXPECT_TRUE(Contains(log, line)) << line << "\n" << log;
-    const size_t patchLines = c.exitCode == 0 ? 1 : 0;
-    size_t told = 0;
+    size_t patchLines = 0;
     for (size_t at = log.find("the patch archive"); at != std::string::npos;
          at = log.find("the patch archive", at + 1))
-        ++told;
-    EXPECT_EQ(told, patchLines) << "a patch that is not there is not mentioned\n" << log;
+        ++patchLines;
+    EXPECT_EQ(patchLines, c.exitCode == 0 ? 1u : 0u) << log;
 }
+
+constexpr const char* kPatchSkipped = "the patch archive \"sys1.paz\" is skipped whole";
+constexpr const char* kBaseNotOpened = "vosk: the archive \"sys.paz\" could not be opened in the folder";
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, UnreadableArchiveTest,
     ::testing::Values(
-        UnreadableArchiveCase{"PatchWithoutPermission", "sys1.paz", false, 0,
-                              "the patch archive \"sys1.paz\" is skipped whole"},
-        UnreadableArchiveCase{"PatchFolder", "sys1.paz", true, 0,
-                              "the patch archive \"sys1.paz\" is skipped whole"},
-        UnreadableArchiveCase{"BaseFolder", "sys.paz", true, kExitGameNotInstalled,
-                              "vosk: the archive \"sys.paz\" could not be opened in the folder",
-                              true}),
+        UnreadableArchiveCase{"PatchIndex", "sys1.paz", Spoiled::kIndex, 0, kPatchSkipped},
+        UnreadableArchiveCase{"PatchWithoutPermission", "sys1.paz", Spoiled::kNoPermission, 0,
+                              kPatchSkipped},
+        UnreadableArchiveCase{"PatchFolder", "sys1.paz", Spoiled::kFolder, 0, kPatchSkipped},
+        UnreadableArchiveCase{"BaseIndex", "sys.paz", Spoiled::kIndex, kExitGameNotInstalled,
+                              kBaseNotOpened, true},
+        UnreadableArchiveCase{"BaseFolder", "sys.paz", Spoiled::kFolder, kExitGameNotInstalled,
+                              kBaseNotOpened, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A script folder packed with an empty script that sorts last: that entry starts where the
