@@ -475,7 +475,8 @@ TEST_P(UnreadableArchiveTest, TheLogNamesTheArchiveAndTheCause) {
 }
 
 constexpr const char* kPatchSkipped = "the patch archive \"sys1.paz\" is skipped whole";
-constexpr const char* kBaseNotOpened = "vosk: the archive \"sys.paz\" could not be opened in the folder";
+constexpr const char* kBaseNotOpened =
+    "vosk: the archive \"sys.paz\" could not be opened in the folder";
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, UnreadableArchiveTest,
