@@ -676,6 +676,71 @@ TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
     }
 }
 
+// A new game whose script sets its counter goes back to the title when the counter shows
+// 9:59:59, and the automatic save before its choice keeps the time. Loaded from the title or in a
+// game, that save goes back to the title in the frame the counter shows 9:59:59: at once when it
+// was saved at the last second, nine seconds on when it was saved at 9:59:50.
+TEST_F(SceneGameTest, ALoadedGameGoesBackToTheTitleWhenItsCounterShowsTheLastSecond) {
+    CounterFrame frame;
+    frame.pictures.reader.Put(
+        "harbour.png", picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0xFF2060A0u; }));
+    test::TempDir saves;
+    adjustEnvironment = [&saves](EngineEnvironment& env) { env.saveFolder = saves.path() + "/"; };
+    const SceneNotices notices{game, scene};
+    constexpr i32 kLast = SceneGame::kCounterLimit;
+    const struct {
+        const char* name;
+        bool fromTitle;
+        i32 saved;
+    } cases[] = {{"title, at the last second", true, kLast},
+                 {"game, at the last second", false, kLast},
+                 {"title, at 9:59:50", true, kLast - 9},
+                 {"game, at 9:59:50", false, kLast - 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = "counter" + std::to_string(c.saved) + ".sc";
+        archive.Add(script,
+                    ".stage harbour.png * 0 0\n.panel 10\n.frame finder.png\n"
+                    ".message 1 * * Start.\n.set finderCounter = " +
+                        std::to_string(c.saved) +
+                        "\n.select A:a B:b\n.label a\n.message 2 * * A.\n"
+                        ".label b\n.message 3 * * B.\n");
+        pending.reset();
+        std::string save;
+        {
+            auto play = MakeScene(script);
+            scene = play.get();
+            ASSERT_TRUE(play->Start());
+            ASSERT_TRUE(PlayToTheClick(*play));
+            play->OnMouse(500, 300, 1, 0);
+            play->OnMouse(500, 300, 0, 0);
+            for (int i = 0; i < 50 && play->GetEngine()->GetState() != kStateSelect; ++i) {
+                ASSERT_TRUE(play->Update());
+                clock.OnTick();
+            }
+            ASSERT_EQ(play->GetEngine()->GetState(), kStateSelect);
+            EXPECT_EQ(pending != nullptr, c.saved == kLast) << "the new game at the last second";
+            std::string thumbnail;
+            ASSERT_TRUE(play->GetSaveFileNames(0, save, thumbnail));
+            scene = nullptr;
+        }
+        ASSERT_EQ(SavedCounter(save), c.saved) << "the choice's automatic save";
+        pending.reset();
+        ticks.finderTicks = 500;
+        std::unique_ptr<Scene> current = LoadAsThePlayer(save, c.fromTitle, script);
+        ASSERT_NE(current, nullptr);
+        for (int i = 0; i < 2000 && !pending; ++i) {
+            const bool showsTheLastSecond = ticks.finderTicks / 100 >= kLast;
+            ASSERT_TRUE(current->Update());
+            ASSERT_EQ(pending != nullptr, showsTheLastSecond) << "frame " << i;
+            clock.OnTick();
+        }
+        EXPECT_EQ(PendingKind(), SceneKind::kMainMenu);
+        current.reset();
+        scene = nullptr;
+    }
+}
+
 // A game scene whose engine draws its effects into an effect layer of the test's compositor, the
 // cut-in's banner a red picture, and whose saves keep their thumbnails in memory.
 class SceneGameEffectTest : public SceneGameTest {
