@@ -183,6 +183,10 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
     }
 }
 
+void CCharLayerManager::ClearLayerAndChildren(i32 id) {
+    EraseStanding(Key(id));
+}
+
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
     MakeRoom(id);
     Store(id, std::move(layer));
