@@ -382,6 +382,9 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
         CCharLayer* layer = AddCharLayer(key);
         if (!layer->RestoreState(line.substr(2), true)) {
             std::fprintf(stderr, "char: state line of %d refused\n", key);
+            // The layer goes rather than stand empty at the screen's top-left corner: its
+            // children stay where they were saved, and a later "pos" or move of its id does not
+            // carry them by the distance from that corner as if their parent stood there.
             Erase(Key(key));
         }
     }
