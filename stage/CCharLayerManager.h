@@ -64,6 +64,9 @@ class CCharLayerManager : public CharacterPartHosts {
     CharacterPartHost* FindBySerial(u32 serial) override;
     // first 0: every layer; last 0: first alone. Children of deleted layers go too.
     void ClearCharLayers(i32 first, i32 last, bool motionsOnly);
+    // The layer held under the id and its children go, the id 0 as any other (an id that holds
+    // no layer keeps its children).
+    void ClearLayerAndChildren(i32 id);
     // Adopts a made layer under the id in the place of the id's layer and its children (an id
     // that holds no layer keeps its children); the id 0 takes the place of every layer. Null only
     // clears.

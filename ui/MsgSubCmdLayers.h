@@ -34,7 +34,8 @@ class MsgSubCmdLayers {
     virtual i32 LoadChar(i32 id, const std::string& picture) = 0;
     // The layer draws through its own surface (needed while it fades over another one).
     virtual void SetUsingOverride(i32 serial, bool on) = 0;
-    // Removes every layer held under `id`.
+    // Removes the layer held under `id` and its children; the id 0 names one layer as any
+    // other id does.
     virtual void ClearCharLayers(i32 id) = 0;
     // The layer is held under `id` from now on.
     virtual void ChangeId(i32 serial, i32 id) = 0;

@@ -22,7 +22,10 @@ class MsgCharLayers : public MsgSubCmdLayers {
     void SetAlpha(i32 serial, i32 alpha) override;
     i32 LoadChar(i32 id, const std::string& picture) override;
     void SetUsingOverride(i32 serial, bool on) override;
-    void ClearCharLayers(i32 id) override { chars_.ClearCharLayers(id == 0 ? 1 : id, 0, false); }
+    // A replacement clears the layer it replaces and that layer's children, under the id 0 as
+    // under any other: clearing every layer there would take the newcomer, made under the next
+    // id, with the rest, and leave the old picture standing.
+    void ClearCharLayers(i32 id) override { chars_.ClearLayerAndChildren(id); }
     void ChangeId(i32 serial, i32 id) override;
 
   private:

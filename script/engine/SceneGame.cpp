@@ -154,18 +154,26 @@ void SceneGame::UpdateCounter() {
         digitStrip_.reset();
         return;
     }
-    if (seconds == shownSeconds_) return;
-    if (!past) {
-        if (!env_.gameStore->Exists("finderCounter")) {
-            digitStrip_.reset();
-            return;
-        }
-        env_.gameStore->SetInt("finderCounter", seconds, false);
+    if (seconds != shownSeconds_ && !ShowCounter(seconds, past)) return;
+    // The last second ends the game also when it was drawn before this frame: a game loaded at
+    // 9:59:59 shows it from the load on, and its seconds never change again.
+    if (seconds >= kCounterLimit && CounterRuns(past) && FindCounterImage()) ReturnToTitle();
+}
+
+bool SceneGame::CounterRuns(const ScriptEngineContext* past) const {
+    return past || env_.gameStore->Exists("finderCounter");
+}
+
+bool SceneGame::ShowCounter(i32 seconds, const ScriptEngineContext* past) {
+    if (!CounterRuns(past)) {
+        digitStrip_.reset();
+        return false;
     }
+    if (!past) env_.gameStore->SetInt("finderCounter", seconds, false);
     ImageSurface* target = FindCounterImage();
     if (!target) {
         digitStrip_.reset();
-        return;
+        return false;
     }
     shownSeconds_ = seconds;
     Rect battery;
@@ -173,11 +181,14 @@ void SceneGame::UpdateCounter() {
     DrawCounter(*target, seconds, battery, digits);
     env_.layers->InvalidateRect(&battery, nullptr);
     env_.layers->InvalidateRect(&digits, nullptr);
-    if (seconds >= kCounterLimit && !(env_.hasPendingScene && env_.hasPendingScene()) &&
-        env_.makeMenu && env_.setPendingScene) {
-        if (std::unique_ptr<Scene> title = env_.makeMenu(SceneKind::kMainMenu))
-            env_.setPendingScene(std::move(title));
-    }
+    return true;
+}
+
+void SceneGame::ReturnToTitle() {
+    if ((env_.hasPendingScene && env_.hasPendingScene()) || !env_.makeMenu || !env_.setPendingScene)
+        return;
+    if (std::unique_ptr<Scene> title = env_.makeMenu(SceneKind::kMainMenu))
+        env_.setPendingScene(std::move(title));
 }
 
 i32 SceneGame::BatteryLevel(i32 seconds) {

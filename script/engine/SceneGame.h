@@ -87,6 +87,13 @@ class SceneGame : public Scene {
     // The picture the counter is drawn on, or null when the stage shows none.
     ImageSurface* FindCounterImage() const;
     void UpdateCounter();
+    // The counter runs while the game variable holds it, and always for a shown past state.
+    bool CounterRuns(const ScriptEngineContext* past) const;
+    // Draws changed seconds onto the frame picture; false when the counter does not run or the
+    // frame shows no picture for it.
+    bool ShowCounter(i32 seconds, const ScriptEngineContext* past);
+    // The counter's end: the title menu becomes the pending scene unless another one is.
+    void ReturnToTitle();
     void ReturnToMenu();
     bool IsBacklogShown() const;
     bool MoviePlaying() const;

@@ -183,6 +183,10 @@ void CCharLayerManager::ClearCharLayers(i32 first, i32 last, bool motionsOnly) {
     }
 }
 
+void CCharLayerManager::ClearLayerAndChildren(i32 id) {
+    EraseStanding(Key(id));
+}
+
 void CCharLayerManager::ClearId(i32 id, std::unique_ptr<CCharLayer> layer) {
     MakeRoom(id);
     Store(id, std::move(layer));
@@ -378,6 +382,9 @@ void CCharLayerManager::RestoreFromLines(const std::map<i32, std::string>& lines
         CCharLayer* layer = AddCharLayer(key);
         if (!layer->RestoreState(line.substr(2), true)) {
             std::fprintf(stderr, "char: state line of %d refused\n", key);
+            // The layer goes rather than stand empty at the screen's top-left corner: its
+            // children stay where they were saved, and a later "pos" or move of its id does not
+            // carry them by the distance from that corner as if their parent stood there.
             Erase(Key(key));
         }
     }

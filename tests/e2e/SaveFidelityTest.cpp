@@ -2,7 +2,7 @@
 // quick-saved and left; a second run loads the save from the title. The loaded frame equals the
 // saved one (animated parts aside: blinking eyes, the talking figure, the wide scroll's running
 // landscape), and saving again at once writes the same variables block. A game loaded from the
-// title keeps the time its counter had.
+// title keeps the time its counter had, and goes back to the title when that time is 9:59:59.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +25,10 @@ using test::GameFolder;
 using test::RunProgram;
 using test::RunResult;
 
+constexpr const char* kNewGame = "click 900 114\n";
 constexpr const char* kLoadFromTitle = "click 900 142\n";
-// Slot 1 of page 0, where the first quick save goes.
+// Slots 0 and 1 of page 0, where the automatic save and the first quick save go.
+constexpr const char* kSlot0 = "click 300 100\n";
 constexpr const char* kSlot1 = "click 300 200\n";
 constexpr const char* kQuit = "answer yes\nkey alt+f4\n";
 constexpr Rect kStageArea{0, 0, 1024, 460};
@@ -153,20 +155,28 @@ int SavedCounter(const std::string& path) {
     return at == std::string::npos ? -1 : std::atoi(block.c_str() + at + 15);
 }
 
+// The demo game with the start script and the frame picture "finder.png" the counter shows on.
+::testing::AssertionResult CounterGame(GameFolder& game, const std::string& startScript) {
+    if (!game.CopyDemoGame())
+        return ::testing::AssertionFailure() << "the demo game is built by the \"demo\" target";
+    ImageSurface frame(1024, 640, 32);
+    frame.Fill(nullptr, 0x204060, 255);
+    if (!game.WriteStartScript(startScript) || !SaveSurfacePng(&frame, game / "finder.png") ||
+        !game.WritePatch(kArchiveBg, {{"finder.png", game.ReadText("finder.png")}}))
+        return ::testing::AssertionFailure() << "the game folder cannot be written";
+    return ::testing::AssertionSuccess();
+}
+
 // The game is started and loaded while the title's load scene is still the current scene: the
 // loaded counter runs on from the saved time, not from the new run's clock.
 TEST(SavedCounterTest, AGameLoadedFromTheTitleKeepsItsCounter) {
     GameFolder game;
-    ASSERT_TRUE(game.CopyDemoGame()) << "the demo game is built by the \"demo\" target";
-    ASSERT_TRUE(
-        game.WriteStartScript(".panel 10\n.frame finder.png\n.set finderCounter = 1000\n"
-                              ".message 1 * * Counter.\n.message 2 * * Two.\n"));
-    ImageSurface frame(1024, 640, 32);
-    frame.Fill(nullptr, 0x204060, 255);
-    ASSERT_TRUE(SaveSurfacePng(&frame, game / "finder.png"));
-    ASSERT_TRUE(game.WritePatch(kArchiveBg, {{"finder.png", game.ReadText("finder.png")}}));
+    ASSERT_TRUE(CounterGame(game,
+                            ".panel 10\n.frame finder.png\n.set finderCounter = 1000\n"
+                            ".message 1 * * Counter.\n.message 2 * * Two.\n"));
     const std::string quickSave = "readto 1\nkey alt+q\nwaitfile ";
-    std::string first = "timeout 60\nwaitscene SceneMainMenu\nclick 900 114\nwaitscene SceneGame\n";
+    std::string first = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    first += "waitscene SceneGame\n";
     first += quickSave + (game / "save/vosk0001.sav") + "\nwait 20\n" + kQuit;
     const RunResult saving = RunProgram(game, first, "counter-save");
     ASSERT_EQ(saving.exitCode, 0) << saving.errors;
@@ -179,6 +189,31 @@ TEST(SavedCounterTest, AGameLoadedFromTheTitleKeepsItsCounter) {
     ASSERT_EQ(loading.exitCode, 0) << loading.errors;
     EXPECT_GE(SavedCounter(game / "save/vosk0002.sav"), SavedCounter(game / "save/vosk0001.sav"))
         << "the saved time runs on";
+}
+
+// A new game whose script sets the counter to 9:59:59 goes back to the title, the automatic save
+// before its choice holding that time; loaded from the title, the save goes back to the title
+// too (a game that never ends runs into the run deadline and its exit code 3).
+TEST(SavedCounterTest, AGameLoadedAtTheLastSecondGoesBackToTheTitle) {
+    GameFolder game;
+    ASSERT_TRUE(CounterGame(game,
+                            ".stage harbour.png * 0 0\n.panel 10\n.frame finder.png\n"
+                            ".message 1 * * Start.\n.set finderCounter = 35999\n"
+                            ".select A:a B:b\n.label a\n.message 2 * * A.\n"
+                            ".label b\n.message 3 * * B.\n"));
+    const std::string autoSave = game / "save/vosk0000.sav";
+    std::string first = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kNewGame);
+    first += "waitscene SceneGame\nreadto 1\nclick 500 300\nwaitfile " + autoSave + "\n";
+    const RunResult playing =
+        RunProgram(game, first + "waitscene SceneMainMenu\n" + kQuit, "last-second-play");
+    ASSERT_EQ(playing.exitCode, 0) << playing.errors;
+    ASSERT_EQ(SavedCounter(autoSave), 35999);
+
+    std::string second = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kLoadFromTitle);
+    second += "waitscene SceneLoadGame\nwait 100\n" + std::string(kSlot0) + "key return\n";
+    const RunResult loading =
+        RunProgram(game, second + "waitscene SceneMainMenu\n" + kQuit, "last-second-load");
+    EXPECT_EQ(loading.exitCode, 0) << loading.errors;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Character layers through the engine, on what they show and how long they stay: which layers
 // a stage clear leaves, what "order", "blendrate" and the moves show of a hidden character,
-// which followers a "pos" takes along, what a "load" records as seen, and the animated parts a
-// definition brings (a damaged one included). Each path is also saved and loaded again.
+// which followers a "pos" takes along, what a "load" records as seen, what a message's
+// replacement of a layer leaves, and the animated parts a definition brings (a damaged one
+// included). Each path is also saved and loaded again.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -389,6 +390,50 @@ INSTANTIATE_TEST_SUITE_P(
                                        ".char load @nobody tove.png\n.char pos @nobody 600 300\n"}),
         ::testing::Bool()),
     Label<LoadZeroCase>);
+
+// ---- a message's replacement of a layer ----
+
+struct ReplacementCase {
+    const char* label;
+    i32 id;  // of the layer the message replaces
+};
+
+using MessageReplacementTest = CaseTest<ReplacementCase>;
+
+// A message's "load" replaces the layer under its id and that layer's children, the id 0 as any
+// other: the newcomer, made under the next id (whose layer gives way to it), takes the id over,
+// and a layer under another id stays.
+TEST_P(MessageReplacementTest, TheNewcomerTakesOverTheId) {
+    const auto& [c, reload] = GetParam();
+    chartest::PutMotionPicture(chars.reader, "gull", 30, kTove);
+    const std::string id = std::to_string(c.id);
+    const std::string next = std::to_string(c.id + 1);
+    std::string script = ".stage sea.png * 0 0\n";
+    script += ".char load " + id + " mira.png\n.char pos " + id + " 300 300\n";
+    script += ".char load " + next + " grey.png\n.char pos " + next + " 600 300\n";
+    script += ".char load 7 grey.png\n.char pos 7 800 300\n";
+    script += ".animation load 5 gull\n.animation parent 5 " + id + "\n";
+    script += ".message 1 * * One.\n.message 2 * * Two.\\x{load,0," + id + ",tove.png}\n";
+    archive.Add("test.sc", script);
+    Start("test.sc");
+    ReachMessage("One.");
+    NextMessage("Two.");
+    if (reload) SaveAndLoad("Two.");
+    EXPECT_TRUE(Near(At(300, Spots::kBodyY), kTove)) << std::hex << At(300, Spots::kBodyY);
+    EXPECT_TRUE(Near(At(600, Spots::kBodyY), kSea)) << "the next id's layer gave way";
+    EXPECT_TRUE(Near(At(800, Spots::kBodyY), kGrey)) << "another id's layer stays";
+    const CCharLayer* newcomer = Chars().FindById(c.id);
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_EQ(newcomer->GetImageName(), "tove.png");
+    EXPECT_EQ(Chars().FindMotion(5), nullptr) << "the child went with the layer it replaced";
+    EXPECT_EQ(Chars().Count(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, MessageReplacementTest,
+                         ::testing::Combine(::testing::Values(ReplacementCase{"IdZero", 0},
+                                                              ReplacementCase{"IdTwo", 2}),
+                                            ::testing::Bool()),
+                         Label<ReplacementCase>);
 
 // ---- what "size" and "blendrate" keep ----
 

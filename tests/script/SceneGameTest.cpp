@@ -70,6 +70,16 @@ class SceneNotices : public VariableListener {
     Scene*& scene_;
 };
 
+// The stage pictures' archive holding a black frame picture "finder.png", the counter's.
+struct CounterFrame {
+    CounterFrame() {
+        SetPictureKey("");
+        pictures.reader.Put("finder.png",
+                            picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    }
+    stagetest::ScopedArchiveSlot pictures{kArchiveBg};
+};
+
 class SceneGameTest : public test::EngineFixture {
   protected:
     std::unique_ptr<SceneGame> MakeScene(const std::string& startScript) {
@@ -120,10 +130,58 @@ class SceneGameTest : public test::EngineFixture {
         const auto* menu = dynamic_cast<const MenuStandIn*>(pending.get());
         return menu ? menu->kind : static_cast<SceneKind>(-1);
     }
+    // The save loaded as the player loads it: from the title's load scene (nothing else open),
+    // which starts a game of `script`, or by a started game of `script`, the current scene while
+    // it loads. The loaded game, started and the current scene; null when it did not load.
+    std::unique_ptr<Scene> LoadAsThePlayer(const std::string& save, bool fromTitle,
+                                           const std::string& script) {
+        std::unique_ptr<Scene> loaded;
+        if (fromTitle) {
+            SceneLoadGame loading(false, TitleLoadEnvironment(script));
+            scene = &loading;
+            EXPECT_TRUE(loading.LoadGame(save));
+            loading.Update();
+            if (dynamic_cast<SceneGame*>(pending.get()))
+                loaded = std::move(pending);  // the scene machine switches to the loaded game
+        } else {
+            loaded = MakeScene(script);
+            scene = loaded.get();
+            if (!loaded->Start() || !loaded->LoadGame(save)) loaded.reset();
+        }
+        scene = loaded.get();
+        EXPECT_NE(loaded, nullptr) << save << " did not load";
+        if (loaded && !loaded->Start()) loaded.reset();
+        return loaded;
+    }
 
     std::unique_ptr<Scene> pending;
     std::string startScript_;
+
+  private:
+    PanelSceneEnvironment TitleLoadEnvironment(const std::string& script) {
+        PanelSceneEnvironment title;
+        title.gameStore = &game;
+        title.hasPendingScene = [this] { return pending != nullptr; };
+        title.setPendingScene = [this](std::unique_ptr<Scene> next) {
+            if (pending) return false;
+            pending = std::move(next);
+            return true;
+        };
+        title.makeGame = [this, script] { return MakeScene(script); };
+        title.makeMenu = [](bool) { return std::make_unique<MenuStandIn>(SceneKind::kMainMenu); };
+        title.reportFailure = [](const std::string& text) { ADD_FAILURE() << text; };
+        return title;
+    }
 };
+
+// The counter's seconds a saved game holds; -1 when it holds none.
+int SavedCounter(const std::string& path) {
+    ScriptLoad load;
+    std::string tag;
+    if (!load.ReadHeader(path, tag) || !load.ReadBody()) return -1;
+    const size_t at = load.Body().find("\nfinderCounter\t");
+    return at == std::string::npos ? -1 : std::atoi(load.Body().c_str() + at + 15);
+}
 
 TEST_F(SceneGameTest, StartRunsTheStartScriptFromItsFirstLine) {
     archive.Add("test.sc", ".message 1 * Mira First.\n");
@@ -527,10 +585,7 @@ TEST_F(SceneGameTest, ADigitStripThatCannotBeLoadedDrawsOneBlackBand) {
 // A game saved in the frame its script set the counter past 9:59:59 (a quick save comes between
 // frames) keeps that value; loaded into a new game it shows 9:59:59 and goes back to the title.
 TEST_F(SceneGameTest, ACounterLoadedPastTheLastSecondEndsTheGame) {
-    SetPictureKey("");
-    stagetest::ScopedArchiveSlot frames{kArchiveBg};
-    frames.reader.Put("finder.png",
-                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    const CounterFrame frame;
     archive.Add("test.sc",
                 ".frame finder.png\n.message 1 * * The counter shows.\n"
                 ".set finderCounter = 40000\n.message 2 * * Not reached.\n");
@@ -573,35 +628,13 @@ TEST_F(SceneGameTest, ACounterLoadedPastTheLastSecondEndsTheGame) {
 // loaded game runs on from the saved value there as in a load made in the game, and a value past
 // 9:59:59 ends the game either way. The new run's clock stands at 5 seconds.
 TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
-    SetPictureKey("");
-    stagetest::ScopedArchiveSlot frames{kArchiveBg};
-    frames.reader.Put("finder.png",
-                      picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0u; }));
+    const CounterFrame frame;
     archive.Add("test.sc",
                 ".frame finder.png\n.set finderCounter = 1000\n.message 1 * * Counter.\n"
                 ".message 2 * * Two.\n");
     test::TempDir saves;
     const std::string save = saves.path() + "/quick1.sav";
     const std::string again = saves.path() + "/quick2.sav";
-    const auto savedCounter = [](const std::string& path) {
-        ScriptLoad load;
-        std::string tag;
-        if (!load.ReadHeader(path, tag) || !load.ReadBody()) return -1;
-        const size_t at = load.Body().find("\nfinderCounter\t");
-        return at == std::string::npos ? -1 : std::atoi(load.Body().c_str() + at + 15);
-    };
-    // The title's load scene over the test's pending slot; nothing else is open.
-    PanelSceneEnvironment title;
-    title.gameStore = &game;
-    title.hasPendingScene = [this] { return pending != nullptr; };
-    title.setPendingScene = [this](std::unique_ptr<Scene> next) {
-        if (pending) return false;
-        pending = std::move(next);
-        return true;
-    };
-    title.makeGame = [this] { return MakeScene("test.sc"); };
-    title.makeMenu = [](bool) { return std::make_unique<MenuStandIn>(SceneKind::kMainMenu); };
-    title.reportFailure = [](const std::string& text) { ADD_FAILURE() << text; };
     const SceneNotices notices{game, scene};
     const struct {
         const char* name;
@@ -625,22 +658,8 @@ TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
             scene = nullptr;
         }
         ticks.finderTicks = 500;
-        std::unique_ptr<Scene> current;
-        if (c.fromTitle) {
-            SceneLoadGame loading(false, title);
-            scene = &loading;
-            ASSERT_TRUE(loading.LoadGame(save));
-            loading.Update();
-            ASSERT_NE(dynamic_cast<SceneGame*>(pending.get()), nullptr);
-            current = std::move(pending);  // the scene machine switches to the loaded game
-        } else {
-            current = MakeScene("test.sc");
-            scene = current.get();
-            ASSERT_TRUE(current->Start());
-            ASSERT_TRUE(current->LoadGame(save));
-        }
-        scene = current.get();
-        ASSERT_TRUE(current->Start());
+        std::unique_ptr<Scene> current = LoadAsThePlayer(save, c.fromTitle, "test.sc");
+        ASSERT_NE(current, nullptr);
         for (int i = 0; i < 5 && !pending; ++i) {
             ASSERT_TRUE(current->Update());
             clock.OnTick();
@@ -650,8 +669,73 @@ TEST_F(SceneGameTest, ALoadedGameKeepsItsCounterFromTheTitleAsInTheGame) {
         } else {
             EXPECT_EQ(pending, nullptr);
             ASSERT_TRUE(current->SaveGame(again, "", "", nullptr, -1));
-            EXPECT_EQ(savedCounter(again), c.saved) << "the saved time, not the new clock's";
+            EXPECT_EQ(SavedCounter(again), c.saved) << "the saved time, not the new clock's";
         }
+        current.reset();
+        scene = nullptr;
+    }
+}
+
+// A new game whose script sets its counter goes back to the title when the counter shows
+// 9:59:59, and the automatic save before its choice keeps the time. Loaded from the title or in a
+// game, that save goes back to the title in the frame the counter shows 9:59:59: at once when it
+// was saved at the last second, nine seconds on when it was saved at 9:59:50.
+TEST_F(SceneGameTest, ALoadedGameGoesBackToTheTitleWhenItsCounterShowsTheLastSecond) {
+    CounterFrame frame;
+    frame.pictures.reader.Put(
+        "harbour.png", picturetest::EncodeRgbaPng(1024, 640, [](u32, u32) { return 0xFF2060A0u; }));
+    test::TempDir saves;
+    adjustEnvironment = [&saves](EngineEnvironment& env) { env.saveFolder = saves.path() + "/"; };
+    const SceneNotices notices{game, scene};
+    constexpr i32 kLast = SceneGame::kCounterLimit;
+    const struct {
+        const char* name;
+        bool fromTitle;
+        i32 saved;
+    } cases[] = {{"title, at the last second", true, kLast},
+                 {"game, at the last second", false, kLast},
+                 {"title, at 9:59:50", true, kLast - 9},
+                 {"game, at 9:59:50", false, kLast - 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = "counter" + std::to_string(c.saved) + ".sc";
+        archive.Add(script,
+                    ".stage harbour.png * 0 0\n.panel 10\n.frame finder.png\n"
+                    ".message 1 * * Start.\n.set finderCounter = " +
+                        std::to_string(c.saved) +
+                        "\n.select A:a B:b\n.label a\n.message 2 * * A.\n"
+                        ".label b\n.message 3 * * B.\n");
+        pending.reset();
+        std::string save;
+        {
+            auto play = MakeScene(script);
+            scene = play.get();
+            ASSERT_TRUE(play->Start());
+            ASSERT_TRUE(PlayToTheClick(*play));
+            play->OnMouse(500, 300, 1, 0);
+            play->OnMouse(500, 300, 0, 0);
+            for (int i = 0; i < 50 && play->GetEngine()->GetState() != kStateSelect; ++i) {
+                ASSERT_TRUE(play->Update());
+                clock.OnTick();
+            }
+            ASSERT_EQ(play->GetEngine()->GetState(), kStateSelect);
+            EXPECT_EQ(pending != nullptr, c.saved == kLast) << "the new game at the last second";
+            std::string thumbnail;
+            ASSERT_TRUE(play->GetSaveFileNames(0, save, thumbnail));
+            scene = nullptr;
+        }
+        ASSERT_EQ(SavedCounter(save), c.saved) << "the choice's automatic save";
+        pending.reset();
+        ticks.finderTicks = 500;
+        std::unique_ptr<Scene> current = LoadAsThePlayer(save, c.fromTitle, script);
+        ASSERT_NE(current, nullptr);
+        for (int i = 0; i < 2000 && !pending; ++i) {
+            const bool showsTheLastSecond = ticks.finderTicks / 100 >= kLast;
+            ASSERT_TRUE(current->Update());
+            ASSERT_EQ(pending != nullptr, showsTheLastSecond) << "frame " << i;
+            clock.OnTick();
+        }
+        EXPECT_EQ(PendingKind(), SceneKind::kMainMenu);
         current.reset();
         scene = nullptr;
     }
