@@ -80,6 +80,12 @@ void InGameDialogs::Present(OverlayWidget& widget) {
     device->PresentFrame();
 }
 
+void InGameDialogs::KeepTheMovieGoing() {
+    if (!IsMoviePlaying()) return;
+    KeepMoviePlaying();
+    if (RenderDevice* device = App().services.device) device->UpdateScreen();
+}
+
 bool InGameDialogs::Route(OverlayWidget& widget, const WindowMessage& m) {
     int x = PointX(m.lParam), y = PointY(m.lParam);
     switch (m.message) {
@@ -134,6 +140,7 @@ bool InGameDialogs::Run(OverlayWidget& widget) {
     bool open = true;
     while (open && !widget.IsDone()) {
         GetTickClock().CatchUp();
+        KeepTheMovieGoing();
         if (widget.TakeChanged()) Present(widget);
         if (EventPump* pump = App().services.pump) pump->Pump();
         WindowMessage m;

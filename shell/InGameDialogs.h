@@ -3,7 +3,9 @@
 // the game picture (in full screen too) instead of the system's boxes. While one is open the
 // game stands still, as under a modal box: a loop of its own takes the window's messages, gives
 // the input to the menu or question, lets size and paint messages through, and presents the
-// picture with the overlay at the display's pace. Later panels run their own questions through
+// picture with the overlay at the display's pace. A movie that plays is no part of that stillness:
+// the loop lets it go on, pictures, clock and sound, as the movie's own loop would (a right click
+// opens the menu over a movie that no click ends). Later panels run their own questions through
 // Run with any OverlayWidget.
 #include <thread>
 
@@ -33,6 +35,8 @@ class InGameDialogs {
     // False when the message ends the dialog from outside.
     bool Route(OverlayWidget& widget, const struct WindowMessage& m);
     void Present(OverlayWidget& widget);
+    // The playing movie's next pass, its picture shown under the overlay.
+    void KeepTheMovieGoing();
 
     OverlayPainter painter_;
     ImageSurface overlay_;

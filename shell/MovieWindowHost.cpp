@@ -53,6 +53,7 @@ MovieHooks MakeMovieHooks(MoviePlayer& player) {
     hooks.isPlaying = [&player] { return player.IsPlaying(); };
     hooks.picturesShown = [&player] { return player.PicturesShown(); };
     hooks.stop = [&player] { player.Stop(); };
+    hooks.keepPlaying = [&player] { player.KeepPlaying(); };
     hooks.updateVideoWindow = [&player] { player.UpdateVideoWindow(); };
     return hooks;
 }

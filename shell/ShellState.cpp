@@ -19,4 +19,9 @@ void StopMovie() {
     if (hooks.stop) hooks.stop();
 }
 
+void KeepMoviePlaying() {
+    const MovieHooks& hooks = App().movieHooks;
+    if (IsMoviePlaying() && hooks.keepPlaying) hooks.keepPlaying();
+}
+
 }  // namespace vosk

@@ -50,6 +50,8 @@ struct MovieHooks {
     // Pictures the playing movie has put on the screen.
     std::function<i64()> picturesShown;
     std::function<void()> stop;
+    // One pass of the playing movie from a loop that holds its own (a menu or a question).
+    std::function<void()> keepPlaying;
     std::function<void()> updateVideoWindow;
 };
 
@@ -57,5 +59,8 @@ bool IsMoviePlaying();
 // A movie plays and has put a picture on the screen.
 bool IsMovieShowing();
 void StopMovie();
+// Lets a playing movie go on while a loop of the shell's own holds the movie's loop: the movie
+// does not stand still and end late behind a menu or a question. Nothing when none plays.
+void KeepMoviePlaying();
 
 }  // namespace vosk

@@ -89,6 +89,10 @@ i64 MoviePlayer::PicturesShown() const {
     return playing_ && graph_ ? graph_->PicturesShown() : 0;
 }
 
+void MoviePlayer::KeepPlaying() {
+    if (playing_ && graph_) graph_->Service();
+}
+
 bool MoviePlayer::Seek(i64 positionUs) {
     return playing_ && graph_ && graph_->SeekUs(positionUs);
 }

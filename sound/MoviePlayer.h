@@ -103,6 +103,11 @@ class MoviePlayer {
     bool IsPlaying() const { return playing_; }
     // Pictures of the movie that plays put on the screen so far (0 when none plays).
     i64 PicturesShown() const;
+    // One pass of the movie that plays, for a loop that runs inside the modal one while it waits
+    // (the popup menu or a question over the movie): the pictures, the clock and the sound go on
+    // as in a pass of the modal loop. The end and the input stay the modal loop's, once it runs
+    // again. Nothing when none plays.
+    void KeepPlaying();
     // Moves the movie that plays to `positionUs` microseconds from its start; false when none
     // plays or the movie cannot seek.
     bool Seek(i64 positionUs);

@@ -70,15 +70,17 @@ class DesktopTest : public ::testing::Test {
 
     // Starts the program and waits for its title menu after the fade, and for what `more`
     // waits for; the script goes on with `later`. The pointer stays off the window, so that
-    // nothing in the picture lights under it.
+    // nothing in the picture lights under it. The run's options are taken as given, but for the
+    // display (the desktop's).
     std::unique_ptr<ProgramRun> Start(const std::string& tag, const std::string& more = "",
-                                      const std::string& later = "") {
+                                      const std::string& later = "", RunOptions options = {}) {
         const std::string ready = game / (tag + ".ready");
         std::remove(ready.c_str());
         Desktop().Tool("xdotool mousemove 0 0");
+        options.display = Desktop().Name();
         auto run = std::make_unique<ProgramRun>(
             game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n" + later,
-            tag, Desktop().Name());
+            tag, options);
         window = Desktop().WaitForWindow(run->Pid());
         EXPECT_NE(window, 0u) << "no window appeared";
         EXPECT_TRUE(run->WaitForFile(ready)) << "the title menu did not come";
@@ -896,6 +898,96 @@ TEST_F(DesktopTest, ThePointerOutsideTheWindowLeavesWhatItLit) {
         litWhileInside(corner, kPictureWidth - 10, kPictureHeight - 10, leftOfMenu, belowWindow))
         << "the button menu stayed open with the pointer outside";
     CloseAndConfirm(*run);
+}
+
+// The colour of the test movies' left half on the screen: red, blue, or neither (no movie there).
+enum class MovieColour { kNone, kRed, kBlue };
+
+MovieColour MovieColourOf(u32 pixel) {
+    const int red = static_cast<int>(pixel >> 16 & 0xFF), blue = static_cast<int>(pixel & 0xFF);
+    if (red > 2 * blue) return MovieColour::kRed;
+    if (blue > 2 * red) return MovieColour::kBlue;
+    return MovieColour::kNone;
+}
+
+// A movie no click ends, ten seconds long, whose left half turns from red to blue and back every
+// half second. Four seconds in, a right click on its picture opens the popup menu, and Escape
+// closes the menu four seconds later: the movie plays on under the menu and after it, its sound
+// is heard for its length, and the line after it comes once its own ten seconds are over, not
+// later by the time the menu was open.
+TEST_F(DesktopTest, TheMovieGoesOnUnderThePopupMenu) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kMovieSeconds = 10;
+    ASSERT_TRUE(WriteGameStartingWith(game,
+                                      ".stage * harbour.png 0 0\n"
+                                      ".panel 10\n"
+                                      ".message 1 * * Before.\n"
+                                      ".movie 0 clip.mpg 640 400 0 192 120\n"
+                                      ".message 2 * * After.\n"
+                                      ".end\n"))
+        << "the demo game is built by the \"demo\" target";
+    TestMovieSpec recipe;
+    recipe.frames = kMovieSeconds * recipe.framesPerSecond;
+    recipe.colourRuns = 2 * kMovieSeconds;
+    const ArchiveKeys keys = ArchiveKeys::Defaults();
+    paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
+    movies.Add("clip.mpg", MakeTestMovie(recipe));
+    ASSERT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
+    const std::string started = game / "movie.started";
+    const std::string after = game / "line2.shown";
+    RunOptions options;
+    options.soundFile = game / "sound.raw";
+    auto run =
+        Start("moviemenu", "click 900 114\nwaitscene SceneGame\nreadto 1\n",
+              "click 500 300\nwaitmovie\ntouch " + started + "\nreadto 2\ntouch " + after + "\n",
+              options);
+    ASSERT_TRUE(run->WaitForFile(started)) << "the movie did not start";
+    const Clock::time_point start = Clock::now();
+    const auto pixelAt = [&](int gx, int gy) {
+        int x = 0, y = 0;
+        ToScreen(gx, gy, &x, &y);
+        return Desktop().Grab(x, y, 1, 1)[0];
+    };
+    // The middle of the movie's left half, left of the menu; a point of its right half (always
+    // green) that the menu covers.
+    const auto movie = [&] { return MovieColourOf(pixelAt(352, 320)); };
+    const auto underMenu = [&] { return pixelAt(700, 400); };
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // How often the movie's colour turned until the time or the file, whichever came first.
+    const auto turnsUntil = [&](Clock::time_point end, const std::string& file) {
+        int turns = 0;
+        MovieColour last = MovieColour::kNone;
+        while (Clock::now() < end && (file.empty() || !std::filesystem::exists(file))) {
+            const MovieColour now = movie();
+            if (now != MovieColour::kNone && last != MovieColour::kNone && now != last) ++turns;
+            if (now != MovieColour::kNone) last = now;
+            Pause(50);
+        }
+        return turns;
+    };
+
+    std::this_thread::sleep_until(start + std::chrono::seconds(4));
+    const u32 green = underMenu();
+    Click(600, 300, 3);
+    ASSERT_TRUE(WaitUntil([&] { return underMenu() != green; })) << "the menu shows";
+    const Clock::time_point shown = Clock::now();
+    const u32 menu = underMenu();
+    const int turnsUnderTheMenu = turnsUntil(start + std::chrono::seconds(8), "");
+    Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return underMenu() != menu; })) << "Escape closes the menu";
+    const double menuSeconds = seconds(Clock::now() - shown);
+    const int turnsAfterTheMenu = turnsUntil(start + std::chrono::seconds(60), after);
+    const double lineSeconds = seconds(Clock::now() - start);
+    EXPECT_GT(turnsUnderTheMenu, 0) << "the movie stood still under the menu";
+    EXPECT_GT(turnsAfterTheMenu, 0) << "the movie stood still after the menu";
+    EXPECT_LT(lineSeconds, kMovieSeconds + menuSeconds)
+        << "the movie ended " << lineSeconds << " s after its start, later by the " << menuSeconds
+        << " s the menu was open";
+    CloseAndConfirm(*run);
+    // Stereo at 44100 frames a second: the movie's tone (nothing else sounds in this game) is
+    // heard for the movie's length, not cut under the menu nor going round again there.
+    const double sounding = static_cast<double>(SoundingSamples(options.soundFile)) / (2 * 44100);
+    EXPECT_NEAR(sounding, kMovieSeconds, 1.0) << "seconds of the movie's sound heard";
 }
 
 }  // namespace

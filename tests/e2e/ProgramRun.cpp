@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +383,15 @@ RunResult ProgramRun::Wait() {
     const std::vector<u8> errors = ReadBytes(errorsPath_);
     result_.errors.assign(errors.begin(), errors.end());
     return result_;
+}
+
+size_t SoundingSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    size_t sounding = 0;
+    int16_t sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        if (sample != 0) ++sounding;
+    return sounding;
 }
 
 RunResult RunProgram(const GameFolder& folder, const std::string& script, const std::string& tag,

@@ -157,6 +157,9 @@ std::string ShotSeries(const GameFolder& game, const std::string& name, int coun
 // runs on it shows the same frames however slowly the program runs; the clock runs again after.
 std::string HeldShotSeries(const GameFolder& game, const std::string& name, int count, int ticks);
 
+// The 16-bit samples of a run's sound output (RunOptions::soundFile) that are not silence.
+size_t SoundingSamples(const std::string& path);
+
 // Runs to the end, with one command-line argument when not empty.
 RunResult RunProgram(const GameFolder& folder, const std::string& script,
                      const std::string& tag = "run", const std::string& argument = "");

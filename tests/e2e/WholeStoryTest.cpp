@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +27,7 @@ using test::LoadDemoPicture;
 using test::RunOptions;
 using test::RunProgram;
 using test::RunResult;
+using test::SoundingSamples;
 
 // The title's New game and Exit buttons.
 constexpr const char* kNewGame = "click 900 114\n";
@@ -148,16 +148,6 @@ std::unique_ptr<ImageSurface> Shot(const GameFolder& game, const char* name) {
     auto shot = std::make_unique<ImageSurface>();
     EXPECT_TRUE(LoadPng(shot.get(), game / name)) << name;
     return shot;
-}
-
-// The 16-bit samples of the sound output that are not silence.
-size_t SoundingSamples(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    size_t sounding = 0;
-    int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        if (sample != 0) ++sounding;
-    return sounding;
 }
 
 // The title's left part (its buttons and their glow lie right of it) against the builder's
