@@ -88,6 +88,7 @@ DesktopSession::DesktopSession() {
 }
 
 DesktopSession::~DesktopSession() {
+    if (display_ && probe_ != 0) XDestroyWindow(display_, probe_);
     if (display_) XCloseDisplay(display_);
     Stop(manager_);
     Stop(server_);
@@ -206,13 +207,12 @@ ClientArea DesktopSession::Outer(unsigned long window) {
 }
 
 ClientArea DesktopSession::WaitForSize(unsigned long window, int width, int height, int timeoutMs) {
-    const auto start = Clock::now();
-    ClientArea area = Client(window);
-    while ((area.width != width || area.height != height) &&
-           Clock::now() - start < std::chrono::milliseconds(timeoutMs)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        area = Client(window);
-    }
+    WaitUntil(
+        [&] {
+            const ClientArea area = Client(window);
+            return area.width == width && area.height == height;
+        },
+        timeoutMs);
     // A moment more: the size may still be passing through on its way back.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Client(window);
@@ -265,9 +265,52 @@ void DesktopSession::MovePointer(int x, int y) {
 }
 
 void DesktopSession::ClickLeft() {
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    PressLeft();
+    ReleaseLeft();
+}
+
+void DesktopSession::PressLeft() {
+    Button(1, true);
+}
+
+void DesktopSession::ReleaseLeft() {
+    Button(1, false);
+}
+
+void DesktopSession::Button(int button, bool pressed) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), pressed ? True : False,
+                         CurrentTime);
     XSync(display_, False);
+}
+
+bool DesktopSession::AwaitWindowManager(int timeoutMs) {
+    const Window root = DefaultRootWindow(display_);
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    if (probe_ == 0) {
+        probe_ = XCreateSimpleWindow(display_, root, 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(display_, probe_, PropertyChangeMask);
+    }
+    // Only the answer to this request counts.
+    XSync(display_, False);
+    for (XEvent earlier; XCheckTypedWindowEvent(display_, probe_, PropertyNotify, &earlier);) {
+    }
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe_;
+    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(display_, False);
+    // The manager sets the frame it would give the window, each time it is asked.
+    return WaitUntil(
+        [&] {
+            XEvent e;
+            while (XCheckTypedWindowEvent(display_, probe_, PropertyNotify, &e)) {
+                if (e.xproperty.atom == extents) return true;
+            }
+            return false;
+        },
+        timeoutMs);
 }
 
 int DesktopSession::Tool(const std::string& arguments) {
@@ -299,6 +342,7 @@ DesktopSession* SharedDesktop() {
 }
 
 bool WaitUntil(const std::function<bool()>& holds, int timeoutMs) {
+    if (::testing::Test::HasFatalFailure()) return holds();
     return Eventually(holds, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(50));
 }
 

@@ -64,24 +64,38 @@ class DesktopSession {
     // The left button pressed and released where the pointer is, through XTEST; returns once
     // the server has the events.
     void ClickLeft();
+    // The left button pressed, or released, alone: a drag of what lies under the pointer.
+    void PressLeft();
+    void ReleaseLeft();
+    // Waits until the window manager has handled everything the server sent it so far (the end
+    // of a drag of the frame, say), and so has made every change it makes in answer; false when
+    // it never answered. A request for the frame of a window of the session's own, which the
+    // manager answers in its turn, tells it.
+    bool AwaitWindowManager(int timeoutMs = kDesktopDeadlineMs);
     // Runs an X tool (xdotool, wmctrl ...) on this display; its exit code.
     int Tool(const std::string& arguments);
 
   private:
     bool StartServer();
     bool StartWindowManager();
+    void Button(int button, bool pressed);
 
     std::string name_;
     std::string problem_;
     Display* display_ = nullptr;
     pid_t server_ = -1;
     pid_t manager_ = -1;
+    // Never shown: the window the window manager is asked for a frame for.
+    unsigned long probe_ = 0;
 };
 
 // The one desktop of a test run, started before the first test and stopped after the last.
 DesktopSession* SharedDesktop();
 
-// Asks again and again until the answer is yes or the time is over; the last answer.
+// Asks again and again until the answer is yes or the time is over; the last answer. Once the
+// test has failed for good, it asks once: whatever the test waits for then only adds to the
+// failure, and a desktop that lost the window (its focus, say) would hold every later wait to
+// its deadline.
 bool WaitUntil(const std::function<bool()>& holds, int timeoutMs = kDesktopDeadlineMs);
 
 }  // namespace vosk::test

@@ -78,20 +78,32 @@ class DesktopTest : public ::testing::Test {
         std::remove(ready.c_str());
         Desktop().Tool("xdotool mousemove 0 0");
         options.display = Desktop().Name();
+        // Nobody closes a window the test left behind when it stopped early.
+        options.endWhenDropped = true;
         auto run = std::make_unique<ProgramRun>(
             game, "timeout 100\nwaitscene SceneMainMenu\n" + more + "touch " + ready + "\n" + later,
             tag, options);
-        window = Desktop().WaitForWindow(run->Pid());
-        EXPECT_NE(window, 0u) << "no window appeared";
+        FindWindow(run->Pid());
+        if (HasFatalFailure()) return run;
         EXPECT_TRUE(run->WaitForFile(ready)) << "the title menu did not come";
         Desktop().Tool("xdotool windowactivate --sync " + std::to_string(window));
         return run;
     }
 
+    // The program's window; without it nothing the test does reaches the program, and the test
+    // fails for good.
+    void FindWindow(pid_t pid) {
+        window = Desktop().WaitForWindow(pid);
+        ASSERT_NE(window, 0u) << "no window appeared";
+    }
+
     // Keys go where the input focus is: they wait until the window has it (a busy window
-    // manager may hand it back late after a switch of the display mode).
+    // manager may hand it back late after a switch of the display mode). A window that never
+    // gets it fails the test for good: the keys would go to another window, and what they ask
+    // for would never come.
     void Key(const std::string& keys) {
-        WaitUntil([&] { return Desktop().Focused(window); });
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().Focused(window); }))
+            << "the window never got the input focus for the keys " << keys;
         Desktop().Tool("xdotool key --clearmodifiers " + keys);
         Pause(300);
     }
@@ -152,8 +164,17 @@ class DesktopTest : public ::testing::Test {
         WaitForChange(before);
         EXPECT_TRUE(run.Running()) << "the close button asks first";
         Key("y");
-        const RunResult result = run.Wait();
-        EXPECT_EQ(result.exitCode, 0) << result.errors;
+        ExpectEnds(run);
+    }
+
+    // The program was told to end (its question answered): it ends in order, and soon; one that
+    // runs on is ended, so that the test fails rather than waiting out the run's deadline. After
+    // a failure for good the program may never have been told: it is ended with its run.
+    void ExpectEnds(ProgramRun& run) {
+        if (HasFatalFailure()) return;
+        const RunResult result = run.WaitForEnd(std::chrono::milliseconds(kDesktopDeadlineMs));
+        EXPECT_EQ(result.exitCode, 0) << "(-1: it was still running, and was ended)\n"
+                                      << result.errors;
     }
 
     void ExpectInnerSize(int width, int height, const char* when) {
@@ -302,8 +323,7 @@ TEST_F(DesktopTest, PopupMenuOpensAtThePointerAndEveryWayOfChoosingWorks) {
     KeyAndWait("g");  // Game
     KeyAndWait("x");  // Exit Program: asks, Yes ends it
     Key("y");
-    const RunResult result = run->Wait();
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    ExpectEnds(*run);
 }
 
 TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
@@ -318,8 +338,7 @@ TEST_F(DesktopTest, ResizedWindowKeepsTheRatioAndClicksLandOnTheEntry) {
     EXPECT_TRUE(HasThePicturesShape(c)) << c.width << "x" << c.height << " is not 1.6:1";
     // The title's exit entry ends the program at once: the click landed on it.
     Click(900, 255, 1);
-    const RunResult result = run->Wait();
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    ExpectEnds(*run);
 }
 
 // The frame's lower-right corner dragged with the mouse as a player does, then a size asked by
@@ -345,22 +364,25 @@ TEST_F(DesktopTest, DraggedCornerKeepsTheShapeWithinTheWorkArea) {
         EXPECT_LE(outer.x + outer.width, DesktopSession::kScreenWidth) << when;
         EXPECT_LE(outer.y + outer.height, DesktopSession::kScreenHeight) << when;
     };
-    // The grip: the lower-right end of the frame's bottom handle.
+    // The grip: the lower-right end of the frame's bottom handle. At the release openbox gives
+    // the window the size of its own drag again, undoing the program's answer to the drag's
+    // last step, and the program answers once more: the window is looked at once the manager
+    // has handled the release, so that neither the answer it undoes nor the frame it had for a
+    // moment is taken for the end of the drag (a next drag taken there would miss the frame).
     const auto drag = [&](int dx, int dy) {
         const ClientArea outer = Desktop().Outer(window);
         const int x = outer.x + outer.width - 2;
         const int y = outer.y + outer.height - 2;
-        const std::string to = std::to_string(x + dx) + " " + std::to_string(y + dy);
-        Desktop().Tool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        Desktop().MovePointer(x, y);
         Pause(300);
-        Desktop().Tool("xdotool mousedown 1");
+        Desktop().PressLeft();
         Pause(300);
-        Desktop().Tool("xdotool mousemove " + std::to_string(x + dx / 2) + " " +
-                       std::to_string(y + dy / 2));
+        Desktop().MovePointer(x + dx / 2, y + dy / 2);
         Pause(300);
-        Desktop().Tool("xdotool mousemove " + to);
+        Desktop().MovePointer(x + dx, y + dy);
         Pause(500);
-        Desktop().Tool("xdotool mouseup 1");
+        Desktop().ReleaseLeft();
+        EXPECT_TRUE(Desktop().AwaitWindowManager()) << "openbox never answered";
     };
     // After each change the window is waited for until it has the size and place checked.
     drag(35, 13);

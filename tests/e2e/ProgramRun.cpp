@@ -283,7 +283,8 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
                        const RunOptions& options)
     : folder_(folder),
       errorsPath_(folder / (tag + ".stderr")),
-      safetyLimit_(SafetyLimitFor(WithRunDeadline(script), options.safetyLimit)) {
+      safetyLimit_(SafetyLimitFor(WithRunDeadline(script), options.safetyLimit)),
+      endWhenDropped_(options.endWhenDropped) {
     const std::string& display = options.display;
     const std::string& argument = options.argument;
     const std::string scriptPath = folder / (tag + ".script");
@@ -332,7 +333,7 @@ ProgramRun::ProgramRun(const GameFolder& folder, const std::string& script, cons
 }
 
 ProgramRun::~ProgramRun() {
-    if (!done_) Wait();
+    if (!done_) Reap(endWhenDropped_ ? std::chrono::milliseconds(0) : safetyLimit_);
 }
 
 bool ProgramRun::WaitForFile(const std::string& path) {
@@ -361,6 +362,14 @@ bool ProgramRun::Running() {
 }
 
 RunResult ProgramRun::Wait() {
+    return Reap(safetyLimit_);
+}
+
+RunResult ProgramRun::WaitForEnd(std::chrono::milliseconds limit) {
+    return Reap(std::min<std::chrono::milliseconds>(limit, safetyLimit_));
+}
+
+RunResult ProgramRun::Reap(std::chrono::milliseconds limit) {
     if (!done_ && pid_ > 0) {
         const auto start = std::chrono::steady_clock::now();
         int status = 0;
@@ -370,7 +379,7 @@ RunResult ProgramRun::Wait() {
                 result_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
                 break;
             }
-            if (std::chrono::steady_clock::now() - start > safetyLimit_) {
+            if (std::chrono::steady_clock::now() - start >= limit) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, &status, 0);
                 result_.exitCode = -1;

@@ -102,6 +102,10 @@ struct RunOptions {
     // File permissions bind the program even when the tests run as the superuser (its override
     // of them is dropped). A run that cannot drop it ends at once with kNoPermissionDrop.
     bool filePermissionsBind = false;
+    // A program still running when its run is dropped is ended at once rather than waited for:
+    // one whose script leaves its ending to the test (a window on a desktop waits for a player)
+    // would otherwise run on to its deadline after a test that stopped early.
+    bool endWhenDropped = false;
 };
 
 // The exit status of a run that could not be made to honour file permissions.
@@ -121,6 +125,9 @@ class ProgramRun {
 
     // Waits for the program to end (killing it after the safety limit).
     RunResult Wait();
+    // Waits for a program that was told to end for up to the limit, and ends it then (exit code
+    // -1): one that runs on would otherwise be waited for up to its deadline.
+    RunResult WaitForEnd(std::chrono::milliseconds limit);
     // Whether the file has appeared before the program ended (polls while it runs).
     bool WaitForFile(const std::string& path);
     // Whether the program still runs.
@@ -128,9 +135,13 @@ class ProgramRun {
     pid_t Pid() const { return pid_; }
 
   private:
+    // Waits for the end for up to the limit, killing the program then.
+    RunResult Reap(std::chrono::milliseconds limit);
+
     const GameFolder& folder_;
     std::string errorsPath_;
     std::chrono::seconds safetyLimit_;
+    bool endWhenDropped_ = false;
     pid_t pid_ = -1;
     bool done_ = false;
     RunResult result_;
