@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <random>
 
+#include "core/FileHandle.h"
+
 namespace vosk {
 namespace {
 
@@ -110,25 +112,15 @@ std::string DamagedCopyName(const std::string& path, int number) {
     return path + ".damaged" + (number == 1 ? std::string() : "-" + std::to_string(number));
 }
 
-bool ReadAll(int fd, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    FReader file;
+    if (!file.Open(path)) return false;
     char chunk[8192];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const i32 got = file.Read(chunk, sizeof chunk);
+        if (got <= 0) return got == 0;
         bytes.append(chunk, static_cast<size_t>(got));
     }
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool read = ReadAll(fd, bytes);
-    ::close(fd);
-    return read;
 }
 
 // Whether `copy` is the file at `path` under a second name or a copy of its bytes.
@@ -142,17 +134,6 @@ bool HoldsTheSameBytes(const std::string& path, const std::string& copy) {
     return ReadWholeFile(path, first) && ReadWholeFile(copy, second) && first == second;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
 // For file systems without second names: the bytes go to a temporary file, which takes the name
 // only once it is whole on disk.
 bool CopyWithoutReplacing(const std::string& from, const std::string& to) {
@@ -161,11 +142,14 @@ bool CopyWithoutReplacing(const std::string& from, const std::string& to) {
     std::string temp;
     const int fd = CreateTemporary(to, temp);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && RenameWithoutReplacing(temp, to)) return true;
-    const int cause = written ? errno : writeError;
+    ::close(fd);
+    FWriter file;
+    const auto size = static_cast<i32>(bytes.size());
+    const bool written = file.Open(temp, false) &&
+                         file.Write(bytes.data(), static_cast<u32>(size)) == size;
+    file.Close();
+    if (written && SyncFileToDisk(temp) && RenameWithoutReplacing(temp, to)) return true;
+    const int cause = errno;
     ::unlink(temp.c_str());
     errno = cause;
     return false;

@@ -164,6 +164,10 @@ std::string Counted(size_t count, const char* thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+const char* IsOrAre(size_t count) {
+    return count == 1 ? "is" : "are";
+}
+
 // A file of the save folder that is there but cannot be read at all: the run starts without
 // what it holds, and the log says why before anything else goes wrong with it.
 void TellUnreadable(const char* what, const std::string& path, const char* startsWith) {
@@ -204,9 +208,8 @@ DamagedFile LoadSystemVariables(const std::string& cipherKey) {
     DamagedFile damaged{"system variables", App().folders.saveFolder + "system.dat", {}, {}};
     TellUnreadable(damaged.what, damaged.path, "they start empty");
     const int count = store.LoadFile(&damaged.cause);
-    damaged.kept = count > 0 ? "the " + Counted(count, "variable") +
-                                   (count == 1 ? " that read whole is kept"
-                                               : " that read whole are kept")
+    damaged.kept = count > 0 ? "the " + Counted(count, "variable") + " that read whole " +
+                                   IsOrAre(count) + " kept"
                              : "they start empty";
     if (!store.Exists("EYE_SEQ_DEFAULT")) store.SetInt("EYE_SEQ_DEFAULT", 3);
     store.EraseByPrefix("StandOriginTopLeft");
@@ -234,11 +237,10 @@ void LoadSeenPictures() {
     if (count == 0)
         damaged.kept = "no name could be read";
     else if (namesMayBeDamaged)
-        damaged.kept = names + (count == 1 ? " is kept, though it" : " are kept, though they") +
-                       " may be damaged too";
+        damaged.kept = names + " " + IsOrAre(count) + " kept, though " +
+                       (count == 1 ? "it" : "they") + " may be damaged too";
     else
-        damaged.kept = names + (count == 1 ? " before the damage is kept"
-                                           : " before the damage are kept");
+        damaged.kept = names + " before the damage " + IsOrAre(count) + " kept";
     // Without a file name the set is kept in no file this run.
     if (!KeepDamagedFile(damaged)) seen.SetFileName("");
 }
