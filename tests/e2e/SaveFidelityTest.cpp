@@ -5,6 +5,7 @@
 // title keeps the time its counter had, and goes back to the title when that time is 9:59:59.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -193,7 +194,7 @@ TEST(SavedCounterTest, AGameLoadedFromTheTitleKeepsItsCounter) {
 
 // A new game whose script sets the counter to 9:59:59 goes back to the title, the automatic save
 // before its choice holding that time; loaded from the title, the save goes back to the title
-// too (a game that never ends runs into the run deadline and its exit code 3).
+// too. A game that never ends is ended a minute after the load was chosen, and the test fails.
 TEST(SavedCounterTest, AGameLoadedAtTheLastSecondGoesBackToTheTitle) {
     GameFolder game;
     ASSERT_TRUE(CounterGame(game,
@@ -209,11 +210,14 @@ TEST(SavedCounterTest, AGameLoadedAtTheLastSecondGoesBackToTheTitle) {
     ASSERT_EQ(playing.exitCode, 0) << playing.errors;
     ASSERT_EQ(SavedCounter(autoSave), 35999);
 
+    const std::string chosen = game / "load-chosen";
     std::string second = "timeout 60\nwaitscene SceneMainMenu\n" + std::string(kLoadFromTitle);
     second += "waitscene SceneLoadGame\nwait 100\n" + std::string(kSlot0) + "key return\n";
-    const RunResult loading =
-        RunProgram(game, second + "waitscene SceneMainMenu\n" + kQuit, "last-second-load");
-    EXPECT_EQ(loading.exitCode, 0) << loading.errors;
+    second += "touch " + chosen + "\nwaitscene SceneMainMenu\n" + kQuit;
+    test::ProgramRun loading(game, second, "last-second-load");
+    ASSERT_TRUE(loading.WaitForFile(chosen));
+    const RunResult loaded = loading.WaitForEnd(std::chrono::minutes(1));
+    EXPECT_EQ(loaded.exitCode, 0) << "the loaded game went back to the title\n" << loaded.errors;
 }
 
 }  // namespace
