@@ -42,7 +42,7 @@ const char* CVorbisPlayer::DescribeError(i32 error) {
 
 CVorbisPlayer::CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32 rate, i32 channels,
                              bool loop, i32 volume, i32 pan, const SoundLoopInfo* mainLoop,
-                             Environment environment)
+                             Environment environment, i64 startUs)
     : device_(environment.device ? environment.device : &GetSoundDevice()),
       clock_(environment.clock ? environment.clock : &GetTickClock()),
       rate_(rate),
@@ -57,7 +57,7 @@ CVorbisPlayer::CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32
         Fail(kErrorNoDecoder);
         return;
     }
-    (void)Open(mainReader, loopReader, volume, mainLoop, nullptr);
+    (void)Open(mainReader, loopReader, volume, mainLoop, nullptr, startUs);
 }
 
 CVorbisPlayer::~CVorbisPlayer() {
@@ -72,7 +72,8 @@ void CVorbisPlayer::Fail(Error error) {
 }
 
 bool CVorbisPlayer::Open(FileReader* mainReader, FileReader* loopReader, i32 volume,
-                         const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop) {
+                         const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop,
+                         i64 startUs) {
     mainReader_ = mainReader;
     loopReader_ = loopReader;
     if (!decoder_.Open(mainReader, loop_, mainLoop)) {
@@ -98,6 +99,10 @@ bool CVorbisPlayer::Open(FileReader* mainReader, FileReader* loopReader, i32 vol
     }
     rate_ = streamInfo_.rate;
     channels_ = streamInfo_.channels;
+    if (startUs > 0 && !decoder_.SeekToFrame(startUs * rate_ / 1000000)) {
+        Fail(kErrorNoDecoder);
+        return false;
+    }
     buffer_ = std::make_unique<CSoundBuffer>();
     if (!buffer_->Create(device_, rate_, channels_)) {
         Fail(device_->IsReady() ? kErrorNoBuffer : kErrorNoDevice);

@@ -52,10 +52,12 @@ class CVorbisPlayer {
 
     using Environment = SoundEnvironment;
 
-    // Opens and starts playing at once. The readers stay the caller's and must outlive the
-    // player. On any failure the player is finished from the start and Error() says why.
+    // Opens and starts playing at once, `startUs` microseconds into the main file (the end for a
+    // time past it). The readers stay the caller's and must outlive the player. On any failure
+    // the player is finished from the start and Error() says why.
     CVorbisPlayer(FileReader* mainReader, FileReader* loopReader, i32 rate, i32 channels, bool loop,
-                  i32 volume, i32 pan, const SoundLoopInfo* mainLoop, Environment environment = {});
+                  i32 volume, i32 pan, const SoundLoopInfo* mainLoop, Environment environment = {},
+                  i64 startUs = 0);
     virtual ~CVorbisPlayer();
     CVorbisPlayer(const CVorbisPlayer&) = delete;
     CVorbisPlayer& operator=(const CVorbisPlayer&) = delete;
@@ -105,7 +107,8 @@ class CVorbisPlayer {
 
   private:
     [[nodiscard]] bool Open(FileReader* mainReader, FileReader* loopReader, i32 volume,
-                            const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop);
+                            const SoundLoopInfo* mainLoop, const SoundLoopInfo* loopFileLoop,
+                            i64 startUs);
     void Fail(Error error);
     void ThreadEntry();
     void FeedLoop();

@@ -1,8 +1,12 @@
 #pragma once
 // One movie from open to stop: the decoder reading the archive entry, the pictures going to the
-// movie screen and the sound to the mixer, kept in step by the movie's clock. The clock is the
-// sound heard while the movie has sound and a device plays it; otherwise (a silent movie, no
-// device, or sound that has stopped moving) the wall clock carries on from where the sound was.
+// movie screen and the sound to the mixer, kept in step by the movie's clock. The clock runs on
+// the wall clock from the start and follows the movie's sound while that is heard; pictures
+// that come after their time are dropped. The sound is laid on the clock's time line: sound that
+// comes too late for its place is dropped, and a gap before sound that comes early is silence.
+// When the sound falls behind the clock (the program, or the whole machine, stood still), it
+// starts again where the clock is, and decoding that has fallen far behind jumps ahead, so the
+// movie catches up and still ends at its length.
 //
 // Nothing runs by itself: the modal loop calls Service once per pass, which presents the picture
 // that is due, keeps the sound ahead of the play cursor and queues the events. Main thread only.
@@ -68,6 +72,11 @@ class MovieGraph {
     // Whether pictures may still come: false once the stream has ended and every decoded
     // picture was shown or skipped.
     bool PicturesLeft() const { return !ended_ || (decoder_ && decoder_->QueuedPictures() > 0); }
+    // Whether the movie is over: it finished, or its last picture was shown and the clock has
+    // reached the end the file gives.
+    bool Over();
+    // Silences the movie's own sound for good (the movie is over, its pictures may stay).
+    void StopSound();
 
     // One pass of the modal loop.
     void Service();
@@ -81,16 +90,26 @@ class MovieGraph {
     i64 PicturesShown() const { return shown_; }
     i64 PicturesDropped() const { return dropped_; }
     i64 WorstDriftUs() const { return worstDriftUs_; }
+    // Times the sound started again where the clock was, having fallen behind it.
+    i64 SoundRestarts() const { return soundRestarts_; }
 
   private:
     i64 WallUs() const;
     // Decodes until the sound is ahead and a few pictures wait, or the stream ends.
     void DecodeAhead();
     bool WantsMore();
-    // Hands waiting sound to the ring; false while some is left over.
+    // Hands waiting sound to the ring at its place on the clock's time line; false while some
+    // is left over.
     [[nodiscard]] bool FlushSound();
+    // The ring's frame for a time of the movie.
+    i64 RingFrameFor(i64 us) const;
+    // Plays the ring once it holds sound (not while the clock waits for its first samples).
+    void StartRing();
+    // Decoding far behind the clock goes on from the clock's place instead.
+    void CatchUp(i64 now);
     void PresentDue(i64 now);
     bool SoundUsedUp();
+    // A fresh ring, whose time line begins with the first sound written to it.
     void StartSound();
     void Finish(Event event);
 
@@ -107,12 +126,19 @@ class MovieGraph {
     State state_ = State::kIdle;
     bool ended_ = false;
     bool finished_ = false;
-    bool audioMaster_ = false;
-    i64 audioStartUs_ = -1;
+    bool prerolling_ = false;
+    // The clock's last reading and the wall clock's then.
+    i64 clockUs_ = 0;
+    i64 clockWallUs_ = 0;
+    // The movie's time at the ring's first frame; -1 until sound was written to it.
+    i64 ringStartUs_ = -1;
+    // The movie's time of the first frame of the waiting sound.
+    i64 pendingUs_ = 0;
+    // The latest time of a decoded picture or sound.
+    i64 decodedUs_ = -1;
     i64 lastHeard_ = -1;
     i64 lastHeardWallUs_ = 0;
-    i64 anchorWallUs_ = 0;
-    i64 anchorUs_ = 0;
+    i64 soundRestarts_ = 0;
     i64 shown_ = 0;
     i64 dropped_ = 0;
     i64 worstDriftUs_ = 0;

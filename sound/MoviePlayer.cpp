@@ -1,11 +1,15 @@
 #include "sound/MoviePlayer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "core/FileReader.h"
 #include "core/TextToolkit.h"
 #include "core/Variable.h"
+#include "platform/AudioMixer.h"
 #include "platform/VirtualKeys.h"
+#include "sound/CSoundDevice.h"
 #include "sound/MovieGraph.h"
 #include "sound/SoundChannelTable.h"
 #include "sound/VolumeAttenuationTable.h"
@@ -17,6 +21,9 @@ constexpr i32 kScreenWidth = 1024;
 constexpr i32 kScreenHeight = 640;
 // Key messages carry "the key was already down" (an auto-repeat) in bit 30.
 constexpr i64 kKeyRepeatBit = i64{1} << 30;
+// Time the sound device may fall behind the wall clock in one pass before the separate sound is
+// counted as held with it.
+constexpr i64 kDeviceHeldUs = 200000;
 
 }  // namespace
 
@@ -59,12 +66,14 @@ bool MoviePlayer::Play(FileReader* reader, const MovieRequest& request, MovieLoo
     if (!graph->Run(outputs)) return false;
     graph_ = std::move(graph);
     reader_ = reader;
-    const int soundChannel = StartSeparateSound(request);
+    request_ = request;
+    lastPassWallUs_ = -1;
+    separateChannel_ = StartSeparateSound(request, 0);
     playing_ = true;
     if (environment_.gameVariables) environment_.gameVariables->Remove(kInterruptedVariable);
     RunModal(request.interruptible, host);
     Stop();
-    StopSeparateSound(soundChannel);
+    StopSeparateSound();
     return true;
 }
 
@@ -90,7 +99,19 @@ i64 MoviePlayer::PicturesShown() const {
 }
 
 void MoviePlayer::KeepPlaying() {
-    if (playing_ && graph_) graph_->Service();
+    if (!playing_ || !graph_) return;
+    Pass();
+    // Nothing ends the movie here; what it sounds must end with it all the same.
+    if (!graph_->Over()) return;
+    graph_->StopSound();
+    if (CVorbisPlayer* player =
+            environment_.channels ? environment_.channels->Player(separateChannel_) : nullptr)
+        player->Stop();
+}
+
+void MoviePlayer::Pass() {
+    graph_->Service();
+    KeepSeparateSoundInStep();
 }
 
 bool MoviePlayer::Seek(i64 positionUs) {
@@ -99,13 +120,12 @@ bool MoviePlayer::Seek(i64 positionUs) {
 
 void MoviePlayer::RunModal(bool interruptible, MovieLoopHost& host) {
     while (playing_ && graph_) {
-        graph_->Service();
+        Pass();
         MovieGraph::Event event;
         if (graph_->TakeEvent(&event)) return;
         // An end the file does not give is the end of the decoding (the event above). The last
         // picture is shown before the end counts.
-        const i64 end = graph_->StopPositionUs();
-        if (end >= 0 && !graph_->PicturesLeft() && graph_->CurrentPositionUs() >= end) return;
+        if (graph_->Over()) return;
         WindowMessage message;
         if (!host.NextMessage(&message)) {
             host.Idle();
@@ -167,19 +187,46 @@ void MoviePlayer::MarkInterrupted() {
     if (environment_.gameVariables) environment_.gameVariables->SetInt(kInterruptedVariable, 1);
 }
 
-int MoviePlayer::StartSeparateSound(const MovieRequest& request) {
+int MoviePlayer::StartSeparateSound(const MovieRequest& request, i64 startUs) {
     if (request.soundName.empty() || !environment_.channels) return -1;
     const int channel = environment_.channels->PlaySoundChannel(
         kSoundArchiveKind, request.soundName, request.soundRate, request.soundChannels, false,
-        request.musicVolume, 0);
+        request.musicVolume, 0, nullptr, startUs);
     if (channel < 0) Log("movie: the sound \"" + request.soundName + "\" cannot be played");
     return channel;
 }
 
-void MoviePlayer::StopSeparateSound(int channel) {
+void MoviePlayer::StopSeparateSound() {
+    const int channel = separateChannel_;
+    separateChannel_ = -1;
     if (channel < 0 || !environment_.channels) return;
     if (CVorbisPlayer* player = environment_.channels->Player(channel)) player->Stop();
     environment_.channels->UpdateSoundChannels();
+}
+
+i64 MoviePlayer::WallUs() const {
+    if (environment_.wallClockUs) return environment_.wallClockUs();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The separate sound plays on its own, through any time the main loop stands still; only a
+// device that stood still too (the whole program held, a machine that slept) leaves it behind
+// the movie's clock, which went on.
+void MoviePlayer::KeepSeparateSoundInStep() {
+    CSoundDevice* device = environment_.sound;
+    if (separateChannel_ < 0 || !environment_.channels || !device || !device->IsReady()) return;
+    const i64 wall = WallUs();
+    const u64 mixed = device->Mixer().FramesMixed();
+    const i64 lastWall = std::exchange(lastPassWallUs_, wall);
+    const u64 lastMixed = std::exchange(lastPassFramesMixed_, mixed);
+    if (lastWall < 0) return;
+    const i64 mixedUs = static_cast<i64>(mixed - lastMixed) * 1000000 / AudioMixer::kOutputRate;
+    if (wall - lastWall - mixedUs <= kDeviceHeldUs) return;
+    const CVorbisPlayer* player = environment_.channels->Player(separateChannel_);
+    if (!player || player->IsFinished()) return;
+    environment_.channels->StopSoundChannel(separateChannel_, true);
+    separateChannel_ = StartSeparateSound(request_, graph_->CurrentPositionUs());
 }
 
 bool PlayMovieFromReader(MoviePlayer& player, FileReader* reader, MovieRequest request,

@@ -105,8 +105,9 @@ class MoviePlayer {
     i64 PicturesShown() const;
     // One pass of the movie that plays, for a loop that runs inside the modal one while it waits
     // (the popup menu or a question over the movie): the pictures, the clock and the sound go on
-    // as in a pass of the modal loop. The end and the input stay the modal loop's, once it runs
-    // again. Nothing when none plays.
+    // as in a pass of the modal loop, and at the movie's end its sound ends while its last
+    // picture stays. The end and the input stay the modal loop's, once it runs again. Nothing
+    // when none plays.
     void KeepPlaying();
     // Moves the movie that plays to `positionUs` microseconds from its start; false when none
     // plays or the movie cannot seek.
@@ -121,12 +122,18 @@ class MoviePlayer {
 
   private:
     void RunModal(bool interruptible, MovieLoopHost& host);
+    // What every pass does, in the modal loop or in one inside it.
+    void Pass();
     // False when the loop ends with this message.
     bool HandleMessage(const WindowMessage& message, bool interruptible, MovieLoopHost& host);
     bool Interrupt(bool interruptible);
     void MarkInterrupted();
-    int StartSeparateSound(const MovieRequest& request);
-    void StopSeparateSound(int channel);
+    int StartSeparateSound(const MovieRequest& request, i64 startUs);
+    void StopSeparateSound();
+    // After the sound device stood still while the clock went on (the whole program was held),
+    // the separate sound starts again at the clock's place.
+    void KeepSeparateSoundInStep();
+    i64 WallUs() const;
     void Log(const std::string& line) const {
         if (environment_.log) environment_.log(line);
     }
@@ -137,6 +144,12 @@ class MoviePlayer {
     FileReader* reader_ = nullptr;
     bool playing_ = false;
     bool keyFresh_ = false;
+    MovieRequest request_;
+    // The channel of the separate sound, -1 when none plays.
+    int separateChannel_ = -1;
+    // The wall clock and the frames the device had mixed at the last pass (-1: none yet).
+    i64 lastPassWallUs_ = -1;
+    u64 lastPassFramesMixed_ = 0;
     MovieRunReport report_;
 };
 

@@ -127,14 +127,15 @@ int SoundChannelTable::OpenSoundChannel(int kind, const std::string& name, Sound
 
 int SoundChannelTable::PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels,
                                         bool loop, i32 volume, i32 pan,
-                                        VoiceLevelRecord* levelRecord) {
+                                        VoiceLevelRecord* levelRecord, i64 startUs) {
     SoundLoopInfo record;
     const int index = OpenSoundChannel(kind, name, &record);
     if (index < 0) return -1;
     Channel& channel = channels_[index];
     auto player =
         std::make_unique<CVorbisPlayer>(channel.mainReader.get(), channel.loopReader.get(), rate,
-                                        channels, loop, volume, pan, &record, environment_);
+                                        channels, loop, volume, pan, &record, environment_,
+                                        startUs);
     player->SetLevelRecord(levelRecord);
     player->SetName(name);
     std::lock_guard lock(slotsMutex_);

@@ -61,10 +61,11 @@ class SoundChannelTable {
     // from (` in "se.paz": the file cannot be read as Ogg Vorbis`); empty for a free channel or
     // one whose player has no error.
     std::string PlayFailure(int index) const;
-    // Opens a channel and starts its player; the index is returned even when the player failed
-    // (it is reaped at the next update).
+    // Opens a channel and starts its player, `startUs` microseconds into the sound; the index is
+    // returned even when the player failed (it is reaped at the next update).
     int PlaySoundChannel(int kind, const std::string& name, i32 rate, i32 channels, bool loop,
-                         i32 volume, i32 pan, VoiceLevelRecord* levelRecord = nullptr);
+                         i32 volume, i32 pan, VoiceLevelRecord* levelRecord = nullptr,
+                         i64 startUs = 0);
     // Two channels, volume 0, no level record, then a fade in to `target` by `step` percent.
     int PlaySoundChannelFadeIn(int kind, const std::string& name, i32 rate, bool loop, i32 target,
                                i32 pan, i32 step);

@@ -126,6 +126,13 @@ i64 ovmem::PcmTell() {
     return open_ ? ov_pcm_tell(&file_) : -1;
 }
 
+bool ovmem::SeekToFrame(i64 frame) {
+    if (!open_) return false;
+    const ogg_int64_t total = ov_pcm_total(&file_, -1);
+    if (total < 0) return false;
+    return ov_pcm_seek(&file_, std::clamp<ogg_int64_t>(frame, 0, total)) == 0;
+}
+
 ovmem::Chunk ovmem::DecodeChunk(u8* out, u32 capacity, const std::atomic<bool>* stop) {
     Chunk chunk;
     if (!open_ || !out) {

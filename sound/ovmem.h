@@ -57,6 +57,9 @@ class ovmem {
     const std::string& Name() const { return name_; }
     // The decoder's position in frames; -1 when not open.
     i64 PcmTell();
+    // Goes on from `frame` (the end, for a frame past it); false when not open or the stream
+    // cannot seek.
+    bool SeekToFrame(i64 frame);
     bool LoopEnabled() const { return loopEnabled_; }
 
     // Decodes up to `capacity` bytes of 16-bit little-endian PCM (whole frames), stopping early

@@ -1,5 +1,6 @@
 #include "support/TestMovie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,11 +23,13 @@ void PaintPicture(std::vector<u32>& pixels, const TestMovieSpec& recipe, i32 fra
 
 std::vector<i16> Tone(const TestMovieSpec& recipe, i64 first, i32 count) {
     std::vector<i16> samples(static_cast<size_t>(count) * MovieEncoder::kSoundChannels);
+    const i64 movieFrames = i64{recipe.frames} * MovieEncoder::kSoundRate / recipe.framesPerSecond;
     for (i32 i = 0; i < count; ++i) {
         const double t = static_cast<double>(first + i) / MovieEncoder::kSoundRate;
         const auto v =
             static_cast<i16>(8000.0 * std::sin(2.0 * std::numbers::pi * recipe.toneHz * t));
-        samples[2 * i] = samples[2 * i + 1] = v;
+        const bool red = (first + i) * recipe.colourRuns / std::max<i64>(movieFrames, 1) % 2 == 0;
+        samples[2 * i] = samples[2 * i + 1] = recipe.toneWithRed && !red ? 0 : v;
     }
     return samples;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Movies made on the spot for the tests, the fuzz seeds and the benchmarks: the left half of
 // every picture shows one flat colour that changes halfway through the movie (or from run to run
-// of equal length), the right half a fixed green, and the sound is a steady tone.
+// of equal length), the right half a fixed green, and the sound is a steady tone (or one heard
+// only while the left half is red, so that the sound tells where in the movie it is).
 #include <vector>
 
 #include "core/Types.h"
@@ -19,6 +20,8 @@ struct TestMovieSpec {
     bool withSound = true;
     MovieEncoding::Container container = MovieEncoding::Container::kMpegSystem;
     double toneHz = 440.0;
+    // The tone sounds only in the red runs.
+    bool toneWithRed = false;
 };
 
 // The colour of the left half of picture `frame` of `frames` as 0x00RRGGBB: red in the first

@@ -3,6 +3,8 @@
 // bars beside a maximised picture, and the picture shown.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -932,84 +934,172 @@ MovieColour MovieColourOf(u32 pixel) {
     return MovieColour::kNone;
 }
 
-// A movie no click ends, ten seconds long, whose left half turns from red to blue and back every
-// half second. Four seconds in, a right click on its picture opens the popup menu, and Escape
-// closes the menu four seconds later: the movie plays on under the menu and after it, its sound
-// is heard for its length, and the line after it comes once its own ten seconds are over, not
-// later by the time the menu was open.
-TEST_F(DesktopTest, TheMovieGoesOnUnderThePopupMenu) {
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// A line, then a movie that no click ends, played in the middle of the picture, then a line.
+// The movie's left half turns from red to blue and back `turnsPerSecond` times a second; its
+// sound is a steady tone.
+class DesktopMovieTest : public DesktopTest {
+  protected:
     using Clock = std::chrono::steady_clock;
-    constexpr int kMovieSeconds = 10;
-    ASSERT_TRUE(WriteGameStartingWith(game,
-                                      ".stage * harbour.png 0 0\n"
-                                      ".panel 10\n"
-                                      ".message 1 * * Before.\n"
-                                      ".movie 0 clip.mpg 640 400 0 192 120\n"
-                                      ".message 2 * * After.\n"
-                                      ".end\n"))
-        << "the demo game is built by the \"demo\" target";
-    TestMovieSpec recipe;
-    recipe.frames = kMovieSeconds * recipe.framesPerSecond;
-    recipe.colourRuns = 2 * kMovieSeconds;
-    const ArchiveKeys keys = ArchiveKeys::Defaults();
-    paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
-    movies.Add("clip.mpg", MakeTestMovie(recipe));
-    ASSERT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
-    const std::string started = game / "movie.started";
-    const std::string after = game / "line2.shown";
-    RunOptions options;
-    options.soundFile = game / "sound.raw";
-    auto run =
-        Start("moviemenu", "click 900 114\nwaitscene SceneGame\nreadto 1\n",
-              "click 500 300\nwaitmovie\ntouch " + started + "\nreadto 2\ntouch " + after + "\n",
-              options);
-    ASSERT_TRUE(run->WaitForFile(started)) << "the movie did not start";
-    const Clock::time_point start = Clock::now();
-    const auto pixelAt = [&](int gx, int gy) {
+
+    // Starts the program on the desktop with its sound going to a file; once the movie's first
+    // picture is on the screen, `start` is when that was.
+    std::unique_ptr<ProgramRun> StartMovie(const std::string& tag, int seconds, int turnsPerSecond) {
+        EXPECT_TRUE(WriteGameStartingWith(game,
+                                          ".stage * harbour.png 0 0\n"
+                                          ".panel 10\n"
+                                          ".message 1 * * Before.\n"
+                                          ".movie 0 clip.mpg 640 400 0 192 120\n"
+                                          ".message 2 * * After.\n"
+                                          ".end\n"))
+            << "the demo game is built by the \"demo\" target";
+        TestMovieSpec recipe;
+        recipe.frames = seconds * recipe.framesPerSecond;
+        recipe.colourRuns = turnsPerSecond * seconds;
+        const ArchiveKeys keys = ArchiveKeys::Defaults();
+        paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
+        movies.Add("clip.mpg", MakeTestMovie(recipe));
+        EXPECT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
+        const std::string started = game / "movie.started";
+        options.soundFile = game / "sound.raw";
+        auto run =
+            Start(tag, "click 900 114\nwaitscene SceneGame\nreadto 1\n",
+                  "click 500 300\nwaitmovie\ntouch " + started + "\nreadto 2\ntouch " + after + "\n",
+                  options);
+        EXPECT_TRUE(run->WaitForFile(started)) << "the movie did not start";
+        start = Clock::now();
+        return run;
+    }
+
+    u32 PixelAt(int gx, int gy) {
         int x = 0, y = 0;
         ToScreen(gx, gy, &x, &y);
         return Desktop().Grab(x, y, 1, 1)[0];
-    };
-    // The middle of the movie's left half, left of the menu; a point of its right half (always
-    // green) that the menu covers.
-    const auto movie = [&] { return MovieColourOf(pixelAt(352, 320)); };
-    const auto underMenu = [&] { return pixelAt(700, 400); };
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    // How often the movie's colour turned until the time or the file, whichever came first.
-    const auto turnsUntil = [&](Clock::time_point end, const std::string& file) {
+    }
+
+    // The middle of the movie's left half, left of where a menu opened at (600, 300) stands.
+    MovieColour Movie() { return MovieColourOf(PixelAt(352, 320)); }
+
+    // How often the movie's colour turned until the time, or until the line after the movie
+    // came, whichever was first.
+    int TurnsUntil(Clock::time_point end, bool untilTheLine = false) {
         int turns = 0;
         MovieColour last = MovieColour::kNone;
-        while (Clock::now() < end && (file.empty() || !std::filesystem::exists(file))) {
-            const MovieColour now = movie();
+        while (Clock::now() < end && !(untilTheLine && std::filesystem::exists(after))) {
+            const MovieColour now = Movie();
             if (now != MovieColour::kNone && last != MovieColour::kNone && now != last) ++turns;
             if (now != MovieColour::kNone) last = now;
             Pause(50);
         }
         return turns;
-    };
+    }
 
-    std::this_thread::sleep_until(start + std::chrono::seconds(4));
-    const u32 green = underMenu();
-    Click(600, 300, 3);
-    ASSERT_TRUE(WaitUntil([&] { return underMenu() != green; })) << "the menu shows";
+    // A right click on the movie's picture opens the popup menu `second` seconds into the
+    // movie; it covers a point of the movie's right half (always green).
+    void OpenTheMenuAt(int second) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(second));
+        const u32 green = UnderTheMenu();
+        Click(600, 300, 3);
+        ASSERT_TRUE(WaitUntil([&] { return UnderTheMenu() != green; })) << "the menu shows";
+        menu = UnderTheMenu();
+    }
+
+    void CloseTheMenu() {
+        Key("Escape");
+        ASSERT_TRUE(WaitUntil([&] { return UnderTheMenu() != menu; })) << "Escape closes the menu";
+    }
+
+    u32 UnderTheMenu() { return PixelAt(700, 400); }
+
+    // Seconds from the movie's start to the line after it.
+    double SecondsToTheLine(ProgramRun& run) {
+        EXPECT_TRUE(run.WaitForFile(after)) << "the line after the movie did not come";
+        return Seconds(Clock::now() - start);
+    }
+
+    // Seconds of the movie's tone heard (stereo at 44100 frames a second; nothing else sounds in
+    // this game).
+    double SecondsSounding() const {
+        return static_cast<double>(SoundingSamples(options.soundFile)) / (2 * 44100);
+    }
+
+    RunOptions options;
+    const std::string after = game / "line2.shown";
+    Clock::time_point start;
+    // The menu's pixel where UnderTheMenu looks.
+    u32 menu = 0;
+};
+
+// A movie ten seconds long, whose left half turns every half second. Four seconds in, a right
+// click on its picture opens the popup menu, and Escape closes the menu four seconds later: the
+// movie plays on under the menu and after it, its sound is heard for its length, and the line
+// after it comes once its own ten seconds are over, not later by the time the menu was open.
+TEST_F(DesktopMovieTest, TheMovieGoesOnUnderThePopupMenu) {
+    constexpr int kMovieSeconds = 10;
+    auto run = StartMovie("moviemenu", kMovieSeconds, 2);
+    if (HasFailure()) return;
+    OpenTheMenuAt(4);
+    if (HasFatalFailure()) return;
     const Clock::time_point shown = Clock::now();
-    const u32 menu = underMenu();
-    const int turnsUnderTheMenu = turnsUntil(start + std::chrono::seconds(8), "");
-    Key("Escape");
-    ASSERT_TRUE(WaitUntil([&] { return underMenu() != menu; })) << "Escape closes the menu";
-    const double menuSeconds = seconds(Clock::now() - shown);
-    const int turnsAfterTheMenu = turnsUntil(start + std::chrono::seconds(60), after);
-    const double lineSeconds = seconds(Clock::now() - start);
+    const int turnsUnderTheMenu = TurnsUntil(start + std::chrono::seconds(8));
+    CloseTheMenu();
+    if (HasFatalFailure()) return;
+    const double menuSeconds = Seconds(Clock::now() - shown);
+    const int turnsAfterTheMenu = TurnsUntil(start + std::chrono::seconds(60), true);
+    const double lineSeconds = SecondsToTheLine(*run);
     EXPECT_GT(turnsUnderTheMenu, 0) << "the movie stood still under the menu";
     EXPECT_GT(turnsAfterTheMenu, 0) << "the movie stood still after the menu";
     EXPECT_LT(lineSeconds, kMovieSeconds + menuSeconds)
         << "the movie ended " << lineSeconds << " s after its start, later by the " << menuSeconds
         << " s the menu was open";
     CloseAndConfirm(*run);
-    // Stereo at 44100 frames a second: the movie's tone (nothing else sounds in this game) is
-    // heard for the movie's length, not cut under the menu nor going round again there.
-    const double sounding = static_cast<double>(SoundingSamples(options.soundFile)) / (2 * 44100);
-    EXPECT_NEAR(sounding, kMovieSeconds, 1.0) << "seconds of the movie's sound heard";
+    // Not cut under the menu nor going round again there.
+    EXPECT_NEAR(SecondsSounding(), kMovieSeconds, 1.0) << "seconds of the movie's sound heard";
+}
+
+// A movie four seconds long under the popup menu, opened two seconds in and closed three seconds
+// after the movie's end: the sound ends with the movie, not going round with its last stretch
+// until the menu closes, and Escape lets the story go on to the line after it.
+TEST_F(DesktopMovieTest, TheSoundOfAMovieThatEndsUnderThePopupMenuEndsWithIt) {
+    constexpr int kMovieSeconds = 4;
+    auto run = StartMovie("movieendsundermenu", kMovieSeconds, 1);
+    if (HasFailure()) return;
+    OpenTheMenuAt(2);
+    if (HasFatalFailure()) return;
+    std::this_thread::sleep_until(start + std::chrono::seconds(kMovieSeconds + 3));
+    EXPECT_FALSE(std::filesystem::exists(after)) << "the line came with the menu open";
+    CloseTheMenu();
+    if (HasFatalFailure()) return;
+    SecondsToTheLine(*run);
+    CloseAndConfirm(*run);
+    EXPECT_NEAR(SecondsSounding(), kMovieSeconds, 0.7) << "seconds of the movie's sound heard";
+}
+
+// A movie twelve seconds long, whose left half turns every second. Three seconds in, the whole
+// program is stopped for three seconds, as a busy machine or a suspended one holds it: in the
+// five seconds after, the pictures turn with the clock again (not one picture every few
+// seconds), the sound of the three seconds is not heard late, and the line after the movie
+// comes when the movie's twelve seconds are over, not three seconds later.
+TEST_F(DesktopMovieTest, AfterTheProgramStoodStillThePicturesCatchUpWithTheClock) {
+    constexpr int kMovieSeconds = 12;
+    constexpr int kStoppedSeconds = 3;
+    auto run = StartMovie("moviestall", kMovieSeconds, 1);
+    if (HasFailure()) return;
+    std::this_thread::sleep_until(start + std::chrono::seconds(3));
+    ASSERT_EQ(kill(run->Pid(), SIGSTOP), 0);
+    Pause(kStoppedSeconds * 1000);
+    ASSERT_EQ(kill(run->Pid(), SIGCONT), 0);
+    const int turns = TurnsUntil(Clock::now() + std::chrono::seconds(5));
+    const double lineSeconds = SecondsToTheLine(*run);
+    EXPECT_GE(turns, 4) << "turns in the five seconds after the program went on";
+    EXPECT_LT(lineSeconds, kMovieSeconds + kStoppedSeconds / 2.0)
+        << "the movie ended " << lineSeconds << " s after its start";
+    CloseAndConfirm(*run);
+    EXPECT_NEAR(SecondsSounding(), kMovieSeconds - kStoppedSeconds, 1.0)
+        << "seconds of the movie's sound heard";
 }
 
 }  // namespace
