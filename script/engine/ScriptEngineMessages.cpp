@@ -28,7 +28,17 @@ constexpr u32 kChoiceTextColour = 0xC8C8FF;
 
 void ScriptEngine::ShowMessage(i32 id, const std::string& voice, const std::string& name,
                                const std::string& text, bool read) {
+    // What the last line's sub-commands changed (a replacement of a layer, say) goes into the
+    // context as this line begins, before anything takes this line's context: its snapshot
+    // (taken as the statement began, for the saves), the scene and the backlog. A save of this
+    // line then brings back the layers it began with. The flag raised when this line's own
+    // sub-commands are ended early still rebuilds only after the line is handed on, since a load
+    // plays this line and its sub-commands again.
     layersReset_ = DiscardSubCommands();
+    if (layersReset_) {
+        RecordCharLayer(-1, false);
+        if (messageSnapshot_) messageSnapshot_->charLayerLines = context_->charLayerLines;
+    }
     std::string shownName = name;
     for (char& c : shownName) {
         if (c == '~') c = ' ';

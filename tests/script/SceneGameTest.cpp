@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -739,6 +740,186 @@ TEST_F(SceneGameTest, ALoadedGameGoesBackToTheTitleWhenItsCounterShowsTheLastSec
         current.reset();
         scene = nullptr;
     }
+}
+
+// ---- the line after a message's replacement of a layer ----
+
+// The picture a character layer's state line names ("C", a tab, the picture...; "M", a tab,
+// the motion picture...).
+std::string PictureOf(const std::string& stateLine) {
+    const size_t start = stateLine.find('\t') + 1;
+    return stateLine.substr(start, stateLine.find('\t', start) - start);
+}
+
+struct ReplacementEndCase {
+    const char* name;
+    i32 id;  // of the layer replaced
+    enum class End { kWhole, kClick, kSkipKey } end;
+};
+
+// Red stands under the id, grey under the next one (the replacement's temporary id) and a
+// motion picture is red's child. Line 2 replaces red by blue, a choice follows, then line 3 and
+// another choice. Line 2 is shown whole, or a click ends it (and its cross-fade) early, or the
+// skip key runs it whole at once. Line 3's context holds the layers as line 3 began, after the
+// replacement: blue alone, the grey layer and the child gone with red. Its choice's automatic
+// save loaded from the title shows that, and so does the backlog's entry of line 3. Line 2's own
+// choice saves the layers line 2 began with, so its load plays the replacement again.
+TEST_F(SceneGameTest, TheLineAfterAMessagesReplacementHoldsTheNewcomer) {
+    SetPictureKey("");
+    stagetest::ScopedArchiveSlot stage{kArchiveBg};
+    stage.reader.Put("harbour.png", chartest::SolidPng(1024, 640, chartest::palette::kSea));
+    stagetest::ScopedArchiveSlot chars{kCharPictureSlot};
+    chars.reader.Put("red.png", chartest::SolidPng(40, 60, chartest::palette::kMira));
+    chars.reader.Put("blue.png", chartest::SolidPng(40, 60, 0xFF3030E0u));
+    chars.reader.Put("grey.png", chartest::SolidPng(40, 60, chartest::palette::kGrey));
+    chartest::PutMotionPicture(chars.reader, "gull", 30, chartest::palette::kTove);
+    chartest::GameGraphicsClock graphicsClock{clock};
+    SetGraphicsClock(&graphicsClock);
+    test::TempDir saves;
+    bool ctrlHeld = false;
+    adjustEnvironment = [&](EngineEnvironment& env) {
+        env.saveFolder = saves.path() + "/";
+        env.isKeyDown = [&ctrlHeld](int vk) { return vk == kKeyControl && ctrlHeld; };
+    };
+    ASSERT_TRUE(parameters.SetCls(true));  // Ctrl skips
+    using End = ReplacementEndCase::End;
+    const ReplacementEndCase cases[] = {
+        {"id 2, whole", 2, End::kWhole},        {"id 0, whole", 0, End::kWhole},
+        {"id 2, clicked early", 2, End::kClick}, {"id 0, clicked early", 0, End::kClick},
+        {"id 2, skip key", 2, End::kSkipKey},   {"id 0, skip key", 0, End::kSkipKey},
+    };
+    for (const ReplacementEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = std::to_string(c.id);
+        const std::string next = std::to_string(c.id + 1);
+        // A cross-fade of two seconds, which a click ends early.
+        const std::string fade = c.end == End::kClick ? ",200" : "";
+        const std::string script = "replace" + std::to_string(c.id) + ".sc";
+        archive.Add(script,
+                    ".stage harbour.png * 0 0\n.panel 10\n"
+                    ".char load " + id + " red.png\n.char pos " + id + " 300 300\n"
+                    ".char load " + next + " grey.png\n.char pos " + next + " 600 300\n"
+                    ".animation load 9 gull\n.animation parent 9 " + id + "\n"
+                    ".message 1 * * One.\n"
+                    ".message 2 * * \\x{load,0," + id + ",blue.png" + fade +
+                    "}Two, and a few words more to show.\n"
+                    ".select A:three B:three\n.label three\n.message 3 * * Three.\n"
+                    ".select C:four D:four\n.label four\n.message 4 * * Four.\n");
+        const auto frames = [this](SceneGame& scene, int n) {
+            for (int i = 0; i < n; ++i) {
+                ASSERT_TRUE(scene.Update());
+                clock.OnTick();
+            }
+        };
+        const auto toTheChoice = [&](SceneGame& scene) {
+            for (int i = 0; i < 500 && scene.GetEngine()->GetState() != kStateSelect; ++i) {
+                ASSERT_TRUE(scene.Update());
+                clock.OnTick();
+            }
+            ASSERT_EQ(scene.GetEngine()->GetState(), kStateSelect);
+        };
+        // A click, and the frame that takes it.
+        const auto click = [&](SceneGame& scene) {
+            scene.OnMouse(500, 300, 1, 0);
+            scene.OnMouse(500, 300, 0, 0);
+            frames(scene, 1);
+        };
+        const std::vector<std::string> blue = {id + " blue.png"};
+        pending.reset();
+        const std::string line2Save = saves / "line2.sav";
+        const std::string line3Save = saves / "line3.sav";
+        {
+            auto play = MakeScene(script);
+            scene = play.get();
+            ASSERT_TRUE(play->Start());
+            ASSERT_TRUE(PlayToTheClick(*play));
+            ScriptEngine& engine = *play->GetEngine();
+            ctrlHeld = c.end == End::kSkipKey;
+            click(*play);
+            if (c.end == End::kClick) {
+                // Clicked while the line types and blue fades in under the next id, whose grey
+                // layer gave way to it.
+                const auto fadingIn = [&] {
+                    const CCharLayer* next = engine.GetCharLayerManager()->FindById(c.id + 1);
+                    return !next || next->GetImageName() != "grey.png";
+                };
+                for (int i = 0; i < 100 && !fadingIn(); ++i) frames(*play, 1);
+                ASSERT_TRUE(fadingIn());
+                ASSERT_EQ(engine.GetState(), kStateTyping);
+                click(*play);
+            }
+            if (c.end != End::kSkipKey) {
+                ASSERT_TRUE(PlayToTheClick(*play));
+                click(*play);
+            }
+            toTheChoice(*play);
+            ctrlHeld = false;
+            std::string save, thumbnail;
+            ASSERT_TRUE(play->GetSaveFileNames(0, save, thumbnail));
+            std::filesystem::copy_file(save, line2Save,
+                                       std::filesystem::copy_options::overwrite_existing);
+            engine.OnButton("SELECT0");
+            ASSERT_TRUE(PlayToTheClick(*play));
+            click(*play);
+            toTheChoice(*play);
+            std::filesystem::copy_file(save, line3Save,
+                                       std::filesystem::copy_options::overwrite_existing);
+            const CLog* line3 = engine.GetBacklog().GetEntry(-1);
+            ASSERT_NE(line3, nullptr);
+            ASSERT_EQ(line3->GetId(), 3);
+            ASSERT_NE(line3->GetContext(), nullptr);
+            std::vector<std::string> held;
+            for (const auto& [key, line] : line3->GetContext()->charLayerLines)
+                held.push_back(std::to_string(key) + " " + PictureOf(line));
+            EXPECT_EQ(held, blue) << "the backlog's line 3";
+            scene = nullptr;
+        }
+        const auto layersOf = [](Scene& loaded) {
+            std::vector<std::string> names;
+            const CCharLayerManager& layers =
+                *static_cast<SceneGame&>(loaded).GetEngine()->GetCharLayerManager();
+            for (i32 key : {0, 1, 2, 3}) {
+                if (const CCharLayer* layer = layers.FindById(key))
+                    names.push_back(std::to_string(key) + " " + layer->GetImageName());
+            }
+            if (layers.FindMotion(9)) names.push_back("9 motion");
+            return names;
+        };
+        // The character layers a saved game holds (not its backlog's), as "key picture".
+        const auto saved = [](const std::string& path) {
+            std::vector<std::string> layers;
+            ScriptLoad load;
+            std::string tag;
+            if (!load.ReadHeader(path, tag) || !load.ReadBody()) return layers;
+            std::istringstream lines(load.Body());
+            for (std::string line; std::getline(lines, line) && line != CBacklog::kBeginMarker;) {
+                // "!chL_N", a tab, the layer's key, a tab, its state line.
+                if (!line.starts_with("!chL_")) continue;
+                const size_t key = line.find('\t') + 1;
+                const size_t state = line.find('\t', key) + 1;
+                layers.push_back(line.substr(key, state - 1 - key) + " " +
+                                 PictureOf(line.substr(state)));
+            }
+            return layers;
+        };
+        EXPECT_EQ(saved(line3Save), blue) << "line 3's choice saved it";
+        EXPECT_EQ(saved(line2Save), (std::vector<std::string>{id + " red.png", next + " grey.png",
+                                                               "9 gull"}))
+            << "line 2's choice saved the layers it began with";
+        for (const std::string& save : {line3Save, line2Save}) {
+            SCOPED_TRACE(save);
+            pending.reset();
+            std::unique_ptr<Scene> loaded = LoadAsThePlayer(save, true, script);
+            ASSERT_NE(loaded, nullptr);
+            // The saved line shows again, its replacement too, and its choice follows.
+            toTheChoice(static_cast<SceneGame&>(*loaded));
+            frames(static_cast<SceneGame&>(*loaded), 250);
+            EXPECT_EQ(layersOf(*loaded), blue);
+            loaded.reset();
+            scene = nullptr;
+        }
+    }
+    SetGraphicsClock(nullptr);
 }
 
 // A game scene whose engine draws its effects into an effect layer of the test's compositor, the
