@@ -60,14 +60,25 @@ bool WriteAll(int fd, const u8* data, size_t size) {
 }
 
 // Readers see either the old file or the whole new one; every write and the close are checked.
-bool ReplaceFile(const std::string& name, const u8* data, size_t size) {
+// The cause of a failure goes to `why`.
+bool ReplaceFile(const std::string& name, const u8* data, size_t size, std::string& why) {
+    const auto fail = [&why](const std::string& what) {
+        why = what + ": " + std::strerror(errno);
+        return false;
+    };
     FileReplacement replacement(name);
-    if (replacement.TempPath().empty()) return false;
+    if (replacement.TempPath().empty()) return fail("no temporary file can be made beside it");
     const int fd = ::open(replacement.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return fail("its temporary file \"" + replacement.TempPath() + "\" cannot be opened");
     const bool written = WriteAll(fd, data, size);
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
-    return written && closed && replacement.Commit();
+    if (!written) errno = writeError;
+    if (!written || !closed) return fail("a write failed");
+    if (replacement.Commit()) return true;
+    why = replacement.Error();
+    return false;
 }
 
 void PutLe32(u8* p, u32 v) {
@@ -121,7 +132,9 @@ CProperties::~CProperties() {
     if (autoSave_) {
         autoSave_ = false;
         // A destructor has no one to tell but the log.
-        if (!fileName_.empty() && !Save()) WriteDebugLog("vosk: %s cannot be written\n", fileName_.c_str());
+        std::string why;
+        if (!fileName_.empty() && !Save(&why))
+            WriteDebugLog("vosk: %s cannot be written (%s)\n", fileName_.c_str(), why.c_str());
     }
 }
 
@@ -213,15 +226,25 @@ void CProperties::SetKey(const void* bytes, int length) {
     key_->SetKey(static_cast<const u8*>(bytes), length);
 }
 
-bool CProperties::Save() {
-    if (fileName_.empty()) return false;
+bool CProperties::Save(std::string* why) {
+    std::string unused;
+    std::string& cause = why ? *why : unused;
+    cause.clear();
+    if (fileName_.empty()) {
+        cause = "no file is named";
+        return false;
+    }
     if (!Encoded()) {
         const std::string text = PlainText();
-        return ReplaceFile(fileName_, reinterpret_cast<const u8*>(text.data()), text.size());
+        return ReplaceFile(fileName_, reinterpret_cast<const u8*>(text.data()), text.size(),
+                           cause);
     }
     std::vector<u8> data;
-    if (!EncodeRecords(&data)) return false;
-    return ReplaceFile(fileName_, data.data(), data.size());
+    if (!EncodeRecords(&data)) {
+        cause = "its records cannot be packed";
+        return false;
+    }
+    return ReplaceFile(fileName_, data.data(), data.size(), cause);
 }
 
 bool CProperties::Load() {

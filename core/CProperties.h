@@ -27,8 +27,8 @@ class CProperties {
     // Adds the file's pairs to the store (replacing equal keys, keeping the others).
     [[nodiscard]] virtual bool Load();
     // Writes the whole store. The file is replaced in one step: a failed save leaves the old
-    // file as it was.
-    [[nodiscard]] virtual bool Save();
+    // file as it was, and its cause goes to `why`.
+    [[nodiscard]] virtual bool Save(std::string* why = nullptr);
 
     // The const char* forms forward to the std::string ones, so overriding those serves both.
     virtual bool SetHex(const char* key, int value) { return SetHex(std::string(key), value); }

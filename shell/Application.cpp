@@ -169,12 +169,16 @@ const char* IsOrAre(size_t count) {
 }
 
 // A file of the save folder that is there but cannot be read at all: the run starts without
-// what it holds, and the log says why before anything else goes wrong with it.
-void TellUnreadable(const char* what, const std::string& path, const char* startsWith) {
+// what it holds, and the log says why before anything else goes wrong with it. Writing it anew
+// with only what this run adds would lose what it holds (unlocked extras, pictures seen), so
+// the caller keeps the file out of this run's writes. True when the file cannot be read.
+bool TellUnreadable(const char* what, const std::string& path, const char* startsWith) {
     const std::string why = WhyFileCannotBeRead(path);
-    if (!why.empty())
-        WriteDebugLog("%s: \"%s\" cannot be read (%s): %s\n", what, path.c_str(), why.c_str(),
-                      startsWith);
+    if (why.empty()) return false;
+    WriteDebugLog("%s: \"%s\" cannot be read (%s): %s; the file stays as it is and this run "
+                  "does not write it\n",
+                  what, path.c_str(), why.c_str(), startsWith);
+    return true;
 }
 
 // A copy of the damaged file is kept before anything writes the file again: the next write
@@ -206,7 +210,7 @@ DamagedFile LoadSystemVariables(const std::string& cipherKey) {
     store.SetCipherKey(cipherKey);
     store.SetFilePath(App().folders.saveFolder, "system.dat");
     DamagedFile damaged{"system variables", App().folders.saveFolder + "system.dat", {}, {}};
-    TellUnreadable(damaged.what, damaged.path, "they start empty");
+    if (TellUnreadable(damaged.what, damaged.path, "they start empty")) store.SetKeptInFile(false);
     const int count = store.LoadFile(&damaged.cause);
     damaged.kept = count > 0 ? "the " + Counted(count, "variable") + " that read whole " +
                                    IsOrAre(count) + " kept"
@@ -228,8 +232,12 @@ void LoadSeenPictures() {
     seen.SetFileName(App().folders.saveFolder + "cgv.dat");
     seen.SetLowerCase(true);
     seen.SetSaveOnExit(!seen.GetFileName().empty());
-    TellUnreadable("seen pictures", seen.GetFileName(), "the gallery starts empty");
     DamagedFile damaged{"seen pictures", seen.GetFileName(), {}, {}};
+    // Without a file name the set is kept in no file this run.
+    if (TellUnreadable(damaged.what, damaged.path, "the gallery starts empty")) {
+        seen.SetFileName("");
+        return;
+    }
     bool namesMayBeDamaged = false;
     if (seen.Load(&damaged.cause, &namesMayBeDamaged) || damaged.cause.empty()) return;
     const size_t count = seen.Count();
@@ -241,7 +249,6 @@ void LoadSeenPictures() {
                        (count == 1 ? "it" : "they") + " may be damaged too";
     else
         damaged.kept = names + " before the damage " + IsOrAre(count) + " kept";
-    // Without a file name the set is kept in no file this run.
     if (!KeepDamagedFile(damaged)) seen.SetFileName("");
 }
 

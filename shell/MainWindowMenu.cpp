@@ -41,7 +41,11 @@ void SceneCommand(const char* name) {
 // A setting the player just changed goes to the settings file at once; a save that fails keeps
 // the change for this run only, and the log says which setting will be back next time.
 void ReportUnsaved(bool saved, const char* setting) {
-    if (!saved) WriteDebugLog("vosk: the %s cannot be written to the settings file\n", setting);
+    if (saved) return;
+    const SystemParameters* parameters = App().parameters;
+    const std::string why = parameters ? parameters->SaveError() : std::string();
+    WriteDebugLog("vosk: the %s cannot be written to the settings file%s\n", setting,
+                  why.empty() ? "" : (" (" + why + ")").c_str());
 }
 
 void ReturnToMenu() {

@@ -197,7 +197,9 @@ Parameters::~Parameters() {
 }
 
 void Parameters::SaveOrReport() {
-    if (!Save()) WriteDebugLog("vosk: the settings cannot be written to %s\n", GetFilePath().c_str());
+    if (!Save())
+        WriteDebugLog("vosk: the settings cannot be written to %s (%s)\n", GetFilePath().c_str(),
+                      saveError_.c_str());
 }
 
 bool Parameters::Load() {
@@ -257,7 +259,7 @@ bool Parameters::Save() {
     store_.SetString(kFontNameKey, fontname_.c_str());
     for (const WindowKey& w : kWindowKeys) store_.SetInt(w.key, this->*w.member);
     for (const auto& [name, on] : voiceSwitches_) store_.SetBool(name, on);
-    return store_.Save();
+    return store_.Save(&saveError_);
 }
 
 bool Parameters::SetScreenMode(i32 mode) {

@@ -139,8 +139,9 @@ class Parameters : public SystemParameters {
     bool SetStretchAA(bool on) override { return stretchAA_ = on; }
     [[nodiscard]] bool Load() override;
     [[nodiscard]] bool Save() override;
-    // As the base's, naming the file.
+    // As the base's, naming the file and the cause.
     void SaveOrReport() override;
+    std::string SaveError() const override { return saveError_; }
 
     // The window rectangle and mode of the last exit. The display-mode code and the exit
     // routine work on them directly; they reach the file with the next Save.
@@ -151,6 +152,8 @@ class Parameters : public SystemParameters {
     i32 windowMode = 0;
 
   private:
+    // Why the last Save failed (empty after one that worked).
+    std::string saveError_;
     struct Setting;
     static const Setting kSettings[];
     struct Range;

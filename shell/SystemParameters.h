@@ -94,6 +94,8 @@ class SystemParameters {
     [[nodiscard]] virtual bool Load() = 0;
     // Writes every setting to the file; false when the file could not be written.
     [[nodiscard]] virtual bool Save() = 0;
+    // Why the last Save failed, when the store can tell.
+    virtual std::string SaveError() const { return {}; }
     // Save for callers with nobody to tell (a panel closing, exit): a failure leaves a line on
     // standard error and in the log, and the settings stay changed for the run.
     virtual void SaveOrReport() {

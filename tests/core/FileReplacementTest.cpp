@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 
@@ -161,6 +162,36 @@ TEST(FileReplacementTest, DamagedFilesKeepOneCopyUnderAFreeName) {
         EXPECT_EQ(EntriesIn(dir.path()), 5u) << "no temporary file stays";
         fs::remove(dir / "cgv.dat");
         EXPECT_EQ(KeepDamagedCopy(dir / "cgv.dat", c.steps), "") << "nothing to keep";
+    }
+}
+
+// Only a regular file under its own name is a copy. A symbolic link to the damaged file, or to
+// a file of the same bytes, and a folder hold the first name: the copy takes the next, and the
+// name that held it is left as it was.
+TEST(FileReplacementTest, ANameThatIsNoRegularFileIsNoCopy) {
+    const struct {
+        const char* what;
+        std::function<void(test::TempDir&)> take;
+    } cases[] = {
+        {"a link to the file",
+         [](test::TempDir& dir) { fs::create_symlink("cgv.dat", dir / "cgv.dat.damaged"); }},
+        {"a link to the same bytes",
+         [](test::TempDir& dir) {
+             dir.Write("elsewhere", "damaged");
+             fs::create_symlink(dir / "elsewhere", dir / "cgv.dat.damaged");
+         }},
+        {"a folder", [](test::TempDir& dir) { fs::create_directory(dir / "cgv.dat.damaged"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        dir.Write("cgv.dat", "damaged");
+        c.take(dir);
+        const auto before = fs::symlink_status(dir / "cgv.dat.damaged").type();
+        EXPECT_EQ(KeepDamagedCopy(dir / "cgv.dat"), dir / "cgv.dat.damaged-2");
+        const auto bytes = dir.Read("cgv.dat.damaged-2");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "damaged");
+        EXPECT_EQ(fs::symlink_status(dir / "cgv.dat.damaged").type(), before);
     }
 }
 

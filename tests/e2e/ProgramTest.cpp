@@ -587,7 +587,11 @@ TEST_F(ProgramTest, AFullDiskLeavesADamagedFileWhereItIs) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(game.Exists("at-the-title")) << "the program ends at the save folder's box";
     EXPECT_EQ(game.ReadText("save/system.dat"), bytes);
-    EXPECT_FALSE(game.Exists("save/system.dat.damaged"));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "save"))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"system.dat", std::string(kInstanceName) + ".lock"}))
+        << "nothing but the lock file is left beside it";
 
     const RunResult again = RunProgram(game, script, "room");
     EXPECT_EQ(again.exitCode, 0) << again.errors;
@@ -631,12 +635,45 @@ TEST_F(ProgramTest, ADamagedFileWithoutRoomForACopyIsNotWrittenOver) {
     }
 }
 
+// A symbolic link named as the first copy and pointing at the damaged file is no copy: it would
+// follow the file the exit puts in its place. The copy takes the next name, keeps the damaged
+// bytes after the exit wrote the file anew, and the link is left as it was.
+TEST_F(ProgramTest, ALinkToTheDamagedFileIsNotItsCopy) {
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {{"system.dat", WithLastBytesCut(TwoVariables(), 2)},
+                 {"cgv.dat", WithLastBytesCut(SeenFileBytes(), 4)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameFolder folder;
+        folder.WriteArchives();
+        const std::string name = std::string("save/") + c.file;
+        std::filesystem::create_directories(folder / "save");
+        std::ofstream(folder / name, std::ios::binary) << c.bytes;
+        std::filesystem::create_symlink(c.file, folder / (name + ".damaged"));
+        const RunResult run =
+            RunProgram(folder, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string kept =
+            "; the damaged file is kept as \"" + (folder / (name + ".damaged-2")) + "\"\n";
+        EXPECT_EQ(Count(run.errors, kept), 1u) << run.errors;
+        EXPECT_EQ(folder.ReadText(name + ".damaged-2"), c.bytes);
+        EXPECT_NE(folder.ReadText(name), c.bytes) << "the exit wrote the file anew";
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / (name + ".damaged")));
+        EXPECT_EQ(std::filesystem::read_symlink(folder / (name + ".damaged")), c.file);
+    }
+}
+
 struct UnreadableFileCase {
     const char* label;
     const char* file;  // in the save folder
-    bool folder;       // a folder of that name, else a file without read and write permission
+    // A folder of that name; a file without read and write permission; or a whole file the
+    // player's own ("healthy"), owned by another user and readable by that user alone.
+    enum class Kind { kFolder, kNoPermission, kOtherUsers } kind;
     // The line at start after the file's path, and the words after the path in the line of the
-    // exit's write when it makes one (its cause follows them).
+    // exit's write when it makes one (its cause follows them); empty: the exit does not write
+    // the file.
     std::string told;
     std::string exitLine;
 };
@@ -645,21 +682,40 @@ void PrintTo(const UnreadableFileCase& c, std::ostream* out) {
     *out << c.label;
 }
 
+// What a healthy file of the save folder holds.
+std::string HealthyBytes(const std::string& file) {
+    if (file == "system.dat") return TwoVariables();
+    if (file == "cgv.dat") return SeenFileBytes();
+    return "messageSpeedTBR\t3\r\n";
+}
+
 class UnreadableFileTest : public ProgramTest,
                            public ::testing::WithParamInterface<UnreadableFileCase> {};
 
-// A file of the save folder that is there but cannot be read is told at start with its cause,
-// and a write that fails on it at the exit gives its cause too; the file is left as it was.
-TEST_P(UnreadableFileTest, TheLogGivesTheCauseAtStartAndAtTheExit) {
+// A file of the save folder that is there but cannot be read is told at start with its cause. A
+// store the start could not read ("system.dat", "cgv.dat") is not written at the exit, which
+// would put this run's alone in place of what the player had; a write that fails on the settings
+// file at the exit gives its cause. The file is left as it was.
+TEST_P(UnreadableFileTest, TheLogGivesTheCauseAndTheFileStaysAsItWas) {
+    using Kind = UnreadableFileCase::Kind;
     const UnreadableFileCase& c = GetParam();
     const std::string path = game / (std::string("save/") + c.file);
-    const std::string bytes = "what the player had";
+    const std::string bytes =
+        c.kind == Kind::kOtherUsers ? HealthyBytes(c.file) : std::string("what the player had");
+    constexpr uid_t kOtherUser = 65534;
     std::filesystem::create_directories(game / "save");
-    if (c.folder) {
+    if (c.kind == Kind::kFolder) {
         std::filesystem::create_directories(path);
     } else {
         std::ofstream(path, std::ios::binary) << bytes;
-        ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        if (c.kind == Kind::kOtherUsers) {
+            if (chown(path.c_str(), kOtherUser, kOtherUser) != 0) {
+                GTEST_SKIP() << "the file cannot be given to another user here";
+            }
+            ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        }
     }
     test::RunOptions options;
     options.filePermissionsBind = true;
@@ -667,7 +723,7 @@ TEST_P(UnreadableFileTest, TheLogGivesTheCauseAtStartAndAtTheExit) {
         game, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit), "run", options);
     if (run.exitCode == test::kNoPermissionDrop) GTEST_SKIP() << "permissions cannot bind here";
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::string cause = c.folder ? "Is a directory" : "Permission denied";
+    const std::string cause = c.kind == Kind::kFolder ? "Is a directory" : "Permission denied";
     const std::string told = "\"" + path + "\" cannot be read (" + cause + ")" + c.told;
     EXPECT_EQ(Count(run.errors, told), 1u) << told << "\n" << run.errors;
     EXPECT_EQ(Count(game.ReadText("log.txt"), told), 1u) << game.ReadText("log.txt");
@@ -676,31 +732,49 @@ TEST_P(UnreadableFileTest, TheLogGivesTheCauseAtStartAndAtTheExit) {
         ASSERT_NE(at, std::string::npos) << run.errors;
         const std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
         EXPECT_NE(line.find(": " + cause + ")"), std::string::npos) << line;
+    } else {
+        EXPECT_EQ(Count(run.errors, "written"), 0u) << "no write at the exit\n" << run.errors;
     }
     EXPECT_EQ(Count(run.errors, "is damaged"), 0u) << run.errors;
-    if (c.folder) {
+    if (c.kind == Kind::kFolder) {
         EXPECT_TRUE(std::filesystem::is_directory(path));
-    } else {
-        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-        EXPECT_EQ(game.ReadText(std::string("save/") + c.file), bytes);
+        return;
     }
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    if (c.kind == Kind::kOtherUsers) {
+        EXPECT_EQ(after.st_uid, kOtherUser) << "the file was replaced";
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(game.ReadText(std::string("save/") + c.file), bytes);
 }
+
+// Neither store file is written at the exit, so their lines say so.
+const std::string kNotWritten = "; the file stays as it is and this run does not write it";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableFileTest,
     ::testing::Values(
-        UnreadableFileCase{"SystemWithoutPermission", "system.dat", false,
-                           ": they start empty", "\" could not be written ("},
-        UnreadableFileCase{"SystemFolder", "system.dat", true, ": they start empty",
-                           "\" could not be written ("},
-        // Nothing seen at the title: the set is not written at the exit.
-        UnreadableFileCase{"SeenWithoutPermission", "cgv.dat", false,
-                           ": the gallery starts empty", ""},
-        UnreadableFileCase{"SeenFolder", "cgv.dat", true, ": the gallery starts empty", ""},
-        UnreadableFileCase{"SettingsWithoutPermission", "sysparams.txt", false,
-                           "; every setting is back at its default", ""},
-        UnreadableFileCase{"SettingsFolder", "sysparams.txt", true,
-                           "; every setting is back at its default", ""}),
+        UnreadableFileCase{"SystemWithoutPermission", "system.dat",
+                           UnreadableFileCase::Kind::kNoPermission,
+                           ": they start empty" + kNotWritten, ""},
+        UnreadableFileCase{"SystemFolder", "system.dat", UnreadableFileCase::Kind::kFolder,
+                           ": they start empty" + kNotWritten, ""},
+        UnreadableFileCase{"SystemOfAnotherUser", "system.dat",
+                           UnreadableFileCase::Kind::kOtherUsers,
+                           ": they start empty" + kNotWritten, ""},
+        UnreadableFileCase{"SeenWithoutPermission", "cgv.dat",
+                           UnreadableFileCase::Kind::kNoPermission,
+                           ": the gallery starts empty" + kNotWritten, ""},
+        UnreadableFileCase{"SeenFolder", "cgv.dat", UnreadableFileCase::Kind::kFolder,
+                           ": the gallery starts empty" + kNotWritten, ""},
+        UnreadableFileCase{"SeenOfAnotherUser", "cgv.dat", UnreadableFileCase::Kind::kOtherUsers,
+                           ": the gallery starts empty" + kNotWritten, ""},
+        UnreadableFileCase{"SettingsWithoutPermission", "sysparams.txt",
+                           UnreadableFileCase::Kind::kNoPermission,
+                           "; every setting is back at its default", " ("},
+        UnreadableFileCase{"SettingsFolder", "sysparams.txt", UnreadableFileCase::Kind::kFolder,
+                           "; every setting is back at its default", " ("}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Two copies whose runtime folders differ (two sessions) but which share the save folder: the

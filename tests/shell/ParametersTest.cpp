@@ -401,7 +401,8 @@ TEST_F(ParametersTest, UnwritableSettingsAndOutOfRangeNumbersLeaveALogLine) {
         return false;
     };
     EXPECT_TRUE(has("quickSaveFileNumber 11 is outside 1..9; taken as 1"));
-    EXPECT_TRUE(has("the settings cannot be written to " + dir.path() + "/sysparams.txt"));
+    EXPECT_TRUE(has("the settings cannot be written to " + dir.path() +
+                    "/sysparams.txt (a write failed: File too large)"));
     const std::vector<u8> log = dir.Read("log.txt");
     EXPECT_NE(std::string(log.begin(), log.end()).find("cannot be written"), std::string::npos);
 }
