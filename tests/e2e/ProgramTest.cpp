@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -600,29 +601,44 @@ TEST_F(ProgramTest, AFullDiskLeavesADamagedFileWhereItIs) {
     EXPECT_TRUE(after.Exists("alpha")) << "what was readable is read again";
 }
 
+// The two store files of the save folder, each damaged so that part of it reads.
+struct DamagedStoreFile {
+    const char* file;
+    std::string bytes;
+    const char* what;  // the store, as the log names it
+};
+
+std::vector<DamagedStoreFile> DamagedStoreFiles() {
+    return {{"system.dat", WithLastBytesCut(TwoVariables(), 2), "system variables"},
+            {"cgv.dat", WithLastBytesCut(SeenFileBytes(), 4), "seen pictures"}};
+}
+
+// The damaged file in the folder's save folder, and what `beside` puts there; the program
+// then runs to its title and out through its exit.
+RunResult RunWithTheDamagedFile(GameFolder& folder, const DamagedStoreFile& damaged,
+                                const std::function<void()>& beside) {
+    folder.WriteArchives();
+    std::filesystem::create_directories(folder / "save");
+    std::ofstream(folder / (std::string("save/") + damaged.file), std::ios::binary)
+        << damaged.bytes;
+    beside();
+    return RunProgram(folder, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+}
+
 // When every name a copy could take holds another file, the damaged file stays as it is, as the
 // line says: this run does not write it.
 TEST_F(ProgramTest, ADamagedFileWithoutRoomForACopyIsNotWrittenOver) {
-    const struct {
-        const char* file;
-        std::string bytes;
-        const char* what;
-    } cases[] = {{"system.dat", WithLastBytesCut(TwoVariables(), 2), "system variables"},
-                 {"cgv.dat", WithLastBytesCut(SeenFileBytes(), 4), "seen pictures"}};
-    for (const auto& c : cases) {
+    for (const DamagedStoreFile& c : DamagedStoreFiles()) {
         SCOPED_TRACE(c.file);
         GameFolder folder;
-        folder.WriteArchives();
         const std::string name = std::string("save/") + c.file;
-        std::filesystem::create_directories(folder / "save");
-        std::ofstream(folder / name, std::ios::binary) << c.bytes;
-        for (int number = 1; number <= 1000; ++number) {
-            std::ofstream(folder / (name + ".damaged" +
-                                    (number == 1 ? "" : "-" + std::to_string(number))))
-                << "older";
-        }
-        const RunResult run =
-            RunProgram(folder, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+        const RunResult run = RunWithTheDamagedFile(folder, c, [&] {
+            for (int number = 1; number <= 1000; ++number) {
+                std::ofstream(folder / (name + ".damaged" +
+                                        (number == 1 ? "" : "-" + std::to_string(number))))
+                    << "older";
+            }
+        });
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         const std::string line = std::string(c.what) + ": \"" + (folder / name) +
                                  "\" is damaged (";
@@ -639,21 +655,13 @@ TEST_F(ProgramTest, ADamagedFileWithoutRoomForACopyIsNotWrittenOver) {
 // follow the file the exit puts in its place. The copy takes the next name, keeps the damaged
 // bytes after the exit wrote the file anew, and the link is left as it was.
 TEST_F(ProgramTest, ALinkToTheDamagedFileIsNotItsCopy) {
-    const struct {
-        const char* file;
-        std::string bytes;
-    } cases[] = {{"system.dat", WithLastBytesCut(TwoVariables(), 2)},
-                 {"cgv.dat", WithLastBytesCut(SeenFileBytes(), 4)}};
-    for (const auto& c : cases) {
+    for (const DamagedStoreFile& c : DamagedStoreFiles()) {
         SCOPED_TRACE(c.file);
         GameFolder folder;
-        folder.WriteArchives();
         const std::string name = std::string("save/") + c.file;
-        std::filesystem::create_directories(folder / "save");
-        std::ofstream(folder / name, std::ios::binary) << c.bytes;
-        std::filesystem::create_symlink(c.file, folder / (name + ".damaged"));
-        const RunResult run =
-            RunProgram(folder, "timeout 50\nwaitscene SceneMainMenu\n" + std::string(kClickExit));
+        const RunResult run = RunWithTheDamagedFile(folder, c, [&] {
+            std::filesystem::create_symlink(c.file, folder / (name + ".damaged"));
+        });
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         const std::string kept =
             "; the damaged file is kept as \"" + (folder / (name + ".damaged-2")) + "\"\n";
