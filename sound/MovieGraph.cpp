@@ -226,7 +226,8 @@ bool MovieGraph::FlushSound() {
     // the movie's start while the first samples are gathered); it plays from then on.
     if (sound_->FramesWritten() == 0) ringStartUs_ = prerolling_ ? 0 : CurrentPositionUs();
     const i64 left = static_cast<i64>(pendingSound_.size() - pendingOffset_) / 2;
-    const i64 at = RingFrameFor(pendingUs_ + static_cast<i64>(pendingOffset_ / 2) * 1000000 / kRate);
+    const i64 at =
+        RingFrameFor(pendingUs_ + static_cast<i64>(pendingOffset_ / 2) * 1000000 / kRate);
     const i64 gap = at - sound_->FramesWritten();
     if (gap < -kPlaceToleranceFrames) {
         // Too late for its place: what the cursor has passed is not heard.

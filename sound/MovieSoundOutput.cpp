@@ -71,8 +71,8 @@ u32 MovieSoundOutput::Write(const i16* samples, u32 frames) {
     const u32 n = std::min(frames, Room());
     if (n == 0) return 0;
     // Beyond the written sound the ring is silent already.
-    if (samples) (void)ring_->Write(static_cast<u32>(written_ % kRingFrames) * kBlock, samples,
-                                    n * kBlock);
+    if (samples)
+        (void)ring_->Write(static_cast<u32>(written_ % kRingFrames) * kBlock, samples, n * kBlock);
     written_ += n;
     return n;
 }

@@ -132,10 +132,9 @@ int SoundChannelTable::PlaySoundChannel(int kind, const std::string& name, i32 r
     const int index = OpenSoundChannel(kind, name, &record);
     if (index < 0) return -1;
     Channel& channel = channels_[index];
-    auto player =
-        std::make_unique<CVorbisPlayer>(channel.mainReader.get(), channel.loopReader.get(), rate,
-                                        channels, loop, volume, pan, &record, environment_,
-                                        startUs);
+    auto player = std::make_unique<CVorbisPlayer>(channel.mainReader.get(),
+                                                  channel.loopReader.get(), rate, channels, loop,
+                                                  volume, pan, &record, environment_, startUs);
     player->SetLevelRecord(levelRecord);
     player->SetName(name);
     std::lock_guard lock(slotsMutex_);

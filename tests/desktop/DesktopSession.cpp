@@ -12,9 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <utility>
 
 #include "support/Eventually.h"
 
@@ -24,15 +28,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& words, const std::string& display, int keepFd = -1) {
+// Runs the command on the display with its output (standard output and error) going to
+// `outputFd`, and `keepFd` left open for it.
+pid_t Spawn(const std::vector<std::string>& words, const std::string& display, int outputFd,
+            int keepFd = -1) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     const int devNull = open("/dev/null", O_RDWR);
-    if (devNull >= 0) {
-        dup2(devNull, 0);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
+    if (devNull >= 0) dup2(devNull, 0);
+    const int output = outputFd >= 0 ? outputFd : devNull;
+    if (output >= 0) {
+        dup2(output, 1);
+        dup2(output, 2);
     }
     for (int fd = 3; fd < 256; ++fd) {
         if (fd != keepFd) close(fd);
@@ -53,6 +61,66 @@ void Stop(pid_t pid) {
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+// A file for a started program's output, removed when it goes.
+class OutputFile {
+  public:
+    OutputFile() : fd_(mkstemp(path_.data())) {}
+    ~OutputFile() {
+        if (fd_ < 0) return;
+        close(fd_);
+        unlink(path_.c_str());
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    int Fd() const { return fd_; }
+    // Its last line, at most 300 bytes of it.
+    std::string LastLine() const {
+        std::ifstream in(path_);
+        std::string line, last;
+        while (std::getline(in, line))
+            if (!line.empty()) last = line;
+        return last.size() > 300 ? last.substr(last.size() - 300) : last;
+    }
+
+  private:
+    std::string path_ = "/tmp/vosk-desktop-XXXXXX";
+    int fd_;
+};
+
+// The command as a line of words.
+std::string CommandLine(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+// Whether the process has ended; its end then goes to `how` ("exit status 1", "signal 9").
+bool HasEnded(pid_t pid, std::string* how) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return false;
+    *how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
+    return true;
+}
+
+// Whether an executable of that name lies on the search path (or at the path given).
+bool OnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string WithOutput(const std::string& what, const std::string& output) {
+    return output.empty() ? what : what + "; its last words: \"" + output + "\"";
 }
 
 bool ReadCardinal(Display* d, Window w, const char* name, unsigned long* value) {
@@ -78,10 +146,30 @@ int IgnoreErrors(Display*, XErrorEvent*) {
 
 }  // namespace
 
-DesktopSession::DesktopSession() {
+DesktopStart DesktopStart::FromEnvironment() {
+    DesktopStart start;
+    if (const char* manager = std::getenv("VOSK_DESKTOP_WINDOW_MANAGER")) {
+        std::istringstream words(manager);
+        start.windowManager.clear();
+        for (std::string word; words >> word;) start.windowManager.push_back(word);
+    }
+    if (const char* seconds = std::getenv("VOSK_DESKTOP_START_SECONDS"))
+        start.deadlineMs = std::max(1, std::atoi(seconds)) * 1000;
+    return start;
+}
+
+DesktopSession::DesktopSession(DesktopStart start) : start_(std::move(start)) {
     XSetErrorHandler(IgnoreErrors);
-    if (!StartServer()) return;
-    if (!StartWindowManager()) {
+    if (!FindPrograms()) return;
+    // A server that ends before it gives its number (another one took the number it chose at
+    // the same moment, say) is tried again.
+    bool retry = true;
+    for (int attempt = 0; attempt < 3 && retry && !display_; ++attempt) {
+        if (attempt > 0) Stop(std::exchange(server_, -1));
+        retry = false;
+        StartServer(&retry);
+    }
+    if (display_ && !StartWindowManager()) {
         XCloseDisplay(display_);
         display_ = nullptr;
     }
@@ -94,46 +182,101 @@ DesktopSession::~DesktopSession() {
     Stop(server_);
 }
 
-bool DesktopSession::StartServer() {
+bool DesktopSession::FindPrograms() {
+    const std::string manager = start_.windowManager.empty() ? "" : start_.windowManager[0];
+    for (const std::string& program : {std::string("Xvfb"), manager}) {
+        if (OnPath(program)) continue;
+        installed_ = false;
+        problem_ = (program.empty() ? std::string("no window manager") : program) +
+                   " is not installed (scripts/setup.sh installs it)";
+        return false;
+    }
+    return true;
+}
+
+bool DesktopSession::StartServer(bool* retry) {
+    const std::string seconds = std::to_string(start_.deadlineMs / 1000) + " s";
     int fds[2];
     if (pipe(fds) != 0) {
         problem_ = "no pipe";
         return false;
     }
+    OutputFile output;
     // The server picks a free display number and writes it to the pipe once it listens.
     server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                      std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
                      "-nolisten", "tcp"},
-                    "", fds[1]);
+                    "", output.Fd(), fds[1]);
     close(fds[1]);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(start_.deadlineMs);
     std::string number;
+    std::string ended;
+    bool whole = false;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
+    while (!whole && Clock::now() < deadline && !HasEnded(server_, &ended)) {
+        if (poll(&p, 1, 100) <= 0) continue;
         char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
+        if (read(fds[0], &c, 1) != 1) {
+            // The server closed the pipe without a number: it is ending.
+            while (Clock::now() < deadline && !HasEnded(server_, &ended))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            break;
+        }
+        if (c == '\n')
+            whole = true;
+        else
+            number += c;
     }
     close(fds[0]);
-    if (number.empty()) {
-        problem_ = "Xvfb did not start (is it installed? scripts/setup.sh installs it)";
+    if (!whole || number.empty()) {
+        if (!ended.empty() || HasEnded(server_, &ended)) {
+            server_ = -1;
+            problem_ = WithOutput("Xvfb ended (" + ended + ") before it gave a display number",
+                                  output.LastLine());
+            *retry = true;
+        } else {
+            problem_ =
+                WithOutput("Xvfb gave no display number within " + seconds, output.LastLine());
+        }
         return false;
     }
     name_ = ":" + number;
-    display_ = XOpenDisplay(name_.c_str());
-    if (!display_) problem_ = "the X server " + name_ + " cannot be reached";
+    // It listens once it gave its number; a busy machine may still be slow to let a client in.
+    while (!(display_ = XOpenDisplay(name_.c_str())) && Clock::now() < deadline &&
+           !HasEnded(server_, &ended))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!display_) {
+        problem_ = WithOutput("the X server " + name_ + " cannot be reached" +
+                                  (ended.empty() ? "" : ": it ended (" + ended + ")"),
+                              output.LastLine());
+        if (!ended.empty()) server_ = -1;
+    }
     return display_ != nullptr;
 }
 
 bool DesktopSession::StartWindowManager() {
-    manager_ = Spawn({"openbox", "--sm-disable"}, name_);
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::seconds(10)) {
+    const std::string command = CommandLine(start_.windowManager);
+    OutputFile output;
+    manager_ = Spawn(start_.windowManager, name_, output.Fd());
+    const auto deadline = Clock::now() + std::chrono::milliseconds(start_.deadlineMs);
+    std::string ended;
+    while (Clock::now() < deadline) {
         unsigned long check = 0;
+        // The manager names its check window on the root once it manages the screen.
         if (ReadCardinal(display_, DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", &check))
             return true;
+        if (HasEnded(manager_, &ended)) {
+            manager_ = -1;
+            problem_ = WithOutput("the window manager (" + command + ") ended (" + ended +
+                                      ") before it managed the screen",
+                                  output.LastLine());
+            return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    problem_ = "openbox did not start (is it installed? scripts/setup.sh installs it)";
+    problem_ = WithOutput("the window manager (" + command + ") did not manage the screen within " +
+                              std::to_string(start_.deadlineMs / 1000) + " s",
+                          output.LastLine());
     return false;
 }
 
@@ -339,6 +482,15 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Desktop
 
 DesktopSession* SharedDesktop() {
     return g_Desktop;
+}
+
+void RequireDesktop() {
+    const DesktopSession* desktop = SharedDesktop();
+    if (desktop && desktop->Ready()) return;
+    if (desktop && !desktop->Installed()) {
+        GTEST_SKIP() << "desktop tests skipped: " << desktop->Problem();
+    }
+    FAIL() << "the desktop did not come up: " << (desktop ? desktop->Problem() : "no desktop");
 }
 
 bool WaitUntil(const std::function<bool()>& holds, int timeoutMs) {

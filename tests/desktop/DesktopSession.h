@@ -3,6 +3,10 @@
 // itself, with a decorating window manager (openbox), both stopped by their process ids at the
 // end. The program's window is found, measured, photographed and driven through Xlib and the X
 // tools (xdotool, wmctrl) as a player's desktop would.
+//
+// On a busy machine the server (which compiles its keymap as it starts) and the window manager
+// may each take many seconds to come up: both are waited for up to the desktop tests' deadline,
+// and one that ends before it is ready, or never gets ready, is a failure with its cause.
 #include <sys/types.h>
 
 #include <functional>
@@ -19,6 +23,16 @@ namespace vosk::test {
 // than an idle one, so only a state that never comes reaches it.
 inline constexpr int kDesktopDeadlineMs = 60000;
 
+// How the desktop is started. The environment may give the window manager's command
+// (VOSK_DESKTOP_WINDOW_MANAGER, words apart by spaces) and the time each part may take to come
+// up (VOSK_DESKTOP_START_SECONDS), so that a test can start a desktop that never comes up.
+struct DesktopStart {
+    std::vector<std::string> windowManager{"openbox", "--sm-disable"};
+    int deadlineMs = kDesktopDeadlineMs;
+
+    static DesktopStart FromEnvironment();
+};
+
 struct ClientArea {
     int x = 0;  // on the screen
     int y = 0;
@@ -32,7 +46,7 @@ class DesktopSession {
     static constexpr int kScreenWidth = 1366;
     static constexpr int kScreenHeight = 768;
 
-    DesktopSession();
+    explicit DesktopSession(DesktopStart start = DesktopStart::FromEnvironment());
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -40,6 +54,8 @@ class DesktopSession {
     // Whether the server and the window manager run; otherwise `Problem` says why not.
     bool Ready() const { return display_ != nullptr; }
     const std::string& Problem() const { return problem_; }
+    // Whether the server and the window manager are installed at all.
+    bool Installed() const { return installed_; }
     // ":N"
     const std::string& Name() const { return name_; }
 
@@ -76,21 +92,33 @@ class DesktopSession {
     int Tool(const std::string& arguments);
 
   private:
-    bool StartServer();
+    bool FindPrograms();
+    // One try at the server: false with the problem set, and `retry` when another may do.
+    bool StartServer(bool* retry);
     bool StartWindowManager();
     void Button(int button, bool pressed);
 
+    DesktopStart start_;
     std::string name_;
     std::string problem_;
+    bool installed_ = true;
     Display* display_ = nullptr;
     pid_t server_ = -1;
     pid_t manager_ = -1;
+    // What the server and the window manager wrote, for the cause of a failure.
+    std::string serverOutput_;
+    std::string managerOutput_;
     // Never shown: the window the window manager is asked for a frame for.
     unsigned long probe_ = 0;
 };
 
 // The one desktop of a test run, started before the first test and stopped after the last.
 DesktopSession* SharedDesktop();
+
+// For a test's set-up: skips the test where Xvfb or the window manager is not installed, and
+// fails it, with the cause, where they are but the desktop did not come up. The caller returns
+// when the test was skipped or failed.
+void RequireDesktop();
 
 // Asks again and again until the answer is yes or the time is over; the last answer. Once the
 // test has failed for good, it asks once: whatever the test waits for then only adds to the

@@ -60,10 +60,8 @@ Box Changed(const std::vector<u32>& before, const std::vector<u32>& after, int w
 class DesktopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!SharedDesktop() || !SharedDesktop()->Ready()) {
-            GTEST_SKIP() << "desktop tests skipped: "
-                         << (SharedDesktop() ? SharedDesktop()->Problem() : "no desktop");
-        }
+        RequireDesktop();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(game.Path().empty());
         game.WriteArchives();
     }
@@ -947,7 +945,8 @@ class DesktopMovieTest : public DesktopTest {
 
     // Starts the program on the desktop with its sound going to a file; once the movie's first
     // picture is on the screen, `start` is when that was.
-    std::unique_ptr<ProgramRun> StartMovie(const std::string& tag, int seconds, int turnsPerSecond) {
+    std::unique_ptr<ProgramRun> StartMovie(const std::string& tag, int seconds,
+                                           int turnsPerSecond) {
         EXPECT_TRUE(WriteGameStartingWith(game,
                                           ".stage * harbour.png 0 0\n"
                                           ".panel 10\n"
@@ -965,10 +964,10 @@ class DesktopMovieTest : public DesktopTest {
         EXPECT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
         const std::string started = game / "movie.started";
         options.soundFile = game / "sound.raw";
-        auto run =
-            Start(tag, "click 900 114\nwaitscene SceneGame\nreadto 1\n",
-                  "click 500 300\nwaitmovie\ntouch " + started + "\nreadto 2\ntouch " + after + "\n",
-                  options);
+        auto run = Start(
+            tag, "click 900 114\nwaitscene SceneGame\nreadto 1\n",
+            "click 500 300\nwaitmovie\ntouch " + started + "\nreadto 2\ntouch " + after + "\n",
+            options);
         EXPECT_TRUE(run->WaitForFile(started)) << "the movie did not start";
         start = Clock::now();
         return run;

@@ -360,9 +360,9 @@ std::string HeadlessScript(const FrameCostTest& t, const std::string& shots) {
 }
 
 TEST_F(FrameCostTest, WaitingPageCostAndClickToText) {
+    RequireDesktop();
+    if (IsSkipped() || HasFatalFailure()) return;
     desktop_ = SharedDesktop();
-    if (!desktop_ || !desktop_->Ready())
-        GTEST_SKIP() << "desktop skipped: " << (desktop_ ? desktop_->Problem() : "no desktop");
     const bool full = Full();
     std::vector<Turn> turns = TurnsToTheSnow();
     if (!full) turns.resize(4);  // lines 1, 2, 5 and 3 turned: to the choice

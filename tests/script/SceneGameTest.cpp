@@ -784,9 +784,9 @@ TEST_F(SceneGameTest, TheLineAfterAMessagesReplacementHoldsTheNewcomer) {
     ASSERT_TRUE(parameters.SetCls(true));  // Ctrl skips
     using End = ReplacementEndCase::End;
     const ReplacementEndCase cases[] = {
-        {"id 2, whole", 2, End::kWhole},        {"id 0, whole", 0, End::kWhole},
+        {"id 2, whole", 2, End::kWhole},         {"id 0, whole", 0, End::kWhole},
         {"id 2, clicked early", 2, End::kClick}, {"id 0, clicked early", 0, End::kClick},
-        {"id 2, skip key", 2, End::kSkipKey},   {"id 0, skip key", 0, End::kSkipKey},
+        {"id 2, skip key", 2, End::kSkipKey},    {"id 0, skip key", 0, End::kSkipKey},
     };
     for (const ReplacementEndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -797,14 +797,21 @@ TEST_F(SceneGameTest, TheLineAfterAMessagesReplacementHoldsTheNewcomer) {
         const std::string script = "replace" + std::to_string(c.id) + ".sc";
         archive.Add(script,
                     ".stage harbour.png * 0 0\n.panel 10\n"
-                    ".char load " + id + " red.png\n.char pos " + id + " 300 300\n"
-                    ".char load " + next + " grey.png\n.char pos " + next + " 600 300\n"
-                    ".animation load 9 gull\n.animation parent 9 " + id + "\n"
-                    ".message 1 * * One.\n"
-                    ".message 2 * * \\x{load,0," + id + ",blue.png" + fade +
-                    "}Two, and a few words more to show.\n"
-                    ".select A:three B:three\n.label three\n.message 3 * * Three.\n"
-                    ".select C:four D:four\n.label four\n.message 4 * * Four.\n");
+                    ".char load " +
+                        id + " red.png\n.char pos " + id +
+                        " 300 300\n"
+                        ".char load " +
+                        next + " grey.png\n.char pos " + next +
+                        " 600 300\n"
+                        ".animation load 9 gull\n.animation parent 9 " +
+                        id +
+                        "\n"
+                        ".message 1 * * One.\n"
+                        ".message 2 * * \\x{load,0," +
+                        id + ",blue.png" + fade +
+                        "}Two, and a few words more to show.\n"
+                        ".select A:three B:three\n.label three\n.message 3 * * Three.\n"
+                        ".select C:four D:four\n.label four\n.message 4 * * Four.\n");
         const auto frames = [this](SceneGame& scene, int n) {
             for (int i = 0; i < n; ++i) {
                 ASSERT_TRUE(scene.Update());
@@ -903,8 +910,8 @@ TEST_F(SceneGameTest, TheLineAfterAMessagesReplacementHoldsTheNewcomer) {
             return layers;
         };
         EXPECT_EQ(saved(line3Save), blue) << "line 3's choice saved it";
-        EXPECT_EQ(saved(line2Save), (std::vector<std::string>{id + " red.png", next + " grey.png",
-                                                               "9 gull"}))
+        EXPECT_EQ(saved(line2Save),
+                  (std::vector<std::string>{id + " red.png", next + " grey.png", "9 gull"}))
             << "line 2's choice saved the layers it began with";
         for (const std::string& save : {line3Save, line2Save}) {
             SCOPED_TRACE(save);

@@ -500,7 +500,8 @@ TEST(MoviePlayer, AMovieThatEndsUnderALoopOfItsOwnFallsSilent) {
     for (const bool separateSound : {false, true}) {
         SCOPED_TRACE(separateSound ? "separate sound" : "own sound");
         Rig rig;
-        if (separateSound) rig.PlaySeparateSoundsFrom(const_cast<test::TestArchives&>(archives).Set());
+        if (separateSound)
+            rig.PlaySeparateSoundsFrom(const_cast<test::TestArchives&>(archives).Set());
         test::TestMovieSpec recipe;
         recipe.frames = 50;
         recipe.withSound = !separateSound;
