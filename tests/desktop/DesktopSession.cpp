@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,8 @@ DesktopStart DesktopStart::FromEnvironment() {
 DesktopSession::DesktopSession(DesktopStart start) : start_(std::move(start)) {
     XSetErrorHandler(IgnoreErrors);
     if (!FindPrograms()) return;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const Clock::time_point started = Clock::now();
     // A server that ends before it gives its number (another one took the number it chose at
     // the same moment, say) is tried again.
     bool retry = true;
@@ -169,10 +172,16 @@ DesktopSession::DesktopSession(DesktopStart start) : start_(std::move(start)) {
         retry = false;
         StartServer(&retry);
     }
-    if (display_ && !StartWindowManager()) {
+    if (!display_) return;
+    const Clock::time_point serverUp = Clock::now();
+    if (!StartWindowManager()) {
         XCloseDisplay(display_);
         display_ = nullptr;
+        return;
     }
+    // How long a busy machine took, for the log of a test that fails later.
+    std::fprintf(stderr, "desktop %s is up: the server in %.1f s, the window manager in %.1f s\n",
+                 name_.c_str(), seconds(serverUp - started), seconds(Clock::now() - serverUp));
 }
 
 DesktopSession::~DesktopSession() {
