@@ -127,8 +127,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 // regular file under its own name counts: a symbolic link to the file would follow it to the
 // file that replaces it, and the damaged bytes would be gone.
 bool HoldsTheSameBytes(const std::string& path, const std::string& copy) {
-    struct stat a {
-    }, b{};
+    struct stat a {}, b {};
     if (::stat(path.c_str(), &a) != 0 || ::lstat(copy.c_str(), &b) != 0 || !S_ISREG(b.st_mode))
         return false;
     if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return true;

@@ -141,7 +141,6 @@ i64 MovieGraph::CurrentPositionUs() {
                 // The sound stood still while the clock went on: it starts again at the
                 // clock's place rather than hold the movie behind it.
                 StartSound();
-                ++soundRestarts_;
             } else {
                 clock = std::max(clockUs_, soundUs);
             }

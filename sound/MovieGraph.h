@@ -68,6 +68,8 @@ class MovieGraph {
     // The end in microseconds, -1 when the file does not say.
     i64 StopPositionUs() const;
     const MovieInfo* Info() const { return decoder_ ? &decoder_->Info() : nullptr; }
+    // Microseconds of the wall clock the movie's clock runs on.
+    i64 WallUs() const;
 
     // Whether pictures may still come: false once the stream has ended and every decoded
     // picture was shown or skipped.
@@ -90,11 +92,8 @@ class MovieGraph {
     i64 PicturesShown() const { return shown_; }
     i64 PicturesDropped() const { return dropped_; }
     i64 WorstDriftUs() const { return worstDriftUs_; }
-    // Times the sound started again where the clock was, having fallen behind it.
-    i64 SoundRestarts() const { return soundRestarts_; }
 
   private:
-    i64 WallUs() const;
     // Decodes until the sound is ahead and a few pictures wait, or the stream ends.
     void DecodeAhead();
     bool WantsMore();
@@ -138,7 +137,6 @@ class MovieGraph {
     i64 decodedUs_ = -1;
     i64 lastHeard_ = -1;
     i64 lastHeardWallUs_ = 0;
-    i64 soundRestarts_ = 0;
     i64 shown_ = 0;
     i64 dropped_ = 0;
     i64 worstDriftUs_ = 0;

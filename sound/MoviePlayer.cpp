@@ -1,7 +1,6 @@
 #include "sound/MoviePlayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "core/FileReader.h"
@@ -104,9 +103,7 @@ void MoviePlayer::KeepPlaying() {
     // Nothing ends the movie here; what it sounds must end with it all the same.
     if (!graph_->Over()) return;
     graph_->StopSound();
-    if (CVorbisPlayer* player =
-            environment_.channels ? environment_.channels->Player(separateChannel_) : nullptr)
-        player->Stop();
+    StopSeparateSound();
 }
 
 void MoviePlayer::Pass() {
@@ -204,19 +201,13 @@ void MoviePlayer::StopSeparateSound() {
     environment_.channels->UpdateSoundChannels();
 }
 
-i64 MoviePlayer::WallUs() const {
-    if (environment_.wallClockUs) return environment_.wallClockUs();
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 // The separate sound plays on its own, through any time the main loop stands still; only a
 // device that stood still too (the whole program held, a machine that slept) leaves it behind
 // the movie's clock, which went on.
 void MoviePlayer::KeepSeparateSoundInStep() {
     CSoundDevice* device = environment_.sound;
     if (separateChannel_ < 0 || !environment_.channels || !device || !device->IsReady()) return;
-    const i64 wall = WallUs();
+    const i64 wall = graph_->WallUs();
     const u64 mixed = device->Mixer().FramesMixed();
     const i64 lastWall = std::exchange(lastPassWallUs_, wall);
     const u64 lastMixed = std::exchange(lastPassFramesMixed_, mixed);
@@ -225,7 +216,10 @@ void MoviePlayer::KeepSeparateSoundInStep() {
     if (wall - lastWall - mixedUs <= kDeviceHeldUs) return;
     const CVorbisPlayer* player = environment_.channels->Player(separateChannel_);
     if (!player || player->IsFinished()) return;
-    environment_.channels->StopSoundChannel(separateChannel_, true);
+    // The sound goes on, from elsewhere: nobody is told it finished, and its channel is freed
+    // for the new start (a movie held again and again would use them all up).
+    environment_.channels->ClearChannelNotify(separateChannel_);
+    StopSeparateSound();
     separateChannel_ = StartSeparateSound(request_, graph_->CurrentPositionUs());
 }
 

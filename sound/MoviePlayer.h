@@ -133,7 +133,6 @@ class MoviePlayer {
     // After the sound device stood still while the clock went on (the whole program was held),
     // the separate sound starts again at the clock's place.
     void KeepSeparateSoundInStep();
-    i64 WallUs() const;
     void Log(const std::string& line) const {
         if (environment_.log) environment_.log(line);
     }

@@ -617,6 +617,17 @@ constexpr const char* kFourLines =
     ".message 4 * * Four, and a few words more, and a few more again, and the last words.\n"
     ".end\n";
 
+// "clip.mpg" in the game's movie archive: `seconds` long, its left half turning from red to blue
+// and back `turnsPerSecond` times a second, its sound a steady tone.
+bool WriteClip(const GameFolder& game, int seconds, int turnsPerSecond) {
+    TestMovieSpec recipe;
+    recipe.frames = seconds * recipe.framesPerSecond;
+    recipe.colourRuns = turnsPerSecond * seconds;
+    paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, ArchiveKeys::Defaults()));
+    movies.Add("clip.mpg", MakeTestMovie(recipe));
+    return movies.Write(game / ArchiveKindName(kArchiveMov));
+}
+
 // The demo game with a start script of the test's own.
 bool WriteGameStartingWith(GameFolder& game, const std::string& text) {
     return game.CopyDemoGame() && game.WriteStartScript(text);
@@ -757,13 +768,7 @@ TEST_F(DesktopTest, TheMovieGoesOnPlayingBehindAnotherWindow) {
                                       ".message 1 * * After the movie.\n"
                                       ".end\n"))
         << "the demo game is built by the \"demo\" target";
-    TestMovieSpec recipe;
-    recipe.frames = 40 * recipe.framesPerSecond;
-    recipe.colourRuns = 40;
-    const ArchiveKeys keys = ArchiveKeys::Defaults();
-    paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
-    movies.Add("clip.mpg", MakeTestMovie(recipe));
-    ASSERT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
+    ASSERT_TRUE(WriteClip(game, 40, 1));
     auto run = Start("moviebehind", "click 900 114\nwaitscene SceneGame\nwaitmovie\n");
     const ClientArea c = Desktop().Client(window);
     // A patch of the movie's left half.
@@ -955,13 +960,7 @@ class DesktopMovieTest : public DesktopTest {
                                           ".message 2 * * After.\n"
                                           ".end\n"))
             << "the demo game is built by the \"demo\" target";
-        TestMovieSpec recipe;
-        recipe.frames = seconds * recipe.framesPerSecond;
-        recipe.colourRuns = turnsPerSecond * seconds;
-        const ArchiveKeys keys = ArchiveKeys::Defaults();
-        paz::PazWriter movies(paz::LayoutForKind(kArchiveMov, 0, keys));
-        movies.Add("clip.mpg", MakeTestMovie(recipe));
-        EXPECT_TRUE(movies.Write(game / ArchiveKindName(kArchiveMov)));
+        EXPECT_TRUE(WriteClip(game, seconds, turnsPerSecond));
         const std::string started = game / "movie.started";
         options.soundFile = game / "sound.raw";
         auto run = Start(

@@ -914,16 +914,18 @@ TEST_F(SceneGameTest, TheLineAfterAMessagesReplacementHoldsTheNewcomer) {
                   (std::vector<std::string>{id + " red.png", next + " grey.png", "9 gull"}))
             << "line 2's choice saved the layers it began with";
         for (const std::string& save : {line3Save, line2Save}) {
-            SCOPED_TRACE(save);
-            pending.reset();
-            std::unique_ptr<Scene> loaded = LoadAsThePlayer(save, true, script);
-            ASSERT_NE(loaded, nullptr);
-            // The saved line shows again, its replacement too, and its choice follows.
-            toTheChoice(static_cast<SceneGame&>(*loaded));
-            frames(static_cast<SceneGame&>(*loaded), 250);
-            EXPECT_EQ(layersOf(*loaded), blue);
-            loaded.reset();
-            scene = nullptr;
+            for (const bool fromTitle : {true, false}) {
+                SCOPED_TRACE(save + (fromTitle ? ", loaded from the title" : ", loaded in a game"));
+                pending.reset();
+                std::unique_ptr<Scene> loaded = LoadAsThePlayer(save, fromTitle, script);
+                ASSERT_NE(loaded, nullptr);
+                // The saved line shows again, its replacement too, and its choice follows.
+                toTheChoice(static_cast<SceneGame&>(*loaded));
+                frames(static_cast<SceneGame&>(*loaded), 250);
+                EXPECT_EQ(layersOf(*loaded), blue);
+                loaded.reset();
+                scene = nullptr;
+            }
         }
     }
     SetGraphicsClock(nullptr);

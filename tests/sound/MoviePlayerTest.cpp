@@ -452,6 +452,11 @@ TEST(MoviePlayer, AfterTheProgramStoodStillThePicturesAndTheSoundAreTheClocksAga
                 if (!held || now < kHeldAtUs + kHeldUs + 500000 || intoSecond < 150000 ||
                     intoSecond > 850000)
                     return;
+                // A separate sound started again leaves no channel behind.
+                int channelsTaken = 0;
+                for (int i = 0; rig.channels && i < SoundChannelTable::kChannelCount; ++i)
+                    channelsTaken += rig.channels->Player(i) ? 1 : 0;
+                EXPECT_LE(channelsTaken, 1);
                 ++picturesJudged;
                 const u32 shown = LeftColourShown(rig.layers);
                 const u32 due = test::TestMovieLeftColour(static_cast<i32>(now / 40000), 150, 6);
